@@ -1,0 +1,56 @@
+#pragma once
+// The one road by which the program asks the user something: message boxes and
+// the common dialogs. Tests install an answerer and get every question instead
+// of a person.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace seam {
+
+// Message-box style flags and results, with their classic values.
+enum MsgStyle : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+};
+enum MsgResult : int {
+    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
+};
+
+// A question as the answerer sees it.
+struct Question {
+    QString kind;    // "msgbox", "open", "save", "color", "font", "printer", "dialog:<objectName>"
+    QString text;    // message text, or the dialog's title
+    int style = 0;   // message-box style flags
+    QString title;
+    QVariant detail; // kind-specific (filter and folder for files, preset for colours...)
+};
+
+// An answerer returns the result for the question: a MsgResult for message
+// boxes; for dialogs whatever the dialog's caller documents (a path, a colour,
+// an empty QVariant for Cancel).
+using Answerer = std::function<QVariant(const Question &)>;
+
+// Installs an answerer; an empty one brings back the real dialogs.
+void setAnswerer(Answerer a);
+bool hasAnswerer();
+QVariant ask(const Question &q);
+
+// Shows a message box (or asks the answerer). An empty title gives the program's title.
+int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = QString(),
+           QWidget *parent = nullptr);
+
+// Runs a modal window through the seam: with an answerer installed the window
+// is shown, the answerer is called with kind "dialog:<objectName>" and the
+// window itself so that it can drive it (detail holds a QWidget* as
+// QVariant::fromValue), and the window's own exec() result is returned.
+int execModal(class QDialog *dlg);
+
+// The program's title for message boxes.
+QString appTitle();
+
+} // namespace seam
