@@ -1,7 +1,19 @@
+#include "app/Form2.h"
+#include "app/Startup.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmarsh"));
+    QCoreApplication::setApplicationName(QStringLiteral("Sleevewright"));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    Form2 w;
+    InstallSubsystems(w);
+    if (!w.Form_Load(args.join(QLatin1Char(' '))))
+        return 1;
+    w.show();
+    return app.exec();
 }

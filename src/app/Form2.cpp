@@ -1,0 +1,730 @@
+#include "app/Form2.h"
+
+#include "app/Registry.h"
+#include "dialogs/DialogSeam.h"
+#include "document/Language.h"
+#include "document/Renderer.h"
+#include "document/SharedProcs.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMovie>
+#include <QPainter>
+#include <QTextStream>
+#include <cmath>
+
+namespace {
+const char *const FaceViewNames[] = {"Picture3", "Picture10", "Picture12", "Picture14"};
+const char *const FaceWorkNames[] = {"Picture9", "Picture11", "Picture13", "Picture4"};
+const char *const FaceImageNames[] = {"Image3", "Image1", "Image2", "Image5"};
+const char *const FaceShapeNames[] = {"Shape4", "Shape5", "Shape6", "Shape7"};
+const char *const FaceHolderNames[] = {"Picture20", "Picture19", "Picture23", "Picture22"};
+const char *const FaceNameBoxNames[] = {"picInnerName", "picFrontName", "picBackName", "picDiskName"};
+const char *const FaceCheckNames[] = {"Check6", "Check7", "Check4", "Check1"};
+// Load, Acquire, Export, C, +T, eT, -T, L, R, H, V.
+const char *const FaceButtonNames[4][11] = {
+    {"Command5", "Command15", "Command32", "Command30", "Command24", "Command25", "Command26", "Command51", "Command53", "Command43", "Command44"},
+    {"Command3", "Command14", "Command33", "Command31", "Command29", "Command28", "Command27", "Command54", "Command52", "Command46", "Command45"},
+    {"Command4", "Command16", "Command42", "Command34", "Command35", "Command36", "Command37", "Command55", "Command56", "Command47", "Command48"},
+    {"Command23", "Command19", "Command41", "Command40", "Command39", "Command38", "Command9", "Command58", "Command57", "Command50", "Command49"},
+};
+const int FaceButtonTags[3][4] = {{1009, 1013, 1028, 1036}, {1010, 1014, 1029, 1037}, {1011, 1015, 1030, 1038}};
+const char *const SmallCaptions[] = {"C", "+T", "eT", "-T", "L", "R", "H", "V"};
+const int SmallTooltips[] = {1022, 1019, 1020, 1021, 1025, 1026, 1023, 1024};
+const double ViewSizes[4][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
+constexpr double WorkTwipsPerPixel = 4.8; // 300 pixels per inch
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, int tag, double x, double y,
+                    double w, double h)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    if (tag)
+        setTag(b, QString::number(tag));
+    else
+        setTag(b, QString());
+    b->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return b;
+}
+
+QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int tag, double x, double y, double w,
+                 double h, bool checked, bool enabled)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    setTag(c, tag ? QString::number(tag) : QString());
+    c->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    c->setChecked(checked);
+    c->setEnabled(enabled);
+    return c;
+}
+
+QPixmap logoFrame(int i)
+{
+    // One turn of a spinning disc in 44 frames.
+    QPixmap pm(60, 60);
+    pm.fill(QColor(0x20, 0x20, 0x30));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(30, 30);
+    p.rotate(i * 360.0 / 44.0);
+    QConicalGradient g(0, 0, 0);
+    g.setColorAt(0, QColor(0xC0, 0xC0, 0xD0));
+    g.setColorAt(0.25, QColor(0x70, 0xA0, 0xE0));
+    g.setColorAt(0.5, QColor(0xE0, 0xC0, 0x70));
+    g.setColorAt(0.75, QColor(0xA0, 0xE0, 0xA0));
+    g.setColorAt(1, QColor(0xC0, 0xC0, 0xD0));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(0, 0), 26, 26);
+    p.setBrush(QColor(0x20, 0x20, 0x30));
+    p.drawEllipse(QPointF(0, 0), 5, 5);
+    return pm;
+}
+
+// A file of the program folder, found whatever the letter case of its name.
+QString programFile(const QString &name)
+{
+    QDir dir(Doc().AppFolder);
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return QString();
+}
+} // namespace
+
+LineControl::LineControl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void LineControl::relayout()
+{
+    const int b = 2;
+    const int x1 = tw(std::min(X1, X2)) + b, x2 = tw(std::max(X1, X2)) + b;
+    const int y1 = tw(std::min(Y1, Y2)) + b, y2 = tw(std::max(Y1, Y2)) + b;
+    setGeometry(x1, y1, std::max(1, x2 - x1 + 1), std::max(1, y2 - y1 + 1));
+    update();
+}
+
+void LineControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(rect(), Qt::black);
+}
+
+Form2::Form2(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setTag(this, QString());
+    setWindowTitle(QStringLiteral("Sleevewright"));
+    buildControls();
+    qApp->installEventFilter(this);
+    SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
+}
+
+Form2::~Form2()
+{
+    qApp->removeEventFilter(this);
+    SetEnableEdgeSource({});
+}
+
+void Form2::buildControls()
+{
+    setFixedSize(tw(10740), tw(7755));
+
+    // Logo column.
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, tw(900), tw(7755));
+    for (int i = 0; i < 44; ++i) {
+        auto *l = new QLabel(Picture1);
+        l->setObjectName(QStringLiteral("Picture2_%1").arg(i));
+        l->setPixmap(logoFrame(i));
+        l->setGeometry(0, tw(150), 60, 60);
+        l->setVisible(i == 0);
+        Picture2[i] = l;
+    }
+    Image4 = new QLabel(Picture1);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setText(QStringLiteral("ⓘ"));
+    Image4->setAlignment(Qt::AlignCenter);
+    Image4->setGeometry(0, tw(150) + 60, 30, 20);
+    Image4->installEventFilter(this);
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setStyleSheet(QStringLiteral("color: #ffff00; background: #000000;"));
+    Label2->resize(tw(975), tw(195));
+    Label2->hide();
+
+    // Program commands, right column.
+    const double cx = 9300, cw = 1350, ch = 375;
+    Command18 = button(this, "Command18", QStringLiteral("1005"), 1005, cx, 450, cw, ch);
+    Command13 = button(this, "Command13", QStringLiteral("1006"), 1006, cx, 900, cw, ch);
+    Command13->setEnabled(false);
+    Command59 = button(this, "Command59", QStringLiteral("1120"), 1120, cx, 1500, cw, ch);
+    Command60 = button(this, "Command60", QStringLiteral("1121"), 1121, cx, 1950, cw, ch);
+    Command22 = button(this, "Command22", QStringLiteral("1127"), 1127, cx, 2400, cw, ch);
+    Command17 = button(this, "Command17", QStringLiteral("1007"), 1007, cx, 5400, cw, ch);
+    Command12 = button(this, "Command12", QStringLiteral("1008"), 1008, cx, 5850, cw, ch);
+
+    // Tabs.
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    setTag(TabStrip1, QStringLiteral("1001"));
+    TabStrip1->addTab(QStringLiteral("&Front"));
+    TabStrip1->addTab(QStringLiteral("&Back"));
+    TabStrip1->addTab(QStringLiteral("&Disk"));
+    TabStrip1->setGeometry(tw(960), tw(60), tw(8200), tw(360));
+    TabStrip1->setFocusPolicy(Qt::NoFocus);
+    auto makeFrame = [this](const char *name) {
+        auto *f = new QFrame(this);
+        f->setObjectName(QLatin1String(name));
+        f->setFrameShape(QFrame::StyledPanel);
+        f->setGeometry(tw(960), tw(420), tw(8250), tw(6240));
+        return f;
+    };
+    Frame1 = makeFrame("Frame1");
+    Frame2 = makeFrame("Frame2");
+    Frame4 = makeFrame("Frame4");
+
+    // Face controls.
+    QWidget *faceFrame[4] = {Frame1, Frame1, Frame2, Frame4};
+    const double viewLeft[4] = {120, 4200, 1260, 1200};
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceControls &fc = faces[f];
+        QWidget *fr = faceFrame[f];
+        fc.view = new PictureBox(fr, 15.0, 60.0);
+        fc.view->setObjectName(QLatin1String(FaceViewNames[f]));
+        fc.view->setOuterSize(ViewSizes[f][0], ViewSizes[f][1]);
+        fc.view->setLeftTop(viewLeft[f], 120);
+        fc.view->setAcceptDrops(true);
+        fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
+        fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
+        fc.work->hide();
+        fc.source = new ImageControl(this);
+        fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
+        setTag(fc.source, f == FaceDisk ? QStringLiteral("no") : QString());
+        fc.frame = new SelectionShape(fc.view);
+        fc.frame->setObjectName(QLatin1String(FaceShapeNames[f]));
+        fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
+        fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
+        fc.holder->hide();
+        fc.nameBox = new QWidget(this);
+        fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
+        setTag(fc.nameBox, QStringLiteral("Unknow"));
+        fc.nameBox->hide();
+
+        const double bx = viewLeft[f];
+        const double by = 120 + ViewSizes[f][1] + 90;
+        const char *const *names = FaceButtonNames[f];
+        QPushButton *small[8];
+        for (int k = 0; k < 8; ++k) {
+            small[k] = button(fr, names[3 + k], QLatin1String(SmallCaptions[k]), 0, bx + k * 420, by, 400, 330);
+            small[k]->setToolTip(QString::number(SmallTooltips[k]));
+        }
+        fc.color = small[0];
+        fc.addText = small[1];
+        fc.editText = small[2];
+        fc.delText = small[3];
+        fc.rotL = small[4];
+        fc.rotR = small[5];
+        fc.flipH = small[6];
+        fc.flipV = small[7];
+        const double ly = by + 420;
+        const double bw = f == FaceBack || f == FaceDisk ? 1800 : 1900;
+        fc.load = button(fr, names[0], QString::number(FaceButtonTags[0][f]), FaceButtonTags[0][f], bx, ly, bw, ch);
+        fc.acquire = button(fr, names[1], QString::number(FaceButtonTags[1][f]), FaceButtonTags[1][f], bx, ly + 420, bw, ch);
+        fc.acquire->setEnabled(false);
+        fc.exportBtn = button(fr, names[2], QString::number(FaceButtonTags[2][f]), FaceButtonTags[2][f], bx + bw + 60,
+                              ly, bw, ch);
+        fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx + bw + 60, ly + 420, bw, ch, true,
+                            false);
+    }
+    // The disc work picture fills closed figures solidly.
+    faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
+
+    // Front tab extras.
+    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, 5550, 1800, 330, true, true);
+    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 2000, 5550, 2700, 330, false, true);
+    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 4800, 5550, 2700, 330, false, true);
+    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6000, 5000, 1500, ch);
+    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 7560, 5000, 450, ch);
+    Command1->setToolTip(QStringLiteral("1027"));
+    Picture18 = new QWidget(Frame1);
+    Picture18->setObjectName(QStringLiteral("Picture18"));
+    Picture18->setAutoFillBackground(true);
+    Picture18->setGeometry(faces[FaceFront].view->geometry());
+    Picture18->hide();
+    Line3 = new LineControl(faces[FaceFront].view);
+    Line3->setObjectName(QStringLiteral("Line3"));
+    Line3->X1 = Line3->X2 = 3915;
+    Line3->Y1 = 0;
+    Line3->Y2 = 3900;
+    Line3->relayout();
+
+    // Back tab: spines, cut sliders, side texts.
+    Picture5 = new PictureBox(Frame2, 15.0, 0.0);
+    Picture5->setObjectName(QStringLiteral("Picture5"));
+    Picture5->surface().setScaleMode(DrawSurface::Millimeters);
+    Picture5->setOuterSize(315 / TwipsPerMmExact, 4434 / TwipsPerMmExact);
+    Picture5->setLeftTop(900, 120);
+    Picture6 = new PictureBox(Frame2, 15.0, 0.0);
+    Picture6->setObjectName(QStringLiteral("Picture6"));
+    Picture6->surface().setScaleMode(DrawSurface::Millimeters);
+    Picture6->setOuterSize(315 / TwipsPerMmExact, 4434 / TwipsPerMmExact);
+    Picture6->setLeftTop(1260 + 5685 + 45, 120);
+    for (PictureBox **spine : {&Picture7, &Picture26}) {
+        auto *pb = new PictureBox(this, WorkTwipsPerPixel, 0.0);
+        pb->surface().setScaleMode(DrawSurface::Millimeters);
+        pb->setOuterSize(680 / TwipsPerMmExact, 16329 / TwipsPerMmExact);
+        pb->surface().Font = QFont(QStringLiteral("Arial Black"));
+        pb->surface().Font.setPointSizeF(20.25);
+        pb->hide();
+        *spine = pb;
+    }
+    Picture7->setObjectName(QStringLiteral("Picture7"));
+    Picture26->setObjectName(QStringLiteral("Picture26"));
+    Slider1 = new QSlider(Qt::Horizontal, Frame2);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider2 = new QSlider(Qt::Horizontal, Frame2);
+    Slider2->setObjectName(QStringLiteral("Slider2"));
+    const double sliderTop = 120 + 4434 + 30;
+    Slider1->setGeometry(tw(1260), tw(sliderTop), tw(5685), tw(300));
+    Slider2->setGeometry(tw(1260), tw(sliderTop + 300), tw(5685), tw(300));
+    Line1 = new LineControl(faces[FaceBack].view);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->Y1 = 0;
+    Line1->Y2 = 4560;
+    Line1->hide();
+    Line2 = new LineControl(faces[FaceBack].view);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->Y1 = -60;
+    Line2->Y2 = 4500;
+    Line2->hide();
+
+    Check3 = check(Frame2, "Check3", QStringLiteral("1034"), 1034, 5200, 5200, 1900, 330, false, true);
+    Frame3 = new QGroupBox(QStringLiteral("1035"), Frame2);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    setTag(Frame3, QStringLiteral("1035"));
+    Frame3->setGeometry(tw(5200), tw(5500), tw(2950), tw(700));
+    Frame3->setEnabled(false);
+    Label3 = new QLabel(QStringLiteral("1104"), Frame3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    setTag(Label3, QStringLiteral("1104"));
+    Label3->setGeometry(tw(60), tw(240), tw(150), tw(250));
+    Text1 = new QLineEdit(Frame3);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(tw(220), tw(220), tw(1000), tw(300));
+    Label5 = new QLabel(QStringLiteral("1105"), Frame3);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    setTag(Label5, QStringLiteral("1105"));
+    Label5->setGeometry(tw(1260), tw(240), tw(150), tw(250));
+    Text2 = new QLineEdit(Frame3);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(tw(1420), tw(220), tw(1000), tw(300));
+    Check12 = check(Frame3, "Check12", QString(), 0, 2460, 220, 400, 300, true, false);
+    Check12->setToolTip(QStringLiteral("1106"));
+    Command7 = button(Frame2, "Command7", QStringLiteral("1031"), 1031, 120, 5200 + 420, 1300, ch);
+    Command7->setEnabled(false);
+    Command8 = button(Frame2, "Command8", QStringLiteral("1032"), 1032, 1480, 5200 + 420, 1300, ch);
+    Command8->setEnabled(false);
+    Command2 = button(Frame2, "Command2", QStringLiteral("1033"), 1033, 2840, 5200 + 420, 1700, ch);
+    Command2->setEnabled(false);
+    Command10 = button(Frame2, "Command10", QStringLiteral("1018"), 1018, 6000, 4800 - 1, 1500, ch);
+    Command10->move(Command10->x(), tw(120 + 4434 + 90));
+    Command10->hide();
+    Command6 = button(Frame2, "Command6", QStringLiteral("P"), 0, 7560, 120, 450, ch);
+    Command6->setToolTip(QStringLiteral("1027"));
+    Command10->setParent(Frame2);
+    Command10->setGeometry(tw(7560 - 1560), tw(120 + 4434 + 700), tw(1500), tw(ch));
+    Command10->show();
+
+    // Disk tab.
+    Check5 = check(Frame4, "Check5", QStringLiteral("1039"), 1039, 5000, 5550, 1800, 330, true, true);
+    Check9 = check(Frame4, "Check9", QStringLiteral("1082"), 1082, 6900, 5550, 1300, 330, true, false);
+    Command20 = button(Frame4, "Command20", QStringLiteral("1018"), 1018, 6900, 600, 1300, ch);
+    Command21 = button(Frame4, "Command21", QStringLiteral("P"), 0, 6900, 120, 450, ch);
+    Command21->setToolTip(QStringLiteral("1027"));
+
+    // Banner.
+    Picture24 = new QWidget(this);
+    Picture24->setObjectName(QStringLiteral("Picture24"));
+    Picture24->setGeometry(tw(960), tw(6735), tw(9240), tw(960));
+    Picture25 = new QWidget(Picture24);
+    Picture25->setObjectName(QStringLiteral("Picture25"));
+    Picture25->setGeometry(0, 0, tw(9240), tw(960));
+    Picture25->installEventFilter(this);
+    Gif89a1 = new QLabel(Picture25);
+    Gif89a1->setObjectName(QStringLiteral("Gif89a1"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+    Timer1->start();
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(Command17, &QPushButton::clicked, this, &Form2::Command17_Click);
+    connect(Command18, &QPushButton::clicked, this, &Form2::Command18_Click);
+    for (int f = 0; f < FaceCount; ++f) {
+        PictureBox *v = faces[f].view;
+        connect(v, &PictureBox::mouseDown, this, [this, f](int b, int s, float x, float y) { FaceMouseDown(f, b, s, x, y); });
+        connect(v, &PictureBox::mouseMove, this, [this, f](int b, int s, float x, float y) { FaceMouseMove(f, b, s, x, y); });
+        connect(v, &PictureBox::mouseUp, this, [this, f](int b, int s, float x, float y) { FaceMouseUp(f, b, s, x, y); });
+    }
+    TabStrip1_Click();
+}
+
+QString Form2::versionLabelText()
+{
+    return QStringLiteral("V%1.%2.%3%4")
+        .arg(SW_VERSION_MAJOR)
+        .arg(SW_VERSION_MINOR)
+        .arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0'))
+        .arg(ResString(1064));
+}
+
+bool Form2::Form_Load(const QString &commandLine)
+{
+    LabelDocument &d = Doc();
+    // 1. Old working copies (our own folder is fresh; leftovers of instances
+    // that are no longer running go too).
+    CleanStaleTempDirs();
+    deleteWorkingCopies();
+    // 2. File type.
+    {
+        FileAssociation fa;
+        fa.Commands = {QStringLiteral("Open")};
+        fa.CommandLines = {QStringLiteral("\"%1\" \"%2\"").arg(QCoreApplication::applicationFilePath(), QStringLiteral("%1"))};
+        fa.Extension = QStringLiteral(".SWP");
+        fa.ProgID = QStringLiteral("SWP");
+        fa.Description = QStringLiteral("Sleevewright Project");
+        fa.ContentType = QStringLiteral("application/x-sleevewright-project");
+        fa.IconPath = QCoreApplication::applicationFilePath();
+        fa.IconIndex = 1;
+        CreateFileAssociation(fa);
+    }
+    // 3.
+    d.DiskBackColor = 0xFFFFFF;
+    // 4. Language: exactly "English" selects English.
+    const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
+    SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
+    // 5.
+    d.InternetDetectOff = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"),
+                                      QStringLiteral("On")) == QLatin1String("Off");
+    // 6.
+    for (FaceControls &fc : faces)
+        setTag(fc.frame, QStringLiteral("False"));
+    // 7.
+    QString app = QCoreApplication::applicationDirPath();
+    if (!app.endsWith(QLatin1Char('/')))
+        app += QLatin1Char('/');
+    if (d.AppFolder.isEmpty())
+        d.AppFolder = app;
+    // 8. The zip library is linked into the program: nothing to look for.
+    // 9. Banner picture.
+    const QString gif = programFile(QStringLiteral("banner.gif"));
+    if (!gif.isEmpty()) {
+        auto *movie = new QMovie(gif, QByteArray(), Gif89a1);
+        Gif89a1->setMovie(movie);
+        movie->start();
+        Gif89a1->adjustSize();
+        Gif89a1->move(Picture25->width() / 2 - Gif89a1->width() / 2, 0);
+    } else {
+        setFixedHeight(tw(7110));
+        Picture24->setEnabled(false);
+        Picture25->setEnabled(false);
+    }
+    // 10. Banner link.
+    const QString link = programFile(QStringLiteral("banner.link"));
+    QFile lf(link);
+    if (!link.isEmpty() && lf.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        setTag(Picture25, QString::fromUtf8(lf.readLine()).trimmed());
+    } else {
+        Picture24->setEnabled(false);
+        Picture25->setEnabled(false);
+    }
+    // 11. Label setup.
+    if (loadDefaultLayout)
+        loadDefaultLayout();
+    else
+        applyBuiltInSizes();
+    // 12. Scanner.
+    const bool twain = twainAvailable && twainAvailable();
+    for (QPushButton *b : {Command13, faces[0].acquire, faces[1].acquire, faces[2].acquire, faces[3].acquire})
+        b->setEnabled(twain);
+    // 13. Splash.
+    m_commandLine = !commandLine.isEmpty();
+    if (showSplash)
+        showSplash(!m_commandLine);
+    // 14. Version label.
+    Label2->move(width() - Label2->width() - tw(10), 0);
+    Label2->setText(versionLabelText());
+    // 15. Logo column.
+    Picture1->setFixedWidth(Picture2[0]->width());
+    Image4->move(Picture1->width() / 2 - Image4->width() / 2, Picture2[0]->y() + Picture2[0]->height());
+    // 16. Cut sliders.
+    PictureBox *back = faces[FaceBack].view;
+    const double backLeft = back->x() * 15.0, backWidth = back->Width();
+    for (QSlider *s : {Slider1, Slider2}) {
+        s->setGeometry(tw(backLeft - 150), s->y(), tw(backWidth + 300), s->height());
+        s->setMaximum(int(std::nearbyint(backWidth)));
+    }
+    Slider2->setValue(Slider2->maximum());
+    // 17. Cut lines.
+    Line1->X1 = Line1->X2 = backWidth;
+    Line2->X1 = Line2->X2 = 0;
+    Line1->relayout();
+    Line2->relayout();
+    // 18. Tab captions.
+    for (int i = 0; i < 3; ++i)
+        TabStrip1->setTabText(i, ResString(1001 + i));
+    // 19.
+    ApplyLanguage(this);
+    // 20. Command line.
+    if (m_commandLine) {
+        QString p = commandLine;
+        if (p.startsWith(QLatin1Char('"')))
+            p.remove(0, 1);
+        if (p.endsWith(QLatin1Char('"')))
+            p.chop(1);
+        d.ProjectToOpen = p;
+        if (openProjectHandler)
+            openProjectHandler();
+    }
+    redrawAllFaces();
+    return true;
+}
+
+void Form2::applyBuiltInSizes()
+{
+    // The label geometry a new installation starts with, in millimetres.
+    const double mm[4][2] = {{121, 120}, {121, 120}, {138, 118}, {117, 117}};
+    LabelDocument &d = Doc();
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceControls &fc = faces[f];
+        fc.work->setOuterSize(mm[f][0] * TwipsPerMm, mm[f][1] * TwipsPerMm);
+        d.ScaleX[f] = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
+        d.ScaleY[f] = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
+    }
+}
+
+void Form2::redrawFace(int face)
+{
+    LabelDocument &d = Doc();
+    FaceControls &fc = faces[face];
+    DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face],
+             Check9->isChecked() ? 1 : 0);
+}
+
+void Form2::redrawAllFaces()
+{
+    for (int f = 0; f < FaceCount; ++f)
+        redrawFace(f);
+}
+
+void Form2::deleteWorkingCopies()
+{
+    const QString tmp = GetTempDir();
+    for (int f = 0; f < FaceCount; ++f) {
+        const QString path = tmp + WorkingCopyName(f);
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+}
+
+void Form2::TabStrip1_Click()
+{
+    const int index = TabStrip1->currentIndex() + 1;
+    QWidget *frames[3] = {Frame1, Frame2, Frame4};
+    for (int i = 0; i < 3; ++i) {
+        frames[i]->setVisible(index == i + 1);
+        frames[i]->setEnabled(index == i + 1);
+    }
+    if (index == 3)
+        redrawFace(FaceDisk);
+}
+
+void Form2::Timer1_Timer()
+{
+    LabelDocument &d = Doc();
+    for (int f = 0; f < FaceCount; ++f) {
+        SelectionShape *s = faces[f].frame;
+        if (s->isVisibleTo(s->parentWidget())) {
+            framePhase[f] = !framePhase[f];
+            s->setBorderStyle(4 + (framePhase[f] ? -1 : 0));
+        }
+    }
+    Picture2[LogoFrame]->hide();
+    LogoFrame = (LogoFrame + 1) % 44;
+    Picture2[LogoFrame]->show();
+
+    if (!d.NewestVersion.isEmpty() && !d.VersionResultShown && !d.DialogOpen) {
+        // Mark it shown first: a tick during the notice's own box must not open a second one.
+        d.VersionResultShown = true;
+        const auto digits = [](const QString &s) {
+            QString n;
+            for (QChar c : s) {
+                if (c == QLatin1Char('.'))
+                    continue;
+                if (!c.isDigit())
+                    break;
+                n += c;
+            }
+            return n.toLongLong();
+        };
+        const qint64 current = digits(Label2->text().mid(1));
+        const qint64 newest = digits(d.NewestVersion);
+        if (newest > current) {
+            const int r = seam::MsgBox(ResString(1056) + QLatin1Char(' ') + d.NewestVersion + QLatin1Char(' ') +
+                                           ResString(1057),
+                                       seam::vbYesNo | seam::vbQuestion);
+            if (r == seam::vbYes) {
+                QFile f(d.AppFolder + QStringLiteral("webpage.dat"));
+                if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                    QString line = QString::fromUtf8(f.readLine()).trimmed();
+                    if (line.startsWith(QLatin1Char('"')))
+                        line = line.mid(1).section(QLatin1Char('"'), 0, 0);
+                    else
+                        line = line.section(QLatin1Char(','), 0, 0);
+                    ShellOpen(line);
+                }
+            }
+        } else {
+            seam::MsgBox(ResString(1136), seam::vbOKOnly);
+        }
+    }
+}
+
+void Form2::Image4_Click() { Label2->setVisible(!Label2->isVisible()); }
+
+void Form2::Picture25_Click()
+{
+    if (Picture25->isEnabled())
+        ShellOpen(tagOf(Picture25));
+}
+
+void Form2::Command17_Click() { ShellOpen(Doc().AppFolder + QStringLiteral("slvwr.html")); }
+
+void Form2::Command18_Click()
+{
+    if (setupHandler)
+        setupHandler();
+    for (int f = 0; f < FaceCount; ++f)
+        redrawFace(f);
+}
+
+void Form2::FaceMouseDown(int face, int button, int, float x, float y)
+{
+    LabelDocument &d = Doc();
+    if (button != 1 || d.TextCount[face] < 1)
+        return;
+    QVector<TextItem> &items = d.Texts[face];
+    for (int i = 1; i < items.size(); ++i) {
+        const TextItem &it = items[i];
+        const float left = it.X1 / d.ScaleX[face];
+        const float top = it.Y1 / d.ScaleY[face];
+        if (left <= x && top <= y && x <= it.X2 && y <= it.Y2) {
+            FaceControls &fc = faces[face];
+            d.SelText[face] = std::int16_t(i);
+            PlaceSelectionFrame(*fc.frame, items, face);
+            redrawFace(face);
+            PlaceSelectionFrame(*fc.frame, items, face);
+            setTag(fc.frame, QStringLiteral("True"));
+            return;
+        }
+    }
+}
+
+void Form2::FaceMouseMove(int face, int button, int, float x, float y)
+{
+    LabelDocument &d = Doc();
+    FaceControls &fc = faces[face];
+    if (button != 1 || d.TextCount[face] < 1 || tagOf(fc.frame) != QLatin1String("True"))
+        return;
+    fc.view->setCursor(Qt::SizeAllCursor);
+    if (d.GrabX[face] == 0) {
+        const auto round16 = [](double v) {
+            return std::int16_t(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+        };
+        d.GrabX[face] = round16(x - fc.frame->Left());
+        d.GrabY[face] = round16(y - fc.frame->Top());
+    } else {
+        fc.frame->setLeft(x - float(d.GrabX[face]));
+        fc.frame->setTop(y - float(d.GrabY[face]));
+    }
+}
+
+void Form2::FaceMouseUp(int face, int, int, float, float)
+{
+    redrawFace(face);
+    setTag(faces[face].frame, QStringLiteral("False"));
+}
+
+void Form2::Form_KeyDown(int keyCode, int shift)
+{
+    if (keyCode == 9 && shift == 2) {
+        const int i = TabStrip1->currentIndex();
+        TabStrip1->setCurrentIndex(i + 1 >= TabStrip1->count() ? 0 : i + 1);
+    }
+    if (keyCode == 112)
+        Command17_Click();
+}
+
+bool Form2::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        // Keys reach the window before the control that has the focus, which
+        // still gets them afterwards.
+        auto *w = qobject_cast<QWidget *>(o);
+        QWidget *focus = QApplication::focusWidget();
+        if (w && (w == focus || (!focus && w == this)) && (w == this || isAncestorOf(w))) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            int shift = 0;
+            if (k->modifiers() & Qt::ShiftModifier) shift |= 1;
+            if (k->modifiers() & Qt::ControlModifier) shift |= 2;
+            if (k->modifiers() & Qt::AltModifier) shift |= 4;
+            int code = 0;
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) code = 9;
+            else if (k->key() == Qt::Key_F1) code = 112;
+            if (code)
+                Form_KeyDown(code, shift);
+        }
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        if (o == Image4)
+            Image4_Click();
+        else if (o == Picture25)
+            Picture25_Click();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void Form2::keyPressEvent(QKeyEvent *e) { QWidget::keyPressEvent(e); }
+
+void Form2::paintEvent(QPaintEvent *e)
+{
+    QWidget::paintEvent(e);
+    if (m_commandLine && m_splash)
+        m_splash->close();
+}
+
+void Form2::closeEvent(QCloseEvent *e)
+{
+    if (SaveQuestion && !SaveQuestion()) {
+        e->ignore();
+        return;
+    }
+    deleteWorkingCopies();
+    RemoveTempDir();
+    e->accept();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The main window: three tabs of label faces, the program's commands, the logo
+// column and the banner. It starts and ends the program.
+
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class frmSplash;
+class CdlgEx;
+
+// A straight line control (fold and cut lines): drawn by inverting the pixels under it.
+class LineControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineControl(QWidget *parent);
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; // parent's units (twips)
+    void relayout();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// The controls of one face, by face index.
+struct FaceControls {
+    PictureBox *view = nullptr;    // Picture3, Picture10, Picture12, Picture14
+    PictureBox *work = nullptr;    // Picture9, Picture11, Picture13, Picture4
+    ImageControl *source = nullptr; // Image3, Image1, Image2, Image5
+    SelectionShape *frame = nullptr; // Shape4 .. Shape7
+    PictureBox *holder = nullptr;  // Picture20, Picture19, Picture23, Picture22
+    QWidget *nameBox = nullptr;    // picInnerName, picFrontName, picBackName, picDiskName
+    QCheckBox *useImage = nullptr; // Check6, Check7, Check4, Check1
+    QPushButton *load = nullptr, *acquire = nullptr, *exportBtn = nullptr, *color = nullptr;
+    QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
+    QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
+};
+
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(QWidget *parent = nullptr);
+    ~Form2() override;
+
+    // The start-up sequence. `commandLine` is the program's arguments joined by
+    // blanks. Returns false when the program must end at once.
+    bool Form_Load(const QString &commandLine);
+
+    // Redraws a face from the document.
+    void redrawFace(int face);
+    void redrawAllFaces();
+    // Sizes the work pictures from the geometry a new installation starts with.
+    void applyBuiltInSizes();
+
+    std::array<FaceControls, FaceCount> faces;
+    CdlgEx *cdlg = nullptr;
+
+    QTabBar *TabStrip1 = nullptr;
+    QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QWidget *Picture1 = nullptr;                // logo column
+    std::array<QLabel *, 44> Picture2{};        // logo frames
+    QLabel *Image4 = nullptr;                    // picture under the logo
+    QLabel *Label2 = nullptr;                    // version label
+    QWidget *Picture24 = nullptr, *Picture25 = nullptr; // banner box
+    QLabel *Gif89a1 = nullptr;
+    QPushButton *Command12 = nullptr, *Command13 = nullptr, *Command17 = nullptr, *Command18 = nullptr;
+    QPushButton *Command59 = nullptr, *Command60 = nullptr, *Command22 = nullptr;
+    // Front tab.
+    QCheckBox *Check10 = nullptr, *Check2 = nullptr, *Check8 = nullptr;
+    QPushButton *Command11 = nullptr, *Command1 = nullptr;
+    QWidget *Picture18 = nullptr; // cover over the front view
+    LineControl *Line3 = nullptr; // fold line
+    // Back tab.
+    QCheckBox *Check3 = nullptr, *Check12 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr;
+    QLabel *Label3 = nullptr, *Label5 = nullptr;
+    QPushButton *Command7 = nullptr, *Command8 = nullptr, *Command2 = nullptr;
+    QPushButton *Command10 = nullptr, *Command6 = nullptr;
+    PictureBox *Picture5 = nullptr, *Picture6 = nullptr;   // spine views (left, right)
+    PictureBox *Picture7 = nullptr, *Picture26 = nullptr;  // spine work pictures (right, left)
+    QSlider *Slider1 = nullptr, *Slider2 = nullptr;
+    LineControl *Line1 = nullptr, *Line2 = nullptr;
+    // Disk tab.
+    QCheckBox *Check5 = nullptr, *Check9 = nullptr;
+    QPushButton *Command20 = nullptr, *Command21 = nullptr;
+
+    // Hooks of later parts of the program. Close asks SaveQuestion; a false
+    // answer keeps the window open.
+    std::function<bool()> SaveQuestion;
+    std::function<void()> openProjectHandler; // Command60_Click
+    std::function<void()> setupHandler;       // shows the label setup dialog
+    std::function<void()> loadDefaultLayout;  // start-up: the default layout setup
+    std::function<bool()> twainAvailable;     // a scanner source manager is present
+
+    // Selection frames' outline phases and the logo frame, kept by the timer.
+    std::array<bool, FaceCount> framePhase{};
+    int LogoFrame = 0;
+    bool startedWithCommandLine() const { return m_commandLine; }
+
+    // Handlers.
+    void TabStrip1_Click();
+    void Timer1_Timer();
+    void Image4_Click();
+    void Picture25_Click();
+    void Command17_Click();
+    void Command18_Click();
+    void FaceMouseDown(int face, int button, int shift, float x, float y);
+    void FaceMouseMove(int face, int button, int shift, float x, float y);
+    void FaceMouseUp(int face, int button, int shift, float x, float y);
+
+    // The version label text ("V2.1.08e").
+    static QString versionLabelText();
+
+    // Shows the splash window (modal without a command line).
+    std::function<void(bool modal)> showSplash;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void buildControls();
+    void deleteWorkingCopies();
+    void Form_KeyDown(int keyCode, int shift);
+
+    bool m_commandLine = false;
+    QPointer<QWidget> m_splash;
+public:
+    void setSplash(QWidget *w) { m_splash = w; }
+};
+
+// Converts twips to screen pixels of the main window (15 twips per pixel).
+inline int tw(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }

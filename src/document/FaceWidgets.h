@@ -1,0 +1,101 @@
+#pragma once
+// The controls that make up a label face on the main window: picture boxes
+// (views, hidden work pictures, holders, spines), the source image and the
+// selection frame.
+
+#include "document/DrawSurface.h"
+
+#include <QImage>
+#include <QWidget>
+
+// Reads and writes the "Tag" property that every control carries.
+inline QString tagOf(const QObject *o) { return o->property("Tag").toString(); }
+inline void setTag(QObject *o, const QString &t) { o->setProperty("Tag", t); }
+
+// A picture box: owns a drawing surface and shows it. Mouse positions are
+// reported in the surface's scale units, measured inside the border.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    // tpp: twips per pixel of the composed picture (15 on screen, 4.8 for the
+    // 300 ppi work pictures); border: twips the outer size spends on the border.
+    explicit PictureBox(QWidget *parent = nullptr, double tpp = 15.0, double borderTwips = 60.0);
+
+    DrawSurface &surface() { return m_surface; }
+    const DrawSurface &surface() const { return m_surface; }
+
+    // Outer size in scale units; a visible box also takes that size on screen.
+    void setOuterSize(double w, double h);
+    void setLeftTop(double left, double top); // in twips of the parent
+    double Width() const { return m_surface.Width(); }
+    double Height() const { return m_surface.Height(); }
+    double ScaleWidth() const { return m_surface.ScaleWidth(); }
+    double ScaleHeight() const { return m_surface.ScaleHeight(); }
+
+    OleColor BackColor() const { return m_surface.BackColor; }
+    void setBackColor(OleColor c);
+
+    // Pixel offset of the inner area inside the widget.
+    int borderPixels() const;
+    // Converts widget pixels to scale units of the inner area and back.
+    QPointF toUnits(const QPointF &widgetPos) const;
+    double unitsToScreenPixels(double units) const;
+
+signals:
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseMove(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    DrawSurface m_surface;
+    double m_screenTpp = 15.0; // screen twips per pixel
+};
+
+// An image control: holds a picture, shows nothing (the main window keeps
+// them hidden).
+class ImageControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageControl(QWidget *parent = nullptr) : QWidget(parent) { hide(); }
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &img) { m_picture = img; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+private:
+    QImage m_picture;
+};
+
+// The selection frame: a rectangle shape inside a view picture, positioned in
+// the view's units, drawn with a dotted (3) or dash-dot (4) outline.
+class SelectionShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit SelectionShape(PictureBox *view);
+    float Left() const { return m_left; }
+    float Top() const { return m_top; }
+    float Width() const { return m_width; }
+    float Height() const { return m_height; }
+    void setLeft(float v) { m_left = v; relayout(); }
+    void setTop(float v) { m_top = v; relayout(); }
+    void setWidth(float v) { m_width = v; relayout(); }
+    void setHeight(float v) { m_height = v; relayout(); }
+    void Move(float left, float top, float width, float height);
+    int BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int s);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void relayout();
+    PictureBox *m_view;
+    float m_left = 0, m_top = 0, m_width = 1155, m_height = 615;
+    int m_borderStyle = 3;
+};

@@ -1,0 +1,3 @@
+#pragma once
+class QWidget;
+void ApplyLanguage(QWidget *frm);

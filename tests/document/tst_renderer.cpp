@@ -1,0 +1,312 @@
+#include "FaceRig.h"
+
+#include <QtTest>
+
+namespace {
+constexpr QRgb White = 0xFFFFFF;
+constexpr QRgb Black = 0x000000;
+
+// A picture with four coloured quadrants: red top-left, green top-right,
+// blue bottom-left, yellow bottom-right.
+QImage quadrants(int w = 200, int h = 200)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            img.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                                       : (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)));
+        }
+    return img;
+}
+
+QRgb rgb(QRgb c) { return c & 0xFFFFFF; }
+
+bool near(QRgb a, QRgb b, int tol = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+// Bounding box (in pixels) of the pixels that differ from white.
+QRect inkBox(const QImage &img)
+{
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != White) {
+                x0 = std::min(x0, x); y0 = std::min(y0, y);
+                x1 = std::max(x1, x); y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+int countColour(const QImage &img, QRgb c, int tol = 30)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (near(img.pixel(x, y) & 0xFFFFFF, c, tol))
+                ++n;
+    return n;
+}
+} // namespace
+
+class RendererTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        ResetDoc();
+        Doc().DiskBackColor = 0xFFFFFF;
+        SetEnableEdgeSource({});
+    }
+
+    void faceWithoutTextsDrawsBackgroundAndHidesFrame()
+    {
+        FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
+        r.work->setBackColor(0x0080FF); // orange, 0x00BBGGRR
+        Doc().GrabX[FaceInner] = 7;
+        r.frame->show();
+        r.draw();
+        QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0xFF, 0x80, 0x00) & 0xFFFFFF);
+        QVERIFY(!r.frame->isVisibleTo(r.view.get()));
+        QCOMPARE(Doc().GrabX[FaceInner], std::int16_t(7)); // left alone without texts
+        // The view shows the work picture, stretched.
+        const QImage &v = r.view->surface().image();
+        QVERIFY(near(v.pixel(v.width() / 2, v.height() / 2) & 0xFFFFFF, qRgb(0xFF, 0x80, 0x00)));
+    }
+
+    void flips_data()
+    {
+        QTest::addColumn<int>("flipH");
+        QTest::addColumn<int>("flipV");
+        QTest::addColumn<QRgb>("topLeft");
+        QTest::addColumn<QRgb>("bottomRight");
+        QTest::newRow("none") << 0 << 0 << qRgb(255, 0, 0) << qRgb(255, 255, 0);
+        QTest::newRow("H") << -1 << 0 << qRgb(0, 255, 0) << qRgb(0, 0, 255);
+        QTest::newRow("V") << 0 << -1 << qRgb(0, 0, 255) << qRgb(0, 255, 0);
+        QTest::newRow("HV") << -1 << -1 << qRgb(255, 255, 0) << qRgb(255, 0, 0);
+        // Only exactly True flips.
+        QTest::newRow("H=1 is no flip") << 1 << 0 << qRgb(255, 0, 0) << qRgb(255, 255, 0);
+    }
+    void flips()
+    {
+        QFETCH(int, flipH);
+        QFETCH(int, flipV);
+        QFETCH(QRgb, topLeft);
+        QFETCH(QRgb, bottomRight);
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        r.source->setPicture(quadrants());
+        Doc().FlipH[FaceFront] = VbBool(flipH);
+        Doc().FlipV[FaceFront] = VbBool(flipV);
+        r.draw();
+        const double sw = r.work->ScaleWidth(), sh = r.work->ScaleHeight();
+        QVERIFY(near(rgb(r.workPixelAt(50, 50)), topLeft & 0xFFFFFF));
+        QVERIFY(near(rgb(r.workPixelAt(sw - 50, sh - 50)), bottomRight & 0xFFFFFF));
+    }
+
+    void flippedPictureSpansWidthLeftwardsToMinus60()
+    {
+        // Unflipped, the picture spans 0..Width-60; flipped left-right it spans
+        // Width..-60, so its quadrant border moves 60 twips to the right.
+        FaceRig r(FaceFront, 3915, 3915, 6060, 6060); // inner 6000 x 6000
+        r.source->setPicture(quadrants(600, 600));
+        r.draw();
+        const double mid = (6060 - 60) / 2.0; // 3000
+        QVERIFY(near(rgb(r.workPixelAt(mid - 15, 100)), qRgb(255, 0, 0)));
+        QVERIFY(near(rgb(r.workPixelAt(mid + 15, 100)), qRgb(0, 255, 0)));
+        Doc().FlipH[FaceFront] = VbTrue;
+        r.draw();
+        const double flippedMid = (6060 + -60) / 2.0 + 0; // centre of [-60, 6060] = 3000
+        QVERIFY(near(rgb(r.workPixelAt(flippedMid - 15, 100)), qRgb(0, 255, 0)));
+        QVERIFY(near(rgb(r.workPixelAt(flippedMid + 15, 100)), qRgb(255, 0, 0)));
+    }
+
+    void discWithoutPictureShowsFilledCircle()
+    {
+        FaceRig r(FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        Doc().DiskBackColor = 0x00FF00; // green
+        r.draw(1);
+        const double c = r.work->ScaleWidth() / 2;
+        QCOMPARE(rgb(r.workPixelAt(c, c)), qRgb(0, 255, 0) & 0xFFFFFF);
+        QCOMPARE(rgb(r.workPixelAt(30, 30)), White); // outside the disc
+    }
+
+    void discMask_data()
+    {
+        QTest::addColumn<int>("maskMode");
+        QTest::addColumn<bool>("cornerIsPicture");
+        QTest::newRow("mask on") << 1 << false;
+        QTest::newRow("unchecked") << 0 << true;
+        QTest::newRow("greyed") << 2 << true;
+    }
+    void discMask()
+    {
+        QFETCH(int, maskMode);
+        QFETCH(bool, cornerIsPicture);
+        FaceRig r(FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        QImage pic(100, 100, QImage::Format_RGB32);
+        pic.fill(qRgb(200, 40, 40));
+        r.source->setPicture(pic);
+        setTag(r.source.get(), QString());
+        r.draw(maskMode);
+        const double c = r.work->ScaleWidth() / 2;
+        QVERIFY(near(rgb(r.workPixelAt(c, c)), qRgb(200, 40, 40)));
+        const QRgb corner = rgb(r.workPixelAt(60, 60));
+        QCOMPARE(near(corner, qRgb(200, 40, 40)), cornerIsPicture);
+        if (!cornerIsPicture)
+            QCOMPARE(corner, White);
+    }
+
+    void faceIgnoresMaskMode()
+    {
+        FaceRig r(FaceBack, 5685, 4434, 7824.6, 6690.6);
+        QImage pic(100, 100, QImage::Format_RGB32);
+        pic.fill(qRgb(20, 40, 200));
+        r.source->setPicture(pic);
+        r.draw(1);
+        QVERIFY(near(rgb(r.workPixelAt(60, 60)), qRgb(20, 40, 200)));
+    }
+
+    void edgeCirclesOnlyOnDisc_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<int>("check5");
+        QTest::addColumn<bool>("circles");
+        QTest::newRow("disc, on") << int(FaceDisk) << 1 << true;
+        QTest::newRow("disc, off") << int(FaceDisk) << 0 << false;
+        QTest::newRow("front, on") << int(FaceFront) << 1 << false;
+    }
+    void edgeCirclesOnlyOnDisc()
+    {
+        QFETCH(int, face);
+        QFETCH(int, check5);
+        QFETCH(bool, circles);
+        SetEnableEdgeSource([check5] { return check5; });
+        FaceRig r(face, 5535, 5535, 6633.9, 6633.9);
+        Doc().DiskBackColor = 0xFFFFFF;
+        r.draw(1);
+        // Look along the horizontal through the centre for dark pixels 1000 twips
+        // from the centre (the inner edge circle).
+        const double c = r.work->ScaleWidth() / 2;
+        bool dark = false;
+        for (double x = c + 1000 - 15; x <= c + 1000 + 15; x += 2)
+            dark = dark || qRed(r.workPixelAt(x, c)) < 100;
+        QCOMPARE(dark, circles);
+    }
+
+    void shadowOnlyWhenExactlyTrue_data()
+    {
+        QTest::addColumn<int>("shadowOn");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<bool>("offsetShadow");
+        QTest::newRow("True, SW") << -1 << 0 << true;
+        QTest::newRow("True, SE") << -1 << 3 << true;
+        QTest::newRow("1 is not True") << 1 << 0 << false;
+        QTest::newRow("False") << 0 << 0 << false;
+        QTest::newRow("True, dir 7: under the text") << -1 << 7 << false;
+    }
+    void shadowOnlyWhenExactlyTrue()
+    {
+        QFETCH(int, shadowOn);
+        QFETCH(int, dir);
+        QFETCH(bool, offsetShadow);
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        TextItem t = makeText(QStringLiteral("MMMM"), 1500, 1500, 36, 0x000000);
+        t.ShadowOn = VbBool(shadowOn);
+        t.ShadowDir = std::int16_t(dir);
+        t.ShadowColor = 0x0000FF; // red
+        t.ShadowDist = 200;
+        setTexts(FaceFront, {t});
+        Doc().SelText[FaceFront] = 1;
+        r.frame->Move(1500 / Doc().ScaleX[FaceFront], 1500 / Doc().ScaleY[FaceFront], 10, 10);
+        r.draw();
+        const QImage &img = r.work->surface().image();
+        const int red = countColour(img, qRgb(255, 0, 0));
+        QCOMPARE(red > 50, offsetShadow);
+        if (offsetShadow) {
+            // South-west lies left of the text, south-east right of it.
+            const QRect box = inkBox(img);
+            const int textLeftPx = int(1500 / 4.8);
+            QCOMPARE(box.left() < textLeftPx, dir == 0);
+        }
+    }
+
+    void emptyTextBoxIsZeroWideAndOneLineHigh()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
+        Doc().SelText[FaceFront] = 0;
+        r.draw();
+        const LabelDocument &d = Doc();
+        const TextItem &e = d.Texts[FaceFront][1];
+        const TextItem &a = d.Texts[FaceFront][2];
+        QCOMPARE(e.X2, 600 / d.ScaleX[FaceFront]);
+        // One line high: the same height as a one-line text in the same font.
+        QCOMPARE(e.Y2, a.Y2);
+        QVERIFY(e.Y2 > 900 / d.ScaleY[FaceFront]);
+    }
+
+    void textStartingWithCrLfStartsOneLineLower()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(FaceFront, {makeText(QStringLiteral("AB"), 600, 600, 24)});
+        r.draw();
+        const QRect one = inkBox(r.work->surface().image());
+        setTexts(FaceFront, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
+        r.draw();
+        const QRect two = inkBox(r.work->surface().image());
+        QVERIFY(!one.isNull() && !two.isNull());
+        QCOMPARE(two.left(), one.left());
+        DrawSurface probe;
+        probe.setTwipsPerPixel(4.8);
+        probe.setFontFromItem(makeText(QStringLiteral("AB"), 0, 0, 24));
+        const double lineTwips = probe.TextHeight(QString());
+        QVERIFY(std::abs((two.top() - one.top()) * 4.8 - lineTwips) <= 2 * 4.8);
+        // Lines of a multi-line text start at the same left edge.
+        setTexts(FaceFront, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
+        r.draw();
+        const QRect stacked = inkBox(r.work->surface().image());
+        QVERIFY(stacked.width() < one.width());
+    }
+
+    void selTextZeroWritesTheSpareElement()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        Doc().SelText[FaceFront] = 0;
+        r.frame->Move(100, 200, 300, 400);
+        r.draw();
+        const LabelDocument &d = Doc();
+        QCOMPARE(d.Texts[FaceFront][0].X1, 100 * d.ScaleX[FaceFront]);
+        QCOMPARE(d.Texts[FaceFront][0].Y1, 200 * d.ScaleY[FaceFront]);
+        QCOMPARE(d.Texts[FaceFront][1].X1, 600.0f);
+        QCOMPARE(d.Texts[FaceFront][1].Y1, 700.0f);
+        QCOMPARE(r.frame->Width(), 300.0f); // not resized
+        QCOMPARE(d.GrabX[FaceFront], std::int16_t(0));
+    }
+
+    void selectedTextTakesTheFramePosition()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        Doc().SelText[FaceFront] = 1;
+        Doc().GrabX[FaceFront] = 12;
+        r.frame->Move(1000, 1100, 5, 5);
+        r.draw();
+        const LabelDocument &d = Doc();
+        const TextItem &t = d.Texts[FaceFront][1];
+        QCOMPARE(t.X1, 1000 * d.ScaleX[FaceFront]);
+        QCOMPARE(t.Y1, 1100 * d.ScaleY[FaceFront]);
+        QVERIFY(r.frame->Width() > 100); // resized to the text
+        QCOMPARE(t.X2, r.frame->Left() + r.frame->Width());
+        QCOMPARE(d.GrabX[FaceFront], std::int16_t(0));
+        // The text is drawn where the frame put it.
+        const QRect box = inkBox(r.work->surface().image());
+        QVERIFY(std::abs(box.left() * 4.8 - t.X1) < 150);
+    }
+};
+
+QTEST_MAIN(RendererTest)
+#include "tst_renderer.moc"

@@ -1,0 +1,54 @@
+#include "FaceRig.h"
+
+FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) : face(f)
+{
+    view = std::make_unique<PictureBox>(nullptr, 15.0, 60.0);
+    view->setOuterSize(viewW, viewH);
+    work = std::make_unique<PictureBox>(nullptr, 4.8, 60.0);
+    work->setOuterSize(workW, workH);
+    if (f == FaceDisk)
+        work->surface().FillStyle = DrawSurface::FillSolid;
+    source = std::make_unique<ImageControl>();
+    setTag(source.get(), f == FaceDisk ? QStringLiteral("no") : QString());
+    frame = new SelectionShape(view.get());
+    LabelDocument &d = Doc();
+    d.ScaleX[f] = float(work->ScaleWidth() / view->ScaleWidth());
+    d.ScaleY[f] = float(work->ScaleHeight() / view->ScaleHeight());
+}
+
+void FaceRig::draw(int maskMode)
+{
+    LabelDocument &d = Doc();
+    DrawFace(*view, *work, *source, *frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face], maskMode);
+}
+
+QRgb FaceRig::workPixelAt(double x, double y) const
+{
+    const QImage &img = work->surface().image();
+    const int px = int(x / work->surface().twipsPerPixel());
+    const int py = int(y / work->surface().twipsPerPixel());
+    if (!img.valid(px, py))
+        return 0;
+    return img.pixel(px, py) & 0xFFFFFF;
+}
+
+TextItem makeText(const QString &text, float x1, float y1, float size, OleColor color)
+{
+    TextItem t;
+    t.Text = text;
+    t.X1 = x1;
+    t.Y1 = y1;
+    t.FontName = QStringLiteral("DejaVu Sans");
+    t.FontSize = size;
+    t.ForeColor = color;
+    return t;
+}
+
+void setTexts(int face, const QVector<TextItem> &objects)
+{
+    LabelDocument &d = Doc();
+    d.Texts[face].clear();
+    d.Texts[face].append(TextItem());
+    d.Texts[face].append(objects);
+    d.TextCount[face] = std::int16_t(objects.size());
+}

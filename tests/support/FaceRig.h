@@ -1,0 +1,28 @@
+#pragma once
+// A stand-alone set of face controls for renderer tests.
+
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+#include "document/Renderer.h"
+
+#include <memory>
+
+struct FaceRig {
+    std::unique_ptr<PictureBox> view;
+    std::unique_ptr<PictureBox> work;
+    std::unique_ptr<ImageControl> source;
+    SelectionShape *frame = nullptr; // owned by the view
+    int face = 0;
+
+    // A face of `face` with a view of viewW x viewH twips and a work picture of
+    // workW x workH twips (outer sizes; both have the 60-twip border).
+    FaceRig(int face, double viewW, double viewH, double workW, double workH);
+    void draw(int maskMode = 0);
+    QVector<TextItem> &items() { return Doc().Texts[face]; }
+    QRgb workPixelAt(double xTwips, double yTwips) const;
+};
+
+// A text object with DejaVu Sans at the given place.
+TextItem makeText(const QString &text, float x1, float y1, float size = 24, OleColor color = 0x000000);
+// Puts items as the face's objects 1..n (with the spare element 0) and counts them.
+void setTexts(int face, const QVector<TextItem> &objects);
