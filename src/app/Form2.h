@@ -122,6 +122,22 @@ public:
     void FaceMouseMove(int face, int button, int shift, float x, float y);
     void FaceMouseUp(int face, int button, int shift, float x, float y);
 
+    // ---- Face pictures and face options (editing/FacePictures.cpp, editing/FaceOptions.cpp)
+    // (declarations of that area go here)
+    // ---- end of face pictures
+
+    // ---- Text objects (editing/TextEditor.cpp)
+    // (declarations of that area go here)
+    // ---- end of text objects
+
+    // ---- Spines and printing (printing/)
+    // (declarations of that area go here)
+    // ---- end of spines and printing
+
+    // ---- Projects (project/)
+    // (declarations of that area go here)
+    // ---- end of projects
+
     // The version label text ("V2.1.08e").
     static QString versionLabelText();
 

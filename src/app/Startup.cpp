@@ -2,6 +2,16 @@
 
 #include "app/Form2.h"
 
-void InstallSubsystems(Form2 &)
+void InstallSubsystems(Form2 &w)
 {
+    (void)w;
+    // Face pictures and options.
+
+    // Text objects.
+
+    // Label setup.
+
+    // Spines and printing.
+
+    // Projects.
 }
