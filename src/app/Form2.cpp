@@ -154,10 +154,10 @@ void Form2::buildControls()
     }
     Image4 = new QLabel(Picture1);
     Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setText(QStringLiteral("ⓘ"));
+    Image4->setText(QStringLiteral("i"));
+    Image4->setStyleSheet(QStringLiteral("color: #3050a0; font-weight: bold;"));
     Image4->setAlignment(Qt::AlignCenter);
     Image4->setGeometry(0, tw(150) + 60, 30, 20);
-    Image4->installEventFilter(this);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -253,11 +253,11 @@ void Form2::buildControls()
     faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
 
     // Front tab extras.
-    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, 5550, 1800, 330, true, true);
-    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 2000, 5550, 2700, 330, false, true);
-    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 4800, 5550, 2700, 330, false, true);
-    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6000, 5000, 1500, ch);
-    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 7560, 5000, 450, ch);
+    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, 5950, 1600, 330, true, true);
+    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 1750, 5950, 2150, 330, false, true);
+    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 3900, 5950, 2100, 330, false, true);
+    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6000, 5950, 1500, ch);
+    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 7560, 5950, 450, ch);
     Command1->setToolTip(QStringLiteral("1027"));
     Picture18 = new QWidget(Frame1);
     Picture18->setObjectName(QStringLiteral("Picture18"));
@@ -362,7 +362,6 @@ void Form2::buildControls()
     Picture25 = new QWidget(Picture24);
     Picture25->setObjectName(QStringLiteral("Picture25"));
     Picture25->setGeometry(0, 0, tw(9240), tw(960));
-    Picture25->installEventFilter(this);
     Gif89a1 = new QLabel(Picture25);
     Gif89a1->setObjectName(QStringLiteral("Gif89a1"));
 
@@ -682,22 +681,31 @@ void Form2::Form_KeyDown(int keyCode, int shift)
 
 bool Form2::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        // Keys reach the window before the control that has the focus, which
-        // still gets them afterwards.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        // Keys reach the window before the control that gets them, which still
+        // gets them afterwards. An unaccepted key travels on to the parents:
+        // those deliveries of the same event are not new keys.
         auto *w = qobject_cast<QWidget *>(o);
-        QWidget *focus = QApplication::focusWidget();
-        if (w && (w == focus || (!focus && w == this)) && (w == this || isAncestorOf(w))) {
-            auto *k = static_cast<QKeyEvent *>(e);
-            int shift = 0;
-            if (k->modifiers() & Qt::ShiftModifier) shift |= 1;
-            if (k->modifiers() & Qt::ControlModifier) shift |= 2;
-            if (k->modifiers() & Qt::AltModifier) shift |= 4;
-            int code = 0;
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) code = 9;
-            else if (k->key() == Qt::Key_F1) code = 112;
-            if (code)
-                Form_KeyDown(code, shift);
+        if (w && (w == this || isAncestorOf(w))) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            const bool propagation = e == m_lastKeyEvent && e->type() == m_lastKeyType && key == m_lastKey &&
+                                     m_lastKeyReceiver && w != m_lastKeyReceiver && w->isAncestorOf(m_lastKeyReceiver);
+            m_lastKey = key;
+            m_lastKeyEvent = e;
+            m_lastKeyType = e->type();
+            m_lastKeyReceiver = w;
+            if (!propagation && e->type() == QEvent::KeyPress) {
+                auto *k = static_cast<QKeyEvent *>(e);
+                int shift = 0;
+                if (k->modifiers() & Qt::ShiftModifier) shift |= 1;
+                if (k->modifiers() & Qt::ControlModifier) shift |= 2;
+                if (k->modifiers() & Qt::AltModifier) shift |= 4;
+                int code = 0;
+                if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) code = 9;
+                else if (k->key() == Qt::Key_F1) code = 112;
+                if (code)
+                    Form_KeyDown(code, shift);
+            }
         }
     } else if (e->type() == QEvent::MouseButtonRelease) {
         if (o == Image4)

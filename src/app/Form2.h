@@ -6,6 +6,7 @@
 #include "document/LabelDocument.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -156,6 +157,10 @@ private:
     void Form_KeyDown(int keyCode, int shift);
 
     bool m_commandLine = false;
+    const QEvent *m_lastKeyEvent = nullptr;
+    QEvent::Type m_lastKeyType = QEvent::None;
+    int m_lastKey = 0;
+    QPointer<QWidget> m_lastKeyReceiver;
     QPointer<QWidget> m_splash;
 public:
     void setSplash(QWidget *w) { m_splash = w; }

@@ -1,5 +1,6 @@
 #include "app/Form2.h"
 #include "app/Startup.h"
+#include "app/frmSplash.h"
 
 #include <QApplication>
 
@@ -12,6 +13,16 @@ int main(int argc, char **argv)
     args.removeFirst();
     Form2 w;
     InstallSubsystems(w);
+    w.showSplash = [&w](bool modal) {
+        auto *splash = new frmSplash(modal ? nullptr : &w);
+        if (modal) {
+            splash->exec();
+        } else {
+            w.setSplash(splash);
+            splash->show();
+            splash->repaint();
+        }
+    };
     if (!w.Form_Load(args.join(QLatin1Char(' '))))
         return 1;
     w.show();

@@ -1,0 +1,109 @@
+#include "app/frmSplash.h"
+
+#include "document/FaceWidgets.h"
+#include "document/Language.h"
+#include "resources/Strings.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QString splashVersionText()
+{
+    return ResString(1053) + QStringLiteral(" %1.%2.%3").arg(SW_VERSION_MAJOR).arg(SW_VERSION_MINOR).arg(SW_VERSION_PATCH) +
+           ResString(1064);
+}
+
+frmSplash::frmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setTag(this, QString());
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::Box);
+    auto *lay = new QVBoxLayout(frame);
+    imgLogo = new QLabel(frame);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    QPixmap logo(360, 120);
+    logo.fill(QColor(0x20, 0x20, 0x30));
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xC0, 0xC0, 0xD0));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(60, 60), 45, 45);
+        p.setBrush(QColor(0x20, 0x20, 0x30));
+        p.drawEllipse(QPointF(60, 60), 8, 8);
+        p.setPen(QColor(0xF0, 0xF0, 0xF0));
+        QFont f(QStringLiteral("DejaVu Sans"), 22, QFont::Bold);
+        p.setFont(f);
+        p.drawText(QRect(120, 0, 240, 120), Qt::AlignVCenter, QStringLiteral("Sleevewright"));
+    }
+    imgLogo->setPixmap(logo);
+    imgLogo->installEventFilter(this);
+    lay->addWidget(imgLogo);
+    lblVersion = new QLabel(frame);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lay->addWidget(lblVersion);
+    lblLicenseTo = new QLabel(frame);
+    lblLicenseTo->setObjectName(QStringLiteral("lblLicenseTo"));
+    setTag(lblLicenseTo, QStringLiteral("1051"));
+    lay->addWidget(lblLicenseTo);
+    Label2 = new QLabel(frame);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    setTag(Label2, QStringLiteral("1052"));
+    Label2->setWordWrap(true);
+    lay->addWidget(Label2);
+    auto *buttons = new QHBoxLayout;
+    Command2 = new QPushButton(QStringLiteral("1135"), frame);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    setTag(Command2, QStringLiteral("1135"));
+    Command2->hide();
+    Command1 = new QPushButton(QStringLiteral("1040"), frame);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    setTag(Command1, QStringLiteral("1040"));
+    Command1->hide();
+    buttons->addStretch();
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command1);
+    lay->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    frame->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &QDialog::close);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::close);
+
+    lblVersion->setText(splashVersionText());
+    ApplyLanguage(this);
+}
+
+bool frmSplash::splashRole() const { return Command1->isHidden(); }
+
+void frmSplash::paintEvent(QPaintEvent *e)
+{
+    QDialog::paintEvent(e);
+    if (splashRole() && !Timer1->isActive())
+        Timer1->start();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *) { close(); }
+void frmSplash::mousePressEvent(QMouseEvent *) { close(); }
+
+bool frmSplash::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonPress && (o == imgLogo || o->objectName() == QLatin1String("Frame1"))) {
+        close();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
