@@ -1,0 +1,90 @@
+// Prints the median time of one face redraw: the back face (the largest) with a
+// 3000x2400 photo and 20 text objects with shadows, and a face with no picture.
+
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+#include "document/Renderer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+double medianMs(const std::function<void()> &f, int runs = 41)
+{
+    std::vector<double> t;
+    f(); // warm-up
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer e;
+        e.start();
+        f();
+        t.push_back(e.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QImage photo(3000, 2400, QImage::Format_RGB32);
+    auto *rng = QRandomGenerator::global();
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb((x * 255) / 3000, (y * 255) / 2400, int(rng->bounded(256)));
+    }
+
+    LabelDocument &d = Doc();
+    d.DiskBackColor = 0xFFFFFF;
+    const int f = FaceBack;
+    PictureBox view(nullptr, 15.0, 60.0);
+    view.setOuterSize(5685, 4434);
+    PictureBox work(nullptr, 4.8, 60.0);
+    work.setOuterSize(138 * TwipsPerMm, 118 * TwipsPerMm);
+    ImageControl source;
+    SelectionShape *frame = new SelectionShape(&view);
+    d.ScaleX[f] = float(work.ScaleWidth() / view.ScaleWidth());
+    d.ScaleY[f] = float(work.ScaleHeight() / view.ScaleHeight());
+
+    d.Texts[f].resize(21);
+    for (int i = 1; i <= 20; ++i) {
+        TextItem &t = d.Texts[f][i];
+        t.Text = QStringLiteral("Track %1 - A fairly long title\r\nSecond line").arg(i);
+        t.X1 = 200 + (i % 4) * 1800;
+        t.Y1 = 200 + i * 300;
+        t.FontName = QStringLiteral("DejaVu Sans");
+        t.FontSize = 11;
+        t.ForeColor = 0x202020;
+        t.ShadowOn = VbTrue;
+        t.ShadowDir = std::int16_t(i % 4);
+        t.ShadowColor = 0x808080;
+        t.ShadowDist = 30;
+    }
+    d.TextCount[f] = 20;
+    d.SelText[f] = 3;
+
+    source.setPicture(photo);
+    const double withPhoto = medianMs([&] {
+        DrawFace(view, work, source, *frame, d.Texts[f], f, VbFalse, VbFalse, 1);
+    });
+    std::printf("DrawFace back face, 3000x2400 photo, 20 shadowed texts: median %.2f ms\n", withPhoto);
+
+    ImageControl none;
+    setTag(&none, QStringLiteral("no"));
+    const double noPicture = medianMs([&] {
+        DrawFace(view, work, none, *frame, d.Texts[f], f, VbFalse, VbFalse, 1);
+    });
+    std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
+
+    d.TextCount[f] = 0;
+    const double bare = medianMs([&] { DrawFace(view, work, none, *frame, d.Texts[f], f, VbFalse, VbFalse, 1); });
+    std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
+    std::printf("target: under 16 ms each\n");
+    return 0;
+}

@@ -1,0 +1,190 @@
+#include "FaceRig.h"
+#include "Sandbox.h"
+
+#include "app/Form2.h"
+
+namespace {
+// Widget pixel of a point given in the view's units.
+QPoint viewPixel(PictureBox *v, double x, double y)
+{
+    return QPoint(int(std::lround(v->unitsToScreenPixels(x))) + v->borderPixels(),
+                  int(std::lround(v->unitsToScreenPixels(y))) + v->borderPixels());
+}
+} // namespace
+
+class DraggingTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Form2> w;
+
+private slots:
+    void init()
+    {
+        ResetDoc();
+        w = std::make_unique<Form2>();
+        w->applyBuiltInSizes();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void pressSelectsLowestIndexWithInclusiveEdges_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("overlap picks the lower index") << "overlap" << 1;
+        QTest::newRow("top-left corner") << "corner" << 2;
+        QTest::newRow("right edge") << "right" << 2;
+        QTest::newRow("bottom edge") << "bottom" << 2;
+        QTest::newRow("just outside") << "outside" << 0;
+    }
+    void pressSelectsLowestIndexWithInclusiveEdges()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, selected);
+        const int f = FaceFront;
+        const bool overlap = where == QLatin1String("overlap");
+        setTexts(f, {makeText(QStringLiteral("First text"), 600, 600, 20),
+                     makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
+        w->redrawFace(f);
+        const LabelDocument &d = Doc();
+        const TextItem &b = d.Texts[f][2];
+        const float left = b.X1 / d.ScaleX[f], top = b.Y1 / d.ScaleY[f];
+        QPointF p;
+        if (where == QLatin1String("overlap")) p = QPointF(left + 5, top + 5);
+        else if (where == QLatin1String("corner")) p = QPointF(left, top);
+        else if (where == QLatin1String("right")) p = QPointF(b.X2, (top + b.Y2) / 2);
+        else if (where == QLatin1String("bottom")) p = QPointF((left + b.X2) / 2, b.Y2);
+        else p = QPointF(b.X2 + 0.01f, b.Y2);
+        if (where != QLatin1String("overlap"))
+            QVERIFY(p.x() > d.Texts[f][1].X2 || p.y() > d.Texts[f][1].Y2); // outside the first box
+        w->FaceMouseDown(f, 1, 0, float(p.x()), float(p.y()));
+        QCOMPARE(int(d.SelText[f]), selected);
+        QCOMPARE(tagOf(w->faces[f].frame), selected ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(w->faces[f].frame->isVisibleTo(w->faces[f].view), selected != 0);
+    }
+
+    void otherButtonsDoNothingButReleaseRedraws()
+    {
+        const int f = FaceInner;
+        setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
+        w->redrawFace(f);
+        PictureBox *v = w->faces[f].view;
+        const TextItem &t = Doc().Texts[f][1];
+        const QPoint inside = viewPixel(v, t.X1 / Doc().ScaleX[f] + 30, t.Y1 / Doc().ScaleY[f] + 30);
+        QTest::mousePress(v, Qt::RightButton, {}, inside);
+        QCOMPARE(int(Doc().SelText[f]), 0);
+        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+        QTest::mouseRelease(v, Qt::RightButton, {}, inside);
+        QTest::mousePress(v, Qt::MiddleButton, {}, inside);
+        QCOMPARE(int(Doc().SelText[f]), 0);
+        QTest::mouseRelease(v, Qt::MiddleButton, {}, inside);
+        // The release of any button redraws: a frame moved by code lands the text.
+        QTest::mousePress(v, Qt::LeftButton, {}, inside);
+        QCOMPARE(int(Doc().SelText[f]), 1);
+        w->faces[f].frame->setLeft(1000);
+        QTest::mouseRelease(v, Qt::RightButton, {}, inside);
+        QCOMPARE(Doc().Texts[f][1].X1, 1000 * Doc().ScaleX[f]);
+        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+    }
+
+    void dragMovesTheTextOnRelease()
+    {
+        const int f = FaceFront;
+        setTexts(f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
+        w->redrawFace(f);
+        PictureBox *v = w->faces[f].view;
+        const LabelDocument &d = Doc();
+        const float x0 = d.Texts[f][1].X1;
+        const QPoint start = viewPixel(v, x0 / d.ScaleX[f] + 45, 600 / d.ScaleY[f] + 45);
+        QTest::mousePress(v, Qt::LeftButton, {}, start);
+        QTest::mouseMove(v, start + QPoint(2, 0));   // takes the grab offset
+        QCOMPARE(w->faces[f].frame->Left(), x0 / d.ScaleX[f]);
+        QVERIFY(d.GrabX[f] != 0);
+        QTest::mouseMove(v, start + QPoint(20, 10)); // the frame follows
+        QTest::mouseMove(v, start + QPoint(40, 20));
+        // Only the frame moved so far.
+        QCOMPARE(d.Texts[f][1].X1, x0);
+        QTest::mouseRelease(v, Qt::LeftButton, {}, start + QPoint(40, 20));
+        const float dxViewTwips = 38 * 15; // from the grab move to the drop
+        QVERIFY(std::abs(d.Texts[f][1].X1 - (x0 + dxViewTwips * d.ScaleX[f])) < 2 * d.ScaleX[f]);
+        QCOMPARE(d.GrabX[f], std::int16_t(0));
+        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+    }
+
+    void grabOffsetRoundingToZeroIsTakenAgain()
+    {
+        const int f = FaceFront;
+        setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
+        w->redrawFace(f);
+        const LabelDocument &d = Doc();
+        SelectionShape *frame = w->faces[f].frame;
+        const float left = d.Texts[f][1].X1 / d.ScaleX[f], top = d.Texts[f][1].Y1 / d.ScaleY[f];
+        w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
+        w->FaceMouseMove(f, 1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
+        QCOMPARE(d.GrabX[f], std::int16_t(0));
+        QCOMPARE(frame->Left(), left);
+        w->FaceMouseMove(f, 1, 0, left + 100, top + 10); // taken now, frame still
+        QCOMPARE(d.GrabX[f], std::int16_t(100));
+        QCOMPARE(frame->Left(), left);
+        w->FaceMouseMove(f, 1, 0, left + 300, top + 10); // follows
+        QCOMPARE(frame->Left(), left + 200);
+        // Moves without the left button change nothing.
+        w->FaceMouseMove(f, 0, 0, left + 900, top + 10);
+        QCOMPARE(frame->Left(), left + 200);
+    }
+
+    void dropOffTheViewStoresThePosition()
+    {
+        const int f = FaceBack;
+        setTexts(f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
+        w->redrawFace(f);
+        const LabelDocument &d = Doc();
+        const float left = 600 / d.ScaleX[f], top = 600 / d.ScaleY[f];
+        w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
+        w->FaceMouseMove(f, 1, 0, left + 20, top + 20);
+        w->FaceMouseMove(f, 1, 0, 9000, 7000);
+        w->FaceMouseUp(f, 1, 0, 9000, 7000);
+        QCOMPARE(d.Texts[f][1].X1, (9000 - 20) * d.ScaleX[f]); // less the grab offset
+        QVERIFY(d.Texts[f][1].X1 > w->faces[f].work->ScaleWidth());
+        // It is hit-tested where it now lies.
+        Doc().SelText[f] = 0;
+        w->FaceMouseDown(f, 1, 0, 9000 - 5, 7000 - 5);
+        QCOMPARE(int(d.SelText[f]), 1);
+    }
+
+    void eachFaceUsesItsOwnScale()
+    {
+        // A front inner sheet narrower than the front.
+        w->faces[FaceInner].work->setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
+        LabelDocument &d = Doc();
+        d.ScaleX[FaceInner] = float(w->faces[FaceInner].work->ScaleWidth() / w->faces[FaceInner].view->ScaleWidth());
+        QVERIFY(d.ScaleX[FaceInner] < d.ScaleX[FaceFront] * 0.6f);
+        for (int f : {int(FaceInner), int(FaceFront)}) {
+            setTexts(f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
+            w->redrawFace(f);
+        }
+        const float innerLeft = 2000 / d.ScaleX[FaceInner];
+        const float frontLeft = 2000 / d.ScaleX[FaceFront];
+        // Between the two left edges: a hit on the front, a miss on the front inner.
+        const float x = (innerLeft + frontLeft) / 2;
+        w->FaceMouseDown(FaceFront, 1, 0, x, 600 / d.ScaleY[FaceFront] + 5);
+        QCOMPARE(int(d.SelText[FaceFront]), 1);
+        w->FaceMouseDown(FaceInner, 1, 0, x, 600 / d.ScaleY[FaceInner] + 5);
+        QCOMPARE(int(d.SelText[FaceInner]), 0);
+    }
+
+    void faceWithoutTextsIgnoresPresses()
+    {
+        const int f = FaceDisk;
+        w->FaceMouseDown(f, 1, 0, 100, 100);
+        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+        w->FaceMouseMove(f, 1, 0, 200, 200);
+        QCOMPARE(d().GrabX[f], std::int16_t(0));
+    }
+
+private:
+    static LabelDocument &d() { return Doc(); }
+};
+
+SW_TEST_MAIN(DraggingTest)
+#include "tst_dragging.moc"
