@@ -65,11 +65,11 @@ QUrl ShellOpenUrl(const QString &path)
         return localFileUrl(p);
     const QString scheme = m.captured(1).toLower();
     if (scheme == u"file") {
-        const QUrl url(p, QUrl::StrictMode);
+        const QUrl url(p, QUrl::TolerantMode);
         return url.isValid() && url.isLocalFile() ? localFileUrl(url.toLocalFile()) : QUrl();
     }
     if (scheme == u"http" || scheme == u"https" || scheme == u"mailto") {
-        const QUrl url(p, QUrl::StrictMode);
+        const QUrl url(p, QUrl::TolerantMode);
         if (!url.isValid())
             return {};
         if (scheme != u"mailto" && url.host().isEmpty())
