@@ -114,8 +114,10 @@ QString RegValueText(const QVariant &stored, const QString &defaultValue)
 {
     if (!stored.isValid())
         return defaultValue;
-    if (stored.metaType().id() == QMetaType::QString) {
-        const QString text = stored.toString();
+    const int type = stored.metaType().id();
+    if (type == QMetaType::QString || type == QMetaType::QStringList) {
+        // A hand-written settings file splits an unquoted value at its commas.
+        const QString text = type == QMetaType::QString ? stored.toString() : stored.toStringList().join(u',');
         if (text.size() > kMaxTextLength)
             return defaultValue;
         return rtrimBlanks(text);

@@ -19,6 +19,8 @@
 // characters or is of a kind that is neither text nor a 32-bit number.
 // Trailing blanks are removed, leading ones kept; numbers are answered as
 // their decimal text (a 32-bit pattern, so 0xFFFFFFFF reads "-1").
+// A text that a hand-written settings file holds unquoted with commas is
+// read back joined with "," (blanks after the commas are lost).
 // Reading never writes or creates anything.
 QString GetRegValue(const QString &path, const QString &defaultValue);
 
