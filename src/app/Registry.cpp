@@ -13,11 +13,12 @@
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-static void initFileTypeResources()
+[[maybe_unused]] static void initFileTypeResources()
 {
     // The icons live in a resource of the static library; make sure it is linked in.
     Q_INIT_RESOURCE(filetype);
