@@ -95,6 +95,7 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
             auto *box = new QLineEdit(frame);
             box->setObjectName(G::boxName(f));
             box->setText(Geometry().text(f));
+            box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
             lbl->setBuddy(box);
             const int row = rows[G::frameIndex(f)]++;
             grid->addWidget(lbl, row, 0);
@@ -176,19 +177,33 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 
     // TODO(lead): ApplyLanguage(this)
 
-    // A fixed size that holds the largest tab.
-    QSize size;
-    for (int t = m_tabs->count() - 1; t >= 0; --t) {
-        m_tabs->setCurrentIndex(t);
+    m_tabs->setCurrentIndex(0);
+    tbsOptions_Click();
+}
+
+// A fixed size that holds the largest tab, centred on the screen; taken when
+// the dialog is first shown, once its captions are in.
+void frmOptions::setVisible(bool visible)
+{
+    if (visible && !m_sized) {
+        m_sized = true;
+        const int current = m_tabs->currentIndex();
+        QSize size;
+        for (int t = 0; t < m_tabs->count(); ++t) {
+            m_tabs->setCurrentIndex(t);
+            tbsOptions_Click();
+            layout()->activate();
+            size = size.expandedTo(layout()->totalSizeHint());
+        }
+        m_tabs->setCurrentIndex(current);
         tbsOptions_Click();
-        layout()->activate();
-        size = size.expandedTo(sizeHint());
+        setFixedSize(size);
+        if (const QScreen *s = screen()) {
+            const QRect r = s->availableGeometry();
+            move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+        }
     }
-    setFixedSize(size);
-    if (const QScreen *s = screen()) {
-        const QRect r = s->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
+    QDialog::setVisible(visible);
 }
 
 void frmOptions::syncBox(int field)

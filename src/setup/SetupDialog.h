@@ -31,6 +31,7 @@ public:
 
     // Esc and a close through the window frame act as Cancel.
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -63,6 +64,7 @@ private:
     QString m_cdlgFileName;
     QString m_cdlgFilter;
     int m_cdlgFlags = 0;
+    bool m_sized = false;
 };
 
 // The dialog of the run, created hidden on first use (with `parent` as its
