@@ -339,9 +339,8 @@ QString frmOptions::askFileName(const QString &kind)
 
 void frmOptions::reportLoadFailure(const QString &why)
 {
-    seam::MsgBox(setuptext::tr2("The layout setup was not loaded.", "L'impostazione non è stata caricata.")
-                     + QLatin1Char('\n') + why,
-                 seam::vbExclamation, QString(), this);
+    // The reason names the file, or the value that kept the sizes from the faces.
+    seam::MsgBox(why, seam::vbExclamation, QString(), this);
 }
 
 void frmOptions::Command1_Click()
