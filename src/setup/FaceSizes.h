@@ -1,0 +1,28 @@
+#pragma once
+// Sizing the faces from the label geometry. The main window implements
+// FaceSizeTarget and registers itself; ApplyLayoutSizes sizes its work pictures
+// and computes the per-face scale factors of the document.
+
+#include <QSizeF>
+#include <QString>
+
+struct FaceSizeTarget {
+    virtual ~FaceSizeTarget() = default;
+    virtual void setWorkOuterSize(int face, double widthTwips, double heightTwips) = 0;
+    virtual QSizeF workInnerSize(int face) const = 0; // twips (inner = outer less the picture's border)
+    virtual QSizeF viewInnerSize(int face) const = 0; // twips
+    virtual bool doubleSizeOn() const = 0;             // Check2 of the main window
+};
+
+// The main window registers itself; nullptr unregisters.
+void SetFaceSizeTarget(FaceSizeTarget *t);
+FaceSizeTarget *CurrentFaceSizeTarget();
+
+// Sizes the four work pictures from the geometry (the front at twice its width
+// while Double size is on) and sets Doc().ScaleX / ScaleY of every face. On a
+// size that is not a number, not above 0 or too large, nothing is applied,
+// false is returned and *problem says which value. Does not redraw.
+bool ApplyLayoutSizes(QString *problem = nullptr);
+
+// The message for a value that ApplyLayoutSizes or the dialog refuses.
+QString DescribeGeometryProblem(int field);

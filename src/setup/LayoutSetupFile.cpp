@@ -1,0 +1,239 @@
+#include "setup/LayoutSetupFile.h"
+
+#include "document/LabelDocument.h"
+#include "setup/Decimal.h"
+#include "setup/FaceSizes.h"
+#include "setup/LabelGeometry.h"
+#include "setup/SetupTexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+using G = LabelGeometry;
+
+// Windows-1252 characters 0x80..0x9F; 0 where the code page has none (those
+// bytes decode to the C1 control of the same number, as Windows does).
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+// Larger files are read only this far (a layout setup has a few hundred bytes).
+constexpr qint64 kMaxRead = 1 << 20;
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+QString err(const char *en, const char *it) { return setuptext::tr2(en, it); }
+
+// Splits at CR LF, CR or LF; a final terminator ends the last line and does not
+// start another.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    QString cur;
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines << cur;
+            cur.clear();
+            open = false;
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            cur += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines << cur;
+    return lines;
+}
+
+} // namespace
+
+QByteArray EncodeWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i))
+                b = char(0x80 + i);
+        out += b;
+    }
+    return out;
+}
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
+            out += QChar(kHigh[b - 0x80]);
+        else
+            out += QChar(b);
+    }
+    return out;
+}
+
+QString FindFileNoCase(const QString &folder, const QString &name)
+{
+    const QString dir = withSlash(folder);
+    if (dir.isEmpty() || name.isEmpty())
+        return QString();
+    if (QFileInfo(dir + name).isFile())
+        return dir + name;
+    const QStringList entries =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + e;
+    return QString();
+}
+
+QString ProgramFolder()
+{
+    const QString f = Doc().AppFolder;
+    if (!f.isEmpty())
+        return withSlash(f);
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString DefaultSetupFolder()
+{
+    const QString app = ProgramFolder();
+    const QFileInfo fi(app);
+    if (fi.isDir() && fi.isWritable())
+        return app;
+    const QString cfg = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(cfg);
+    return withSlash(cfg);
+}
+
+QString DefaultSetupPath()
+{
+    const QString folder = DefaultSetupFolder();
+    const QString found = FindFileNoCase(folder, QStringLiteral("default.swl"));
+    return found.isEmpty() ? folder + QStringLiteral("default.swl") : found;
+}
+
+QString FactorySetupPath() { return FindFileNoCase(ProgramFolder(), QStringLiteral("FACTORY.SWL")); }
+
+QByteArray LayoutSetupBytes()
+{
+    const G &g = Geometry();
+    QString text = QString::fromLatin1(kLayoutSetupHeader) + QStringLiteral("\r\n");
+    text += g.unitIsMm() ? QStringLiteral("-1\r\n") : QStringLiteral("0\r\n");
+    for (int f = 0; f < G::FieldCount; ++f) {
+        QString v = g.text(G::Field(f));
+        // A line break inside a value would shift every later line.
+        v.replace(u'\r', u' ').replace(u'\n', u' ');
+        text += v + QStringLiteral("\r\n");
+    }
+    return EncodeWindows1252(text);
+}
+
+bool SaveLayoutSetup(const QString &file, QString *error)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = err("Cannot write the file %1: %2", "Impossibile scrivere il file %1: %2")
+                         .arg(QDir::toNativeSeparators(file), out.errorString());
+        return false;
+    }
+    out.write(LayoutSetupBytes());
+    if (!out.commit()) {
+        if (error)
+            *error = err("Cannot write the file %1: %2", "Impossibile scrivere il file %1: %2")
+                         .arg(QDir::toNativeSeparators(file), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool LoadLayoutSetup(const QString &fileName, QString *error)
+{
+    QString file = fileName;
+    if (file.isEmpty()) {
+        file = DefaultSetupPath();
+        if (!QFileInfo(file).isFile() && !SaveLayoutSetup(file, error))
+            return false;
+    }
+
+    QFile in(file);
+    if (QFileInfo(file).isDir() || !in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = err("Cannot read the file %1.", "Impossibile leggere il file %1.")
+                         .arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    const QStringList lines = splitLines(DecodeWindows1252(in.read(kMaxRead)));
+    in.close();
+
+    const bool current = !lines.isEmpty() && lines.first() == QLatin1String(kLayoutSetupHeader);
+    const int needed = current ? 2 + G::FieldCount : 7;
+    if (lines.size() < needed) {
+        if (error)
+            *error = err("The file %1 is not a complete layout setup.",
+                         "Il file %1 non è un'impostazione completa.")
+                         .arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+
+    // Every value is checked before anything changes.
+    const int first = current ? 2 : 1;
+    const int count = current ? G::FieldCount : 6;
+    G::Texts texts = Geometry().texts();
+    for (int i = 0; i < count; ++i) {
+        const QString v = LocalDecimal(lines.at(first + i));
+        double dummy = 0;
+        if (!v.isEmpty() && !ReadNumber(v, dummy)) {
+            if (error)
+                *error = err("The file %1, line %2: \"%3\" is not a number.",
+                             "Il file %1, riga %2: \"%3\" non è un numero.")
+                             .arg(QDir::toNativeSeparators(file))
+                             .arg(first + i + 1)
+                             .arg(lines.at(first + i));
+            return false;
+        }
+        // The older format holds only the six offsets, which are the first
+        // six fields in file order.
+        texts[i] = v;
+    }
+
+    const bool mm = current ? lines.at(1) == QLatin1String("-1") : Geometry().unitIsMm();
+    Geometry().assign(mm, texts);
+
+    QString problem;
+    if (!ApplyLayoutSizes(&problem)) {
+        if (error)
+            *error = err("The sizes could not be applied to the faces. %1",
+                         "Impossibile applicare le misure alle facciate. %1")
+                         .arg(problem);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Layout-setup files (.SWL): the unit and the seventeen geometry texts, one per
+// line, Windows-1252, CR LF, nineteen lines. "default.swl" is read at start-up
+// (written from the built-in values when missing) and by Save as default;
+// "FACTORY.SWL" of the program folder is only read.
+
+#include <QByteArray>
+#include <QString>
+
+inline constexpr char kLayoutSetupHeader[] = "Sleeve-wright Configuration File V1";
+
+// The file of `folder` whose name equals `name` in any letter case (the exact
+// spelling first); empty when there is none. Only plain files count.
+QString FindFileNoCase(const QString &folder, const QString &name);
+
+// The program folder with a trailing "/" (Doc().AppFolder, or the folder of the
+// executable while that is not set).
+QString ProgramFolder();
+// Where "default.swl" lives: the program folder while it is writable, otherwise
+// the user's configuration folder. Loading and saving use the same place.
+QString DefaultSetupFolder();
+// The path of "default.swl" there, in the letter case it already has.
+QString DefaultSetupPath();
+// "FACTORY.SWL" of the program folder in any letter case; empty when missing.
+QString FactorySetupPath();
+
+// Reads a layout-setup file into Geometry() and applies the sizes to the faces.
+// An empty name means "default.swl", which is first written from the current
+// values when it is missing. The whole file is read and checked first: a file
+// that cannot be read, is too short or holds a value that is not a number
+// changes nothing. Returns true when the file was loaded and the sizes applied;
+// otherwise *error says why (the values stay loaded when only the sizes could
+// not be applied).
+bool LoadLayoutSetup(const QString &file = QString(), QString *error = nullptr);
+
+// Writes the unit and the seventeen texts of Geometry() to `file`, atomically.
+bool SaveLayoutSetup(const QString &file, QString *error = nullptr);
+
+// The bytes SaveLayoutSetup writes for the current geometry.
+QByteArray LayoutSetupBytes();
+
+// Windows-1252, both ways (characters it cannot hold become "?").
+QByteArray EncodeWindows1252(const QString &text);
+QString DecodeWindows1252(const QByteArray &bytes);
