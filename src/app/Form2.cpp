@@ -401,15 +401,7 @@ bool Form2::Form_Load(const QString &commandLine)
     deleteWorkingCopies();
     // 2. File type.
     {
-        FileAssociation fa;
-        fa.Commands = {QStringLiteral("Open")};
-        fa.CommandLines = {QStringLiteral("\"%1\" \"%2\"").arg(QCoreApplication::applicationFilePath(), QStringLiteral("%1"))};
-        fa.Extension = QStringLiteral(".SWP");
-        fa.ProgID = QStringLiteral("SWP");
-        fa.Description = QStringLiteral("Sleevewright Project");
-        fa.ContentType = QStringLiteral("application/x-sleevewright-project");
-        fa.IconPath = QCoreApplication::applicationFilePath();
-        fa.IconIndex = 1;
+        FileAssociation fa = ProjectFileAssociation();
         CreateFileAssociation(fa);
     }
     // 3.

@@ -1,15 +1,58 @@
 #include "app/Startup.h"
 
 #include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "setup/FaceSizes.h"
+#include "setup/LayoutSetupFile.h"
+#include "setup/SetupDialog.h"
+
+namespace {
+// The main window's faces as the label setup sizes them.
+class MainWindowFaces : public FaceSizeTarget {
+public:
+    explicit MainWindowFaces(Form2 &w) : m_w(w) {}
+    void setWorkOuterSize(int face, double widthTwips, double heightTwips) override
+    {
+        m_w.faces[face].work->setOuterSize(widthTwips, heightTwips);
+    }
+    QSizeF workInnerSize(int face) const override
+    {
+        const PictureBox *p = m_w.faces[face].work;
+        return QSizeF(p->ScaleWidth(), p->ScaleHeight());
+    }
+    QSizeF viewInnerSize(int face) const override
+    {
+        const PictureBox *p = m_w.faces[face].view;
+        return QSizeF(p->ScaleWidth(), p->ScaleHeight());
+    }
+    bool doubleSizeOn() const override { return m_w.Check2->isChecked(); }
+
+private:
+    Form2 &m_w;
+};
+} // namespace
 
 void InstallSubsystems(Form2 &w)
 {
-    (void)w;
     // Face pictures and options.
 
     // Text objects.
 
     // Label setup.
+    {
+        auto *faces = new MainWindowFaces(w);
+        QObject::connect(&w, &QObject::destroyed, [faces] {
+            if (CurrentFaceSizeTarget() == faces)
+                SetFaceSizeTarget(nullptr);
+            delete faces;
+        });
+        w.loadDefaultLayout = [&w, faces] {
+            SetFaceSizeTarget(faces);
+            if (!LoadLayoutSetup())
+                w.applyBuiltInSizes(); // an unreadable default setup leaves the built-in sizes
+        };
+        w.setupHandler = [&w] { seam::execModal(&SetupDialog(&w)); };
+    }
 
     // Spines and printing.
 

@@ -1,5 +1,7 @@
 #include "printing/SheetPlan.h"
 
+#include "document/SharedProcs.h"
+
 #include "dialogs/DialogSeam.h"
 #include "resources/Strings.h"
 
@@ -10,22 +12,6 @@
 namespace printing {
 
 namespace {
-
-// TODO(lead): use MaxIndex from SharedProcs
-// The index of the first strictly largest element that is greater than 0; none when
-// no element is.
-std::optional<int> MaxIndex(const std::vector<double> &values)
-{
-    std::optional<int> index;
-    double largest = 0;
-    for (int i = 0; i < int(values.size()); ++i) {
-        if (values[i] > largest) {
-            largest = values[i];
-            index = i;
-        }
-    }
-    return index;
-}
 
 Message fitWarning() { return {MessageKind::FitWarning, 1054, seam::vbOKOnly | seam::vbExclamation, {}, {}}; }
 Message sliderRefusal() { return {MessageKind::SliderRefusal, 1055, seam::vbOKOnly | seam::vbCritical, {}, {}}; }
@@ -227,7 +213,7 @@ void SheetJob::fitTest(std::vector<Message> &out)
     } else {
         extents = {v.X + v.LW + v.BW + v.RW, v.Y + v.LH, v.Y + v.BH, v.Y + v.RH};
     }
-    const std::optional<int> i = MaxIndex(extents);
+    const std::optional<int> i = MaxIndex(QVector<double>(extents.begin(), extents.end()));
     if (!i || *i == 0)
         widthRule(extents[0], out);
     else

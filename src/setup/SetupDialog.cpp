@@ -1,5 +1,7 @@
 #include "setup/SetupDialog.h"
 
+#include "document/Language.h"
+
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
 #include "resources/Strings.h"
@@ -175,7 +177,7 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
 
-    // TODO(lead): ApplyLanguage(this)
+    ApplyLanguage(this);
 
     m_tabs->setCurrentIndex(0);
     tbsOptions_Click();
