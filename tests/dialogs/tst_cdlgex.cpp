@@ -99,6 +99,7 @@ private slots:
     void printerRefusesFileName();
     void printFileProblem_data();
     void printFileProblem();
+    void folderAndAbout();
     void actionCodes_data();
     void actionCodes();
 
@@ -540,6 +541,30 @@ void TstCdlgEx::printFileProblem()
     QCOMPARE(!why.isEmpty(), refused);
     if (refused && !name.trimmed().isEmpty())
         QVERIFY(why.contains(QDir::toNativeSeparators(name.trimmed())));
+}
+
+void TstCdlgEx::folderAndAbout()
+{
+    Script s;
+    CdlgEx c;
+    c.InitDir = m_tmp.path();
+    c.DialogPrompt = QStringLiteral("Pick a folder");
+    s.push("folder", QVariant()); // cancelled: InitDir stays
+    c.ShowFolder();
+    QCOMPARE(c.InitDir, m_tmp.path());
+    QCOMPARE(s.lastDetail("folder").value("prompt").toString(), QStringLiteral("Pick a folder"));
+    QCOMPARE(s.lastDetail("folder").value("initDir").toString(), QDir::cleanPath(m_tmp.path()));
+    QVERIFY(!c.Cancel());
+    s.push("folder", QStringLiteral("/some/where"));
+    c.ShowFolder();
+    QCOMPARE(c.InitDir, QStringLiteral("/some/where"));
+
+    c.AppName = QStringLiteral("About title");
+    c.DialogPrompt = QStringLiteral("About text");
+    c.ShowAbout();
+    QCOMPARE(s.asked.last().kind, QStringLiteral("msgbox"));
+    QCOMPARE(s.asked.last().title, QStringLiteral("About title"));
+    QCOMPARE(s.asked.last().text, QStringLiteral("About text"));
 }
 
 void TstCdlgEx::actionCodes_data()
