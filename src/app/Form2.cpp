@@ -1,6 +1,7 @@
 #include "app/Form2.h"
 
 #include "app/Registry.h"
+#include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
@@ -125,6 +126,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form2"));
     setTag(this, QString());
     setWindowTitle(QStringLiteral("Sleevewright"));
+    cdlg = new CdlgEx;
+    cdlg->hOwner = this;
     buildControls();
     qApp->installEventFilter(this);
     SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
@@ -134,6 +137,7 @@ Form2::~Form2()
 {
     qApp->removeEventFilter(this);
     SetEnableEdgeSource({});
+    delete cdlg;
 }
 
 void Form2::buildControls()

@@ -328,15 +328,15 @@ void frmOptions::cmdCancel_Click()
 
 QString frmOptions::askFileName(const QString &kind)
 {
-    // TODO(lead): show the dialog's CdlgEx here (ShowSave / ShowOpen with
-    // FileName, Filter and Flags, Cancel flag for the result).
-    const QVariant r = seam::ask(seam::Question{
-        kind, QString(), 0, {},
-        QVariantMap{{QStringLiteral("filter"), m_cdlgFilter},
-                    {QStringLiteral("initDir"), QString()},
-                    {QStringLiteral("fileName"), m_cdlgFileName},
-                    {QStringLiteral("flags"), m_cdlgFlags}}});
-    return r.isValid() ? r.toString() : QString();
+    m_cdlg.hOwner = this;
+    m_cdlg.filename = m_cdlgFileName;
+    m_cdlg.Filter = m_cdlgFilter;
+    m_cdlg.flags = m_cdlgFlags;
+    if (kind == QLatin1String("save"))
+        m_cdlg.ShowSave();
+    else
+        m_cdlg.ShowOpen();
+    return m_cdlg.Cancel() ? QString() : m_cdlg.filename;
 }
 
 void frmOptions::reportLoadFailure(const QString &why)

@@ -3,6 +3,7 @@
 // once and kept for the whole run; OK, Cancel, Save as default and a close
 // through the window frame only hide it.
 
+#include "dialogs/CdlgEx.h"
 #include "setup/LabelGeometry.h"
 
 #include <QDialog>
@@ -64,6 +65,7 @@ private:
     QString m_cdlgFileName;
     QString m_cdlgFilter;
     int m_cdlgFlags = 0;
+    CdlgEx m_cdlg; // this window's common dialogs
     bool m_sized = false;
 };
 

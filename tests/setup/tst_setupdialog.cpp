@@ -380,6 +380,8 @@ private slots:
         showDialog();
         const QString chosen = folder() + "mine.swl";
         m_reply = [chosen](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("msgbox")) // replace the file saved before
+                return int(seam::vbYes);
             return q.kind == QLatin1String("save") ? QVariant(chosen) : QVariant();
         };
         retype(box("Text7"), "125");
