@@ -128,7 +128,11 @@ public:
     // ---- end of face pictures
 
     // ---- Text objects (editing/TextEditor.cpp)
-    // (declarations of that area go here)
+    // "+T", "eT" and "-T" of a face: Command24/25/26 (front inner), Command29/28/27
+    // (front), Command35/36/37 (back), Command39/38/9 (disc).
+    void AddText_Click(int face);
+    void EditText_Click(int face);
+    void DeleteText_Click(int face);
     // ---- end of text objects
 
     // ---- Spines and printing (printing/)

@@ -37,6 +37,8 @@ void InstallSubsystems(Form2 &w)
     // Face pictures and options.
 
     // Text objects.
+    void InstallTextEditor(Form2 &); // editing/TextEditor.h
+    InstallTextEditor(w);
 
     // Label setup.
     {

@@ -1,0 +1,339 @@
+#include "editing/Form3.h"
+
+#include "dialogs/DialogSeam.h"
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+#include "document/Language.h"
+#include "document/Renderer.h"
+#include "editing/Form6.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTextDocument>
+#include <QVariantMap>
+#include <cmath>
+
+namespace {
+// Window design in twips; the screen shows 15 twips per pixel.
+int px(double twips) { return int(std::lround(twips / 15.0)); }
+QRect rectOf(double left, double top, double width, double height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &tag,
+                        const QRect &r)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    setTag(b, tag);
+    b->setGeometry(r);
+    return b;
+}
+
+QPointer<Form3> &theDialog()
+{
+    static QPointer<Form3> p;
+    return p;
+}
+} // namespace
+
+std::optional<TextFontChoice> AskTextFont(QWidget *owner, const TextFontChoice &preset)
+{
+    (void)owner;
+    QVariantMap d;
+    d.insert(QStringLiteral("name"), preset.name);
+    d.insert(QStringLiteral("size"), int(std::nearbyint(preset.size)));
+    d.insert(QStringLiteral("bold"), preset.bold);
+    d.insert(QStringLiteral("italic"), preset.italic);
+    d.insert(QStringLiteral("underline"), preset.underline);
+    d.insert(QStringLiteral("strikethru"), preset.strikethru);
+    d.insert(QStringLiteral("color"), uint(preset.color));
+    const QVariant r = seam::ask(seam::Question{QStringLiteral("font"), QStringLiteral("Font"), 0, QString(), d});
+    if (!r.isValid())
+        return std::nullopt;
+    const QVariantMap m = r.toMap();
+    TextFontChoice c = preset;
+    c.size = std::nearbyint(preset.size);
+    if (m.contains(QStringLiteral("name")))
+        c.name = m.value(QStringLiteral("name")).toString();
+    bool ok = false;
+    const double size = m.value(QStringLiteral("size")).toDouble(&ok);
+    if (ok && std::isfinite(size) && size >= 1.0 && size < 32768.0)
+        c.size = std::trunc(size); // the font dialog deals in whole points
+    const auto flag = [&m](const char *key, bool &target) {
+        const QString k = QLatin1String(key);
+        if (m.contains(k))
+            target = m.value(k).toBool();
+    };
+    flag("bold", c.bold);
+    flag("italic", c.italic);
+    flag("underline", c.underline);
+    flag("strikethru", c.strikethru);
+    const uint colour = m.value(QStringLiteral("color")).toUInt(&ok);
+    if (ok)
+        c.color = OleColor(colour) & 0x00FFFFFFu;
+    return c;
+}
+
+QString ToDocumentText(const QString &boxText)
+{
+    QString out;
+    out.reserve(boxText.size() + boxText.size() / 16);
+    const int n = boxText.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = boxText.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < n && boxText.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1String("\r\n");
+        } else if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ToBoxText(const QString &docText)
+{
+    QString out = docText;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+Form3 &Form3::instance()
+{
+    QPointer<Form3> &p = theDialog();
+    if (!p) {
+        p = new Form3;
+        p->Form_Load();
+    }
+    return *p;
+}
+
+Form3 *Form3::loaded() { return theDialog().data(); }
+
+void Form3::unload() { delete theDialog().data(); }
+
+std::function<QFont()> &Form3::mainViewFont()
+{
+    static std::function<QFont()> f;
+    return f;
+}
+
+Form3::Form3() : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setTag(this, QStringLiteral("1041"));
+    setWindowTitle(QStringLiteral("1041"));
+    setFixedSize(px(10095), px(5505));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    setTag(Text1, QString());
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setTabChangesFocus(true);
+    Text1->setGeometry(rectOf(120, 120, 5295, 4635));
+
+    Frame1 = new QGroupBox(QStringLiteral("1042"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    setTag(Frame1, QStringLiteral("1042"));
+    Frame1->setGeometry(rectOf(5520, 120, 4455, 4575));
+
+    Picture1 = new PictureBox(Frame1, 15.0, 60.0);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setBackColor(0xFFFFFF);
+    Picture1->setOuterSize(4215, 4095);
+    Picture1->setLeftTop(120, 300);
+
+    Picture2 = new PictureBox(this, 15.0, 60.0);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setOuterSize(195, 255);
+    Picture2->setLeftTop(1920, 5160);
+    Picture2->hide();
+
+    Frame2 = new QGroupBox(QStringLiteral("1108"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    setTag(Frame2, QStringLiteral("1108"));
+    Frame2->setGeometry(rectOf(2160, 4800, 2415, 615));
+
+    Check1 = new QCheckBox(QStringLiteral("1116"), Frame2);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    setTag(Check1, QStringLiteral("1116"));
+    Check1->setGeometry(rectOf(240, 240, 1095, 255));
+
+    Command5 = makeButton(Frame2, "Command5", QStringLiteral("1005"), QStringLiteral("1005"),
+                          rectOf(1440, 165, 855, 375));
+    Command5->setEnabled(false);
+    Command2 = makeButton(this, "Command2", QStringLiteral("1043"), QStringLiteral("1043"),
+                          rectOf(120, 4920, 1890, 495));
+    // The MP3 and CD database windows are not part of the program yet: their
+    // buttons are there, disabled.
+    Command4 = makeButton(this, "Command4", QStringLiteral("1092"), QStringLiteral("1092"),
+                          rectOf(4680, 4920, 1575, 495));
+    Command4->setEnabled(false);
+    Command6 = makeButton(this, "Command6", QStringLiteral("1138"), QStringLiteral("1138"),
+                          rectOf(6360, 4920, 1575, 495));
+    Command6->setEnabled(false);
+    Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), QString(), rectOf(8040, 4920, 915, 495));
+    Command3 = makeButton(this, "Command3", QStringLiteral("1044"), QStringLiteral("1044"),
+                          rectOf(9060, 4920, 915, 495));
+
+    connect(Text1, &QPlainTextEdit::textChanged, this, &Form3::Text1_Change);
+    connect(Check1, &QCheckBox::stateChanged, this, &Form3::Check1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form3::Command5_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form3::Command3_Click);
+}
+
+Form3::~Form3() = default;
+
+void Form3::Form_Load()
+{
+    Doc().DialogOpen = true;
+    // The sample starts with the name, size and boldness of the main window's
+    // front inner view.
+    QFont main;
+    if (mainViewFont()) {
+        main = mainViewFont()();
+    } else {
+        main = QFont(QStringLiteral("Times New Roman"));
+        main.setPointSizeF(14.25);
+        main.setBold(true);
+    }
+    QFont &f = sampleFont();
+    f.setFamily(main.family());
+    if (main.pointSizeF() > 0)
+        f.setPointSizeF(main.pointSizeF());
+    f.setBold(main.bold());
+    ApplyLanguage(this);
+}
+
+QString Form3::text() const { return ToDocumentText(Text1->document()->toRawText()); }
+
+void Form3::setText(const QString &docText) { Text1->setPlainText(ToBoxText(docText)); }
+
+QFont &Form3::sampleFont() { return Picture1->surface().Font; }
+
+OleColor &Form3::sampleColor() { return Picture1->surface().ForeColor; }
+
+void Form3::UpdatePic()
+{
+    DrawSurface &s = Picture1->surface();
+    const LabelDocument &d = Doc();
+    const QFont font = s.Font;
+    const OleColor colour = s.ForeColor;
+    s.Cls();
+    // The sample is a text object at the top left corner of the sample picture.
+    TextItem item;
+    item.Text = text();
+    item.FontName = font.family();
+    item.FontSize = float(font.pointSizeF());
+    item.FontBold = toVb(font.bold());
+    item.FontItalic = toVb(font.italic());
+    item.FontStrikethru = toVb(font.strikeOut());
+    item.FontUnderline = toVb(font.underline());
+    item.ForeColor = colour;
+    item.ShadowOn = toVb(Check1->checkState() == Qt::Checked);
+    item.ShadowDir = d.EditShadowDir;
+    item.ShadowColor = d.EditShadowColor;
+    item.ShadowDist = d.EditShadowDist;
+    DrawTextItem(s, item);
+    // The edited font stays exactly as it was.
+    s.Font = font;
+    s.ForeColor = colour;
+    s.flush();
+    Picture1->update();
+}
+
+void Form3::Text1_Change() { UpdatePic(); }
+
+void Form3::Check1_Click()
+{
+    const bool on = Check1->checkState() == Qt::Checked;
+    Doc().EditShadowOn = toVb(on);
+    Command5->setEnabled(on);
+    UpdatePic();
+}
+
+void Form3::Command2_Click()
+{
+    const QFont &f = sampleFont();
+    TextFontChoice preset;
+    preset.name = f.family();
+    preset.size = f.pointSizeF();
+    preset.bold = f.bold();
+    preset.italic = f.italic();
+    preset.strikethru = f.strikeOut();
+    preset.underline = f.underline();
+    preset.color = sampleColor();
+    const std::optional<TextFontChoice> c = AskTextFont(this, preset);
+    if (!c)
+        return;
+    QFont nf = f;
+    nf.setFamily(c->name);
+    if (c->size > 0)
+        nf.setPointSizeF(c->size);
+    nf.setBold(c->bold);
+    nf.setStrikeOut(c->strikethru);
+    nf.setUnderline(c->underline);
+    nf.setItalic(c->italic);
+    sampleFont() = nf;
+    sampleColor() = c->color;
+    UpdatePic();
+}
+
+void Form3::Command5_Click()
+{
+    seam::execModal(&Form6::instance());
+    UpdatePic();
+}
+
+void Form3::Command1_Click()
+{
+    QDialog::accept();
+    Doc().DialogOpen = false;
+}
+
+void Form3::Command3_Click()
+{
+    const DrawSurface &backup = Picture2->surface();
+    sampleFont() = backup.Font;
+    sampleColor() = backup.ForeColor;
+    setText(tagOf(Picture2));
+    UpdatePic();
+    QDialog::reject();
+    Doc().DialogOpen = false;
+}
+
+void Form3::reject() { Command3_Click(); }
+
+void Form3::takeBackup()
+{
+    DrawSurface &backup = Picture2->surface();
+    backup.Font = sampleFont();
+    backup.ForeColor = sampleColor();
+}
+
+void Form3::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return; // the window coming back from the task bar is no new opening
+    // The backup is what Cancel returns to: the font and colour the dialog opened with.
+    takeBackup();
+    UpdatePic();
+    const bool on = Doc().EditShadowOn == VbTrue;
+    if (Check1->isChecked() != on)
+        Check1->setChecked(on); // its handler follows
+}

@@ -1,0 +1,276 @@
+#include "editing/Form6.h"
+
+#include "dialogs/DialogSeam.h"
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+#include "document/Language.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVariantMap>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+int px(double twips) { return int(std::lround(twips / 15.0)); }
+QRect rectOf(double left, double top, double width, double height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QPointer<Form6> &theDialog()
+{
+    static QPointer<Form6> p;
+    return p;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Further than this the preview letter is out of sight anyway.
+constexpr double PreviewOffsetLimit = 1.0e6;
+} // namespace
+
+std::optional<OleColor> AskShadowColor(QWidget *owner, OleColor preset)
+{
+    (void)owner;
+    QVariantMap d;
+    d.insert(QStringLiteral("color"), uint(preset));
+    const QVariant r = seam::ask(seam::Question{QStringLiteral("color"), QStringLiteral("Color"), 0, QString(), d});
+    if (!r.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const uint c = r.toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return OleColor(c) & 0x00FFFFFFu;
+}
+
+double LeadingNumber(const QString &text)
+{
+    std::string num;
+    bool digits = false, point = false, exponent = false;
+    bool negativeExponent = false;
+    const int n = text.size();
+    int i = 0;
+    while (i < n && isBlank(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (isBlank(c))
+            continue;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            num += char(c.unicode());
+            if (!exponent)
+                digits = true;
+        } else if (c == QLatin1Char('.') && !point && !exponent) {
+            num += '.';
+            point = true;
+        } else if (!exponent && digits &&
+                   (c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('d') || c == QLatin1Char('D'))) {
+            // An exponent counts only when digits follow it.
+            int j = i + 1;
+            while (j < n && isBlank(text.at(j)))
+                ++j;
+            std::string tail = "e";
+            if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
+                negativeExponent = text.at(j) == QLatin1Char('-');
+                tail += char(text.at(j).unicode());
+                ++j;
+            }
+            while (j < n && isBlank(text.at(j)))
+                ++j;
+            if (j >= n || !(text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('9')))
+                break;
+            num += tail;
+            exponent = true;
+            i = j - 1;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    double v = 0.0;
+    const auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+        v = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    else if (res.ec != std::errc())
+        v = 0.0;
+    return negative ? -v : v;
+}
+
+std::int32_t ShadowDistanceOf(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(std::nearbyint(std::clamp(value, lo, hi)));
+}
+
+Form6 &Form6::instance()
+{
+    QPointer<Form6> &p = theDialog();
+    if (!p) {
+        p = new Form6;
+        p->Form_Load();
+    }
+    return *p;
+}
+
+Form6 *Form6::loaded() { return theDialog().data(); }
+
+void Form6::unload() { delete theDialog().data(); }
+
+Form6::Form6() : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setTag(this, QStringLiteral("1108"));
+    setWindowTitle(QStringLiteral("1108"));
+    setFixedSize(px(4260), px(3135));
+
+    Picture1 = new PictureBox(this, 15.0, 60.0);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setBackColor(0xFFFFFF);
+    Picture1->setOuterSize(2535, 1815);
+    Picture1->setLeftTop(240, 120);
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(72);
+    Picture1->surface().Font = f;
+
+    Frame1 = new QGroupBox(QStringLiteral("1109"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    setTag(Frame1, QStringLiteral("1109"));
+    Frame1->setGeometry(rectOf(2843, 120, 1215, 1815));
+    QRadioButton **options[4] = {&Option1, &Option2, &Option3, &Option4};
+    for (int k = 0; k < 4; ++k) {
+        auto *o = new QRadioButton(QString::number(1110 + k), Frame1);
+        o->setObjectName(QStringLiteral("Option%1").arg(k + 1));
+        setTag(o, QString::number(1110 + k));
+        o->setGeometry(rectOf(240, 240 + 360 * k, 855, 375));
+        *options[k] = o;
+        connect(o, &QRadioButton::toggled, this, [this, k](bool on) { OptionClick(k, on); });
+    }
+
+    Label1 = new QLabel(QStringLiteral("1114"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    setTag(Label1, QStringLiteral("1114"));
+    Label1->setGeometry(rectOf(383, 2160, 855, 255));
+
+    Text1 = new QLineEdit(QStringLiteral("100"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    setTag(Text1, QString());
+    Text1->setGeometry(rectOf(1343, 2115, 735, 285));
+
+    Command1 = new QPushButton(QStringLiteral("1115"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    setTag(Command1, QStringLiteral("1115"));
+    Command1->setGeometry(rectOf(2663, 2040, 1215, 375));
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    setTag(OKButton, QString());
+    OKButton->setGeometry(rectOf(2183, 2640, 1215, 375));
+    CancelButton = new QPushButton(QStringLiteral("1044"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    setTag(CancelButton, QStringLiteral("1044"));
+    CancelButton->setGeometry(rectOf(863, 2640, 1215, 375));
+
+    Option1->setChecked(true);
+    connect(Text1, &QLineEdit::textChanged, this, &Form6::Text1_Change);
+    connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
+    connect(OKButton, &QPushButton::clicked, this, &Form6::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &Form6::CancelButton_Click);
+}
+
+Form6::~Form6() = default;
+
+void Form6::Form_Load() { ApplyLanguage(this); }
+
+void Form6::UpdatePic()
+{
+    DrawSurface &s = Picture1->surface();
+    const double v = std::clamp(LeadingNumber(Text1->text()), -PreviewOffsetLimit, PreviewOffsetLimit);
+    s.Cls();
+    s.ForeColor = EditColor;
+    const double centre = s.ScaleWidth() / 2 - s.TextWidth(QStringLiteral("A")) / 2;
+    double x = centre, y = 0;
+    switch (EditDir) {
+    case 0: x -= v; y = v; break;
+    case 1: x -= v; y = -v; break;
+    case 2: x += v; y = -v; break;
+    case 3: x += v; y = v; break;
+    default: break;
+    }
+    s.CurrentX = x;
+    s.CurrentY = y;
+    s.Print(QStringLiteral("A"));
+    s.ForeColor = 0x000000;
+    s.CurrentX = centre;
+    s.CurrentY = 0;
+    s.Print(QStringLiteral("A"));
+    s.flush();
+    Picture1->update();
+}
+
+void Form6::OptionClick(int dir, bool selected)
+{
+    if (!selected)
+        return;
+    EditDir = std::int16_t(dir);
+    UpdatePic();
+}
+
+void Form6::Text1_Change() { UpdatePic(); }
+
+void Form6::Command1_Click()
+{
+    if (const std::optional<OleColor> c = AskShadowColor(this, EditColor))
+        EditColor = *c;
+    UpdatePic();
+}
+
+void Form6::OKButton_Click()
+{
+    LabelDocument &d = Doc();
+    d.EditShadowDir = EditDir;
+    d.EditShadowColor = EditColor;
+    d.EditShadowDist = ShadowDistanceOf(LeadingNumber(Text1->text()));
+    accept();
+}
+
+void Form6::CancelButton_Click() { reject(); }
+
+void Form6::loadStoredValues()
+{
+    const LabelDocument &d = Doc();
+    EditColor = d.EditShadowColor;
+    EditDir = d.EditShadowDir;
+    Text1->setText(QString::number(d.EditShadowDist));
+    QRadioButton *options[4] = {Option1, Option2, Option3, Option4};
+    if (EditDir >= 0 && EditDir <= 3)
+        options[EditDir]->setChecked(true);
+    UpdatePic();
+}
+
+void Form6::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The stored values are loaded once per opening: what the user changes
+    // afterwards (a colour picked, say) stays until OK or Cancel.
+    if (!e->spontaneous())
+        loadStoredValues();
+}

@@ -1,0 +1,214 @@
+#include "editing/TextEditor.h"
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+#include "document/Renderer.h"
+#include "editing/Form3.h"
+#include "editing/Form6.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace {
+// A new text object's shadow.
+constexpr std::int16_t NewShadowDir = 0;
+constexpr OleColor NewShadowColor = 0xC0C0C0;
+constexpr std::int32_t NewShadowDist = 100;
+
+// The text as a text object keeps it: at most 8192 characters (line breaks
+// count two each), never ending in half of a surrogate pair.
+QString storableText(const QString &docText)
+{
+    constexpr int n = FixedText<8192>::Length;
+    if (docText.size() <= n)
+        return docText;
+    return docText.left(docText.at(n - 1).isHighSurrogate() ? n - 1 : n);
+}
+
+// The selection frame takes the size of the text in the sample's font.
+void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face)
+{
+    const LabelDocument &d = Doc();
+    DrawSurface &sample = dlg.Picture1->surface();
+    if (d.ScaleX[face] != 0)
+        frame.setWidth(float(sample.TextWidth(item.Text.trimmed()) / d.ScaleX[face]));
+    if (d.ScaleY[face] != 0)
+        frame.setHeight(float(sample.TextHeight(item.Text.raw()) / d.ScaleY[face]));
+}
+
+// The sample's font and colour, the frame's size and the edited shadow go into the object.
+void writeBack(Form3 &dlg, const SelectionShape &frame, TextItem &it)
+{
+    const LabelDocument &d = Doc();
+    const QFont &f = dlg.sampleFont();
+    it.FontName = f.family();
+    it.FontSize = float(f.pointSizeF());
+    it.FontBold = toVb(f.bold());
+    it.FontItalic = toVb(f.italic());
+    it.FontStrikethru = toVb(f.strikeOut());
+    it.FontUnderline = toVb(f.underline());
+    it.ForeColor = dlg.sampleColor();
+    it.Y2 = frame.Height();
+    it.X2 = frame.Width();
+    it.ShadowOn = d.EditShadowOn;
+    it.ShadowDir = d.EditShadowDir;
+    it.ShadowColor = d.EditShadowColor;
+    it.ShadowDist = d.EditShadowDist;
+}
+
+QFont designFontOfFrontInnerView()
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(14.25);
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
+void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, SelectionShape &SelFrame,
+              QVector<TextItem> &Items, int Face)
+{
+    LabelDocument &d = Doc();
+    if (Face < 0 || Face >= FaceCount)
+        return;
+    const bool adding = CurrentText.isEmpty();
+    if (adding && d.TextCount[Face] >= MaxTextObjects)
+        return;
+    const int sel = d.SelText[Face];
+    if (!adding && (d.TextCount[Face] <= 0 || sel <= 0 || sel >= Items.size()))
+        return; // no object is selected: nothing to edit
+
+    Dlg.Picture1->setBackColor(Face == FaceDisk ? d.DiskBackColor : ViewPic.BackColor());
+
+    if (adding) {
+        d.EditShadowDir = NewShadowDir;
+        d.EditShadowColor = NewShadowColor;
+        d.EditShadowDist = NewShadowDist;
+        d.EditShadowOn = VbFalse;
+        // The font and colour stay as the dialog had them last.
+        Dlg.setText(QString());
+        Dlg.Picture1->surface().Cls();
+        setTag(Dlg.Picture2, QString());
+
+        seam::execModal(&Dlg);
+
+        const QString text = Dlg.text();
+        if (text.isEmpty())
+            return;
+        const int count = d.TextCount[Face] + 1;
+        d.TextCount[Face] = std::int16_t(count);
+        d.SelText[Face] = std::int16_t(count);
+        Items.resize(count + 1);
+        TextItem &it = Items[count];
+        it = TextItem();
+        it.Text = storableText(text);
+        sizeFrame(Dlg, SelFrame, it, Face);
+        SelFrame.setTop(0);
+        SelFrame.setLeft(0);
+        SelFrame.setVisible(true);
+        it.X1 = 0;
+        it.Y1 = 0;
+        writeBack(Dlg, SelFrame, it);
+        return;
+    }
+
+    // Editing the selected object.
+    {
+        const TextItem &it = Items[sel];
+        QFont f = Dlg.sampleFont();
+        f.setFamily(it.FontName.trimmed());
+        if (it.FontSize > 0)
+            f.setPointSizeF(it.FontSize);
+        f.setBold(it.FontBold != VbFalse);
+        f.setItalic(it.FontItalic != VbFalse);
+        f.setStrikeOut(it.FontStrikethru != VbFalse);
+        f.setUnderline(it.FontUnderline != VbFalse);
+        Dlg.sampleFont() = f;
+        Dlg.sampleColor() = it.ForeColor;
+        d.EditShadowOn = it.ShadowOn;
+        d.EditShadowDir = it.ShadowDir;
+        d.EditShadowColor = it.ShadowColor;
+        d.EditShadowDist = it.ShadowDist;
+    }
+    const QString opening = FixedText<8192>(CurrentText).trimmed();
+    Dlg.setText(opening);
+    Dlg.Picture1->surface().Cls();
+    setTag(Dlg.Picture2, opening);
+
+    seam::execModal(&Dlg);
+
+    // The list may not have changed meanwhile, but nothing else guarantees it.
+    if (d.SelText[Face] <= 0 || d.SelText[Face] >= Items.size())
+        return;
+    TextItem &it = Items[d.SelText[Face]];
+    const QString text = Dlg.text();
+    if (!text.isEmpty()) {
+        it.Text = storableText(text);
+        sizeFrame(Dlg, SelFrame, it, Face);
+    }
+    writeBack(Dlg, SelFrame, it);
+}
+
+bool DeleteSelectedText(QVector<TextItem> &Items, int Face)
+{
+    LabelDocument &d = Doc();
+    if (Face < 0 || Face >= FaceCount)
+        return false;
+    const int n = d.TextCount[Face];
+    const int s = d.SelText[Face];
+    if (n <= 0 || s <= 0 || s > n)
+        return false;
+    Items.resize(n + 1); // the list's upper index is the count
+    Items.remove(s);
+    d.TextCount[Face] = std::int16_t(n - 1);
+    d.SelText[Face] = std::int16_t(n - 1);
+    return true;
+}
+
+void Form2::AddText_Click(int face)
+{
+    FaceControls &fc = faces[face];
+    EditText(QString(), Form3::instance(), *fc.view, *fc.frame, Doc().Texts[face], face);
+    redrawFace(face);
+}
+
+void Form2::EditText_Click(int face)
+{
+    LabelDocument &d = Doc();
+    QVector<TextItem> &items = d.Texts[face];
+    const int s = d.SelText[face];
+    if (d.TextCount[face] <= 0 || s <= 0 || s >= items.size())
+        return;
+    FaceControls &fc = faces[face];
+    EditText(items[s].Text.padded(), Form3::instance(), *fc.view, *fc.frame, items, face);
+    redrawFace(face);
+}
+
+void Form2::DeleteText_Click(int face)
+{
+    LabelDocument &d = Doc();
+    FaceControls &fc = faces[face];
+    if (!DeleteSelectedText(d.Texts[face], face))
+        return;
+    PlaceSelectionFrame(*fc.frame, d.Texts[face], face);
+    redrawFace(face);
+}
+
+void InstallTextEditor(Form2 &w)
+{
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceControls &fc = w.faces[f];
+        QObject::connect(fc.addText, &QPushButton::clicked, &w, [&w, f] { w.AddText_Click(f); });
+        QObject::connect(fc.editText, &QPushButton::clicked, &w, [&w, f] { w.EditText_Click(f); });
+        QObject::connect(fc.delText, &QPushButton::clicked, &w, [&w, f] { w.DeleteText_Click(f); });
+    }
+    Form3::mainViewFont() = [main = QPointer<Form2>(&w)] {
+        return main ? main->faces[FaceInner].view->surface().Font : designFontOfFrontInnerView();
+    };
+    QObject::connect(&w, &QObject::destroyed, [] {
+        Form6::unload();
+        Form3::unload();
+    });
+}

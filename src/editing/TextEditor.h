@@ -1,0 +1,40 @@
+#pragma once
+// Adding, editing and deleting the text objects of a face ("+T", "eT", "-T").
+
+#include "document/TextItem.h"
+
+#include <QString>
+#include <QVector>
+
+class Form2;
+class Form3;
+class PictureBox;
+class SelectionShape;
+
+// The most text objects one face holds. An add beyond it is refused quietly:
+// the text dialog does not open and nothing changes.
+constexpr int MaxTextObjects = 32767;
+
+// Edits a text object through the text dialog.
+// - CurrentText empty: a new text object. The shadow starts off, south-west,
+//   light grey, 100 twips; the font and colour are those the dialog had at its
+//   last use. When the dialog is closed with a text, the object is appended to
+//   the face's list, selected, and stands at the face's top left corner.
+// - CurrentText the selected object's stored text: that object is edited. A
+//   text emptied in the dialog keeps the object's old text; font, colour and
+//   shadow are stored either way. When the face has no selected object
+//   (SelText 0) nothing happens: nothing is ever stored in the spare element.
+// Texts are stored with CR LF line breaks and cut to 8192 characters, font
+// names to 80. The face is not redrawn here; the callers do it.
+void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, SelectionShape &SelFrame,
+              QVector<TextItem> &Items, int Face);
+
+// Removes the face's selected text object; the objects behind it move down one
+// place and the last remaining object becomes the selected one (0 when none
+// remains). Returns false and changes nothing when no object is selected.
+bool DeleteSelectedText(QVector<TextItem> &Items, int Face);
+
+// Connects the text buttons of every face of the main window and lets the
+// text dialog take its first font from the front inner view. The text and
+// shadow dialogs are destroyed with the window.
+void InstallTextEditor(Form2 &w);

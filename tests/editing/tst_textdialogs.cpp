@@ -1,0 +1,456 @@
+// The text dialog and the shadow dialog, driven through the dialog seam.
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "document/LabelDocument.h"
+#include "editing/Form3.h"
+#include "editing/Form6.h"
+#include "editing/TextEditor.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+const QString Family = QStringLiteral("DejaVu Sans");
+
+TextItem object(const QString &text)
+{
+    TextItem t;
+    t.Text = text;
+    t.X1 = 120;
+    t.Y1 = 120;
+    t.FontName = Family;
+    t.FontSize = 12;
+    t.ForeColor = 0x000000;
+    return t;
+}
+
+void putSelected(int face, const TextItem &it)
+{
+    LabelDocument &d = Doc();
+    d.Texts[face] = {TextItem(), it};
+    d.TextCount[face] = 1;
+    d.SelText[face] = 1;
+}
+
+bool near(QRgb a, QRgb b, int tol)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+// Bounding box of the pixels close to a colour.
+QRect inkOf(const QImage &img, QRgb colour, int tol = 60)
+{
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (near(img.pixel(x, y), colour, tol)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Black = qRgb(0, 0, 0);
+} // namespace
+
+class TextDialogsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Form2> w;
+    std::function<void(Form3 *)> onText;
+    std::function<void(Form6 *)> onShadow;
+    QVariant fontAnswer;
+    QVariant colorAnswer;
+
+    void press(int face, QPushButton *FaceControls::*button)
+    {
+        w->TabStrip1->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
+        (w->faces[face].*button)->click();
+    }
+
+    static void repaintNow(QWidget *wdg)
+    {
+        wdg->update();
+        wdg->repaint();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        ResetDoc();
+        Doc().DiskBackColor = 0xFFFFFF;
+        w = std::make_unique<Form2>();
+        w->applyBuiltInSizes();
+        QFont f(Family);
+        f.setPointSizeF(14.25);
+        f.setBold(true);
+        w->faces[FaceInner].view->surface().Font = f;
+        InstallTextEditor(*w);
+        onText = {};
+        onShadow = {};
+        fontAnswer = QVariant();
+        colorAnswer = QVariant();
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("dialog:Form3")) {
+                if (onText)
+                    onText(qobject_cast<Form3 *>(q.detail.value<QWidget *>()));
+            } else if (q.kind == QLatin1String("dialog:Form6")) {
+                if (onShadow)
+                    onShadow(qobject_cast<Form6 *>(q.detail.value<QWidget *>()));
+            } else if (q.kind == QLatin1String("font")) {
+                return fontAnswer;
+            } else if (q.kind == QLatin1String("color")) {
+                return colorAnswer;
+            }
+            return {};
+        });
+    }
+
+    void cleanup()
+    {
+        seam::setAnswerer({});
+        w.reset();
+        QVERIFY(!Form3::loaded());
+        QVERIFY(!Form6::loaded());
+    }
+
+    void controlsCarryTheirNamesAndCaptionIds_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("tag");
+        const QStringList f3 = {"Form3:1041", "Command2:1043", "Command3:1044", "Command4:1092", "Command5:1005",
+                                "Command6:1138", "Frame1:1042", "Frame2:1108", "Check1:1116", "Command1:",
+                                "Text1:", "Picture1:", "Picture2:"};
+        const QStringList f6 = {"Form6:1108", "Command1:1115", "CancelButton:1044", "Frame1:1109", "Option1:1110",
+                                "Option2:1111", "Option3:1112", "Option4:1113", "Label1:1114", "OKButton:",
+                                "Text1:", "Picture1:"};
+        for (const QString &e : f3)
+            QTest::newRow(qPrintable("Form3 " + e)) << "Form3" << e.section(':', 0, 0) << e.section(':', 1);
+        for (const QString &e : f6)
+            QTest::newRow(qPrintable("Form6 " + e)) << "Form6" << e.section(':', 0, 0) << e.section(':', 1);
+    }
+    void controlsCarryTheirNamesAndCaptionIds()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, tag);
+        QWidget *win = window == QLatin1String("Form3") ? static_cast<QWidget *>(&Form3::instance())
+                                                        : static_cast<QWidget *>(&Form6::instance());
+        QWidget *c = control == window ? win : win->findChild<QWidget *>(control);
+        QVERIFY2(c, qPrintable(control));
+        QCOMPARE(c->property("Tag").toString(), tag);
+    }
+
+    void textDialogDesign()
+    {
+        Form3 &dlg = Form3::instance();
+        QVERIFY(Doc().DialogOpen); // raised when it is first loaded
+        QCOMPARE(dlg.Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!dlg.Command4->isEnabled()); // MP3 and CD database windows: not there yet
+        QVERIFY(!dlg.Command6->isEnabled());
+        QVERIFY(!dlg.Command5->isEnabled());
+        QVERIFY(!dlg.Check1->isChecked());
+        QVERIFY(dlg.Picture2->isHidden());
+        // The sample starts with the front inner view's name, size and boldness.
+        QCOMPARE(dlg.sampleFont().family(), Family);
+        QCOMPARE(dlg.sampleFont().pointSizeF(), 14.25);
+        QVERIFY(dlg.sampleFont().bold());
+        QVERIFY(!dlg.sampleFont().italic());
+    }
+
+    void enableBoxDrivesShadowAndSetup()
+    {
+        Form3 &dlg = Form3::instance();
+        dlg.Check1->setChecked(true);
+        QCOMPARE(Doc().EditShadowOn, VbTrue);
+        QVERIFY(dlg.Command5->isEnabled());
+        dlg.Check1->setCheckState(Qt::PartiallyChecked);
+        QCOMPARE(Doc().EditShadowOn, VbFalse);
+        QVERIFY(!dlg.Command5->isEnabled());
+    }
+
+    // The font picked in the dialog is given up by Cancel, even when the window
+    // was repainted in between; a shadow change stays.
+    void cancelAfterFontChangeRestoresFont()
+    {
+        putSelected(FaceFront, object(QStringLiteral("Title")));
+        fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
+                                 {QStringLiteral("size"), 36},
+                                 {QStringLiteral("bold"), true},
+                                 {QStringLiteral("color"), 0x0000FFu}};
+        bool checked = false;
+        onText = [&](Form3 *dlg) {
+            QVERIFY(dlg);
+            dlg->Command2->click();
+            QCOMPARE(dlg->sampleFont().family(), QStringLiteral("DejaVu Serif"));
+            QCOMPARE(dlg->sampleFont().pointSizeF(), 36.0);
+            QCOMPARE(dlg->sampleColor(), OleColor(0x0000FF));
+            repaintNow(dlg);
+            dlg->Text1->setPlainText(QStringLiteral("changed"));
+            dlg->Check1->setChecked(true);
+            dlg->Command3->click();
+            QVERIFY(dlg->isHidden());
+            QCOMPARE(dlg->Text1->toPlainText(), QStringLiteral("Title"));
+            QCOMPARE(dlg->sampleFont().family(), Family);
+            QCOMPARE(dlg->sampleFont().pointSizeF(), 12.0);
+            QVERIFY(!dlg->sampleFont().bold());
+            QCOMPARE(dlg->sampleColor(), OleColor(0));
+            checked = true;
+        };
+        press(FaceFront, &FaceControls::editText);
+        QVERIFY(checked);
+        const TextItem &it = Doc().Texts[FaceFront][1];
+        QCOMPARE(it.Text.trimmed(), QStringLiteral("Title"));
+        QCOMPARE(it.FontName.trimmed(), Family);
+        QCOMPARE(it.FontSize, 12.0f);
+        QCOMPARE(it.FontBold, VbFalse);
+        QCOMPARE(it.ForeColor, OleColor(0));
+        QCOMPARE(it.ShadowOn, VbTrue);
+        QVERIFY(!Doc().DialogOpen);
+    }
+
+    void cancelledFontDialogChangesNothing()
+    {
+        Form3 &dlg = Form3::instance();
+        const QFont before = dlg.sampleFont();
+        const OleColor colour = dlg.sampleColor();
+        dlg.Command2->click(); // fontAnswer invalid: Cancel
+        QCOMPARE(dlg.sampleFont(), before);
+        QCOMPARE(dlg.sampleColor(), colour);
+    }
+
+    void frameCloseCountsAsCancel()
+    {
+        putSelected(FaceBack, object(QStringLiteral("Back text")));
+        fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")}, {QStringLiteral("size"), 40}};
+        Form3 *seen = nullptr;
+        onText = [&](Form3 *dlg) {
+            seen = dlg;
+            dlg->Command2->click();
+            dlg->Text1->setPlainText(QStringLiteral("not wanted"));
+            QVERIFY(dlg->close());
+        };
+        press(FaceBack, &FaceControls::editText);
+        QVERIFY(seen);
+        QCOMPARE(Form3::loaded(), seen); // kept, hidden
+        QVERIFY(seen->isHidden());
+        QVERIFY(!Doc().DialogOpen);
+        const TextItem &it = Doc().Texts[FaceBack][1];
+        QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
+        QCOMPARE(it.FontName.trimmed(), Family);
+        QCOMPARE(it.FontSize, 12.0f);
+
+        // A new text after a closed dialog: nothing is added.
+        onText = [](Form3 *dlg) {
+            QVERIFY(dlg->Text1->toPlainText().isEmpty());
+            dlg->Text1->setPlainText(QStringLiteral("typed"));
+            dlg->close();
+        };
+        press(FaceBack, &FaceControls::addText);
+        QCOMPARE(Doc().TextCount[FaceBack], std::int16_t(1));
+    }
+
+    // A colour picked in the shadow dialog survives a repaint and is stored by OK.
+    void shadowDialogKeepsPickedColour()
+    {
+        putSelected(FaceInner, object(QStringLiteral("Shadowed")));
+        colorAnswer = 0xFF0000u;
+        onShadow = [this](Form6 *dlg) {
+            QVERIFY(dlg);
+            QCOMPARE(dlg->Text1->text(), QStringLiteral("0"));
+            dlg->Command1->click();
+            QCOMPARE(dlg->EditColor, OleColor(0xFF0000));
+            dlg->Option4->click();
+            dlg->Text1->setText(QStringLiteral("250"));
+            repaintNow(dlg);
+            QCOMPARE(dlg->EditColor, OleColor(0xFF0000));
+            QCOMPARE(dlg->EditDir, std::int16_t(3));
+            QCOMPARE(dlg->Text1->text(), QStringLiteral("250"));
+            dlg->OKButton->click();
+            QVERIFY(dlg->isHidden());
+        };
+        onText = [](Form3 *dlg) {
+            dlg->Check1->setChecked(true);
+            dlg->Command5->click();
+            dlg->Command1->click();
+        };
+        press(FaceInner, &FaceControls::editText);
+        const TextItem &it = Doc().Texts[FaceInner][1];
+        QCOMPARE(it.ShadowOn, VbTrue);
+        QCOMPARE(it.ShadowColor, OleColor(0xFF0000));
+        QCOMPARE(it.ShadowDir, std::int16_t(3));
+        QCOMPARE(it.ShadowDist, 250);
+    }
+
+    void shadowDialogCancelStoresNothing()
+    {
+        LabelDocument &d = Doc();
+        d.EditShadowDir = 2;
+        d.EditShadowColor = 0x00FF00;
+        d.EditShadowDist = 40;
+        colorAnswer = 0x0000FFu;
+        int round = 0;
+        onShadow = [&](Form6 *dlg) {
+            ++round;
+            // Every opening shows the stored values.
+            QCOMPARE(dlg->Text1->text(), QStringLiteral("40"));
+            QVERIFY(dlg->Option3->isChecked());
+            QCOMPARE(dlg->EditColor, OleColor(0x00FF00));
+            QCOMPARE(dlg->EditDir, std::int16_t(2));
+            if (round == 1) {
+                dlg->Command1->click();
+                dlg->Option1->click();
+                dlg->Text1->setText(QStringLiteral("7"));
+                dlg->CancelButton->click();
+            } else {
+                colorAnswer = QVariant(); // a cancelled colour dialog keeps the colour
+                dlg->Command1->click();
+                QCOMPARE(dlg->EditColor, OleColor(0x00FF00));
+                dlg->close(); // the frame: nothing stored
+            }
+        };
+        seam::execModal(&Form6::instance());
+        seam::execModal(&Form6::instance());
+        QCOMPARE(round, 2);
+        QCOMPARE(d.EditShadowDir, std::int16_t(2));
+        QCOMPARE(d.EditShadowColor, OleColor(0x00FF00));
+        QCOMPARE(d.EditShadowDist, 40);
+        QVERIFY(Form6::loaded());
+    }
+
+    void shadowDistanceFromTheBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("plain") << "100" << 100;
+        QTest::newRow("half down to even") << "2.5" << 2;
+        QTest::newRow("half up to even") << "3.5" << 4;
+        QTest::newRow("negative") << "-7" << -7;
+        QTest::newRow("blanks inside") << " 1 2" << 12;
+        QTest::newRow("trailing letters") << "12px" << 12;
+        QTest::newRow("exponent") << "1.5e2" << 150;
+        QTest::newRow("letters only") << "abc" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("comma is no decimal point") << "2,9" << 2;
+        QTest::newRow("too large") << "1e20" << std::numeric_limits<std::int32_t>::max();
+        QTest::newRow("too small") << "-1e20" << std::numeric_limits<std::int32_t>::min();
+        QTest::newRow("beyond double") << "1e999" << std::numeric_limits<std::int32_t>::max();
+    }
+    void shadowDistanceFromTheBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, stored);
+        onShadow = [box](Form6 *dlg) {
+            dlg->Text1->setText(box);
+            dlg->OKButton->click();
+        };
+        seam::execModal(&Form6::instance());
+        QCOMPARE(Doc().EditShadowDist, stored);
+    }
+
+    void shadowPreviewShowsTheShadowLetter_data()
+    {
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<int>("dx"); // -1 left, +1 right
+        QTest::addColumn<int>("dy"); // -1 up (cut off), +1 down
+        QTest::newRow("S/W") << 0 << -1 << 1;
+        QTest::newRow("N/W") << 1 << -1 << -1;
+        QTest::newRow("N/E") << 2 << 1 << -1;
+        QTest::newRow("S/E") << 3 << 1 << 1;
+    }
+    void shadowPreviewShowsTheShadowLetter()
+    {
+        QFETCH(int, dir);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        Form6 &dlg = Form6::instance();
+        dlg.Picture1->surface().Font = QFont(Family, 72);
+        Doc().EditShadowColor = 0x0000FF; // red
+        Doc().EditShadowDir = std::int16_t(dir);
+        Doc().EditShadowDist = 100;
+        QRect red, black;
+        onShadow = [&](Form6 *d6) {
+            const QImage img = d6->Picture1->surface().image();
+            red = inkOf(img, Red);
+            black = inkOf(img, Black);
+            d6->CancelButton->click();
+        };
+        seam::execModal(&dlg);
+        QVERIFY(!red.isNull());
+        QVERIFY(!black.isNull());
+        if (dx < 0)
+            QVERIFY(red.left() < black.left());
+        else
+            QVERIFY(red.right() > black.right());
+        if (dy > 0)
+            QVERIFY(red.bottom() > black.bottom());
+        else
+            QVERIFY(red.top() < black.top());
+    }
+
+    // The sample is drawn as the face draws: the shadow only with the Enable
+    // box ticked, offset on every line.
+    void sampleShowsShadowWhenEnabled()
+    {
+        Form3 &dlg = Form3::instance();
+        QFont f(Family);
+        f.setPointSizeF(24);
+        dlg.sampleFont() = f;
+        dlg.sampleColor() = 0x000000;
+        LabelDocument &d = Doc();
+        d.EditShadowColor = 0x0000FF;
+        d.EditShadowDir = 3; // south-east
+        d.EditShadowDist = 100;
+        dlg.setText(QStringLiteral("MM\r\nMM"));
+        dlg.Check1->setChecked(false);
+        dlg.UpdatePic();
+        QVERIFY(inkOf(dlg.Picture1->surface().image(), Red).isNull());
+
+        dlg.Check1->setChecked(true); // redraws
+        const QImage img = dlg.Picture1->surface().image();
+        const QRect black = inkOf(img, Black);
+        const QRect red = inkOf(img, Red);
+        QVERIFY(!red.isNull());
+        QVERIFY(red.right() > black.right());
+        QVERIFY(red.bottom() > black.bottom());
+        // The second line of the shadow starts to the right of the second line of the text.
+        const int lineTwo = black.top() + black.height() * 3 / 4;
+        const QImage row = img.copy(0, lineTwo, img.width(), 1);
+        const QRect redRow = inkOf(row, Red), blackRow = inkOf(row, Black);
+        QVERIFY(!blackRow.isNull());
+        QVERIFY(!redRow.isNull());
+        QVERIFY(redRow.right() > blackRow.right());
+    }
+
+    void okLowersDialogOpenAndKeepsTheWindow()
+    {
+        onText = [](Form3 *dlg) {
+            QVERIFY(Doc().DialogOpen);
+            dlg->Text1->setPlainText(QStringLiteral("x"));
+            dlg->Command1->click();
+        };
+        press(FaceDisk, &FaceControls::addText);
+        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(Form3::loaded());
+        QVERIFY(Form3::loaded()->isHidden());
+        QCOMPARE(Doc().TextCount[FaceDisk], std::int16_t(1));
+    }
+};
+
+QTEST_MAIN(TextDialogsTest)
+#include "tst_textdialogs.moc"
