@@ -1,5 +1,7 @@
 #include "editing/Form3.h"
 
+#include "dialogs/CdlgEx.h"
+
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
@@ -44,39 +46,28 @@ QPointer<Form3> &theDialog()
 
 std::optional<TextFontChoice> AskTextFont(QWidget *owner, const TextFontChoice &preset)
 {
-    (void)owner;
-    QVariantMap d;
-    d.insert(QStringLiteral("name"), preset.name);
-    d.insert(QStringLiteral("size"), int(std::nearbyint(preset.size)));
-    d.insert(QStringLiteral("bold"), preset.bold);
-    d.insert(QStringLiteral("italic"), preset.italic);
-    d.insert(QStringLiteral("underline"), preset.underline);
-    d.insert(QStringLiteral("strikethru"), preset.strikethru);
-    d.insert(QStringLiteral("color"), uint(preset.color));
-    const QVariant r = seam::ask(seam::Question{QStringLiteral("font"), QStringLiteral("Font"), 0, QString(), d});
-    if (!r.isValid())
+    // The text dialog's own common-dialog object; its properties stay set between uses.
+    static CdlgEx cdlg;
+    cdlg.hOwner = owner;
+    cdlg.FontName = preset.name;
+    cdlg.FontSize = int(std::nearbyint(preset.size));
+    cdlg.Bold = preset.bold;
+    cdlg.Italic = preset.italic;
+    cdlg.Underline = preset.underline;
+    cdlg.StrikeThru = preset.strikethru;
+    cdlg.RGBResult = preset.color;
+    cdlg.ShowFont();
+    if (cdlg.Cancel())
         return std::nullopt;
-    const QVariantMap m = r.toMap();
     TextFontChoice c = preset;
-    c.size = std::nearbyint(preset.size);
-    if (m.contains(QStringLiteral("name")))
-        c.name = m.value(QStringLiteral("name")).toString();
-    bool ok = false;
-    const double size = m.value(QStringLiteral("size")).toDouble(&ok);
-    if (ok && std::isfinite(size) && size >= 1.0 && size < 32768.0)
-        c.size = std::trunc(size); // the font dialog deals in whole points
-    const auto flag = [&m](const char *key, bool &target) {
-        const QString k = QLatin1String(key);
-        if (m.contains(k))
-            target = m.value(k).toBool();
-    };
-    flag("bold", c.bold);
-    flag("italic", c.italic);
-    flag("underline", c.underline);
-    flag("strikethru", c.strikethru);
-    const uint colour = m.value(QStringLiteral("color")).toUInt(&ok);
-    if (ok)
-        c.color = OleColor(colour) & 0x00FFFFFFu;
+    c.name = cdlg.FontName;
+    if (cdlg.FontSize >= 1)
+        c.size = cdlg.FontSize;
+    c.bold = cdlg.Bold;
+    c.italic = cdlg.Italic;
+    c.underline = cdlg.Underline;
+    c.strikethru = cdlg.StrikeThru;
+    c.color = cdlg.RGBResult;
     return c;
 }
 

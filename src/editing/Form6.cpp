@@ -1,5 +1,7 @@
 #include "editing/Form6.h"
 
+#include "dialogs/CdlgEx.h"
+
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
@@ -41,17 +43,14 @@ constexpr double PreviewOffsetLimit = 1.0e6;
 
 std::optional<OleColor> AskShadowColor(QWidget *owner, OleColor preset)
 {
-    (void)owner;
-    QVariantMap d;
-    d.insert(QStringLiteral("color"), uint(preset));
-    const QVariant r = seam::ask(seam::Question{QStringLiteral("color"), QStringLiteral("Color"), 0, QString(), d});
-    if (!r.isValid())
+    // The shadow dialog's own common-dialog object.
+    static CdlgEx cdlg;
+    cdlg.hOwner = owner;
+    cdlg.RGBResult = preset;
+    cdlg.ShowColor();
+    if (cdlg.Cancel())
         return std::nullopt;
-    bool ok = false;
-    const uint c = r.toUInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return OleColor(c) & 0x00FFFFFFu;
+    return cdlg.RGBResult & 0x00FFFFFFu;
 }
 
 double LeadingNumber(const QString &text)
