@@ -6,6 +6,8 @@ void InstallSubsystems(Form2 &w)
 {
     (void)w;
     // Face pictures and options.
+    w.InstallFacePictures();
+    w.InstallFaceOptions();
 
     // Text objects.
 
