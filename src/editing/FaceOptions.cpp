@@ -17,6 +17,10 @@ int boxValue(const QCheckBox *c)
     }
 }
 
+// A control's own Enabled state, whatever the state of its tab page (a value
+// set by code while another tab is shown must not save the page's state).
+bool selfEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
 // A widget's rectangle in the coordinates of `top`, one of its ancestors.
 QRect rectIn(QWidget *top, QWidget *w)
 {
@@ -82,11 +86,11 @@ void Form2::Check2_Click()
         picture3->hide();
         for (QPushButton *b : {in.color, in.load, in.acquire, in.addText, in.editText, in.delText, in.exportBtn})
             b->setEnabled(false);
-        SavedInnerButtonsEnabled = in.flipH->isEnabled();
+        SavedInnerButtonsEnabled = selfEnabled(in.flipH);
         for (QPushButton *b : {in.flipH, in.flipV, in.rotL, in.rotR})
             b->setEnabled(false);
         Check8->setEnabled(false);
-        SavedInnerCheckEnabled = in.useImage->isEnabled();
+        SavedInnerCheckEnabled = selfEnabled(in.useImage);
         in.useImage->setEnabled(false);
     } else {
         if (!DoubleSizeApplied)
@@ -126,10 +130,10 @@ void Form2::Check8_Click()
         Picture18->show();
         for (QPushButton *b : {fr.load, fr.exportBtn, fr.acquire, fr.addText, fr.editText, fr.delText, fr.color})
             b->setEnabled(false);
-        SavedFrontButtonsEnabled = fr.flipH->isEnabled();
+        SavedFrontButtonsEnabled = selfEnabled(fr.flipH);
         for (QPushButton *b : {fr.flipH, fr.flipV, fr.rotL, fr.rotR})
             b->setEnabled(false);
-        SavedFrontCheckEnabled = fr.useImage->isEnabled();
+        SavedFrontCheckEnabled = selfEnabled(fr.useImage);
         fr.useImage->setEnabled(false);
         Check2->setEnabled(false);
     } else {
