@@ -290,7 +290,8 @@ void Form2::LoadButton_Click(int face)
     d.DialogOpen = false;
     if (path.isEmpty())
         return;
-    d.LastImageFolder = path.left(path.size() - FileNameOfPath(path).size());
+    // The folder part with its trailing separator (a file name on this system may hold a backslash).
+    d.LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     LastFileOf(face) = path;
     LoadFacePicture(face, path, true);
     redrawFace(face);

@@ -419,6 +419,15 @@ private slots:
         QCOMPARE(rec.messages().size(), 1);
         QCOMPARE(stateOf(face), loaded);
         QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
+
+        // A backslash is part of a file name here, not a folder separator.
+        const QString odd = writePicture(fixture(QStringLiteral("odd\\name.png")), QColor(20, 200, 40), 8, 8, "PNG");
+        QVERIFY(!odd.isEmpty());
+        rec.openAnswer = odd;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
+        QCOMPARE(w->LastFileOf(face), odd);
+        QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
     }
 
     void hundredMegapixelPhoto()
