@@ -124,7 +124,50 @@ public:
     void FaceMouseUp(int face, int button, int shift, float x, float y);
 
     // ---- Face pictures and face options (editing/FacePictures.cpp, editing/FaceOptions.cpp)
-    // (declarations of that area go here)
+    // Connects the Load buttons, the file drops on the four views and the face
+    // option boxes. Called once by InstallSubsystems.
+    void InstallFacePictures();
+    void InstallFaceOptions();
+    // Face loaders: put a picture file into the face (its source image, holder,
+    // name box and working copy) and reset its quarter turns and flips; an empty
+    // name clears the face's picture. They do not redraw. A picture that cannot
+    // be read, or whose working copy cannot be written, changes nothing and is
+    // reported when ShowError is true. Returns whether the face took the file.
+    bool LoadInner(const QString &FileName, bool ShowError);
+    bool LoadFront(const QString &FileName, bool ShowError);
+    bool LoadBack(const QString &FileName, bool ShowError);
+    bool LoadDisk(const QString &FileName, bool ShowError);
+    bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
+    // Load buttons (Command5, Command3, Command4, Command23).
+    void LoadButton_Click(int face);
+    void Command5_Click() { LoadButton_Click(FaceInner); }
+    void Command3_Click() { LoadButton_Click(FaceFront); }
+    void Command4_Click() { LoadButton_Click(FaceBack); }
+    void Command23_Click() { LoadButton_Click(FaceDisk); }
+    // A drop on a face's view: loads the first dropped file. False (and nothing
+    // happens) when the data carries no local file.
+    bool FaceDrop(int face, const class QMimeData *data);
+    // The file last picked in each Load button's dialog.
+    QString InnerFile, FrontFile, BackFile, DiskFile;
+    QString &LastFileOf(int face);
+
+    // Face option boxes; each runs whenever its box's value changes.
+    void UseImage_Click(int face);
+    void Check6_Click() { UseImage_Click(FaceInner); }
+    void Check7_Click() { UseImage_Click(FaceFront); }
+    void Check4_Click() { UseImage_Click(FaceBack); }
+    void Check1_Click() { UseImage_Click(FaceDisk); }
+    void Check10_Click(); // Enable Edge of the front: the fold line
+    void Check2_Click();  // Double size
+    void Check8_Click();  // Single sheet
+    void Check5_Click();  // Enable Edge of the disc
+    void Check9_Click();  // Use Disk Mask
+    // Enabled states remembered while Double size / Single sheet is on.
+    bool SavedInnerCheckEnabled = false, SavedInnerButtonsEnabled = false;
+    bool SavedFrontCheckEnabled = false, SavedFrontButtonsEnabled = false;
+    // Whether the Double size / Single sheet layout is in force, so that a
+    // change between two "off" values (cleared, greyed) does not undo it twice.
+    bool DoubleSizeApplied = false, SingleSheetApplied = false;
     // ---- end of face pictures
 
     // ---- Text objects (editing/TextEditor.cpp)

@@ -35,6 +35,8 @@ private:
 void InstallSubsystems(Form2 &w)
 {
     // Face pictures and options.
+    w.InstallFacePictures();
+    w.InstallFaceOptions();
 
     // Text objects.
     void InstallTextEditor(Form2 &); // editing/TextEditor.h

@@ -1,0 +1,322 @@
+// Putting a picture into a face: the face loaders, the Load buttons and file
+// drops on the face views, and the working copies of the face pictures in the
+// instance's temporary folder.
+
+#include "editing/FacePictures.h"
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "document/SharedProcs.h"
+#include "resources/Strings.h"
+
+#include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+void raiseAllocationLimit()
+{
+    if (QImageReader::allocationLimit() < PictureAllocationLimitMB)
+        QImageReader::setAllocationLimit(PictureAllocationLimitMB);
+}
+
+// The first dropped file, or an empty text when the data carries no local file.
+QString firstDroppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return QString();
+    return urls.first().toLocalFile();
+}
+
+// Takes file drops on the four face views.
+class FaceDropFilter : public QObject {
+public:
+    explicit FaceDropFilter(Form2 *w) : QObject(w), m_w(w) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        int face = -1;
+        for (int f = 0; f < FaceCount; ++f)
+            if (o == m_w->faces[f].view)
+                face = f;
+        if (face < 0)
+            return false;
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *de = static_cast<QDropEvent *>(e);
+            if (firstDroppedFile(de->mimeData()).isEmpty()) {
+                de->ignore();
+            } else {
+                // Always a copy: the dropped file stays where it is.
+                de->setDropAction(Qt::CopyAction);
+                de->accept();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *de = static_cast<QDropEvent *>(e);
+            if (m_w->FaceDrop(face, de->mimeData())) {
+                de->setDropAction(Qt::CopyAction);
+                de->accept();
+            } else {
+                de->ignore();
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    Form2 *m_w;
+};
+
+} // namespace
+
+bool ReadPictureFile(const QString &path, PictureFile &out)
+{
+    out = PictureFile();
+    raiseAllocationLimit();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        out.error = QStringLiteral("The file does not exist.");
+        return false;
+    }
+    if (!info.isFile()) {
+        out.error = QStringLiteral("Not a file.");
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = f.errorString();
+        return false;
+    }
+    {
+        // Look at the header before reading a file that is no picture at all.
+        QImageReader probe(&f);
+        probe.setDecideFormatFromContent(true);
+        if (!probe.canRead()) {
+            out.error = probe.errorString();
+            return false;
+        }
+    }
+    if (!f.seek(0)) {
+        out.error = f.errorString();
+        return false;
+    }
+    // The bytes are read once: the picture shown and the working copy come
+    // from the same read.
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        out.error = f.errorString();
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        out.error = reader.errorString();
+        return false;
+    }
+    buffer.close();
+    out.bytes = std::move(bytes);
+    out.image = std::move(image);
+    return true;
+}
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString AskPictureFileName(const QString &lastFile, const QString &initDir)
+{
+    const QVariant r = seam::ask(seam::Question{
+        QStringLiteral("open"), QString(), 0, {},
+        QVariantMap{{QStringLiteral("filter"), ResString(1059)},
+                    {QStringLiteral("initDir"), initDir},
+                    {QStringLiteral("fileName"), lastFile}}});
+    return r.isValid() ? r.toString() : QString();
+}
+
+bool Form2::LoadInner(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceInner, FileName, ShowError); }
+bool Form2::LoadFront(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceFront, FileName, ShowError); }
+bool Form2::LoadBack(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceBack, FileName, ShowError); }
+bool Form2::LoadDisk(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceDisk, FileName, ShowError); }
+
+bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
+{
+    if (face < 0 || face >= FaceCount)
+        return false;
+    FaceControls &fc = faces[face];
+    LabelDocument &d = Doc();
+
+    if (FileName.isEmpty()) {
+        // Clearing keeps the holder's Tag, the working copy, the turns and
+        // flips and the Enabled states: a project that is being opened puts
+        // its own values back afterwards.
+        setTag(fc.nameBox, QStringLiteral("Unknow"));
+        fc.source->setPicture(QImage());
+        fc.holder->surface().setImage(QImage());
+        fc.holder->update();
+        return true;
+    }
+
+    // Everything that can fail comes first; the face changes only once the
+    // picture is read and its working copy is written, so that what the face
+    // shows and what a saved project holds never differ.
+    PictureFile pic;
+    if (!ReadPictureFile(FileName, pic)) {
+        if (ShowError)
+            seam::MsgBox(ResString(1107), seam::vbOKOnly | seam::vbCritical);
+        return false;
+    }
+    const QString tempDir = GetTempDir();
+    const QString copyPath = tempDir + WorkingCopyName(face);
+    // The working copy itself (a project being opened hands it back) is
+    // neither rewritten nor removed.
+    if (!IsSameFile(FileName, copyPath)) {
+        QString why;
+        if (tempDir.isEmpty()) {
+            why = QStringLiteral("There is no temporary folder.");
+        } else if (WriteFileAtomically(copyPath, pic.bytes, &why)) {
+            why.clear();
+        } else if (why.isEmpty()) {
+            why = QStringLiteral("Unknown error.");
+        }
+        if (!why.isEmpty()) {
+            if (ShowError)
+                seam::MsgBox(QStringLiteral("The picture could not be copied to the temporary folder, so it was not "
+                                            "put into the face.\n%1\n%2")
+                                 .arg(copyPath, why),
+                             seam::vbOKOnly | seam::vbCritical);
+            return false;
+        }
+    }
+
+    fc.source->setPicture(pic.image);
+    d.RotCount[face] = 0;
+    if (face == FaceDisk)
+        setTag(fc.source, QString());
+    setTag(fc.nameBox, FileNameOfPath(FileName));
+
+    // The holder keeps the picture at its own pixel size. A printed original
+    // has no transparency: transparent parts are laid on white.
+    QImage held = pic.image;
+    if (held.hasAlphaChannel()) {
+        QImage flat(held.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, held);
+        p.end();
+        held = flat;
+    }
+    DrawSurface &hs = fc.holder->surface();
+    hs.setImage(held);
+    const double tpp = hs.twipsPerPixel(), unit = hs.unitTwips(), border = hs.borderTwips();
+    fc.holder->setOuterSize((held.width() * tpp + border) / unit, (held.height() * tpp + border) / unit);
+    setTag(fc.holder, QStringLiteral("A"));
+
+    fc.useImage->setEnabled(true);
+    if (face == FaceDisk)
+        Check9->setEnabled(true);
+    for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
+        b->setEnabled(true);
+    d.FlipH[face] = VbFalse;
+    d.FlipV[face] = VbFalse;
+    return true;
+}
+
+QString &Form2::LastFileOf(int face)
+{
+    switch (face) {
+    case FaceInner: return InnerFile;
+    case FaceFront: return FrontFile;
+    case FaceBack: return BackFile;
+    default: return DiskFile;
+    }
+}
+
+void Form2::LoadButton_Click(int face)
+{
+    if (face < 0 || face >= FaceCount)
+        return;
+    LabelDocument &d = Doc();
+    d.DialogOpen = true;
+    const QString path = AskPictureFileName(LastFileOf(face), d.LastImageFolder);
+    d.DialogOpen = false;
+    if (path.isEmpty())
+        return;
+    // The folder part with its trailing separator (a file name on this system may hold a backslash).
+    d.LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    LastFileOf(face) = path;
+    LoadFacePicture(face, path, true);
+    redrawFace(face);
+}
+
+bool Form2::FaceDrop(int face, const QMimeData *data)
+{
+    if (face < 0 || face >= FaceCount)
+        return false;
+    const QString file = firstDroppedFile(data);
+    if (file.isEmpty())
+        return false;
+    LoadFacePicture(face, file, true);
+    redrawFace(face);
+    return true;
+}
+
+void Form2::InstallFacePictures()
+{
+    raiseAllocationLimit();
+    for (int f = 0; f < FaceCount; ++f)
+        connect(faces[f].load, &QPushButton::clicked, this, [this, f] { LoadButton_Click(f); });
+    auto *filter = new FaceDropFilter(this);
+    for (FaceControls &fc : faces) {
+        fc.view->setAcceptDrops(true);
+        fc.view->installEventFilter(filter);
+    }
+}

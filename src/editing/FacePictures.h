@@ -1,0 +1,38 @@
+#pragma once
+// Picture files of the faces: reading a picture once (bytes and decoded
+// image), writing the face's working copy atomically, and the open dialog of
+// the Load buttons. The face loaders themselves are members of Form2
+// (LoadInner, LoadFront, LoadBack, LoadDisk).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Qt refuses pictures whose decoded size exceeds its allocation limit; this
+// raises it enough for a 100-megapixel photo (400 MB as 32-bit pixels).
+constexpr int PictureAllocationLimitMB = 1024;
+
+// A picture file as read from disk: its bytes exactly as stored and the
+// picture decoded from those bytes (the format is decided by the content, not
+// by the name).
+struct PictureFile {
+    QByteArray bytes;
+    QImage image;
+    QString error; // why it could not be read, when it could not
+};
+
+// Reads and decodes `path`. False (with `out.error`) when the file is missing,
+// unreadable or not a picture the loader understands.
+bool ReadPictureFile(const QString &path, PictureFile &out);
+
+// Whether two paths name the same existing file (after resolving links, "."
+// and ".." parts). False when either does not exist.
+bool IsSameFile(const QString &a, const QString &b);
+
+// Replaces `path` with `bytes` through a temporary file in the same folder and
+// a rename: `path` holds either its old content or the new one, never a part.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The open dialog of the Load buttons: starts in `initDir` with `lastFile`
+// preset. Returns the chosen path; a null QString when the dialog was cancelled.
+QString AskPictureFileName(const QString &lastFile, const QString &initDir);

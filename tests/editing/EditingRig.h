@@ -1,0 +1,161 @@
+#pragma once
+// Shared by the editing tests: a private home for settings, data and
+// temporary files, a real main window, recorded dialogs and picture fixtures.
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "document/SharedProcs.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace editingrig {
+
+// Points settings, the user's data folder and the temporary folder into `root`.
+// Must run before anything asks for one of them.
+inline void isolate(const QTemporaryDir &root)
+{
+    for (const char *sub : {"config", "data", "tmp", "runtime"})
+        QDir().mkpath(root.filePath(QLatin1String(sub)));
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                         QFileDevice::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toLocal8Bit());
+}
+
+// The controls of one face by their object names.
+struct FaceNames {
+    const char *loader;
+    const char *view, *work, *source, *holder, *nameBox, *useImage, *load;
+    const char *H, *V, *L, *R;
+    const char *copy;
+    int tab;
+};
+
+inline const FaceNames &faceNames(int face)
+{
+    static const FaceNames n[4] = {
+        {"LoadInner", "Picture3", "Picture9", "Image3", "Picture20", "picInnerName", "Check6", "Command5",
+         "Command43", "Command44", "Command51", "Command53", "~swl~#1.bmp", 0},
+        {"LoadFront", "Picture10", "Picture11", "Image1", "Picture19", "picFrontName", "Check7", "Command3",
+         "Command46", "Command45", "Command54", "Command52", "~swl~#2.bmp", 0},
+        {"LoadBack", "Picture12", "Picture13", "Image2", "Picture23", "picBackName", "Check4", "Command4",
+         "Command47", "Command48", "Command55", "Command56", "~swl~#3.bmp", 1},
+        {"LoadDisk", "Picture14", "Picture4", "Image5", "Picture22", "picDiskName", "Check1", "Command23",
+         "Command50", "Command49", "Command58", "Command57", "~swl~#4.bmp", 2},
+    };
+    return n[face];
+}
+
+// Calls the public loader of the face by its name.
+inline bool callLoader(Form2 &w, int face, const QString &file, bool showError)
+{
+    switch (face) {
+    case 0: return w.LoadInner(file, showError);
+    case 1: return w.LoadFront(file, showError);
+    case 2: return w.LoadBack(file, showError);
+    default: return w.LoadDisk(file, showError);
+    }
+}
+
+template <class T> T *child(QObject *root, const char *name)
+{
+    return root->findChild<T *>(QLatin1String(name));
+}
+
+// A one-colour picture saved in `format` ("JPG", "PNG", "BMP").
+inline QString writePicture(const QString &path, const QColor &c, int w = 64, int h = 48, const char *format = nullptr)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    if (!img.save(path, format))
+        return QString();
+    return path;
+}
+
+// A control's own Enabled state (its tab page may be disabled while hidden).
+inline bool selfEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+}
+
+inline bool near(QRgb a, QRgb b, int tol = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+// The pixel of a face's work picture at the middle.
+inline QRgb workCentre(Form2 &w, int face)
+{
+    const QImage &img = w.faces[face].work->surface().image();
+    return img.pixel(img.width() / 2, img.height() / 2);
+}
+
+// Records every question and answers message boxes with OK and open dialogs
+// with `openAnswer`.
+struct Recorder {
+    QList<seam::Question> questions;
+    QVariant openAnswer;
+    bool dialogOpenWhileAsked = false;
+
+    void install()
+    {
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            questions << q;
+            if (q.kind == QLatin1String("open")) {
+                dialogOpenWhileAsked = Doc().DialogOpen;
+                return openAnswer;
+            }
+            return int(seam::vbOK);
+        });
+    }
+    QList<seam::Question> messages() const
+    {
+        QList<seam::Question> r;
+        for (const seam::Question &q : questions)
+            if (q.kind == QLatin1String("msgbox"))
+                r << q;
+        return r;
+    }
+};
+
+// A main window as the program has it, with sized faces and this area's wiring.
+inline std::unique_ptr<Form2> makeWindow()
+{
+    ResetDoc();
+    Doc().DiskBackColor = 0xFFFFFF;
+    auto w = std::make_unique<Form2>();
+    w->applyBuiltInSizes();
+    w->InstallFacePictures();
+    w->InstallFaceOptions();
+    w->redrawAllFaces();
+    return w;
+}
+
+// Removes what earlier tests left in the instance's temporary folder.
+inline void clearTempDir()
+{
+    QDir dir(GetTempDir());
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (fi.isDir() && !fi.isSymLink())
+            QDir(fi.filePath()).removeRecursively();
+        else
+            QFile::remove(fi.filePath());
+    }
+}
+
+} // namespace editingrig

@@ -1,0 +1,489 @@
+#include "EditingRig.h"
+
+#include "editing/FacePictures.h"
+#include "resources/Strings.h"
+
+#include <QMimeData>
+
+using namespace editingrig;
+
+class FacePicturesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_fixtures;
+    std::unique_ptr<Form2> w;
+    Recorder rec;
+
+    QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
+    QString copyPath(int face) const { return GetTempDir() + QLatin1String(faceNames(face).copy); }
+
+    // Everything of a face that a loader may change.
+    struct FaceState {
+        QString name, holderTag, sourceTag;
+        qint64 sourceKey = 0, holderKey = 0;
+        QSize sourceSize, holderSize;
+        QByteArray copy;
+        bool copyExists = false;
+        std::int16_t rot = 0;
+        VbBool flipH = 0, flipV = 0;
+        QList<bool> enabled;
+        bool operator==(const FaceState &) const = default;
+    };
+    FaceState stateOf(int face)
+    {
+        const FaceNames &n = faceNames(face);
+        FaceState s;
+        s.name = tagOf(child<QWidget>(w.get(), n.nameBox));
+        auto *holder = child<PictureBox>(w.get(), n.holder);
+        auto *source = child<ImageControl>(w.get(), n.source);
+        s.holderTag = tagOf(holder);
+        s.sourceTag = tagOf(source);
+        s.sourceKey = source->picture().cacheKey();
+        s.holderKey = holder->surface().image().cacheKey();
+        s.sourceSize = source->picture().size();
+        s.holderSize = holder->surface().image().size();
+        s.copyExists = QFileInfo::exists(copyPath(face));
+        s.copy = fileBytes(copyPath(face));
+        s.rot = Doc().RotCount[face];
+        s.flipH = Doc().FlipH[face];
+        s.flipV = Doc().FlipV[face];
+        for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
+            s.enabled << selfEnabled(child<QWidget>(w.get(), b));
+        s.enabled << selfEnabled(w->Check9);
+        return s;
+    }
+
+    static void faceRows()
+    {
+        QTest::addColumn<int>("face");
+        for (int f = 0; f < FaceCount; ++f)
+            QTest::newRow(faceNames(f).loader) << f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        isolate(m_root);
+        m_fixtures = m_root.filePath(QStringLiteral("fixtures"));
+        QVERIFY(QDir().mkpath(m_fixtures));
+        QVERIFY(!writePicture(fixture(QStringLiteral("red.jpg")), QColor(220, 30, 30), 80, 60, "JPG").isEmpty());
+        QVERIFY(!writePicture(fixture(QStringLiteral("green.png")), QColor(20, 200, 40), 50, 40, "PNG").isEmpty());
+        QVERIFY(!writePicture(fixture(QStringLiteral("blue.bmp")), QColor(30, 40, 210), 30, 20, "BMP").isEmpty());
+        // Not pictures: random bytes, and a JPEG cut after its header.
+        QFile corrupt(fixture(QStringLiteral("corrupt.jpg")));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk.append(char((i * 7919 + 13) & 0xFF));
+        corrupt.write(junk);
+        corrupt.close();
+        QFile cut(fixture(QStringLiteral("cut.jpg")));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(fileBytes(fixture(QStringLiteral("red.jpg"))).left(200));
+        cut.close();
+        QVERIFY(GetTempDir().startsWith(m_root.filePath(QStringLiteral("tmp"))));
+    }
+
+    void init()
+    {
+        clearTempDir();
+        w = makeWindow();
+        rec = Recorder();
+        rec.install();
+    }
+
+    void cleanup()
+    {
+        seam::setAnswerer({});
+        w.reset();
+    }
+
+    void jpegGivesByteIdenticalWorkingCopy_data() { faceRows(); }
+    void jpegGivesByteIdenticalWorkingCopy()
+    {
+        QFETCH(int, face);
+        const FaceNames &n = faceNames(face);
+        const QString jpg = fixture(QStringLiteral("red.jpg"));
+        Doc().RotCount[face] = 2;
+        Doc().FlipH[face] = VbTrue;
+        Doc().FlipV[face] = VbTrue;
+        const QRgb before = workCentre(*w, face);
+
+        QVERIFY(callLoader(*w, face, jpg, true));
+        QVERIFY(rec.messages().isEmpty());
+        QCOMPARE(fileBytes(copyPath(face)), fileBytes(jpg));
+
+        auto *source = child<ImageControl>(w.get(), n.source);
+        auto *holder = child<PictureBox>(w.get(), n.holder);
+        QVERIFY(source && holder);
+        QCOMPARE(source->picture().size(), QSize(80, 60));
+        QCOMPARE(holder->surface().image().size(), QSize(80, 60));
+        QVERIFY(near(holder->surface().image().pixel(40, 30), qRgb(220, 30, 30)));
+        QCOMPARE(tagOf(holder), QStringLiteral("A"));
+        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
+        QCOMPARE(tagOf(source), QString()); // the disc's "no" goes, the others stay empty
+        QCOMPARE(Doc().RotCount[face], std::int16_t(0));
+        QCOMPARE(Doc().FlipH[face], VbFalse);
+        QCOMPARE(Doc().FlipV[face], VbFalse);
+        for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
+            QVERIFY2(selfEnabled(child<QWidget>(w.get(), b)), b);
+        QCOMPARE(selfEnabled(w->Check9), face == FaceDisk);
+        // Loading does not redraw.
+        QCOMPARE(workCentre(*w, face), before);
+        w->redrawFace(face);
+        QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
+
+        // The working copy itself, spelled as the loader builds it and another
+        // way: a JPEG under a ".bmp" name that loads, and is left in place.
+        const ino_t inode = inodeOf(copyPath(face));
+        QVERIFY(inode != 0);
+        for (const QString &same : {copyPath(face), GetTempDir() + QStringLiteral("./") + QLatin1String(n.copy)}) {
+            Doc().RotCount[face] = 1;
+            QVERIFY(callLoader(*w, face, same, true));
+            QVERIFY(rec.messages().isEmpty());
+            QCOMPARE(inodeOf(copyPath(face)), inode);
+            QCOMPARE(fileBytes(copyPath(face)), fileBytes(jpg));
+            QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QLatin1String(n.copy));
+            QCOMPARE(source->picture().size(), QSize(80, 60));
+            QCOMPARE(Doc().RotCount[face], std::int16_t(0));
+        }
+
+        // A further load replaces picture and working copy.
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("green.png")), true));
+        QCOMPARE(fileBytes(copyPath(face)), fileBytes(fixture(QStringLiteral("green.png"))));
+        QCOMPARE(holder->surface().image().size(), QSize(50, 40));
+        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
+    }
+
+    void failuresChangeNothing_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("showError");
+        const char *kinds[] = {"missing.jpg", "corrupt.jpg", "cut.jpg", ""};
+        for (int f = 0; f < FaceCount; ++f)
+            for (const char *k : kinds)
+                for (bool show : {true, false})
+                    QTest::addRow("%s %s %s", faceNames(f).loader, *k ? k : "folder", show ? "shown" : "quiet")
+                        << f << QString::fromLatin1(k) << show;
+    }
+    void failuresChangeNothing()
+    {
+        QFETCH(int, face);
+        QFETCH(QString, file);
+        QFETCH(bool, showError);
+        const QString bad = file.isEmpty() ? m_fixtures : fixture(file);
+
+        // On a face without a picture.
+        const FaceState fresh = stateOf(face);
+        QVERIFY(!callLoader(*w, face, bad, showError));
+        QCOMPARE(stateOf(face), fresh);
+        QVERIFY(!fresh.copyExists);
+
+        // On a face with a picture, turned and flipped (and the disc's picture out of use).
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
+        Doc().RotCount[face] = 3;
+        Doc().FlipH[face] = VbTrue;
+        if (face == FaceDisk)
+            setTag(w->faces[face].source, QStringLiteral("no"));
+        const FaceState loaded = stateOf(face);
+        QVERIFY(!callLoader(*w, face, bad, showError));
+        QCOMPARE(stateOf(face), loaded);
+
+        const QList<seam::Question> msgs = rec.messages();
+        QCOMPARE(msgs.size(), showError ? 2 : 0);
+        for (const seam::Question &q : msgs) {
+            QCOMPARE(q.text, ResString(1107));
+            QCOMPARE(q.style, int(seam::vbOKOnly | seam::vbCritical));
+        }
+    }
+
+    void workingCopyThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("showError");
+        QTest::newRow("shown") << true;
+        QTest::newRow("quiet") << false;
+    }
+    void workingCopyThatCannotBeWritten()
+    {
+        QFETCH(bool, showError);
+        const int face = FaceBack;
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
+        const FaceState before = stateOf(face);
+        // Something that is not a file sits where the working copy goes.
+        QVERIFY(QFile::remove(copyPath(face)));
+        QVERIFY(QDir().mkdir(copyPath(face)));
+        FaceState expected = before;
+        expected.copyExists = true; // the folder
+        expected.copy.clear();
+
+        QVERIFY(!callLoader(*w, face, fixture(QStringLiteral("green.png")), showError));
+        QCOMPARE(stateOf(face), expected);
+        QCOMPARE(rec.messages().size(), showError ? 1 : 0);
+        if (showError) {
+            QVERIFY(rec.messages().first().text.contains(copyPath(face)));
+            QCOMPARE(rec.messages().first().style, int(seam::vbOKOnly | seam::vbCritical));
+        }
+        // No half-written file is left behind.
+        QCOMPARE(QDir(GetTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QLatin1String(faceNames(face).copy)});
+    }
+
+    void clearingWithEmptyName_data() { faceRows(); }
+    void clearingWithEmptyName()
+    {
+        QFETCH(int, face);
+        const FaceNames &n = faceNames(face);
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), true));
+        Doc().RotCount[face] = -1;
+        Doc().FlipV[face] = VbTrue;
+        child<QWidget>(w.get(), n.L)->setEnabled(false);
+        FaceState expected = stateOf(face);
+
+        QVERIFY(callLoader(*w, face, QString(), true));
+        QVERIFY(rec.messages().isEmpty());
+        const FaceState after = stateOf(face);
+        QCOMPARE(after.name, QStringLiteral("Unknow"));
+        QVERIFY(after.sourceSize.isEmpty());
+        QVERIFY(after.holderSize.isEmpty());
+        QCOMPARE(after.holderTag, QStringLiteral("A"));
+        expected.name = after.name;
+        expected.sourceKey = after.sourceKey;
+        expected.holderKey = after.holderKey;
+        expected.sourceSize = after.sourceSize;
+        expected.holderSize = after.holderSize;
+        QCOMPARE(after, expected); // working copy, turns, flips, Tags and Enabled states stay
+        QVERIFY(after.copyExists);
+        // A face without a picture still draws: its background (the disc,
+        // still marked in use, its black mask disc).
+        w->redrawFace(face);
+        QVERIFY(near(workCentre(*w, face), face == FaceDisk ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
+    }
+
+    void discAndUseImageTags()
+    {
+        // The disc starts out of use and a first picture puts it in use.
+        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QStringLiteral("no"));
+        QVERIFY(!selfEnabled(w->Check9));
+        QVERIFY(w->LoadDisk(fixture(QStringLiteral("blue.bmp")), true));
+        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
+        QVERIFY(selfEnabled(w->Check9));
+        w->redrawFace(FaceDisk);
+        QVERIFY(near(workCentre(*w, FaceDisk), qRgb(30, 40, 210)));
+
+        // A back face whose Use Image box is cleared keeps its picture out of use.
+        w->faces[FaceBack].useImage->setEnabled(true); // as after an earlier picture
+        w->faces[FaceBack].useImage->setChecked(false);
+        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
+        QVERIFY(w->LoadBack(fixture(QStringLiteral("blue.bmp")), true));
+        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
+        QVERIFY(!w->faces[FaceBack].useImage->isChecked());
+        w->redrawFace(FaceBack);
+        QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
+    }
+
+    void transparentPictureIsHeldOnWhite()
+    {
+        QImage img(20, 20, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 0; y < 20; ++y)
+            img.setPixel(5, y, qRgba(200, 0, 0, 255));
+        const QString path = fixture(QStringLiteral("alpha.png"));
+        QVERIFY(img.save(path));
+        QVERIFY(w->LoadFront(path, true));
+        const QImage &held = w->faces[FaceFront].holder->surface().image();
+        QCOMPARE(held.size(), QSize(20, 20));
+        QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
+        QCOMPARE(held.pixel(5, 3) & 0xFFFFFF, qRgb(200, 0, 0) & 0xFFFFFF);
+        QVERIFY(w->faces[FaceFront].source->picture().hasAlphaChannel());
+    }
+
+    void drops_data() { faceRows(); }
+    void drops()
+    {
+        QFETCH(int, face);
+        const FaceNames &n = faceNames(face);
+        w->TabStrip1->setCurrentIndex(n.tab); // only the shown tab takes drops
+        auto *view = child<PictureBox>(w.get(), n.view);
+        QVERIFY(view && view->acceptDrops());
+        Doc().LastImageFolder = QStringLiteral("/somewhere/");
+        const auto drop = [&](QMimeData *data) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            enter.setAccepted(false);
+            QCoreApplication::sendEvent(view, &enter);
+            QDropEvent ev(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            ev.setAccepted(false);
+            QCoreApplication::sendEvent(view, &ev);
+            return std::pair{enter.isAccepted(), ev.isAccepted()};
+        };
+
+        // Text, a remote address and an empty list do nothing.
+        const FaceState fresh = stateOf(face);
+        const QRgb freshPixel = workCentre(*w, face);
+        QMimeData text;
+        text.setText(fixture(QStringLiteral("red.jpg")));
+        QMimeData remote;
+        remote.setUrls({QUrl(QStringLiteral("http://127.0.0.1/red.jpg"))});
+        QMimeData none;
+        none.setUrls({});
+        for (QMimeData *d : {&text, &remote, &none}) {
+            const auto [entered, dropped] = drop(d);
+            QVERIFY(!entered);
+            QVERIFY(!dropped);
+        }
+        QCOMPARE(stateOf(face), fresh);
+        QCOMPARE(workCentre(*w, face), freshPixel);
+        QVERIFY(rec.questions.isEmpty());
+
+        // Several files: the first is loaded and the face redrawn.
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(fixture(QStringLiteral("green.png"))),
+                       QUrl::fromLocalFile(fixture(QStringLiteral("red.jpg"))),
+                       QUrl::fromLocalFile(fixture(QStringLiteral("blue.bmp")))});
+        const auto [entered, dropped] = drop(&files);
+        QVERIFY(entered);
+        QVERIFY(dropped);
+        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
+        QCOMPARE(fileBytes(copyPath(face)), fileBytes(fixture(QStringLiteral("green.png"))));
+        QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
+        QVERIFY(rec.messages().isEmpty());
+        // A drop is not remembered as the Load button's file or folder.
+        QCOMPARE(Doc().LastImageFolder, QStringLiteral("/somewhere/"));
+        QVERIFY(w->LastFileOf(face).isEmpty());
+
+        // A dropped file that is no picture is reported.
+        QMimeData bad;
+        bad.setUrls({QUrl::fromLocalFile(fixture(QStringLiteral("corrupt.jpg")))});
+        const FaceState loaded = stateOf(face);
+        drop(&bad);
+        QCOMPARE(stateOf(face), loaded);
+        QCOMPARE(rec.messages().size(), 1);
+        QCOMPARE(rec.messages().first().text, ResString(1107));
+    }
+
+    void loadButton_data() { faceRows(); }
+    void loadButton()
+    {
+        QFETCH(int, face);
+        const FaceNames &n = faceNames(face);
+        w->TabStrip1->setCurrentIndex(n.tab);
+        auto *button = child<QPushButton>(w.get(), n.load);
+        QVERIFY(button && button->isEnabled());
+        Doc().LastImageFolder = QStringLiteral("/start/here/");
+        w->LastFileOf(face) = QStringLiteral("/start/here/old.jpg");
+        const QRgb freshPixel = workCentre(*w, face);
+
+        // Cancel and an empty answer change nothing.
+        for (const QVariant &answer : {QVariant(), QVariant(QString()), QVariant(QStringLiteral(""))}) {
+            rec.openAnswer = answer;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(Doc().LastImageFolder, QStringLiteral("/start/here/"));
+            QCOMPARE(w->LastFileOf(face), QStringLiteral("/start/here/old.jpg"));
+            QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("Unknow"));
+            QCOMPARE(workCentre(*w, face), freshPixel);
+            QVERIFY(!Doc().DialogOpen);
+        }
+        QCOMPARE(rec.questions.size(), 3);
+        const seam::Question q = rec.questions.first();
+        QCOMPARE(q.kind, QStringLiteral("open"));
+        const QVariantMap detail = q.detail.toMap();
+        QCOMPARE(detail.value(QStringLiteral("filter")).toString(), ResString(1059));
+        QCOMPARE(detail.value(QStringLiteral("initDir")).toString(), QStringLiteral("/start/here/"));
+        QCOMPARE(detail.value(QStringLiteral("fileName")).toString(), QStringLiteral("/start/here/old.jpg"));
+        QVERIFY(rec.dialogOpenWhileAsked);
+
+        // A picked picture is loaded and drawn; its folder is remembered.
+        const QString jpg = fixture(QStringLiteral("red.jpg"));
+        rec.openAnswer = jpg;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
+        QCOMPARE(w->LastFileOf(face), jpg);
+        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
+        QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
+        QVERIFY(!Doc().DialogOpen);
+        // The other faces' last files are their own.
+        for (int f = 0; f < FaceCount; ++f)
+            if (f != face)
+                QVERIFY(w->LastFileOf(f).isEmpty());
+
+        // The next dialog starts there; a file that is no picture is reported
+        // and leaves the face as it was.
+        rec.openAnswer = fixture(QStringLiteral("corrupt.jpg"));
+        const FaceState loaded = stateOf(face);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(rec.questions.at(4).detail.toMap().value(QStringLiteral("initDir")).toString(),
+                 m_fixtures + QLatin1Char('/'));
+        QCOMPARE(rec.questions.at(4).detail.toMap().value(QStringLiteral("fileName")).toString(), jpg);
+        QCOMPARE(rec.messages().size(), 1);
+        QCOMPARE(stateOf(face), loaded);
+        QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
+
+        // A backslash is part of a file name here, not a folder separator.
+        const QString odd = writePicture(fixture(QStringLiteral("odd\\name.png")), QColor(20, 200, 40), 8, 8, "PNG");
+        QVERIFY(!odd.isEmpty());
+        rec.openAnswer = odd;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
+        QCOMPARE(w->LastFileOf(face), odd);
+        QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
+    }
+
+    void hundredMegapixelPhoto()
+    {
+        // 12000 x 8400 pixels: 403 MB as 32-bit pixels, over Qt's default limit.
+        const QString path = fixture(QStringLiteral("big.jpg"));
+        {
+            QImage big(12000, 8400, QImage::Format_RGB32);
+            QVERIFY(!big.isNull());
+            big.fill(QColor(90, 160, 210));
+            QVERIFY(big.save(path, "JPG", 50));
+        }
+        QVERIFY(w->LoadFront(path, true));
+        QVERIFY(rec.messages().isEmpty());
+        QCOMPARE(w->faces[FaceFront].holder->surface().image().size(), QSize(12000, 8400));
+        QCOMPARE(fileBytes(copyPath(FaceFront)), fileBytes(path));
+        // Free the picture before the next test.
+        QVERIFY(w->LoadFront(QString(), false));
+        QFile::remove(path);
+    }
+
+    void helpers()
+    {
+        // Same file: after resolving "." and "..", links; never for a missing file.
+        const QString a = fixture(QStringLiteral("red.jpg"));
+        QVERIFY(IsSameFile(a, m_fixtures + QStringLiteral("/../fixtures/./red.jpg")));
+        const QString link = fixture(QStringLiteral("link.jpg"));
+        QVERIFY(QFile::link(a, link));
+        QVERIFY(IsSameFile(link, a));
+        QVERIFY(!IsSameFile(a, fixture(QStringLiteral("green.png"))));
+        QVERIFY(!IsSameFile(fixture(QStringLiteral("nope")), fixture(QStringLiteral("nope"))));
+        QVERIFY(!IsSameFile(QString(), QString()));
+        QFile::remove(link);
+
+        // Atomic writes replace the file and report what stops them.
+        const QString target = fixture(QStringLiteral("written.bin"));
+        QVERIFY(WriteFileAtomically(target, "one"));
+        QVERIFY(WriteFileAtomically(target, "second"));
+        QCOMPARE(fileBytes(target), QByteArray("second"));
+        QString why;
+        QVERIFY(!WriteFileAtomically(m_fixtures + QStringLiteral("/no/such/folder/x"), "x", &why));
+        QVERIFY(!why.isEmpty());
+
+        // Content decides the format, whatever the name says.
+        PictureFile pf;
+        const QString renamed = fixture(QStringLiteral("jpeg-named.bmp"));
+        QVERIFY(QFile::copy(a, renamed));
+        QVERIFY(ReadPictureFile(renamed, pf));
+        QCOMPARE(pf.image.size(), QSize(80, 60));
+        QCOMPARE(pf.bytes, fileBytes(a));
+        QVERIFY(!ReadPictureFile(fixture(QStringLiteral("corrupt.jpg")), pf));
+        QVERIFY(pf.bytes.isEmpty() && pf.image.isNull() && !pf.error.isEmpty());
+        QVERIFY(!ReadPictureFile(QStringLiteral("/dev/zero"), pf));
+        QVERIFY(QImageReader::allocationLimit() >= PictureAllocationLimitMB);
+    }
+};
+
+QTEST_MAIN(FacePicturesTest)
+#include "tst_facepictures.moc"
