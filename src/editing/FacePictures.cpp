@@ -4,6 +4,8 @@
 
 #include "editing/FacePictures.h"
 
+#include "dialogs/CdlgEx.h"
+
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
@@ -172,14 +174,13 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
-QString AskPictureFileName(const QString &lastFile, const QString &initDir)
+QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString &initDir)
 {
-    const QVariant r = seam::ask(seam::Question{
-        QStringLiteral("open"), QString(), 0, {},
-        QVariantMap{{QStringLiteral("filter"), ResString(1059)},
-                    {QStringLiteral("initDir"), initDir},
-                    {QStringLiteral("fileName"), lastFile}}});
-    return r.isValid() ? r.toString() : QString();
+    cdlg.filename = lastFile;
+    cdlg.Filter = ResString(1059);
+    cdlg.InitDir = initDir;
+    cdlg.ShowOpen();
+    return cdlg.Cancel() ? QString() : cdlg.filename;
 }
 
 bool Form2::LoadInner(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceInner, FileName, ShowError); }
@@ -286,7 +287,7 @@ void Form2::LoadButton_Click(int face)
         return;
     LabelDocument &d = Doc();
     d.DialogOpen = true;
-    const QString path = AskPictureFileName(LastFileOf(face), d.LastImageFolder);
+    const QString path = AskPictureFileName(*cdlg, LastFileOf(face), d.LastImageFolder);
     d.DialogOpen = false;
     if (path.isEmpty())
         return;

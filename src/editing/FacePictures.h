@@ -35,4 +35,5 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 // The open dialog of the Load buttons: starts in `initDir` with `lastFile`
 // preset. Returns the chosen path; a null QString when the dialog was cancelled.
-QString AskPictureFileName(const QString &lastFile, const QString &initDir);
+class CdlgEx;
+QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString &initDir);

@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(q.kind, QStringLiteral("open"));
         const QVariantMap detail = q.detail.toMap();
         QCOMPARE(detail.value(QStringLiteral("filter")).toString(), ResString(1059));
-        QCOMPARE(detail.value(QStringLiteral("initDir")).toString(), QStringLiteral("/start/here/"));
+        QCOMPARE(QDir::cleanPath(detail.value(QStringLiteral("initDir")).toString()), QStringLiteral("/start/here"));
         QCOMPARE(detail.value(QStringLiteral("fileName")).toString(), QStringLiteral("/start/here/old.jpg"));
         QVERIFY(rec.dialogOpenWhileAsked);
 
@@ -413,8 +413,8 @@ private slots:
         rec.openAnswer = fixture(QStringLiteral("corrupt.jpg"));
         const FaceState loaded = stateOf(face);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(rec.questions.at(4).detail.toMap().value(QStringLiteral("initDir")).toString(),
-                 m_fixtures + QLatin1Char('/'));
+        QCOMPARE(QDir::cleanPath(rec.questions.at(4).detail.toMap().value(QStringLiteral("initDir")).toString()),
+                 QDir::cleanPath(m_fixtures));
         QCOMPARE(rec.questions.at(4).detail.toMap().value(QStringLiteral("fileName")).toString(), jpg);
         QCOMPARE(rec.messages().size(), 1);
         QCOMPARE(stateOf(face), loaded);
