@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Form2.h"
+#include "printing/PrintJob.h"
 
 void InstallSubsystems(Form2 &w)
 {
@@ -12,6 +13,7 @@ void InstallSubsystems(Form2 &w)
     // Label setup.
 
     // Spines and printing.
+    printing::InstallSpinesAndPrinting(w);
 
     // Projects.
 }
