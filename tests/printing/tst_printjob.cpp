@@ -223,8 +223,7 @@ private slots:
             QVERIFY(cutPlan.cuts.empty());
             return;
         }
-        if (!w->findChild<QCheckBox *>(QStringLiteral("Check11")) || tab != int(Tab::Back) || true)
-            QVERIFY(!cutPlan.cuts.empty());
+        QCOMPARE(cutPlan.cuts.size(), size_t(tab == int(Tab::Back) && replaceSides ? 3 : tab == int(Tab::Back) ? 1 : 2));
         for (const CutRect &c : cutPlan.cuts) {
             const double x1 = c.x1 * mmPerUnit * 10, y1 = c.y1 * mmPerUnit * 10;
             const double x2 = c.x2 * mmPerUnit * 10, y2 = c.y2 * mmPerUnit * 10;
