@@ -315,6 +315,7 @@ void Form2::buildControls()
     Line2->Y2 = 4500;
     Line2->hide();
 
+    Check11 = check(Frame2, "Check11", QStringLiteral("1039"), 1039, 120, 5200, 1600, 330, true, true);
     Check3 = check(Frame2, "Check3", QStringLiteral("1034"), 1034, 5200, 5200, 1900, 330, false, true);
     Frame3 = new QGroupBox(QStringLiteral("1035"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));

@@ -85,7 +85,7 @@ public:
     QWidget *Picture18 = nullptr; // cover over the front view
     LineControl *Line3 = nullptr; // fold line
     // Back tab.
-    QCheckBox *Check3 = nullptr, *Check12 = nullptr;
+    QCheckBox *Check3 = nullptr, *Check12 = nullptr, *Check11 = nullptr;
     QGroupBox *Frame3 = nullptr;
     QLineEdit *Text1 = nullptr, *Text2 = nullptr;
     QLabel *Label3 = nullptr, *Label5 = nullptr;
@@ -179,7 +179,23 @@ public:
     // ---- end of text objects
 
     // ---- Spines and printing (printing/)
-    // (declarations of that area go here)
+    // Draws the spine texts into Picture7 / Picture26 and shows them in the spine views.
+    void PrintSide();
+    void Check3_Click();
+    void Text1_Change();
+    void Text2_Change();
+    void Command7_Click();
+    void Command8_Click();
+    void Command2_Click();
+    void Slider1_Change();
+    void Slider2_Change();
+    // Print (Command1, Command6, Command21) and preview (Command11, Command10, Command20) jobs.
+    void Command1_Click();
+    void Command11_Click();
+    void Command6_Click();
+    void Command10_Click();
+    void Command21_Click();
+    void Command20_Click();
     // ---- end of spines and printing
 
     // ---- Projects (project/)

@@ -2,6 +2,7 @@
 
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
+#include "printing/PrintJob.h"
 #include "setup/FaceSizes.h"
 #include "setup/LayoutSetupFile.h"
 #include "setup/SetupDialog.h"
@@ -59,6 +60,7 @@ void InstallSubsystems(Form2 &w)
     }
 
     // Spines and printing.
+    printing::InstallSpinesAndPrinting(w);
 
     // Projects.
 }

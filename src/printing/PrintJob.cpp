@@ -1,0 +1,381 @@
+#include "printing/PrintJob.h"
+
+#include "dialogs/AppPrinter.h"
+#include "setup/LabelGeometry.h"
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "printing/Form1.h"
+#include "printing/PageLayoutMetrics.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cmath>
+
+
+namespace printing {
+
+namespace {
+
+std::optional<SheetGeometry> &geometryOverride()
+{
+    static std::optional<SheetGeometry> g;
+    return g;
+}
+
+SheetPlan &storedPlan()
+{
+    static SheetPlan p;
+    return p;
+}
+
+// Shows the messages of a job step; returns the answer to the orientation question
+// when one was asked.
+std::optional<int> show(const std::vector<Message> &messages, QWidget *owner)
+{
+    std::optional<int> answer;
+    for (const Message &m : messages) {
+        const int r = seam::MsgBox(messageText(m), m.style, m.title, owner);
+        if (m.kind == MessageKind::OrientationQuestion)
+            answer = r;
+    }
+    return answer;
+}
+
+QPageLayout::Orientation qtOrientation(Orientation o)
+{
+    return o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+PrinterMetrics printerMetrics(QPrinter &pr)
+{
+    // The printable area is the layout's margin rectangle; drawing itself is done
+    // in full-page mode with the origin added by the plan.
+    pr.setFullPage(false);
+    return metricsFromLayout(pr.pageLayout());
+}
+
+OleColor menuColour() { return fromQColor(QApplication::palette().color(QPalette::Button)); }
+
+bool isCheckedBox(Form2 &w, const char *name, int fallback)
+{
+    if (QCheckBox *c = w.findChild<QCheckBox *>(QLatin1String(name)))
+        return c->isChecked();
+    return fallback != 0;
+}
+
+} // namespace
+
+SheetGeometry currentGeometry()
+{
+    if (geometryOverride())
+        return *geometryOverride();
+    // The label setup's values, read with its own number reader; a value that
+    // is not a number is marked unparsed.
+    const LabelGeometry &g = Geometry();
+    SheetGeometry s;
+    s.unit = g.unitIsMm() ? LabelUnit::Millimetre : LabelUnit::Inch;
+    const auto num = [&g](LabelGeometry::Field f) {
+        SheetNumber n;
+        n.parsed = g.value(f, n.value);
+        if (!n.parsed)
+            n.value = 0;
+        return n;
+    };
+    using F = LabelGeometry;
+    s.FrontOffsetV = num(F::FrontOffsetV);
+    s.FrontOffsetH = num(F::FrontOffsetH);
+    s.BackOffsetV = num(F::BackOffsetV);
+    s.BackOffsetH = num(F::BackOffsetH);
+    s.DiskOffsetV = num(F::DiskOffsetV);
+    s.DiskOffsetH = num(F::DiskOffsetH);
+    s.FrontWidth = num(F::FrontWidth);
+    s.FrontHeight = num(F::FrontHeight);
+    s.InnerWidth = num(F::InnerWidth);
+    s.InnerHeight = num(F::InnerHeight);
+    s.LeftSideWidth = num(F::LeftSideWidth);
+    s.LeftSideHeight = num(F::LeftSideHeight);
+    s.RightSideWidth = num(F::RightSideWidth);
+    s.RightSideHeight = num(F::RightSideHeight);
+    s.BackWidth = num(F::BackWidth);
+    s.BackHeight = num(F::BackHeight);
+    s.DiskSize = num(F::DiskSize);
+    return s;
+}
+
+void setGeometryOverride(std::optional<SheetGeometry> g) { geometryOverride() = std::move(g); }
+
+FontChoice askFont(const FontChoice &preset, QWidget *owner)
+{
+    if (seam::hasAnswerer()) {
+        QVariantMap detail{{QStringLiteral("font"), preset.font},
+                           {QStringLiteral("color"), QVariant::fromValue<uint>(preset.color)}};
+        const QVariant r = seam::ask({QStringLiteral("font"), QString(), 0, QString(), detail});
+        if (!r.isValid())
+            return preset;
+        FontChoice got = preset;
+        if (r.canConvert<QVariantMap>() && r.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap m = r.toMap();
+            if (m.contains(QStringLiteral("font")))
+                got.font = m.value(QStringLiteral("font")).value<QFont>();
+            if (m.contains(QStringLiteral("color")))
+                got.color = m.value(QStringLiteral("color")).toUInt();
+        } else if (r.typeId() == QMetaType::QFont) {
+            got.font = r.value<QFont>();
+        }
+        return got;
+    }
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, preset.font, owner);
+    if (!ok)
+        return preset;
+    FontChoice got = preset;
+    got.font = f;
+    return got;
+}
+
+OleColor askColor(OleColor preset, QWidget *owner)
+{
+    if (seam::hasAnswerer()) {
+        const QVariant r = seam::ask({QStringLiteral("color"), QString(), 0, QString(),
+                                      QVariant::fromValue<uint>(preset)});
+        if (!r.isValid())
+            return preset;
+        if (r.typeId() == QMetaType::QColor)
+            return fromQColor(r.value<QColor>());
+        return OleColor(r.toUInt());
+    }
+    const QColor c = QColorDialog::getColor(toQColor(preset), owner);
+    return c.isValid() ? fromQColor(c) : preset;
+}
+
+bool askPrinter(QPrinter &printer, QWidget *owner)
+{
+    if (seam::hasAnswerer()) {
+        QVariantMap preset{{QStringLiteral("orientation"),
+                            printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1},
+                           {QStringLiteral("copies"), printer.copyCount()},
+                           {QStringLiteral("outputFile"), printer.outputFileName()}};
+        const QVariant r = seam::ask({QStringLiteral("printer"), QString(), 0, QString(), preset});
+        const QVariantMap m = r.toMap();
+        if (!r.isValid() || m.value(QStringLiteral("cancelled"), false).toBool())
+            return false;
+        if (m.contains(QStringLiteral("orientation")))
+            printer.setPageOrientation(m.value(QStringLiteral("orientation")).toInt() == 2
+                                           ? QPageLayout::Landscape
+                                           : QPageLayout::Portrait);
+        if (m.contains(QStringLiteral("copies")))
+            printer.setCopyCount(std::max(1, m.value(QStringLiteral("copies")).toInt()));
+        if (m.contains(QStringLiteral("outputFile"))) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m.value(QStringLiteral("outputFile")).toString());
+        }
+        return true;
+    }
+    QPrintDialog dlg(&printer, owner);
+    return seam::execModal(&dlg) == QDialog::Accepted;
+}
+
+JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer)
+{
+    JobInputs in;
+    in.tab = tab;
+    in.kind = kind;
+    in.geometry = currentGeometry();
+    SheetOptions &o = in.options;
+    o.doubleSize = w.Check2->isChecked() ? 1 : 0;
+    o.singleSheet = w.Check8->isChecked() ? 1 : 0;
+    o.frontEdge = w.Check10->isChecked() ? 1 : 0;
+    o.replaceSides = w.Check3->isChecked() ? 1 : 0;
+    o.backEdge = isCheckedBox(w, "Check11", 1) ? 1 : 0;
+    o.diskEdge = w.Check5->isChecked() ? 1 : 0;
+    o.diskMask = w.Check9->isChecked() ? 1 : 0;
+    in.sliders = {std::int32_t(w.Slider1->value()), std::int32_t(w.Slider2->value()),
+                  std::int32_t(w.Slider2->maximum())};
+    const LabelDocument &d = Doc();
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceInputs &fi = in.faces[size_t(f)];
+        const FaceControls &fc = w.faces[size_t(f)];
+        fi.TextCount = d.TextCount[size_t(f)];
+        fi.FlipV = d.FlipV[size_t(f)];
+        fi.FlipH = d.FlipH[size_t(f)];
+        fi.RotCount = d.RotCount[size_t(f)];
+        fi.SourceTag = tagOf(fc.source);
+        fi.HolderTag = tagOf(fc.holder);
+        fi.holderHasImage = !fc.holder->surface().image().isNull();
+        fi.workHasImage = !fc.work->surface().image().isNull();
+    }
+    in.leftSpineHasImage = !w.Picture26->surface().image().isNull();
+    in.rightSpineHasImage = !w.Picture7->surface().image().isNull();
+    QPrinter &pr = const_cast<QPrinter &>(printer);
+    in.printer = printerMetrics(pr);
+    return in;
+}
+
+QImage pieceImage(Form2 &w, const Piece &piece)
+{
+    switch (piece.source) {
+    case PictureSource::WorkPicture:
+        return w.faces[size_t(piece.face)].work->surface().image();
+    case PictureSource::OriginalHolder:
+        return w.faces[size_t(piece.face)].holder->surface().image();
+    case PictureSource::LeftSpine:
+        return w.Picture26->surface().image();
+    case PictureSource::RightSpine:
+        return w.Picture7->surface().image();
+    }
+    return {};
+}
+
+void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit)
+{
+    p.save();
+    p.scale(pixelsPerUnit, pixelsPerUnit);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Piece &piece : plan.pieces) {
+        const QImage img = pieceImage(w, piece);
+        if (img.isNull() || piece.dest.w <= 0 || piece.dest.h <= 0)
+            continue;
+        QRectF src(0, 0, img.width(), img.height());
+        if (!piece.wholeSource) {
+            src = QRectF(piece.bandLeft * img.width(), 0, piece.bandWidth * img.width(), img.height());
+            if (src.width() <= 0)
+                continue;
+        }
+        const QRectF d(piece.dest.x, piece.dest.y, piece.dest.w, piece.dest.h);
+        p.save();
+        p.translate(d.center());
+        p.scale(piece.mirrorH ? -1 : 1, piece.mirrorV ? -1 : 1);
+        p.drawImage(QRectF(-d.width() / 2, -d.height() / 2, d.width(), d.height()), img, src);
+        p.restore();
+    }
+    if (!plan.cuts.empty()) {
+        // A thin outline: 0.2 mm whatever the unit.
+        const double penWidth = plan.unit == LabelUnit::Inch ? 0.2 / MmPerInch : 0.2;
+        QPen pen(Qt::black, penWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const CutRect &c : plan.cuts)
+            p.drawRect(QRectF(c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1));
+    }
+    p.restore();
+}
+
+const SheetPlan &lastPlan() { return storedPlan(); }
+
+bool runJob(Form2 &w, Tab tab, JobKind kind)
+{
+    QPrinter &pr = AppPrinter();
+    LabelDocument &d = Doc();
+    if (tab == Tab::Back)
+        w.PrintSide();
+    SheetJob job(inputsFrom(w, tab, kind, pr));
+    show(job.start(), &w);
+    if (job.stage() != Stage::Ended)
+        pr.setPageOrientation(qtOrientation(job.orientation()));
+    if (kind == JobKind::Print) {
+        if (job.stage() != Stage::AwaitPrinterDialog)
+            return false;
+        d.DialogOpen = true;
+        const bool ok = askPrinter(pr, &w);
+        d.DialogOpen = false;
+        PrinterDialogResult result;
+        result.cancelled = !ok;
+        result.printer = printerMetrics(pr);
+        const std::optional<int> answer = show(job.afterPrinterDialog(result), &w);
+        if (job.stage() == Stage::AwaitOrientationAnswer)
+            show(job.answerOrientation(answer.value_or(seam::vbCancel)), &w);
+        if (job.stage() != Stage::Ready)
+            return false;
+        pr.setPageOrientation(qtOrientation(job.orientation()));
+        if (pr.outputFormat() == QPrinter::PdfFormat) {
+            const QString file = pr.outputFileName();
+            if (file.isEmpty() || file.endsWith(QLatin1Char('/')) || QFileInfo(file).isDir()) {
+                seam::MsgBox(QStringLiteral("Please choose a file name to print to, not a folder."),
+                             seam::vbOKOnly | seam::vbExclamation, QString(), &w);
+                return false;
+            }
+        }
+        const SheetPlan &plan = job.plan();
+        storedPlan() = plan;
+        pr.setFullPage(true);
+        QPainter p;
+        if (!p.begin(&pr)) {
+            seam::MsgBox(QStringLiteral("The printer could not be started."),
+                         seam::vbOKOnly | seam::vbExclamation, QStringLiteral("Printer Error"), &w);
+            return false;
+        }
+        // Qt 6.4: without a render hint a scaled 1.0 pen comes out as a hairline.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const double ppu = pr.resolution() / (plan.unit == LabelUnit::Inch ? 1.0 : MmPerInch);
+        paintPlan(p, plan, w, ppu);
+        p.end();
+        if (plan.printSideAfter)
+            w.PrintSide();
+        return true;
+    }
+    if (job.stage() != Stage::Ready)
+        return false;
+    const SheetPlan plan = job.plan().scaledDown(PreviewScale);
+    storedPlan() = plan;
+    Form1 *preview = Form1::instance(true);
+    const double twipsPerUnit = plan.unit == LabelUnit::Inch ? 1440.0 : 1440.0 / MmPerInch;
+    preview->setPageTwips(std::nearbyint(plan.paperWidth * twipsPerUnit),
+                          std::nearbyint(plan.paperHeight * twipsPerUnit));
+    preview->clearPage();
+    {
+        QImage &page = preview->Picture1->surface().imageForWriting();
+        QPainter p(&page);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const double ppu = twipsPerUnit / preview->Picture1->surface().twipsPerPixel();
+        paintPlan(p, plan, w, ppu);
+    }
+    preview->Picture1->update();
+    if (plan.restoreSpineViews) {
+        for (PictureBox *v : {w.Picture5, w.Picture6}) {
+            v->setBackColor(menuColour());
+            v->surface().Cls();
+            v->surface().flush();
+            v->update();
+        }
+    }
+    if (plan.printSideAfter)
+        w.PrintSide();
+    preview->showModalPreview();
+    return true;
+}
+
+void InstallSpinesAndPrinting(Form2 &w)
+{
+    Form2 *f = &w;
+    QObject::connect(w.Check3, &QCheckBox::stateChanged, f, [f] { f->Check3_Click(); });
+    QObject::connect(w.Text1, &QLineEdit::textChanged, f, [f] { f->Text1_Change(); });
+    QObject::connect(w.Text2, &QLineEdit::textChanged, f, [f] { f->Text2_Change(); });
+    QObject::connect(w.Command7, &QPushButton::clicked, f, [f] { f->Command7_Click(); });
+    QObject::connect(w.Command8, &QPushButton::clicked, f, [f] { f->Command8_Click(); });
+    QObject::connect(w.Command2, &QPushButton::clicked, f, [f] { f->Command2_Click(); });
+    QObject::connect(w.Slider1, &QSlider::valueChanged, f, [f] { f->Slider1_Change(); });
+    QObject::connect(w.Slider2, &QSlider::valueChanged, f, [f] { f->Slider2_Change(); });
+    QObject::connect(w.Command1, &QPushButton::clicked, f, [f] { f->Command1_Click(); });
+    QObject::connect(w.Command11, &QPushButton::clicked, f, [f] { f->Command11_Click(); });
+    QObject::connect(w.Command6, &QPushButton::clicked, f, [f] { f->Command6_Click(); });
+    QObject::connect(w.Command10, &QPushButton::clicked, f, [f] { f->Command10_Click(); });
+    QObject::connect(w.Command21, &QPushButton::clicked, f, [f] { f->Command21_Click(); });
+    QObject::connect(w.Command20, &QPushButton::clicked, f, [f] { f->Command20_Click(); });
+}
+
+} // namespace printing
+
+void Form2::Command1_Click() { printing::runJob(*this, printing::Tab::Front, printing::JobKind::Print); }
+void Form2::Command11_Click() { printing::runJob(*this, printing::Tab::Front, printing::JobKind::Preview); }
+void Form2::Command6_Click() { printing::runJob(*this, printing::Tab::Back, printing::JobKind::Print); }
+void Form2::Command10_Click() { printing::runJob(*this, printing::Tab::Back, printing::JobKind::Preview); }
+void Form2::Command21_Click() { printing::runJob(*this, printing::Tab::Disk, printing::JobKind::Print); }
+void Form2::Command20_Click() { printing::runJob(*this, printing::Tab::Disk, printing::JobKind::Preview); }

@@ -1,0 +1,64 @@
+#pragma once
+// The widget side of the sheet jobs: reads the main window's controls into the
+// sheet planner, runs the printer dialog and the questions through the dialog
+// seam, and paints the planned sheet onto the printer or the preview page.
+
+#include "printing/SheetPlan.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class Form2;
+class QPainter;
+class QPrinter;
+
+// The program's one printer; it keeps its settings between jobs.
+#include "dialogs/AppPrinter.h" // the one printer of the program
+
+namespace printing {
+
+// Connects the spine, cut-slider, print and preview controls of the main window.
+void InstallSpinesAndPrinting(Form2 &w);
+
+// The seventeen values of the label setup as the jobs read them.
+SheetGeometry currentGeometry();
+// Tests and tools may put a geometry of their own in place of the label setup's.
+void setGeometryOverride(std::optional<SheetGeometry> g);
+
+// The font and colour dialogs of the main window.
+struct FontChoice {
+    QFont font;
+    OleColor color = 0;
+};
+// Returns the chosen font, or the preset on Cancel (the dialog leaves its preset).
+FontChoice askFont(const FontChoice &preset, QWidget *owner);
+// Returns the chosen colour, or the preset on Cancel.
+OleColor askColor(OleColor preset, QWidget *owner);
+
+// The printer dialog. Answer map: "cancelled" (bool), "orientation" (1 portrait,
+// 2 landscape), "copies" (int), "outputFile" (string). On OK the choices are
+// applied to `printer`. Returns false when the dialog was cancelled.
+bool askPrinter(QPrinter &printer, QWidget *owner);
+
+// Reads the job inputs of one tab from the main window and the current printer.
+JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer);
+
+// Paints the plan on an open painter whose device has `pixelsPerUnit` device
+// pixels per label unit, with the origin at the page's top left corner.
+void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit);
+
+// The picture a piece is painted from.
+QImage pieceImage(Form2 &w, const Piece &piece);
+
+// Runs a whole print or preview job of one tab. Returns true when a page was
+// printed (print) or the preview was shown (preview).
+bool runJob(Form2 &w, Tab tab, JobKind kind);
+
+// The plan of the last job that reached drawing (tests read it).
+const SheetPlan &lastPlan();
+
+} // namespace printing

@@ -1,0 +1,501 @@
+// Print and preview jobs of the main window, measured on the PDF they produce.
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "printing/Form1.h"
+#include "printing/PrintJob.h"
+#include "resources/Strings.h"
+#include "Sandbox.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace printing;
+
+namespace {
+
+const QColor FaceColours[4] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 160, 0), QColor(255, 0, 255)};
+
+// The bounding box of pixels close to `c`.
+QRect boxOf(const QImage &img, const QColor &c, int tol = 60)
+{
+    int l = img.width(), t = img.height(), r = -1, b = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = row[x];
+            if (std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) < tol) {
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            }
+        }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+double inkShareRight(const QImage &src, QColor bg)
+{
+    const QImage img = src.convertToFormat(QImage::Format_RGB32);
+    double left = 0, right = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != bg)
+                (x < img.width() / 2 ? left : right) += 1;
+    return left + right == 0 ? -1 : right / (left + right);
+}
+
+SheetGeometry inInches(SheetGeometry g)
+{
+    g.unit = LabelUnit::Inch;
+    for (SheetNumber *n : {&g.FrontOffsetV, &g.FrontOffsetH, &g.BackOffsetV, &g.BackOffsetH, &g.DiskOffsetV,
+                           &g.DiskOffsetH, &g.FrontWidth, &g.FrontHeight, &g.InnerWidth, &g.InnerHeight,
+                           &g.LeftSideWidth, &g.LeftSideHeight, &g.RightSideWidth, &g.RightSideHeight,
+                           &g.BackWidth, &g.BackHeight, &g.DiskSize})
+        n->value /= MmPerInch;
+    return g;
+}
+
+} // namespace
+
+class TestPrintJob : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Form2> w;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString pdf;
+    int dialogOrientation = 0; // 0: keep the preset
+    bool cancelDialog = false;
+    int orientationAnswer = seam::vbYes;
+    QStringList messages;
+    int printerQuestions = 0;
+
+    void answerer()
+    {
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("printer")) {
+                ++printerQuestions;
+                if (cancelDialog)
+                    return QVariantMap{{QStringLiteral("cancelled"), true}};
+                QVariantMap m{{QStringLiteral("outputFile"), pdf}, {QStringLiteral("copies"), 1}};
+                m[QStringLiteral("orientation")] =
+                    dialogOrientation ? dialogOrientation : q.detail.toMap().value(QStringLiteral("orientation"));
+                return m;
+            }
+            if (q.kind == QLatin1String("msgbox")) {
+                messages << q.text;
+                return q.style & seam::vbYesNoCancel ? orientationAnswer : int(seam::vbOK);
+            }
+            return {};
+        });
+    }
+
+    QImage render()
+    {
+        if (!QFile::exists(pdf))
+            return {};
+        QProcess p;
+        const QString out = tmp->filePath(QStringLiteral("page"));
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, out});
+        p.waitForFinished(60000);
+        QImage img(out + QStringLiteral(".png"));
+        return img.convertToFormat(QImage::Format_RGB32);
+    }
+
+    void fillFaces(bool white)
+    {
+        for (int f = 0; f < FaceCount; ++f) {
+            QImage &img = w->faces[size_t(f)].work->surface().imageForWriting();
+            img.fill(white ? QColor(Qt::white) : FaceColours[f]);
+            w->faces[size_t(f)].work->surface().flush();
+        }
+    }
+
+    void clickTab(Tab tab)
+    {
+        QFile::remove(pdf);
+        messages.clear();
+        // The buttons of hidden tabs are disabled: run the handlers themselves.
+        if (tab == Tab::Front)
+            w->Command1_Click();
+        else if (tab == Tab::Back)
+            w->Command6_Click();
+        else
+            w->Command21_Click();
+    }
+
+    void setEdges(bool on)
+    {
+        w->Check10->setChecked(on);
+        w->Check5->setChecked(false);
+        w->Check9->setChecked(false);
+        if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
+            c->setChecked(on);
+    }
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
+        w = std::make_unique<Form2>();
+        w->applyBuiltInSizes();
+        InstallSpinesAndPrinting(*w);
+        const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
+        w->Slider1->setMaximum(max);
+        w->Slider2->setMaximum(max);
+        w->Slider2->setValue(max);
+        AppPrinter().setPageSize(QPageSize(QPageSize::A4));
+        AppPrinter().setPageOrientation(QPageLayout::Portrait);
+        dialogOrientation = 0;
+        cancelDialog = false;
+        orientationAnswer = seam::vbYes;
+        printerQuestions = 0;
+        messages.clear();
+        setGeometryOverride(std::nullopt);
+        answerer();
+    }
+    void cleanup()
+    {
+        seam::setAnswerer({});
+        w.reset();
+    }
+
+    void piecesAndCutsOnThePage_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("inch");
+        QTest::addColumn<bool>("replaceSides");
+        for (bool inch : {false, true}) {
+            const char *u = inch ? "inch" : "mm";
+            QTest::addRow("front %s (landscape)", u) << int(Tab::Front) << inch << false;
+            QTest::addRow("back %s (portrait)", u) << int(Tab::Back) << inch << false;
+            QTest::addRow("back sides %s", u) << int(Tab::Back) << inch << true;
+            QTest::addRow("disk %s (portrait)", u) << int(Tab::Disk) << inch << false;
+        }
+    }
+    void piecesAndCutsOnThePage()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, inch);
+        QFETCH(bool, replaceSides);
+        if (inch)
+            setGeometryOverride(inInches(SheetGeometry::builtIn()));
+        w->Check3->setChecked(replaceSides);
+        const double mmPerUnit = inch ? MmPerInch : 1.0;
+        const double tol = 2.0 + 0.6; // 0.2 mm plus the rounding of one pixel edge
+
+        // Pieces, without cut lines.
+        setEdges(false);
+        fillFaces(false);
+        clickTab(Tab(tab));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QImage page = render();
+        QVERIFY(!page.isNull());
+        const SheetPlan plan = lastPlan();
+        QCOMPARE(plan.unit, inch ? LabelUnit::Inch : LabelUnit::Millimetre);
+        QCOMPARE(page.width() > page.height(), plan.orientation == Orientation::Landscape);
+        QCOMPARE(tab == int(Tab::Front), plan.orientation == Orientation::Landscape);
+        QVERIFY(!plan.pieces.empty());
+        for (const Piece &piece : plan.pieces) {
+            if (piece.face < 0)
+                continue; // spines: checked in their own test
+            const QRect box = boxOf(page, FaceColours[piece.face]);
+            QVERIFY2(!box.isNull(), "piece not painted");
+            const double x = piece.dest.x * mmPerUnit * 10, y = piece.dest.y * mmPerUnit * 10;
+            const double r = x + piece.dest.w * mmPerUnit * 10, b = y + piece.dest.h * mmPerUnit * 10;
+            QVERIFY2(std::abs(box.left() - x) <= tol && std::abs(box.top() - y) <= tol &&
+                         std::abs(box.right() + 1 - r) <= tol && std::abs(box.bottom() + 1 - b) <= tol,
+                     qPrintable(QStringLiteral("face %1 at %2,%3,%4,%5 expected %6,%7,%8,%9")
+                                    .arg(piece.face).arg(box.left()).arg(box.top()).arg(box.right() + 1)
+                                    .arg(box.bottom() + 1).arg(x).arg(y).arg(r).arg(b)));
+        }
+
+        // Cut rectangles on white pictures.
+        setEdges(true);
+        fillFaces(true);
+        clickTab(Tab(tab));
+        page = render();
+        const SheetPlan cutPlan = lastPlan();
+        if (tab == int(Tab::Disk)) {
+            QVERIFY(cutPlan.cuts.empty());
+            return;
+        }
+        QCOMPARE(cutPlan.cuts.size(), size_t(tab == int(Tab::Back) && replaceSides ? 3 : tab == int(Tab::Back) ? 1 : 2));
+        for (const CutRect &c : cutPlan.cuts) {
+            const double x1 = c.x1 * mmPerUnit * 10, y1 = c.y1 * mmPerUnit * 10;
+            const double x2 = c.x2 * mmPerUnit * 10, y2 = c.y2 * mmPerUnit * 10;
+            // Dark pixels on the four sides, none well inside.
+            auto dark = [&](double x, double y) {
+                const QColor p = page.pixelColor(int(x), int(y));
+                return p.lightness() < 128;
+            };
+            bool hit = false;
+            for (int d = -2; d <= 2 && !hit; ++d)
+                hit = dark(x1 + d, (y1 + y2) / 2);
+            QVERIFY2(hit, "left side of a cut rectangle");
+            hit = false;
+            for (int d = -2; d <= 2 && !hit; ++d)
+                hit = dark(x2 + d, (y1 + y2) / 2);
+            QVERIFY2(hit, "right side of a cut rectangle");
+            hit = false;
+            for (int d = -2; d <= 2 && !hit; ++d)
+                hit = dark((x1 + x2) / 2, y1 + d);
+            QVERIFY2(hit, "top of a cut rectangle");
+            hit = false;
+            for (int d = -2; d <= 2 && !hit; ++d)
+                hit = dark((x1 + x2) / 2, y2 + d);
+            QVERIFY2(hit, "bottom of a cut rectangle");
+            QVERIFY(!dark(x1 + 5, (y1 + y2) / 2) || x2 - x1 < 12);
+        }
+    }
+
+    void leftSpineTurnedHalfRound()
+    {
+        w->Check3->setChecked(true);
+        w->Text1->setText(QString());
+        fillFaces(false);
+        JobInputs in = inputsFrom(*w, Tab::Back, JobKind::Preview, AppPrinter());
+        SheetJob job(in);
+        job.start();
+        QCOMPARE(job.stage(), Stage::Ready);
+        // A marker in the top left corner of the left spine's picture.
+        QImage &spine = w->Picture26->surface().imageForWriting();
+        QPainter(&spine).fillRect(0, 0, 40, 40, Qt::red);
+        w->Picture26->surface().flush();
+        QImage page(2100, 2970, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            paintPlan(p, job.plan(), *w, 10.0);
+        }
+        const Piece *left = nullptr;
+        for (const Piece &pc : job.plan().pieces)
+            if (pc.role == PieceRole::LeftSpine)
+                left = &pc;
+        QVERIFY(left);
+        const QRect box = boxOf(page, Qt::red);
+        QVERIFY(!box.isNull());
+        QVERIFY(std::abs(box.right() + 1 - (left->dest.x + left->dest.w) * 10) <= 2);
+        QVERIFY(std::abs(box.bottom() + 1 - (left->dest.y + left->dest.h) * 10) <= 2);
+        QVERIFY(box.left() > left->dest.x * 10 + 5);
+    }
+
+    void spineTextsReadUpAndDown()
+    {
+        w->Check3->setChecked(true);
+        w->Text1->setText(QStringLiteral("TTTT"));
+        // Linked: both spines carry the text.
+        QCOMPARE(w->Text2->text(), QStringLiteral("TTTT"));
+        const QColor white(Qt::white);
+        // Both work pictures run downwards: the tops of the letters (the T bars) face right.
+        QVERIFY(inkShareRight(w->Picture7->surface().image(), white) > 0.6);
+        QVERIFY(inkShareRight(w->Picture26->surface().image(), white) > 0.6);
+        // The views: right reads down, left is turned and reads up.
+        QVERIFY(inkShareRight(w->Picture6->surface().image(), white) > 0.6);
+        QVERIFY(inkShareRight(w->Picture5->surface().image(), white) < 0.4);
+
+        // Link off: independent texts; an empty text leaves a plain spine.
+        w->Check12->setChecked(false);
+        w->Text2->setText(QString());
+        QCOMPARE(w->Text1->text(), QStringLiteral("TTTT"));
+        QCOMPARE(inkShareRight(w->Picture26->surface().image(), white), -1.0);
+        QCOMPARE(inkShareRight(w->Picture5->surface().image(), white), -1.0);
+        QVERIFY(inkShareRight(w->Picture7->surface().image(), white) > 0.6);
+    }
+
+    void sideFontAndColourThroughTheSeam()
+    {
+        w->Check3->setChecked(true);
+        w->Text1->setText(QStringLiteral("AB"));
+        seam::setAnswerer([](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("color"))
+                return QVariant::fromValue<uint>(0x0000FF); // red
+            if (q.kind == QLatin1String("font")) {
+                QFont f(QStringLiteral("DejaVu Sans"));
+                f.setPointSizeF(12.4);
+                return QVariantMap{{QStringLiteral("font"), f}, {QStringLiteral("color"), 0xFF0000u}};
+            }
+            return {};
+        });
+        w->Command8_Click();
+        QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
+        QCOMPARE(w->Picture26->surface().BackColor, OleColor(0x0000FF));
+        QCOMPARE(w->Picture7->surface().image().pixelColor(1, 1), QColor(255, 0, 0));
+        w->Command7_Click();
+        QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
+        QCOMPARE(w->Picture26->surface().Font.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
+        // Cancelled dialogs keep what was there.
+        seam::setAnswerer([](const seam::Question &) { return QVariant(); });
+        w->Command8_Click();
+        w->Command7_Click();
+        QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
+        QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
+    }
+
+    void cutSlidersAndLines()
+    {
+        const int max = w->Slider2->maximum();
+        const double width = w->faces[FaceBack].view->Width();
+        w->Check3->setChecked(true);
+        w->Command2_Click();
+        QCOMPARE(w->Slider1->value(), 450);
+        QCOMPARE(w->Slider2->value(), max - 450);
+        QVERIFY(!w->Line2->isHidden());
+        QCOMPARE(w->Line2->X1, 450.0);
+        QVERIFY(!w->Line1->isHidden());
+        QCOMPARE(w->Line1->X1, width - 450);
+        w->Slider1->setValue(1);
+        QVERIFY(!w->Line2->isHidden());
+        w->Slider1->setValue(0);
+        QVERIFY(w->Line2->isHidden());
+        w->Slider2->setValue(max - 1);
+        QVERIFY(!w->Line1->isHidden());
+        w->Slider2->setValue(max);
+        QVERIFY(w->Line1->isHidden());
+        // Replace Sides off puts both sliders back and hides the lines.
+        w->Command2_Click();
+        w->Check3->setChecked(false);
+        QCOMPARE(w->Slider1->value(), 0);
+        QCOMPARE(w->Slider2->value(), max);
+        QVERIFY(w->Line1->isHidden() && w->Line2->isHidden());
+        QVERIFY(!w->Slider1->isEnabled() && !w->Text1->isEnabled() && !w->Check12->isEnabled());
+    }
+
+    void equalSlidersRefusePrinting()
+    {
+        w->Slider1->setValue(100);
+        w->Slider2->setValue(100);
+        clickTab(Tab::Back);
+        QCOMPARE(messages, QStringList{ResString(1055)});
+        QCOMPARE(printerQuestions, 0);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void cancelledDialogPrintsNothing()
+    {
+        cancelDialog = true;
+        for (Tab t : {Tab::Front, Tab::Back, Tab::Disk}) {
+            clickTab(t);
+            QVERIFY(messages.isEmpty());
+            QVERIFY(!QFile::exists(pdf));
+        }
+        QCOMPARE(printerQuestions, 3);
+    }
+
+    void folderAsOutputFileIsRefused()
+    {
+        pdf = tmp->path();
+        clickTab(Tab::Disk);
+        QCOMPARE(messages.size(), 1);
+        pdf = QString();
+        clickTab(Tab::Disk);
+        QCOMPARE(messages.size(), 1);
+    }
+
+    void orientationQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("yes") << int(seam::vbYes) << true << true;
+        QTest::newRow("no") << int(seam::vbNo) << true << false;
+        QTest::newRow("cancel") << int(seam::vbCancel) << false << false;
+    }
+    void orientationQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, printed);
+        QFETCH(bool, landscape);
+        orientationAnswer = answer;
+        dialogOrientation = 1; // portrait, but the front sheet needs landscape
+        fillFaces(false);
+        clickTab(Tab::Front);
+        QCOMPARE(messages, QStringList{ResString(1091)});
+        QCOMPARE(QFile::exists(pdf), printed);
+        if (printed) {
+            const QImage page = render();
+            QCOMPARE(page.width() > page.height(), landscape);
+        }
+    }
+
+    void previewPageAndPieces()
+    {
+        fillFaces(false);
+        setEdges(false);
+        QSize pageTwips;
+        QImage shown;
+        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("dialog:Form1")) {
+                Form1 *f = Form1::instance(false);
+                pageTwips = QSize(int(f->pageWidthTwips()), int(f->pageHeightTwips()));
+                shown = f->Picture1->surface().image();
+            }
+            return {};
+        });
+        w->Command20_Click();
+        QCOMPARE(pageTwips, QSize(5953, 8419));
+        const SheetPlan preview = lastPlan();
+        QCOMPARE(preview.pieces.size(), size_t(1));
+        // The disc at half size on the page (96 pixels per inch).
+        const double pxPerMm = 96 / MmPerInch;
+        const QRect box = boxOf(shown.convertToFormat(QImage::Format_RGB32), FaceColours[FaceDisk]);
+        QVERIFY(std::abs(box.left() - preview.pieces[0].dest.x * pxPerMm) <= 1.5);
+        QVERIFY(std::abs(box.width() - 117 / 2.0 * pxPerMm) <= 2);
+
+        answerer();
+        clickTab(Tab::Disk);
+        const SheetPlan printed = lastPlan();
+        QCOMPARE(printed.pieces[0].dest.w, preview.pieces[0].dest.w * 2);
+        QCOMPARE(printed.pieces[0].dest.x, preview.pieces[0].dest.x * 2);
+
+        // The front sheet is landscape: so is its page.
+        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("dialog:Form1")) {
+                Form1 *f = Form1::instance(false);
+                pageTwips = QSize(int(f->pageWidthTwips()), int(f->pageHeightTwips()));
+            }
+            return {};
+        });
+        w->Command11_Click();
+        QCOMPARE(pageTwips, QSize(8419, 5953));
+    }
+
+    void dialogOpenAcrossPreviews()
+    {
+        QList<bool> seen;
+        bool closeByFrame = false;
+        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("dialog:Form1")) {
+                seen << Doc().DialogOpen;
+                if (closeByFrame)
+                    Form1::instance(false)->close();
+            }
+            return {};
+        });
+        if (Form1 *old = Form1::instance(false)) {
+            old->close();
+            delete old;
+        }
+        Doc().DialogOpen = false;
+        w->Command20_Click();
+        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(Form1::instance(false)); // kept, hidden
+        QVERIFY(Form1::instance(false)->isHidden());
+        QCOMPARE(tagOf(Form1::instance(false)), QStringLiteral("1061"));
+        QCOMPARE(tagOf(Form1::instance(false)->Command1), QStringLiteral("1040"));
+        w->Command20_Click();
+        closeByFrame = true;
+        w->Command20_Click();
+        QVERIFY(!Form1::instance(false)); // destroyed by the frame
+        closeByFrame = false;
+        w->Command20_Click();
+        QCOMPARE(seen, (QList<bool>{true, false, false, true}));
+    }
+};
+
+SW_TEST_MAIN(TestPrintJob)
+#include "tst_printjob.moc"
