@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -34,13 +35,13 @@ QString withSlash(const QString &dir)
     return dir + QLatin1Char('/');
 }
 
-// Creates a new, empty file with a unique name ".<base>.<random>.part" in
-// `dir`, exclusively and without following links. Returns its descriptor
-// (open for writing) and its path, or -1.
-int createUniqueFile(const QString &dir, const QString &base, QString *path, QString *error)
+// Creates a new, empty file with a unique name ".sw-<random>.part" in `dir`,
+// exclusively and without following links. Returns its descriptor (open for
+// writing) and its path, or -1.
+int createUniqueFile(const QString &dir, QString *path, QString *error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = withSlash(dir) + QLatin1Char('.') + base + QLatin1Char('.')
+        const QString candidate = withSlash(dir) + QStringLiteral(".sw-")
             + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36)
             + QStringLiteral(".part");
         const int fd = ::open(QFile::encodeName(candidate).constData(),
@@ -150,7 +151,7 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
     if (ti.exists() && !ti.isFile())
         return fail(error, QStringLiteral("%1 is not a file").arg(target));
     QString tempPath;
-    const int fd = createUniqueFile(ti.absolutePath(), ti.fileName(), &tempPath, error);
+    const int fd = createUniqueFile(ti.absolutePath(), &tempPath, error);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -283,16 +284,17 @@ bool Unzipper::makeFolders(const QStringList &parts, QString *folder)
 {
     QString path = m_dest;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        path += parts[i] + QLatin1Char('/');
+        path += parts[i];
+        // No trailing separator here: lstat must see a link itself, not its target.
         const QByteArray native = QFile::encodeName(path);
         struct stat st {};
         if (::lstat(native.constData(), &st) == 0) {
             if (!S_ISDIR(st.st_mode))
                 return failed(QStringLiteral("%1 is in the way of a folder").arg(path));
-            continue;
-        }
-        if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0)
+        } else if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0) {
             return failed(QStringLiteral("cannot create the folder %1: %2").arg(path, sysError()));
+        }
+        path += QLatin1Char('/');
     }
     *folder = path;
     return true;
@@ -339,7 +341,7 @@ bool Unzipper::entry(qint64 &total)
     if (unzOpenCurrentFile(m_uf) != UNZ_OK)
         return failed(QStringLiteral("cannot read entry \"%1\"").arg(name));
     QString tempPath;
-    const int fd = createUniqueFile(folder, parts.last(), &tempPath, m_error);
+    const int fd = createUniqueFile(folder, &tempPath, m_error);
     if (fd < 0) {
         unzCloseCurrentFile(m_uf);
         return false;
@@ -381,6 +383,20 @@ bool Unzipper::entry(qint64 &total)
     return true;
 }
 
+// An archive holding only its end record, with no entries (minizip's search
+// for the end record never looks at offset 0, so unzOpen refuses it).
+bool isEmptyArchive(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || f.size() > 22 + 0xFFFF)
+        return false;
+    const QByteArray b = f.readAll();
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(b.constData() + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    return b.startsWith(QByteArray("PK\x05\x06", 4)) && u16(4) == 0 && u16(6) == 0 && u16(8) == 0
+        && u16(10) == 0 && u32(12) == 0 && u32(16) == 0 && 22 + u16(20) == b.size();
+}
+
 } // namespace
 
 bool UnzipAll(const QString &destDir, const QString &archivePath, QString *error)
@@ -390,6 +406,8 @@ bool UnzipAll(const QString &destDir, const QString &archivePath, QString *error
     if (!QFileInfo(destDir).isDir())
         return fail(error, QStringLiteral("the folder %1 is missing").arg(destDir));
     unzFile uf = unzOpen(QFile::encodeName(archivePath).constData());
+    if (!uf && isEmptyArchive(archivePath))
+        return true;
     if (!uf)
         return fail(error, QStringLiteral("%1 is not a readable archive").arg(archivePath));
     const bool ok = Unzipper(uf, withSlash(destDir), error).run();
