@@ -1,0 +1,43 @@
+#pragma once
+// The pieces of a project archive and the information text.
+//
+// Entries, in the order stored; each only when its file exists in the
+// temporary folder and is not empty:
+//   "~swl~##.set"  text-object file (TextObjectFile.h)
+//   "~swl~#1.bmp" .. "~swl~#4.bmp"  working copies of faces 0..3, byte for byte
+//   "~swl~#1.set"  control-state file (ControlStateFile.h)
+//   "~swl~Inf.txt" information text (nothing reads it)
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace project {
+
+QString textObjectFileName();   // "~swl~##.set"
+QString controlStateFileName(); // "~swl~#1.set"
+QString infoTextFileName();     // "~swl~Inf.txt"
+
+// The names to hand to ZipFiles for a save from `tempDir`: the text-object
+// file, the working copies that exist there, the control-state file and the
+// information text when it exists. ZipFiles skips any that is missing or empty.
+QStringList projectEntryNames(const QString &tempDir);
+
+struct InfoText {
+    QString versionLabel;              // text of the version label
+    QDateTime savedAt;                 // local time of the save
+    QString userName;                  // loggedOnUserName()
+    std::array<QString, 4> imageNames; // Tags of the four name boxes, by face
+};
+
+// Ten CR LF lines in Windows-1252: the title, an empty line, version, date
+// (short date format of `locale`), time (its time format, without time zone),
+// user name and the four picture names.
+QByteArray writeInfoText(const InfoText &info, const QLocale &locale = QLocale::system());
+
+// The name of the user running the program, or "Unknow" when the system gives none.
+QString loggedOnUserName();
+
+} // namespace project

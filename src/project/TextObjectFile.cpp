@@ -1,0 +1,182 @@
+#include "project/TextObjectFile.h"
+
+#include "project/Cp1252.h"
+#include "project/FileUtil.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace project {
+
+namespace {
+
+constexpr int TextBytes = 8192;
+constexpr int FontNameBytes = 80;
+
+template <typename T>
+void put(char *record, int offset, T value)
+{
+    qToLittleEndian(value, record + offset);
+}
+
+template <typename T>
+T get(const char *record, int offset)
+{
+    return qFromLittleEndian<T>(record + offset);
+}
+
+void putFloat(char *record, int offset, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    put<std::uint32_t>(record, offset, bits);
+}
+
+float getFloat(const char *record, int offset)
+{
+    const std::uint32_t bits = get<std::uint32_t>(record, offset);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Fills `record` with the image of `item` (every one of its bytes is written).
+void fillRecord(char *record, const TextItem &item)
+{
+    const QByteArray text = toCp1252(item.Text.padded());
+    const QByteArray font = toCp1252(item.FontName.padded());
+    std::memcpy(record, text.constData(), TextBytes);
+    putFloat(record, 8192, item.X1);
+    putFloat(record, 8196, item.Y1);
+    putFloat(record, 8200, item.X2);
+    putFloat(record, 8204, item.Y2);
+    std::memcpy(record + 8208, font.constData(), FontNameBytes);
+    putFloat(record, 8288, item.FontSize);
+    put<std::int16_t>(record, 8292, item.FontBold);
+    put<std::int16_t>(record, 8294, item.FontItalic);
+    put<std::int16_t>(record, 8296, item.FontStrikethru);
+    put<std::int16_t>(record, 8298, item.FontUnderline);
+    put<std::uint32_t>(record, 8300, item.ForeColor);
+    put<std::int16_t>(record, 8304, item.ShadowOn);
+    put<std::int16_t>(record, 8306, item.ShadowDir);
+    put<std::uint32_t>(record, 8308, item.ShadowColor);
+    put<std::int32_t>(record, 8312, item.ShadowDist);
+}
+
+QString withoutTrailingBlanks(const char *p, int n)
+{
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return fromCp1252(p, n);
+}
+
+} // namespace
+
+QByteArray encodeTextRecord(const TextItem &item)
+{
+    QByteArray record(TextRecordSize, '\0');
+    fillRecord(record.data(), item);
+    return record;
+}
+
+TextItem decodeTextRecord(const char *record)
+{
+    TextItem item;
+    item.Text = withoutTrailingBlanks(record, TextBytes);
+    item.X1 = getFloat(record, 8192);
+    item.Y1 = getFloat(record, 8196);
+    item.X2 = getFloat(record, 8200);
+    item.Y2 = getFloat(record, 8204);
+    item.FontName = withoutTrailingBlanks(record + 8208, FontNameBytes);
+    item.FontSize = getFloat(record, 8288);
+    item.FontBold = get<std::int16_t>(record, 8292);
+    item.FontItalic = get<std::int16_t>(record, 8294);
+    item.FontStrikethru = get<std::int16_t>(record, 8296);
+    item.FontUnderline = get<std::int16_t>(record, 8298);
+    item.ForeColor = get<std::uint32_t>(record, 8300);
+    item.ShadowOn = get<std::int16_t>(record, 8304);
+    item.ShadowDir = get<std::int16_t>(record, 8306);
+    item.ShadowColor = get<std::uint32_t>(record, 8308);
+    item.ShadowDist = get<std::int32_t>(record, 8312);
+    return item;
+}
+
+QByteArray writeTextObjects(const std::array<QVector<TextItem>, FaceCount> &texts,
+                            const std::array<std::int16_t, FaceCount> &counts, OleColor diskBackColor)
+{
+    std::array<int, FaceCount> stored{};
+    qsizetype records = FaceCount;
+    for (int f = 0; f < FaceCount; ++f) {
+        stored[f] = std::clamp(int(counts[f]), 0, std::max(0, int(texts[f].size()) - 1));
+        records += stored[f];
+    }
+    QByteArray file(records * TextRecordSize, Qt::Uninitialized);
+    char buffer[TextRecordSize] = {};
+    char *out = file.data();
+    for (int f = 0; f < FaceCount; ++f) {
+        put<std::int32_t>(buffer, RecordCountOffset, stored[f]);
+        if (f == FaceBack)
+            put<std::uint32_t>(buffer, RecordColorOffset, diskBackColor);
+        std::memcpy(out, buffer, TextRecordSize);
+        out += TextRecordSize;
+        for (int i = 1; i <= stored[f]; ++i) {
+            fillRecord(buffer, texts[f][i]);
+            std::memcpy(out, buffer, TextRecordSize);
+            out += TextRecordSize;
+        }
+    }
+    return file;
+}
+
+QByteArray writeTextObjects(const LabelDocument &doc)
+{
+    return writeTextObjects(doc.Texts, doc.TextCount, doc.DiskBackColor);
+}
+
+std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QString *error)
+{
+    TextObjectSections s;
+    qsizetype pos = 0;
+    const char *data = file.constData();
+    for (int f = 0; f < FaceCount; ++f) {
+        if (file.size() - pos < TextRecordSize) {
+            fail(error, QStringLiteral("the text-object file ends before section %1").arg(f));
+            return std::nullopt;
+        }
+        const char *header = data + pos;
+        pos += TextRecordSize;
+        const std::int32_t n = get<std::int32_t>(header, RecordCountOffset);
+        if (n < 0 || n > MaxTextsPerFace) {
+            fail(error, QStringLiteral("section %1 announces %2 text objects").arg(f).arg(n));
+            return std::nullopt;
+        }
+        if (f == FaceBack)
+            s.diskBackColor = get<std::uint32_t>(header, RecordColorOffset);
+        if ((file.size() - pos) / TextRecordSize < n) {
+            fail(error, QStringLiteral("the text-object file ends inside section %1").arg(f));
+            return std::nullopt;
+        }
+        QVector<TextItem> &list = s.texts[f];
+        list.reserve(n + 1);
+        list.append(TextItem());
+        for (int i = 0; i < n; ++i) {
+            list.append(decodeTextRecord(data + pos));
+            pos += TextRecordSize;
+        }
+        s.counts[f] = std::int16_t(n);
+    }
+    return s;
+}
+
+void storeTextObjects(TextObjectSections sections, LabelDocument &doc)
+{
+    for (int f = 0; f < FaceCount; ++f) {
+        doc.Texts[f] = std::move(sections.texts[f]);
+        doc.TextCount[f] = sections.counts[f];
+        if (sections.counts[f] > 0)
+            doc.SelText[f] = 0;
+    }
+    doc.DiskBackColor = sections.diskBackColor;
+}
+
+} // namespace project

@@ -1,0 +1,418 @@
+#include "project/ZipArchive.h"
+
+#include "project/Cp1252.h"
+#include "project/FileUtil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace project {
+
+namespace {
+
+constexpr qsizetype ChunkSize = 256 * 1024;
+constexpr int NameBufferSize = 260;
+
+QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+QString withSlash(const QString &dir)
+{
+    if (dir.endsWith(QLatin1Char('/')))
+        return dir;
+    return dir + QLatin1Char('/');
+}
+
+// Creates a new, empty file with a unique name ".sw-<random>.part" in `dir`,
+// exclusively and without following links. Returns its descriptor (open for
+// writing) and its path, or -1.
+int createUniqueFile(const QString &dir, QString *path, QString *error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = withSlash(dir) + QStringLiteral(".sw-")
+            + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36)
+            + QStringLiteral(".part");
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            fail(error, QStringLiteral("cannot create a file in %1: %2").arg(dir, sysError()));
+            return -1;
+        }
+    }
+    fail(error, QStringLiteral("cannot create a file in %1").arg(dir));
+    return -1;
+}
+
+bool writeAll(int fd, const char *p, qsizetype n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+
+void removeFile(const QString &path) { ::unlink(QFile::encodeName(path).constData()); }
+
+bool validMemberName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
+}
+
+} // namespace
+
+std::uint32_t dosDateTime(const QDateTime &local)
+{
+    QDate d = local.date();
+    QTime t = local.time();
+    if (!d.isValid() || d.year() < 1980) {
+        d = QDate(1980, 1, 1);
+        t = QTime(0, 0, 0);
+    } else if (d.year() > 2107) {
+        d = QDate(2107, 12, 31);
+        t = QTime(23, 59, 58);
+    }
+    if (!t.isValid())
+        t = QTime(0, 0, 0);
+    const std::uint32_t date = (std::uint32_t(d.year() - 1980) << 9) | (std::uint32_t(d.month()) << 5)
+        | std::uint32_t(d.day());
+    const std::uint32_t time = (std::uint32_t(t.hour()) << 11) | (std::uint32_t(t.minute()) << 5)
+        | std::uint32_t(t.second() / 2);
+    return (date << 16) | time;
+}
+
+QDateTime fromDosDateTime(std::uint32_t dos)
+{
+    const std::uint32_t date = dos >> 16, time = dos & 0xFFFF;
+    return QDateTime(QDate(int(date >> 9) + 1980, int((date >> 5) & 15), int(date & 31)),
+                     QTime(int(time >> 11), int((time >> 5) & 63), int(time & 31) * 2));
+}
+
+QDateTime fileCreationTime(const QString &path)
+{
+    const QFileInfo fi(path);
+    QDateTime t = fi.birthTime();
+    if (!t.isValid())
+        t = fi.lastModified();
+    return t.toLocalTime();
+}
+
+bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &archivePath, QString *error)
+{
+    const QString dir = withSlash(srcDir);
+
+    // The files to store, in the order given.
+    struct Member {
+        QString name;
+        QString path;
+    };
+    std::vector<Member> members;
+    qint64 total = 0;
+    for (const QString &name : files) {
+        if (!validMemberName(name))
+            return fail(error, QStringLiteral("\"%1\" is not a bare file name").arg(name));
+        const QString path = dir + name;
+        const QFileInfo fi(path);
+        if (!fi.isFile() || fi.size() <= 0)
+            continue;
+        total += fi.size();
+        if (total > MaxProjectBytes)
+            return fail(error, QStringLiteral("the project is larger than %1 MiB").arg(MaxProjectBytes >> 20));
+        members.push_back({name, path});
+    }
+
+    // Write beside the target, under a temporary name.
+    const QFileInfo zi(archivePath);
+    const QString target = zi.isSymLink() ? zi.symLinkTarget() : zi.absoluteFilePath();
+    const QFileInfo ti(target);
+    if (ti.exists() && !ti.isFile())
+        return fail(error, QStringLiteral("%1 is not a file").arg(target));
+    QString tempPath;
+    const int fd = createUniqueFile(ti.absolutePath(), &tempPath, error);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+        ::chmod(QFile::encodeName(tempPath).constData(), old.st_mode & 07777);
+
+    zipFile zf = zipOpen(QFile::encodeName(tempPath).constData(), APPEND_STATUS_CREATE);
+    if (!zf) {
+        removeFile(tempPath);
+        return fail(error, QStringLiteral("cannot create the archive %1").arg(target));
+    }
+    auto abandon = [&](const QString &why) {
+        zipClose(zf, nullptr);
+        removeFile(tempPath);
+        return fail(error, why);
+    };
+
+    std::vector<char> buffer(ChunkSize);
+    qint64 written = 0;
+    for (const Member &m : members) {
+        QFile f(m.path);
+        if (!f.open(QIODevice::ReadOnly))
+            return abandon(QStringLiteral("cannot open %1: %2").arg(m.path, f.errorString()));
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof info);
+        info.dosDate = dosDateTime(fileCreationTime(m.path));
+        const QByteArray entryName = toCp1252(m.name);
+        if (zipOpenNewFileInZip(zf, entryName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, 1) != ZIP_OK)
+            return abandon(QStringLiteral("cannot add %1 to the archive").arg(m.name));
+        for (;;) {
+            const qint64 n = f.read(buffer.data(), ChunkSize);
+            if (n < 0)
+                return abandon(QStringLiteral("cannot read %1: %2").arg(m.path, f.errorString()));
+            if (n == 0)
+                break;
+            written += n;
+            if (written > MaxProjectBytes)
+                return abandon(QStringLiteral("the project is larger than %1 MiB").arg(MaxProjectBytes >> 20));
+            if (zipWriteInFileInZip(zf, buffer.data(), unsigned(n)) != ZIP_OK)
+                return abandon(QStringLiteral("cannot write %1 into the archive").arg(m.name));
+        }
+        if (zipCloseFileInZip(zf) != ZIP_OK)
+            return abandon(QStringLiteral("cannot finish %1 in the archive").arg(m.name));
+    }
+    const int closed = zipClose(zf, nullptr);
+    if (closed != ZIP_OK) {
+        removeFile(tempPath);
+        return fail(error, QStringLiteral("cannot finish the archive %1").arg(target));
+    }
+
+    // On disk before it takes the place of the old file.
+    const QByteArray tempNative = QFile::encodeName(tempPath);
+    const int sfd = ::open(tempNative.constData(), O_RDONLY | O_CLOEXEC);
+    if (sfd < 0 || ::fsync(sfd) != 0) {
+        const QString why = sysError();
+        if (sfd >= 0)
+            ::close(sfd);
+        removeFile(tempPath);
+        return fail(error, QStringLiteral("cannot write the archive %1: %2").arg(target, why));
+    }
+    ::close(sfd);
+    if (::rename(tempNative.constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = sysError();
+        removeFile(tempPath);
+        return fail(error, QStringLiteral("cannot replace %1: %2").arg(target, why));
+    }
+    return true;
+}
+
+namespace {
+
+// Why an entry name is refused, or an empty text when it is acceptable.
+QString refusedName(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("an entry has no name");
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return QStringLiteral("entry \"%1\" begins with a separator").arg(name);
+    if (name.contains(QLatin1Char(':')))
+        return QStringLiteral("entry \"%1\" holds a colon").arg(name);
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    for (const QString &p : parts) {
+        if (p == QLatin1String(".."))
+            return QStringLiteral("entry \"%1\" leaves the folder").arg(name);
+    }
+    return QString();
+}
+
+class Unzipper {
+public:
+    Unzipper(unzFile uf, const QString &dest, QString *error) : m_uf(uf), m_dest(dest), m_error(error) {}
+
+    bool run();
+
+private:
+    bool entry(qint64 &total);
+    bool makeFolders(const QStringList &parts, QString *folder);
+    bool failed(const QString &why) { return fail(m_error, why); }
+
+    unzFile m_uf;
+    QString m_dest; // ends with "/"
+    QString *m_error;
+    std::vector<char> m_buffer = std::vector<char>(ChunkSize);
+};
+
+bool Unzipper::run()
+{
+    unz_global_info64 gi;
+    if (unzGetGlobalInfo64(m_uf, &gi) != UNZ_OK)
+        return failed(QStringLiteral("the archive is unreadable"));
+    if (gi.number_entry == 0)
+        return true;
+    if (unzGoToFirstFile(m_uf) != UNZ_OK)
+        return failed(QStringLiteral("the archive is unreadable"));
+    qint64 total = 0;
+    for (;;) {
+        if (!entry(total))
+            return false;
+        const int next = unzGoToNextFile(m_uf);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            return true;
+        if (next != UNZ_OK)
+            return failed(QStringLiteral("the archive's entry list is damaged"));
+    }
+}
+
+bool Unzipper::makeFolders(const QStringList &parts, QString *folder)
+{
+    QString path = m_dest;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path += parts[i];
+        // No trailing separator here: lstat must see a link itself, not its target.
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return failed(QStringLiteral("%1 is in the way of a folder").arg(path));
+        } else if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0) {
+            return failed(QStringLiteral("cannot create the folder %1: %2").arg(path, sysError()));
+        }
+        path += QLatin1Char('/');
+    }
+    *folder = path;
+    return true;
+}
+
+bool Unzipper::entry(qint64 &total)
+{
+    unz_file_info64 info;
+    char nameBuf[NameBufferSize];
+    if (unzGetCurrentFileInfo64(m_uf, &info, nameBuf, NameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return failed(QStringLiteral("the archive's entry list is damaged"));
+    if (info.size_filename >= NameBufferSize)
+        return failed(QStringLiteral("an entry name is too long"));
+    QByteArray raw(nameBuf, qsizetype(info.size_filename));
+    const qsizetype nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    const QString name = (info.flag & 0x800) ? QString::fromUtf8(raw) : fromCp1252(raw);
+
+    const QString refused = refusedName(name);
+    if (!refused.isEmpty())
+        return failed(refused);
+    if (info.uncompressed_size == 0)
+        return true; // a folder entry or an empty file: nothing to write
+
+    QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) || parts.isEmpty()
+        || parts.last() == QLatin1String("."))
+        return failed(QStringLiteral("entry \"%1\" is a folder holding data").arg(name));
+    parts.removeAll(QStringLiteral("."));
+    if (info.flag & 1)
+        return failed(QStringLiteral("entry \"%1\" is encrypted").arg(name));
+    if (info.uncompressed_size > quint64(MaxProjectBytes)
+        || total + qint64(info.uncompressed_size) > MaxProjectBytes)
+        return failed(QStringLiteral("the archive unpacks to more than %1 MiB").arg(MaxProjectBytes >> 20));
+    const qint64 size = qint64(info.uncompressed_size);
+    total += size;
+
+    QString folder;
+    if (!makeFolders(parts, &folder))
+        return false;
+    const QString finalPath = folder + parts.last();
+
+    if (unzOpenCurrentFile(m_uf) != UNZ_OK)
+        return failed(QStringLiteral("cannot read entry \"%1\"").arg(name));
+    QString tempPath;
+    const int fd = createUniqueFile(folder, &tempPath, m_error);
+    if (fd < 0) {
+        unzCloseCurrentFile(m_uf);
+        return false;
+    }
+    auto abandon = [&](const QString &why) {
+        ::close(fd);
+        unzCloseCurrentFile(m_uf);
+        removeFile(tempPath);
+        return failed(why);
+    };
+    qint64 got = 0;
+    for (;;) {
+        const int n = unzReadCurrentFile(m_uf, m_buffer.data(), unsigned(m_buffer.size()));
+        if (n < 0)
+            return abandon(QStringLiteral("entry \"%1\" is damaged").arg(name));
+        if (n == 0)
+            break;
+        got += n;
+        if (got > size)
+            return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(name));
+        if (!writeAll(fd, m_buffer.data(), n))
+            return abandon(QStringLiteral("cannot write %1: %2").arg(finalPath, sysError()));
+    }
+    if (got != size)
+        return abandon(QStringLiteral("entry \"%1\" is shorter than it declares").arg(name));
+    const int closedEntry = unzCloseCurrentFile(m_uf);
+    const int closedFile = ::close(fd);
+    if (closedEntry != UNZ_OK || closedFile != 0) {
+        removeFile(tempPath);
+        return failed(closedEntry == UNZ_CRCERROR
+                          ? QStringLiteral("entry \"%1\" fails its CRC check").arg(name)
+                          : QStringLiteral("cannot unpack entry \"%1\"").arg(name));
+    }
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
+        const QString why = sysError();
+        removeFile(tempPath);
+        return failed(QStringLiteral("cannot write %1: %2").arg(finalPath, why));
+    }
+    return true;
+}
+
+// An archive holding only its end record, with no entries (minizip's search
+// for the end record never looks at offset 0, so unzOpen refuses it).
+bool isEmptyArchive(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || f.size() > 22 + 0xFFFF)
+        return false;
+    const QByteArray b = f.readAll();
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(b.constData() + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    return b.startsWith(QByteArray("PK\x05\x06", 4)) && u16(4) == 0 && u16(6) == 0 && u16(8) == 0
+        && u16(10) == 0 && u32(12) == 0 && u32(16) == 0 && 22 + u16(20) == b.size();
+}
+
+} // namespace
+
+bool UnzipAll(const QString &destDir, const QString &archivePath, QString *error)
+{
+    if (!QFileInfo(archivePath).isFile())
+        return fail(error, QStringLiteral("%1 is missing").arg(archivePath));
+    if (!QFileInfo(destDir).isDir())
+        return fail(error, QStringLiteral("the folder %1 is missing").arg(destDir));
+    unzFile uf = unzOpen(QFile::encodeName(archivePath).constData());
+    if (!uf && isEmptyArchive(archivePath))
+        return true;
+    if (!uf)
+        return fail(error, QStringLiteral("%1 is not a readable archive").arg(archivePath));
+    const bool ok = Unzipper(uf, withSlash(destDir), error).run();
+    unzClose(uf);
+    return ok;
+}
+
+} // namespace project
