@@ -1,5 +1,7 @@
 #include "setup/LayoutSetupFile.h"
 
+#include "project/Cp1252.h"
+
 #include "document/LabelDocument.h"
 #include "setup/Decimal.h"
 #include "setup/FaceSizes.h"
@@ -16,15 +18,6 @@
 namespace {
 
 using G = LabelGeometry;
-
-// Windows-1252 characters 0x80..0x9F; 0 where the code page has none (those
-// bytes decode to the C1 control of the same number, as Windows does).
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
 
 // Larger files are read only this far (a layout setup has a few hundred bytes).
 constexpr qint64 kMaxRead = 1 << 20;
@@ -65,38 +58,9 @@ QStringList splitLines(const QString &text)
 
 } // namespace
 
-QByteArray EncodeWindows1252(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += char(u);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i))
-                b = char(0x80 + i);
-        out += b;
-    }
-    return out;
-}
+QByteArray EncodeWindows1252(const QString &text) { return toCp1252(text); }
 
-QString DecodeWindows1252(const QByteArray &bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
-            out += QChar(kHigh[b - 0x80]);
-        else
-            out += QChar(b);
-    }
-    return out;
-}
+QString DecodeWindows1252(const QByteArray &bytes) { return fromCp1252(bytes); }
 
 QString FindFileNoCase(const QString &folder, const QString &name)
 {
