@@ -142,7 +142,8 @@ Form2::~Form2()
 
 void Form2::buildControls()
 {
-    setFixedSize(tw(10740), tw(7755));
+    // Wider than the classic 10740 twips so that every caption fits.
+    setFixedSize(tw(11800), tw(7755));
 
     // Logo column.
     Picture1 = new QWidget(this);
@@ -170,7 +171,7 @@ void Form2::buildControls()
     Label2->hide();
 
     // Program commands, right column.
-    const double cx = 9300, cw = 1350, ch = 375;
+    const double cx = 9750, cw = 1950, ch = 375;
     Command18 = button(this, "Command18", QStringLiteral("1005"), 1005, cx, 450, cw, ch);
     Command13 = button(this, "Command13", QStringLiteral("1006"), 1006, cx, 900, cw, ch);
     Command13->setEnabled(false);
@@ -187,13 +188,13 @@ void Form2::buildControls()
     TabStrip1->addTab(QStringLiteral("&Front"));
     TabStrip1->addTab(QStringLiteral("&Back"));
     TabStrip1->addTab(QStringLiteral("&Disk"));
-    TabStrip1->setGeometry(tw(960), tw(60), tw(8200), tw(360));
+    TabStrip1->setGeometry(tw(960), tw(60), tw(8650), tw(360));
     TabStrip1->setFocusPolicy(Qt::NoFocus);
     auto makeFrame = [this](const char *name) {
         auto *f = new QFrame(this);
         f->setObjectName(QLatin1String(name));
         f->setFrameShape(QFrame::StyledPanel);
-        f->setGeometry(tw(960), tw(420), tw(8250), tw(6240));
+        f->setGeometry(tw(960), tw(420), tw(8700), tw(6240));
         return f;
     };
     Frame1 = makeFrame("Frame1");
@@ -227,12 +228,18 @@ void Form2::buildControls()
         setTag(fc.nameBox, QStringLiteral("Unknow"));
         fc.nameBox->hide();
 
-        const double bx = viewLeft[f];
-        const double by = 120 + ViewSizes[f][1] + 90;
+        // The front faces have their buttons under the view; the back and the
+        // disc, whose views are taller, in a column at their right.
+        const bool column = f == FaceBack || f == FaceDisk;
+        const double colX = f == FaceBack ? 7400 : 6900;
+        const double bx = column ? colX : viewLeft[f];
+        const double by = column ? 120 : 120 + ViewSizes[f][1] + 90;
         const char *const *names = FaceButtonNames[f];
         QPushButton *small[8];
         for (int k = 0; k < 8; ++k) {
-            small[k] = button(fr, names[3 + k], QLatin1String(SmallCaptions[k]), 0, bx + k * 420, by, 400, 330);
+            const double x = column ? bx + (k % 4) * 320 : bx + k * 420;
+            const double y = column ? by + (k / 4) * 360 : by;
+            small[k] = button(fr, names[3 + k], QLatin1String(SmallCaptions[k]), 0, x, y, column ? 300 : 400, 330);
             small[k]->setToolTip(QString::number(SmallTooltips[k]));
         }
         fc.color = small[0];
@@ -243,25 +250,33 @@ void Form2::buildControls()
         fc.rotR = small[5];
         fc.flipH = small[6];
         fc.flipV = small[7];
-        const double ly = by + 420;
-        const double bw = f == FaceBack || f == FaceDisk ? 1800 : 1900;
-        fc.load = button(fr, names[0], QString::number(FaceButtonTags[0][f]), FaceButtonTags[0][f], bx, ly, bw, ch);
-        fc.acquire = button(fr, names[1], QString::number(FaceButtonTags[1][f]), FaceButtonTags[1][f], bx, ly + 420, bw, ch);
+        const QString load = QString::number(FaceButtonTags[0][f]), acq = QString::number(FaceButtonTags[1][f]),
+                      exp = QString::number(FaceButtonTags[2][f]);
+        if (column) {
+            const double cw1 = 1240, ly = by + 800;
+            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, cw1, ch);
+            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + 420, cw1, ch);
+            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx, ly + 840, cw1, ch);
+            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx, ly + 1260, cw1, ch, true, false);
+        } else {
+            const double ly = by + 420, bw = 1900;
+            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, bw, ch);
+            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + 420, bw, ch);
+            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx + bw + 60, ly, bw, ch);
+            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx + bw + 60, ly + 420, bw, ch,
+                                true, false);
+        }
         fc.acquire->setEnabled(false);
-        fc.exportBtn = button(fr, names[2], QString::number(FaceButtonTags[2][f]), FaceButtonTags[2][f], bx + bw + 60,
-                              ly, bw, ch);
-        fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx + bw + 60, ly + 420, bw, ch, true,
-                            false);
     }
     // The disc work picture fills closed figures solidly.
     faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
 
     // Front tab extras.
-    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, 5950, 1600, 330, true, true);
-    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 1750, 5950, 2150, 330, false, true);
-    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 3900, 5950, 2100, 330, false, true);
-    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6000, 5950, 1500, ch);
-    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 7560, 5950, 450, ch);
+    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, 5480, 1450, 330, true, true);
+    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 1580, 5480, 2450, 330, false, true);
+    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 4060, 5480, 2600, 330, false, true);
+    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6700, 5450, 1350, ch);
+    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 8100, 5450, 400, ch);
     Command1->setToolTip(QStringLiteral("1027"));
     Picture18 = new QWidget(Frame1);
     Picture18->setObjectName(QStringLiteral("Picture18"));
@@ -315,12 +330,12 @@ void Form2::buildControls()
     Line2->Y2 = 4500;
     Line2->hide();
 
-    Check11 = check(Frame2, "Check11", QStringLiteral("1039"), 1039, 120, 5200, 1600, 330, true, true);
-    Check3 = check(Frame2, "Check3", QStringLiteral("1034"), 1034, 5200, 5200, 1900, 330, false, true);
+    Check11 = check(Frame2, "Check11", QStringLiteral("1039"), 1039, 7400, 2700, 1290, 330, true, true);
+    Check3 = check(Frame2, "Check3", QStringLiteral("1034"), 1034, 120, 5300, 2200, 330, false, true);
     Frame3 = new QGroupBox(QStringLiteral("1035"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     setTag(Frame3, QStringLiteral("1035"));
-    Frame3->setGeometry(tw(5200), tw(5500), tw(2950), tw(700));
+    Frame3->setGeometry(tw(4700), tw(5200), tw(2650), tw(750));
     Frame3->setEnabled(false);
     Label3 = new QLabel(QStringLiteral("1104"), Frame3);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -338,26 +353,21 @@ void Form2::buildControls()
     Text2->setGeometry(tw(1420), tw(220), tw(1000), tw(300));
     Check12 = check(Frame3, "Check12", QString(), 0, 2460, 220, 400, 300, true, false);
     Check12->setToolTip(QStringLiteral("1106"));
-    Command7 = button(Frame2, "Command7", QStringLiteral("1031"), 1031, 120, 5200 + 420, 1300, ch);
+    Command7 = button(Frame2, "Command7", QStringLiteral("1031"), 1031, 120, 5700, 1300, ch);
     Command7->setEnabled(false);
-    Command8 = button(Frame2, "Command8", QStringLiteral("1032"), 1032, 1480, 5200 + 420, 1300, ch);
+    Command8 = button(Frame2, "Command8", QStringLiteral("1032"), 1032, 1480, 5700, 1300, ch);
     Command8->setEnabled(false);
-    Command2 = button(Frame2, "Command2", QStringLiteral("1033"), 1033, 2840, 5200 + 420, 1700, ch);
+    Command2 = button(Frame2, "Command2", QStringLiteral("1033"), 1033, 2840, 5700, 1750, ch);
     Command2->setEnabled(false);
-    Command10 = button(Frame2, "Command10", QStringLiteral("1018"), 1018, 6000, 4800 - 1, 1500, ch);
-    Command10->move(Command10->x(), tw(120 + 4434 + 90));
-    Command10->hide();
-    Command6 = button(Frame2, "Command6", QStringLiteral("P"), 0, 7560, 120, 450, ch);
+    Command10 = button(Frame2, "Command10", QStringLiteral("1018"), 1018, 7400, 3200, 1240, ch);
+    Command6 = button(Frame2, "Command6", QStringLiteral("P"), 0, 7400, 3650, 400, ch);
     Command6->setToolTip(QStringLiteral("1027"));
-    Command10->setParent(Frame2);
-    Command10->setGeometry(tw(7560 - 1560), tw(120 + 4434 + 700), tw(1500), tw(ch));
-    Command10->show();
 
     // Disk tab.
-    Check5 = check(Frame4, "Check5", QStringLiteral("1039"), 1039, 5000, 5550, 1800, 330, true, true);
-    Check9 = check(Frame4, "Check9", QStringLiteral("1082"), 1082, 6900, 5550, 1300, 330, true, false);
-    Command20 = button(Frame4, "Command20", QStringLiteral("1018"), 1018, 6900, 600, 1300, ch);
-    Command21 = button(Frame4, "Command21", QStringLiteral("P"), 0, 6900, 120, 450, ch);
+    Check5 = check(Frame4, "Check5", QStringLiteral("1039"), 1039, 6900, 2700, 1700, 330, true, true);
+    Check9 = check(Frame4, "Check9", QStringLiteral("1082"), 1082, 6900, 3100, 1700, 330, true, false);
+    Command20 = button(Frame4, "Command20", QStringLiteral("1018"), 1018, 6900, 3600, 1240, ch);
+    Command21 = button(Frame4, "Command21", QStringLiteral("P"), 0, 6900, 4050, 400, ch);
     Command21->setToolTip(QStringLiteral("1027"));
 
     // Banner.

@@ -108,7 +108,10 @@ private slots:
         if (qEnvironmentVariableIsSet("SW_SCREENSHOT")) {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-            w->grab().save(qEnvironmentVariable("SW_SCREENSHOT"));
+            for (int i = 0; i < 3; ++i) {
+                w->TabStrip1->setCurrentIndex(i);
+                w->grab().save(qEnvironmentVariable("SW_SCREENSHOT") + QString::number(i) + QStringLiteral(".png"));
+            }
         }
     }
 
