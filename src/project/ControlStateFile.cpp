@@ -3,6 +3,7 @@
 #include "project/Cp1252.h"
 #include "project/FileUtil.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <array>
@@ -214,28 +215,22 @@ std::optional<QVector<StateAssignment>> resolveControlState(const QVector<Contro
                                                             const QVector<StatePair> &pairs,
                                                             QString *error)
 {
+    // Every key the table takes, to the first row that takes it.
+    QHash<QString, std::pair<int, StateProperty>> keys;
+    for (int r = 0; r < table.size(); ++r) {
+        for (StateProperty p : propertiesOf(table[r].kind)) {
+            const QString key = table[r].name + QLatin1Char('.') + propertyName(p);
+            if (!keys.contains(key))
+                keys.insert(key, {r, p});
+        }
+    }
     QVector<StateAssignment> out;
     for (const StatePair &pair : pairs) {
-        const qsizetype dot = pair.key.indexOf(QLatin1Char('.'));
-        if (dot <= 0)
+        const auto found = keys.constFind(pair.key);
+        if (found == keys.constEnd())
             continue;
-        const QStringView name = QStringView(pair.key).left(dot);
-        const QStringView suffix = QStringView(pair.key).mid(dot + 1);
-        int row = -1;
-        StateProperty prop{};
-        for (int r = 0; r < table.size() && row < 0; ++r) {
-            if (table[r].name != name)
-                continue;
-            for (StateProperty p : propertiesOf(table[r].kind)) {
-                if (propertyName(p) == suffix) {
-                    row = r;
-                    prop = p;
-                    break;
-                }
-            }
-        }
-        if (row < 0)
-            continue;
+        const int row = found->first;
+        const StateProperty prop = found->second;
         const ControlRow &ctl = table[row];
         if (prop == StateProperty::Tag && !ctl.restoreTag)
             continue;

@@ -1,5 +1,7 @@
 #include "project/Cp1252.h"
 
+#include <array>
+
 namespace {
 
 // 0x80..0x9F; the undefined positions map to the control character of the same value.
@@ -10,19 +12,34 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Byte to character, all 256 bytes.
+constexpr std::array<char16_t, 256> kDecode = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = (b >= 0x80 && b <= 0x9F) ? kHigh[b - 0x80] : char16_t(b);
+    return t;
+}();
+
+// Characters below U+0100 to their byte ('?' for the C1 controls the code page lacks).
+constexpr std::array<char, 256> kEncodeLow = [] {
+    std::array<char, 256> t{};
+    for (int u = 0; u < 256; ++u)
+        t[u] = (u >= 0x80 && u <= 0x9F) ? '?' : char(u);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] < 0x100)
+            t[kHigh[i]] = char(0x80 + i);
+    }
+    return t;
+}();
+
 } // namespace
 
-char16_t cp1252Char(unsigned char byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F)
-        return kHigh[byte - 0x80];
-    return char16_t(byte);
-}
+char16_t cp1252Char(unsigned char byte) { return kDecode[byte]; }
 
 char cp1252Byte(char16_t unit)
 {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return char(unit);
+    if (unit < 0x100)
+        return kEncodeLow[unit];
     for (int i = 0; i < 32; ++i) {
         if (kHigh[i] == unit)
             return char(0x80 + i);
@@ -43,9 +60,10 @@ QByteArray toCp1252(const QString &text)
 QString fromCp1252(const char *bytes, qsizetype size)
 {
     QString out(size, Qt::Uninitialized);
-    QChar *dst = out.data();
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes);
     for (qsizetype i = 0; i < size; ++i)
-        dst[i] = QChar(cp1252Char(static_cast<unsigned char>(bytes[i])));
+        dst[i] = kDecode[src[i]];
     return out;
 }
 

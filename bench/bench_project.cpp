@@ -1,0 +1,202 @@
+// Save and open times of a project with four 8-megapixel JPEG pictures and 40
+// texts, beside `zip -1` packing the same files.
+
+#include "project/ControlStateFile.h"
+#include "project/FileUtil.h"
+#include "project/ProjectPieces.h"
+#include "project/TextObjectFile.h"
+#include "project/ZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace project;
+
+namespace {
+
+constexpr int Rounds = 5;
+
+// A photo-like picture: smooth colour fields with grain, so JPEG does not
+// shrink it to nothing.
+QImage makePicture(int width, int height, quint32 seed)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 27) - 16;
+            const int r = std::clamp((x * 255 / width) + grain, 0, 255);
+            const int g = std::clamp((y * 255 / height) + grain, 0, 255);
+            const int b = std::clamp(((x + y) * 127 / (width + height)) + int((seed >> 16) & 63) + grain, 0, 255);
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    return img;
+}
+
+LabelDocument makeDocument()
+{
+    LabelDocument doc;
+    doc.DiskBackColor = 0x00FFFFFF;
+    for (int f = 0; f < FaceCount; ++f) {
+        doc.Texts[f].append(TextItem());
+        for (int i = 1; i <= 10; ++i) {
+            TextItem t;
+            t.Text = QStringLiteral("Face %1, text %2\r\nTrack list line\r\nAnother line").arg(f).arg(i);
+            t.FontName = QStringLiteral("DejaVu Sans");
+            t.FontSize = 12;
+            t.X1 = float(i * 100);
+            t.Y1 = float(i * 150);
+            doc.Texts[f].append(t);
+        }
+        doc.TextCount[f] = 10;
+    }
+    return doc;
+}
+
+QVector<ControlSnapshot> makeControls()
+{
+    QVector<ControlSnapshot> out;
+    for (const ControlRow &r : ControlStateTable()) {
+        ControlSnapshot s;
+        s.name = r.name;
+        s.kind = r.kind;
+        s.tag = QStringLiteral("Unknow");
+        s.fontName = QStringLiteral("DejaVu Sans");
+        s.fontSize = 8.25;
+        s.text = QStringLiteral("Spine");
+        out.append(s);
+    }
+    return out;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool writePieces(const QString &dir, const LabelDocument &doc, const QVector<ControlSnapshot> &controls)
+{
+    InfoText info{QStringLiteral("v2.1.8"), QDateTime::currentDateTime(), loggedOnUserName(), {}};
+    return writeNewFile(dir + textObjectFileName(), writeTextObjects(doc))
+        && writeNewFile(dir + controlStateFileName(), writeControlState(controls))
+        && writeNewFile(dir + infoTextFileName(), writeInfoText(info));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const QString work = tmp.path() + QStringLiteral("/work/");
+    const QString open = tmp.path() + QStringLiteral("/open/");
+    QDir().mkpath(work);
+    QDir().mkpath(open);
+
+    std::printf("making four 3264x2448 JPEG pictures...\n");
+    qint64 pictureBytes = 0;
+    for (int f = 0; f < FaceCount; ++f) {
+        const QString path = work + WorkingCopyName(f);
+        if (!makePicture(3264, 2448, 17u + f).save(path, "JPEG", 90)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        pictureBytes += QFileInfo(path).size();
+    }
+    std::printf("pictures: %.1f MB in all\n", pictureBytes / 1e6);
+
+    const LabelDocument doc = makeDocument();
+    const QVector<ControlSnapshot> controls = makeControls();
+    const QString archive = tmp.path() + QStringLiteral("/bench.swp");
+
+    // Save: the three pieces, then the archive.
+    std::vector<double> save;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!writePieces(work, doc, controls) || !ZipFiles(work, projectEntryNames(work), archive, &error)) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        save.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("save (pieces + ZipFiles): %.1f ms median of %d, archive %.1f MB\n", median(save), Rounds,
+                QFileInfo(archive).size() / 1e6);
+
+    // The same files packed by zip -1.
+    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    if (zipProgram.isEmpty()) {
+        std::printf("zip -1: the zip program does not exist here, no comparison\n");
+    } else {
+        std::vector<double> zipTimes;
+        const QString other = tmp.path() + QStringLiteral("/zip1.zip");
+        for (int round = 0; round < Rounds; ++round) {
+            QFile::remove(other);
+            QStringList args{QStringLiteral("-1"), QStringLiteral("-q"), QStringLiteral("-j"),
+                             QStringLiteral("-X"), other};
+            for (const QString &n : projectEntryNames(work))
+                args << work + n;
+            QElapsedTimer t;
+            t.start();
+            QProcess zip;
+            zip.start(zipProgram, args);
+            if (!zip.waitForFinished(120000) || zip.exitCode() != 0) {
+                std::fprintf(stderr, "zip -1 failed\n");
+                return 1;
+            }
+            zipTimes.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const double ratio = median(save) / median(zipTimes);
+        std::printf("zip -1 of the same files: %.1f ms median, archive %.1f MB\n", median(zipTimes),
+                    QFileInfo(other).size() / 1e6);
+        std::printf("save / zip -1 = %.2f (target at most 1.30): %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
+    }
+
+    // Open: unpack, then read the text objects and the control states.
+    std::vector<double> opening;
+    for (int round = 0; round < Rounds; ++round) {
+        for (int f = 0; f < FaceCount; ++f)
+            QFile::remove(open + WorkingCopyName(f));
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!UnzipAll(open, archive, &error)) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const auto texts = readWholeFile(open + textObjectFileName(), MaxProjectBytes, &error);
+        const auto sections = texts ? readTextObjects(*texts, &error) : std::nullopt;
+        const auto states = readWholeFile(open + controlStateFileName(), MaxProjectBytes, &error);
+        const auto pairs = states ? parseControlState(*states, &error) : std::nullopt;
+        const auto assignments = pairs ? resolveControlState(ControlStateTable(), *pairs, &error) : std::nullopt;
+        QFile::remove(open + textObjectFileName());
+        QFile::remove(open + controlStateFileName());
+        if (!sections || !assignments || sections->counts[FaceDisk] != 10) {
+            std::fprintf(stderr, "reading failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        opening.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double o = median(opening);
+    std::printf("open (UnzipAll + read): %.1f ms median of %d (target under 300 ms): %s\n", o, Rounds,
+                o < 300 ? "met" : "MISSED");
+    return 0;
+}
