@@ -1,5 +1,8 @@
 #include "document/Language.h"
 
+#include <charconv>
+#include <limits>
+
 #include "resources/Strings.h"
 
 #include <QAbstractButton>
@@ -179,11 +182,18 @@ double ClassicVal(const QString &text)
     }
     if (!digits)
         return 0.0;
-    bool ok = false;
-    const double v = QString::fromLatin1(num).toDouble(&ok);
-    if (!ok)
-        return 0.0; // e.g. an exponent beyond the double range
-    return v;
+    if (num.startsWith('+')) // from_chars takes no plus sign
+        num.remove(0, 1);
+    double v = 0.0;
+    const auto res = std::from_chars(num.constData(), num.constData() + num.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: a huge number stays huge (its sign kept), a tiny one is 0.
+        const int e = qMax(num.indexOf('e'), num.indexOf('E'));
+        const bool tiny = e >= 0 && e + 1 < num.size() && num.at(e + 1) == '-';
+        return tiny ? 0.0 : (num.startsWith('-') ? -std::numeric_limits<double>::infinity()
+                                                  : std::numeric_limits<double>::infinity());
+    }
+    return res.ec == std::errc() ? v : 0.0;
 }
 
 int StrictId(const QString &text)

@@ -53,64 +53,6 @@ std::optional<OleColor> AskShadowColor(QWidget *owner, OleColor preset)
     return cdlg.RGBResult & 0x00FFFFFFu;
 }
 
-double LeadingNumber(const QString &text)
-{
-    std::string num;
-    bool digits = false, point = false, exponent = false;
-    bool negativeExponent = false;
-    const int n = text.size();
-    int i = 0;
-    while (i < n && isBlank(text.at(i)))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    for (; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (isBlank(c))
-            continue;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            num += char(c.unicode());
-            if (!exponent)
-                digits = true;
-        } else if (c == QLatin1Char('.') && !point && !exponent) {
-            num += '.';
-            point = true;
-        } else if (!exponent && digits &&
-                   (c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('d') || c == QLatin1Char('D'))) {
-            // An exponent counts only when digits follow it.
-            int j = i + 1;
-            while (j < n && isBlank(text.at(j)))
-                ++j;
-            std::string tail = "e";
-            if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
-                negativeExponent = text.at(j) == QLatin1Char('-');
-                tail += char(text.at(j).unicode());
-                ++j;
-            }
-            while (j < n && isBlank(text.at(j)))
-                ++j;
-            if (j >= n || !(text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('9')))
-                break;
-            num += tail;
-            exponent = true;
-            i = j - 1;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    double v = 0.0;
-    const auto res = std::from_chars(num.data(), num.data() + num.size(), v);
-    if (res.ec == std::errc::result_out_of_range)
-        v = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-    else if (res.ec != std::errc())
-        v = 0.0;
-    return negative ? -v : v;
-}
 
 std::int32_t ShadowDistanceOf(double value)
 {
@@ -202,7 +144,7 @@ void Form6::Form_Load() { ApplyLanguage(this); }
 void Form6::UpdatePic()
 {
     DrawSurface &s = Picture1->surface();
-    const double v = std::clamp(LeadingNumber(Text1->text()), -PreviewOffsetLimit, PreviewOffsetLimit);
+    const double v = std::clamp(ClassicVal(Text1->text()), -PreviewOffsetLimit, PreviewOffsetLimit);
     s.Cls();
     s.ForeColor = EditColor;
     const double centre = s.ScaleWidth() / 2 - s.TextWidth(QStringLiteral("A")) / 2;
@@ -247,7 +189,7 @@ void Form6::OKButton_Click()
     LabelDocument &d = Doc();
     d.EditShadowDir = EditDir;
     d.EditShadowColor = EditColor;
-    d.EditShadowDist = ShadowDistanceOf(LeadingNumber(Text1->text()));
+    d.EditShadowDist = ShadowDistanceOf(ClassicVal(Text1->text()));
     accept();
 }
 

@@ -24,11 +24,6 @@ class QRadioButton;
 // cancelled. The one place where the shadow dialog meets the colour dialog.
 std::optional<OleColor> AskShadowColor(QWidget *owner, OleColor preset);
 
-// The number a text begins with: blanks are skipped, then a sign, digits, one
-// decimal point and an exponent are read as far as they form a number; 0 when
-// the text does not begin with one. The decimal separator is always the point.
-double LeadingNumber(const QString &text);
-
 // A shadow distance from the number in the distance box: rounded to a whole
 // twip, halves to the even neighbour; values beyond the 32-bit range are held
 // at its ends.

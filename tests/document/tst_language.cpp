@@ -123,6 +123,9 @@ private slots:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("exponent only") << "e5" << 0.0;
         QTest::newRow("sign only") << "-" << 0.0;
+        QTest::newRow("beyond the double range") << "1e400" << std::numeric_limits<double>::infinity();
+        QTest::newRow("beyond, negative") << "-1e400" << -std::numeric_limits<double>::infinity();
+        QTest::newRow("below the smallest") << "1e-400" << 0.0;
     }
     void classicVal()
     {
