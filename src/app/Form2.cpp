@@ -430,7 +430,7 @@ bool Form2::Form_Load(const QString &commandLine)
     // 6.
     for (FaceControls &fc : faces)
         setTag(fc.frame, QStringLiteral("False"));
-    // 7.
+    // 7. The program folder (a folder set before start-up, as the tests do, is kept).
     QString app = QCoreApplication::applicationDirPath();
     if (!app.endsWith(QLatin1Char('/')))
         app += QLatin1Char('/');
