@@ -4,17 +4,14 @@
 #include "setup/LabelGeometry.h"
 
 #include "app/Form2.h"
+#include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/Form1.h"
 #include "printing/PageLayoutMetrics.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
-#include <QColorDialog>
-#include <QFileInfo>
-#include <QFontDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <cmath>
 
@@ -111,75 +108,18 @@ SheetGeometry currentGeometry()
 
 void setGeometryOverride(std::optional<SheetGeometry> g) { geometryOverride() = std::move(g); }
 
-FontChoice askFont(const FontChoice &preset, QWidget *owner)
+bool printerDialog(Form2 &w)
 {
-    if (seam::hasAnswerer()) {
-        QVariantMap detail{{QStringLiteral("font"), preset.font},
-                           {QStringLiteral("color"), QVariant::fromValue<uint>(preset.color)}};
-        const QVariant r = seam::ask({QStringLiteral("font"), QString(), 0, QString(), detail});
-        if (!r.isValid())
-            return preset;
-        FontChoice got = preset;
-        if (r.canConvert<QVariantMap>() && r.typeId() == QMetaType::QVariantMap) {
-            const QVariantMap m = r.toMap();
-            if (m.contains(QStringLiteral("font")))
-                got.font = m.value(QStringLiteral("font")).value<QFont>();
-            if (m.contains(QStringLiteral("color")))
-                got.color = m.value(QStringLiteral("color")).toUInt();
-        } else if (r.typeId() == QMetaType::QFont) {
-            got.font = r.value<QFont>();
-        }
-        return got;
-    }
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, preset.font, owner);
-    if (!ok)
-        return preset;
-    FontChoice got = preset;
-    got.font = f;
-    return got;
-}
-
-OleColor askColor(OleColor preset, QWidget *owner)
-{
-    if (seam::hasAnswerer()) {
-        const QVariant r = seam::ask({QStringLiteral("color"), QString(), 0, QString(),
-                                      QVariant::fromValue<uint>(preset)});
-        if (!r.isValid())
-            return preset;
-        if (r.typeId() == QMetaType::QColor)
-            return fromQColor(r.value<QColor>());
-        return OleColor(r.toUInt());
-    }
-    const QColor c = QColorDialog::getColor(toQColor(preset), owner);
-    return c.isValid() ? fromQColor(c) : preset;
-}
-
-bool askPrinter(QPrinter &printer, QWidget *owner)
-{
-    if (seam::hasAnswerer()) {
-        QVariantMap preset{{QStringLiteral("orientation"),
-                            printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1},
-                           {QStringLiteral("copies"), printer.copyCount()},
-                           {QStringLiteral("outputFile"), printer.outputFileName()}};
-        const QVariant r = seam::ask({QStringLiteral("printer"), QString(), 0, QString(), preset});
-        const QVariantMap m = r.toMap();
-        if (!r.isValid() || m.value(QStringLiteral("cancelled"), false).toBool())
-            return false;
-        if (m.contains(QStringLiteral("orientation")))
-            printer.setPageOrientation(m.value(QStringLiteral("orientation")).toInt() == 2
-                                           ? QPageLayout::Landscape
-                                           : QPageLayout::Portrait);
-        if (m.contains(QStringLiteral("copies")))
-            printer.setCopyCount(std::max(1, m.value(QStringLiteral("copies")).toInt()));
-        if (m.contains(QStringLiteral("outputFile"))) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(m.value(QStringLiteral("outputFile")).toString());
-        }
-        return true;
-    }
-    QPrintDialog dlg(&printer, owner);
-    return seam::execModal(&dlg) == QDialog::Accepted;
+    if (!w.cdlg)
+        return false;
+    CdlgEx &c = *w.cdlg;
+    c.CancelError = true;
+    Doc().DialogOpen = true;
+    c.hOwner = &w;
+    c.flags = 0;
+    c.ShowPrinter();
+    Doc().DialogOpen = false;
+    return !c.Cancel();
 }
 
 JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer)
@@ -273,7 +213,6 @@ const SheetPlan &lastPlan() { return storedPlan(); }
 bool runJob(Form2 &w, Tab tab, JobKind kind)
 {
     QPrinter &pr = AppPrinter();
-    LabelDocument &d = Doc();
     if (tab == Tab::Back)
         w.PrintSide();
     SheetJob job(inputsFrom(w, tab, kind, pr));
@@ -283,9 +222,7 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
     if (kind == JobKind::Print) {
         if (job.stage() != Stage::AwaitPrinterDialog)
             return false;
-        d.DialogOpen = true;
-        const bool ok = askPrinter(pr, &w);
-        d.DialogOpen = false;
+        const bool ok = printerDialog(w);
         PrinterDialogResult result;
         result.cancelled = !ok;
         result.printer = printerMetrics(pr);
@@ -295,14 +232,6 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         if (job.stage() != Stage::Ready)
             return false;
         pr.setPageOrientation(qtOrientation(job.orientation()));
-        if (pr.outputFormat() == QPrinter::PdfFormat) {
-            const QString file = pr.outputFileName();
-            if (file.isEmpty() || file.endsWith(QLatin1Char('/')) || QFileInfo(file).isDir()) {
-                seam::MsgBox(QStringLiteral("Please choose a file name to print to, not a folder."),
-                             seam::vbOKOnly | seam::vbExclamation, QString(), &w);
-                return false;
-            }
-        }
         const SheetPlan &plan = job.plan();
         storedPlan() = plan;
         pr.setFullPage(true);

@@ -1,14 +1,11 @@
 #pragma once
 // The widget side of the sheet jobs: reads the main window's controls into the
-// sheet planner, runs the printer dialog and the questions through the dialog
-// seam, and paints the planned sheet onto the printer or the preview page.
+// sheet planner, runs the printer dialog through the main window's CdlgEx and
+// the questions through the dialog seam, and paints the planned sheet onto the printer or the preview page.
 
 #include "printing/SheetPlan.h"
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -29,20 +26,12 @@ SheetGeometry currentGeometry();
 // Tests and tools may put a geometry of their own in place of the label setup's.
 void setGeometryOverride(std::optional<SheetGeometry> g);
 
-// The font and colour dialogs of the main window.
-struct FontChoice {
-    QFont font;
-    OleColor color = 0;
-};
-// Returns the chosen font, or the preset on Cancel (the dialog leaves its preset).
-FontChoice askFont(const FontChoice &preset, QWidget *owner);
-// Returns the chosen colour, or the preset on Cancel.
-OleColor askColor(OleColor preset, QWidget *owner);
-
-// The printer dialog. Answer map: "cancelled" (bool), "orientation" (1 portrait,
-// 2 landscape), "copies" (int), "outputFile" (string). On OK the choices are
-// applied to `printer`. Returns false when the dialog was cancelled.
-bool askPrinter(QPrinter &printer, QWidget *owner);
+// The printer dialog of a print job, through the main window's dialog object
+// `cdlg`: sets CancelError and clears flags on it (both stay so for the main
+// window's next dialog), raises DialogOpen around the dialog, and returns false
+// when the dialog was cancelled. On OK the chosen printer, copies, duplex and
+// orientation are on AppPrinter().
+bool printerDialog(Form2 &w);
 
 // Reads the job inputs of one tab from the main window and the current printer.
 JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer);

@@ -1,6 +1,7 @@
 // The spine texts of the back insert and the two cut sliders of the back view.
 
 #include "app/Form2.h"
+#include "dialogs/CdlgEx.h"
 #include "printing/PrintJob.h"
 
 #include <QApplication>
@@ -155,19 +156,33 @@ void Form2::Check3_Click()
 void Form2::Command7_Click()
 {
     DrawSurface &s = Picture7->surface();
-    printing::FontChoice preset;
-    preset.font = s.Font;
+    CdlgEx &c = *cdlg;
+    c.hOwner = this;
+    c.flags = 257;
+    c.FontName = s.Font.family();
     // The dialog works in whole points.
-    preset.font.setPointSizeF(std::nearbyint(s.Font.pointSizeF()));
-    preset.color = s.ForeColor;
+    c.FontSize = int(std::nearbyint(s.Font.pointSizeF()));
+    c.Bold = s.Font.bold();
+    c.Italic = s.Font.italic();
+    c.StrikeThru = s.Font.strikeOut();
+    c.Underline = s.Font.underline();
+    c.RGBResult = s.ForeColor;
     Doc().DialogOpen = true;
-    const printing::FontChoice got = printing::askFont(preset, this);
+    c.setAction(4); // font dialog
     Doc().DialogOpen = false;
-    if (!got.font.family().isEmpty()) {
-        QFont f = got.font;
-        f.setPointSizeF(std::max(1.0, std::nearbyint(f.pointSizeF())));
+    // A cancelled dialog leaves the preset in place, so this writes back the
+    // font as it was, in whole points.
+    if (!c.FontName.isEmpty()) {
+        QFont f = s.Font;
+        f.setFamily(c.FontName);
+        if (c.FontSize >= 1)
+            f.setPointSize(c.FontSize);
+        f.setBold(c.Bold);
+        f.setStrikeOut(c.StrikeThru);
+        f.setUnderline(c.Underline);
+        f.setItalic(c.Italic);
         s.Font = f;
-        s.ForeColor = got.color;
+        s.ForeColor = c.RGBResult;
     }
     PrintSide();
 }
@@ -175,10 +190,14 @@ void Form2::Command7_Click()
 void Form2::Command8_Click()
 {
     DrawSurface &s = Picture7->surface();
+    CdlgEx &c = *cdlg;
+    c.hOwner = this;
+    c.flags = 3;
+    c.RGBResult = s.BackColor;
     Doc().DialogOpen = true;
-    const OleColor c = printing::askColor(s.BackColor, this);
+    c.setAction(3); // colour dialog
     Doc().DialogOpen = false;
-    s.BackColor = c;
+    s.BackColor = c.RGBResult;
     PrintSide();
 }
 

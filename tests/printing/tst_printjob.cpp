@@ -1,6 +1,7 @@
 // Print and preview jobs of the main window, measured on the PDF they produce.
 
 #include "app/Form2.h"
+#include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/Form1.h"
 #include "printing/PrintJob.h"
@@ -70,17 +71,22 @@ class TestPrintJob : public QObject {
     int orientationAnswer = seam::vbYes;
     QStringList messages;
     int printerQuestions = 0;
+    int dialogCopies = 1;
+    QVariantMap printerDetail;   // what the last printer dialog was preset with
+    bool dialogOpenInPrinterDialog = false;
 
     void answerer()
     {
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
             if (q.kind == QLatin1String("printer")) {
                 ++printerQuestions;
+                printerDetail = q.detail.toMap();
+                dialogOpenInPrinterDialog = Doc().DialogOpen;
                 if (cancelDialog)
-                    return QVariantMap{{QStringLiteral("cancelled"), true}};
-                QVariantMap m{{QStringLiteral("outputFile"), pdf}, {QStringLiteral("copies"), 1}};
+                    return QVariant();
+                QVariantMap m{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), dialogCopies}};
                 m[QStringLiteral("orientation")] =
-                    dialogOrientation ? dialogOrientation : q.detail.toMap().value(QStringLiteral("orientation"));
+                    dialogOrientation ? dialogOrientation : printerDetail.value(QStringLiteral("orientation"));
                 return m;
             }
             if (q.kind == QLatin1String("msgbox")) {
@@ -153,6 +159,9 @@ private slots:
         cancelDialog = false;
         orientationAnswer = seam::vbYes;
         printerQuestions = 0;
+        dialogCopies = 1;
+        printerDetail.clear();
+        dialogOpenInPrinterDialog = false;
         messages.clear();
         setGeometryOverride(std::nullopt);
         answerer();
@@ -310,30 +319,67 @@ private slots:
     {
         w->Check3->setChecked(true);
         w->Text1->setText(QStringLiteral("AB"));
-        seam::setAnswerer([](const seam::Question &q) -> QVariant {
-            if (q.kind == QLatin1String("color"))
+        // A size with a fraction: the dialog is preset in whole points, halves to even.
+        QFont start = w->Picture7->surface().Font;
+        start.setPointSizeF(12.5);
+        w->Picture7->surface().Font = start;
+        QVariantMap fontDetail, colourDetail;
+        QList<bool> dialogOpen;
+        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("color")) {
+                colourDetail = q.detail.toMap();
+                dialogOpen << Doc().DialogOpen;
                 return QVariant::fromValue<uint>(0x0000FF); // red
+            }
             if (q.kind == QLatin1String("font")) {
-                QFont f(QStringLiteral("DejaVu Sans"));
-                f.setPointSizeF(12.4);
-                return QVariantMap{{QStringLiteral("font"), f}, {QStringLiteral("color"), 0xFF0000u}};
+                fontDetail = q.detail.toMap();
+                dialogOpen << Doc().DialogOpen;
+                return QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans")},
+                                   {QStringLiteral("size"), 12.4},
+                                   {QStringLiteral("bold"), true},
+                                   {QStringLiteral("italic"), true},
+                                   {QStringLiteral("color"), 0xFF0000u}};
             }
             return {};
         });
         w->Command8_Click();
+        QCOMPARE(colourDetail.value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // the white preset
+        QCOMPARE(colourDetail.value(QStringLiteral("flags")).toInt(), 3);
+        QCOMPARE(w->cdlg->flags, 3);
         QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
         QCOMPARE(w->Picture26->surface().BackColor, OleColor(0x0000FF));
         QCOMPARE(w->Picture7->surface().image().pixelColor(1, 1), QColor(255, 0, 0));
         w->Command7_Click();
+        QCOMPARE(fontDetail.value(QStringLiteral("name")).toString(), start.family());
+        QCOMPARE(fontDetail.value(QStringLiteral("size")).toInt(), 12);
+        QCOMPARE(fontDetail.value(QStringLiteral("flags")).toInt(), 257);
+        QCOMPARE(fontDetail.value(QStringLiteral("color")).toUInt(), 0u); // black text
+        QCOMPARE(fontDetail.value(QStringLiteral("bold")).toBool(), false);
         QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
         QCOMPARE(w->Picture26->surface().Font.family(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(w->Picture26->surface().Font.bold());
+        QVERIFY(w->Picture7->surface().Font.italic());
+        QVERIFY(!w->Picture7->surface().Font.underline());
         QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
+        QCOMPARE(dialogOpen, (QList<bool>{true, true}));
+        QVERIFY(!Doc().DialogOpen);
         // Cancelled dialogs keep what was there.
         seam::setAnswerer([](const seam::Question &) { return QVariant(); });
         w->Command8_Click();
         w->Command7_Click();
         QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
         QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
+        QCOMPARE(w->Picture7->surface().Font.family(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(w->Picture7->surface().Font.bold() && w->Picture7->surface().Font.italic());
+        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
+        QVERIFY(w->cdlg->Cancel());
+        // A cancelled font dialog still leaves whole points: 13.5 goes to 14.
+        QFont f = w->Picture7->surface().Font;
+        f.setPointSizeF(13.5);
+        w->Picture7->surface().Font = f;
+        w->Command7_Click();
+        QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 14.0);
+        QCOMPARE(w->Picture26->surface().Font.pointSizeF(), 14.0);
     }
 
     void cutSlidersAndLines()
@@ -378,22 +424,79 @@ private slots:
     void cancelledDialogPrintsNothing()
     {
         cancelDialog = true;
+        const QString fileBefore = AppPrinter().outputFileName();
+        const int copiesBefore = AppPrinter().copyCount();
         for (Tab t : {Tab::Front, Tab::Back, Tab::Disk}) {
+            w->cdlg->CancelError = false;
+            w->cdlg->flags = 6;
             clickTab(t);
             QVERIFY(messages.isEmpty());
             QVERIFY(!QFile::exists(pdf));
+            QVERIFY(w->cdlg->Cancel());
+            QVERIFY(w->cdlg->CancelError);
+            QCOMPARE(w->cdlg->flags, 0);
+            QVERIFY(!Doc().DialogOpen);
+            // The printer keeps its settings and the orientation of the fit test.
+            QCOMPARE(AppPrinter().outputFileName(), fileBefore);
+            QCOMPARE(AppPrinter().copyCount(), copiesBefore);
+            QCOMPARE(AppPrinter().pageLayout().orientation(),
+                     t == Tab::Front ? QPageLayout::Landscape : QPageLayout::Portrait);
         }
         QCOMPARE(printerQuestions, 3);
     }
 
+    // Every print goes through the main window's dialog object, and leaves
+    // CancelError set and flags cleared on it for the window's next dialog.
+    void printLeavesDialogObjectForNextDialog_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("front") << int(Tab::Front);
+        QTest::newRow("back") << int(Tab::Back);
+        QTest::newRow("disk") << int(Tab::Disk);
+    }
+    void printLeavesDialogObjectForNextDialog()
+    {
+        QFETCH(int, tab);
+        fillFaces(false);
+        w->cdlg->CancelError = false;
+        w->cdlg->flags = 257; // as the side font dialog leaves it
+        dialogCopies = 3;
+        clickTab(Tab(tab));
+        QCOMPARE(printerQuestions, 1);
+        QCOMPARE(printerDetail.value(QStringLiteral("flags")).toInt(), 0);
+        QCOMPARE(printerDetail.value(QStringLiteral("orientation")).toInt(), tab == int(Tab::Front) ? 2 : 1);
+        QVERIFY(dialogOpenInPrinterDialog);
+        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(!w->cdlg->Cancel());
+        QVERIFY(w->cdlg->CancelError);
+        QCOMPARE(w->cdlg->flags, 0);
+        QCOMPARE(w->cdlg->hOwner, static_cast<QWidget *>(w.get()));
+        // The dialog's choices are on the program's printer and read back into the object.
+        QCOMPARE(AppPrinter().copyCount(), 3);
+        QCOMPARE(w->cdlg->Copies, 3);
+        QCOMPARE(AppPrinter().outputFileName(), pdf);
+        QCOMPARE(w->cdlg->Orientation, tab == int(Tab::Front) ? 2 : 1);
+    }
+
     void folderAsOutputFileIsRefused()
     {
-        pdf = tmp->path();
-        clickTab(Tab::Disk);
-        QCOMPARE(messages.size(), 1);
-        pdf = QString();
-        clickTab(Tab::Disk);
-        QCOMPARE(messages.size(), 1);
+        const QString good = pdf;
+        for (const QString &bad : {tmp->path(), tmp->path() + QLatin1Char('/'), QString()}) {
+            pdf = good;
+            clickTab(Tab::Disk); // a good job first: the printer has a file name
+            QVERIFY(QFile::exists(good));
+            QFile::remove(good);
+            pdf = bad;
+            clickTab(Tab::Disk);
+            QCOMPARE(messages, QStringList{PrintFileProblem(bad)});
+            QVERIFY(!messages.constFirst().isEmpty());
+            QVERIFY(w->cdlg->Cancel());
+            QVERIFY(!QFile::exists(good));
+            QVERIFY(!QFileInfo(bad).isFile());
+            // The refused name does not stick to the printer.
+            QCOMPARE(AppPrinter().outputFileName(), good);
+        }
     }
 
     void orientationQuestion_data()
