@@ -198,6 +198,14 @@ public:
     void Command20_Click();
     // ---- end of spines and printing
 
+    // ---- Turns, flips, colours and exports (editing/FaceTools.cpp)
+    // (declarations of that area go here)
+    // ---- end of turns, flips, colours and exports
+
+    // ---- About window (app/About.cpp)
+    // (declarations of that area go here)
+    // ---- end of about window
+
     // ---- Projects (project/)
     // (declarations of that area go here)
     // ---- end of projects

@@ -59,6 +59,10 @@ void InstallSubsystems(Form2 &w)
         w.setupHandler = [&w] { seam::execModal(&SetupDialog(&w)); };
     }
 
+    // Turns, flips, colours and exports.
+
+    // About window.
+
     // Spines and printing.
     printing::InstallSpinesAndPrinting(w);
 
