@@ -60,6 +60,14 @@ bool ownEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisable
 
 QString newTemplateName() { return QStringLiteral("New.sta"); }
 
+void noteStartupFonts(QWidget &window)
+{
+    const QList<PictureBox *> boxes = window.findChildren<PictureBox *>();
+    for (PictureBox *pb : boxes)
+        if (pb->window() == &window && !pb->property(StartupFontProperty).isValid())
+            pb->setProperty(StartupFontProperty, pb->surface().Font.family());
+}
+
 bool fontInstalled(const QString &family)
 {
     if (family.isEmpty())
@@ -197,7 +205,9 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
                 const QString current = s.Font.family();
                 if (a.text == current)
                     break;
-                if (!fontGate || fontGate(a.text, current))
+                // The box's own built-in font is taken as start-up took it.
+                const bool builtIn = a.text == pb->property(StartupFontProperty).toString();
+                if (builtIn || !fontGate || fontGate(a.text, current))
                     s.Font.setFamily(a.text);
                 break;
             }
@@ -247,6 +257,7 @@ void Form2::InstallProjects()
             Label6->hide();
         }
     }
+    project::noteStartupFonts(*this);
     if (FontProbeName.isEmpty())
         FontProbeName = QApplication::font().family();
     connect(Command59, &QPushButton::clicked, this, [this] { Command59_Click(); });

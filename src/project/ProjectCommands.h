@@ -16,7 +16,9 @@
 //   picture box   PictureBox: BackColor, ForeColor and font of its drawing
 //                 surface, Tag. Other widgets under a picture-box name (logo
 //                 frames, banner, name boxes): their palette colours and font
-//                 are written, only the Tag is restored.
+//                 are written, only the Tag is restored. A font name that is
+//                 not installed is refused through the FontGate (the caller
+//                 reports it), except the box's own built-in font.
 //   image         any widget: Tag
 //   slider        QAbstractSlider: value (setting it runs the change handler)
 // "Own Enabled flag" is Qt::WA_ForceDisabled, so a control on a hidden tab
@@ -48,6 +50,13 @@ using FontGate = std::function<bool(const QString &wanted, const QString &curren
 // Applies assignments (from resolveControlState with ControlStateTable()) to
 // the window's widgets, in order, with the effects of a user's change.
 void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate);
+
+// The font each picture box of the window is built with, kept in the box's
+// property StartupFontProperty. A project naming that font for the box takes
+// it without the installed-font check: it is the program's own default, which
+// the platform substitutes where it is missing, as it did at start-up.
+constexpr const char *StartupFontProperty = "swStartupFont";
+void noteStartupFonts(QWidget &window);
 
 // Whether a font family of exactly this name (letter case aside) is installed.
 bool fontInstalled(const QString &family);
