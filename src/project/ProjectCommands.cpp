@@ -503,6 +503,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
         fc.frame->hide();
     PrintSide();
 
+    ProjectTitle = title;
     if (title != newTemplateName()) {
         setWindowTitle(MainCaption + QStringLiteral(" - [") + title + QLatin1Char(']'));
         if (Label6)
