@@ -67,4 +67,5 @@ void InstallSubsystems(Form2 &w)
     printing::InstallSpinesAndPrinting(w);
 
     // Projects.
+    w.InstallProjects();
 }

@@ -1,0 +1,67 @@
+#pragma once
+// Save Project, Open Project, New and the save-changes question of the main
+// window (the members are declared in app/Form2.h, block "Projects"), and the
+// bridge between the control-state file and the window's real widgets.
+//
+// Controls are found by objectName among the widgets of the window itself
+// (not of dialogs parented to it); an element k of the control array Picture2
+// is the widget "Picture2_k". A row of ControlStateTable() whose control the
+// window does not have, or whose widget is not of the row's kind, writes no
+// pairs: the reader then leaves that control as it is.
+//
+// What each kind reads and restores:
+//   check box     QCheckBox: check state 0/1/2, its own Enabled flag
+//   button        QAbstractButton: its own Enabled flag
+//   text box      QLineEdit: text (setting it runs the change handler)
+//   picture box   PictureBox: BackColor, ForeColor and font of its drawing
+//                 surface, Tag. Other widgets under a picture-box name (logo
+//                 frames, banner, name boxes): their palette colours and font
+//                 are written, only the Tag is restored. A font name that is
+//                 not installed is refused through the FontGate (the caller
+//                 reports it), except the box's own built-in font.
+//   image         any widget: Tag
+//   slider        QAbstractSlider: value (setting it runs the change handler)
+// "Own Enabled flag" is Qt::WA_ForceDisabled, so a control on a hidden tab
+// (whose frame is disabled) keeps its own state.
+
+#include "project/ControlStateFile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace project {
+
+// The widgets of `window` by objectName, only those whose window() is it.
+QHash<QString, QWidget *> windowControls(QWidget &window);
+// The widget of one table row (nullptr when the window has none).
+QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRow &row);
+
+// The snapshots of every control of the table that the window has, in table order.
+QVector<ControlSnapshot> snapshotControls(QWidget &window);
+
+// Called before a picture box's font name is changed: `wanted` is the name
+// from the file, `current` the control's font. Returns whether to take it.
+using FontGate = std::function<bool(const QString &wanted, const QString &current)>;
+
+// Applies assignments (from resolveControlState with ControlStateTable()) to
+// the window's widgets, in order, with the effects of a user's change.
+void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate);
+
+// The font each picture box of the window is built with, kept in the box's
+// property StartupFontProperty. A project naming that font for the box takes
+// it without the installed-font check: it is the program's own default, which
+// the platform substitutes where it is missing, as it did at start-up.
+constexpr const char *StartupFontProperty = "swStartupFont";
+void noteStartupFonts(QWidget &window);
+
+// Whether a font family of exactly this name (letter case aside) is installed.
+bool fontInstalled(const QString &family);
+
+// The template that New opens, in the program folder.
+QString newTemplateName(); // "New.sta"
+
+} // namespace project

@@ -1,0 +1,533 @@
+// Save Project, Open Project, New, the save-changes question and the
+// command-line project, on the real main window.
+
+#include "Sandbox.h"
+
+#include "app/Form2.h"
+#include "app/Startup.h"
+#include "dialogs/DialogSeam.h"
+#include "document/SharedProcs.h"
+#include "project/ControlStateFile.h"
+#include "project/FileUtil.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectPieces.h"
+#include "project/TextObjectFile.h"
+#include "project/ZipArchive.h"
+#include "resources/Strings.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+// Records every question and answers it from the test's rules.
+struct Asked {
+    QStringList kinds;         // "msgbox", "save", "open"...
+    QStringList messages;      // texts of the message boxes
+    QStringList proposedSaves; // "fileName" preset of every save dialog
+    int questionAnswer = seam::vbNo;      // the save-changes question
+    QVariant savePath, openPath;          // answers of the dialogs (invalid = Cancel)
+    int otherMsgAnswer = seam::vbOK;      // any other message box
+
+    void install()
+    {
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            kinds << q.kind;
+            if (q.kind == QLatin1String("msgbox")) {
+                messages << q.text;
+                if (q.text == ResString(1126))
+                    return questionAnswer;
+                return otherMsgAnswer;
+            }
+            if (q.kind == QLatin1String("save")) {
+                proposedSaves << q.detail.toMap().value(QStringLiteral("fileName")).toString();
+                return savePath;
+            }
+            if (q.kind == QLatin1String("open"))
+                return openPath;
+            return {};
+        });
+    }
+    void clear()
+    {
+        kinds.clear();
+        messages.clear();
+        proposedSaves.clear();
+    }
+};
+
+TextItem text(const QString &s, const QString &font = QStringLiteral("DejaVu Sans"), float x = 100)
+{
+    TextItem t;
+    t.Text = s;
+    t.FontName = font;
+    t.FontSize = 12;
+    t.X1 = x;
+    t.Y1 = 200;
+    t.X2 = 600;
+    t.Y2 = 500;
+    t.ForeColor = 0x112233;
+    return t;
+}
+
+void setTexts(int face, const QVector<TextItem> &items)
+{
+    LabelDocument &d = Doc();
+    d.Texts[face] = QVector<TextItem>{TextItem()} + items;
+    d.TextCount[face] = std::int16_t(items.size());
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ProjectCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_app;   // program folder with New.sta
+    std::unique_ptr<QTemporaryDir> m_files; // the user's project files
+    QString m_jpeg;
+
+    std::unique_ptr<Form2> startWindow(const QString &commandLine = QString())
+    {
+        ResetDoc();
+        Doc().AppFolder = m_app->path() + QLatin1Char('/');
+        auto w = std::make_unique<Form2>();
+        InstallSubsystems(*w);
+        w->Form_Load(commandLine);
+        return w;
+    }
+
+    QString file(const QString &name) const { return m_files->filePath(name); }
+
+    // A design with something in every part a project keeps.
+    void makeDesign(Form2 &w)
+    {
+        QVERIFY(w.LoadFront(m_jpeg, false));
+        setTexts(FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
+        setTexts(FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
+        Doc().DiskBackColor = 0x00C0FFEE & 0xFFFFFF;
+        w.faces[FaceInner].view->setBackColor(0x0000FF);
+        w.faces[FaceInner].work->setBackColor(0x0000FF);
+        w.Check10->setChecked(false);
+        w.Check9->setChecked(false);
+        w.Check3->setChecked(true); // Replace Sides: spine texts and sliders
+        w.Check12->setChecked(false);
+        w.Text1->setText(QStringLiteral("Über Côté"));
+        w.Text2->setText(QStringLiteral("left side"));
+        w.Slider1->setValue(700);
+        w.Slider2->setValue(4000);
+        w.Picture7->surface().ForeColor = 0x00FF00;
+        w.Picture7->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
+        w.Picture7->surface().Font.setPointSizeF(14);
+        w.Picture7->surface().Font.setItalic(true);
+        w.redrawAllFaces();
+        // Selected texts (set after drawing, which would move them to their frames).
+        Doc().SelText = {2, 0, 0, 1};
+    }
+
+    void checkDesign(Form2 &w)
+    {
+        const LabelDocument &d = Doc();
+        QCOMPARE(int(d.TextCount[FaceInner]), 2);
+        QCOMPARE(d.Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(d.Texts[FaceInner][2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(d.Texts[FaceInner][2].X1, 300.0f);
+        QCOMPARE(int(d.TextCount[FaceFront]), 0);
+        QCOMPARE(int(d.TextCount[FaceDisk]), 1);
+        QCOMPARE(d.Texts[FaceDisk][1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
+        QCOMPARE(d.DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
+        for (int f = 0; f < FaceCount; ++f)
+            QCOMPARE(int(d.SelText[f]), 0);
+        QCOMPARE(w.faces[FaceInner].view->BackColor(), OleColor(0x0000FF));
+        QCOMPARE(w.faces[FaceInner].work->BackColor(), OleColor(0x0000FF));
+        QCOMPARE(tagOf(w.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(tagOf(w.faces[FaceFront].holder), QStringLiteral("A"));
+        QVERIFY(w.faces[FaceFront].source->hasPicture());
+        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(tagOf(w.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
+        QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
+        QVERIFY(!w.Check10->isChecked());
+        QVERIFY(!w.Check9->isChecked());
+        QVERIFY(w.Check3->isChecked());
+        QVERIFY(!w.Check12->isChecked());
+        QCOMPARE(w.Text1->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(w.Text2->text(), QStringLiteral("left side"));
+        QCOMPARE(w.Slider1->value(), 700);
+        QCOMPARE(w.Slider2->value(), 4000);
+        QVERIFY(w.Command7->testAttribute(Qt::WA_ForceDisabled) == false);
+        QCOMPARE(w.Picture7->surface().ForeColor, OleColor(0x00FF00));
+        QCOMPARE(w.Picture7->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(w.Picture7->surface().Font.pointSizeF(), 14.0);
+        QVERIFY(w.Picture7->surface().Font.italic());
+        for (const FaceControls &fc : w.faces)
+            QVERIFY(!fc.frame->isVisibleTo(fc.view));
+    }
+
+    // The entries of an archive, unpacked into a fresh folder.
+    QStringList entriesOf(const QString &archive, QTemporaryDir &into)
+    {
+        if (!project::UnzipAll(into.path(), archive))
+            return {QStringLiteral("<unreadable>")};
+        return QDir(into.path()).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_app = std::make_unique<QTemporaryDir>();
+        m_files = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_app->isValid() && m_files->isValid());
+        // The template the build wrote next to the program.
+        const QString built = qEnvironmentVariable("SW_BINARY_DIR") + QStringLiteral("/New.sta");
+        QVERIFY2(QFile::exists(built), qPrintable(built));
+        QVERIFY(QFile::copy(built, m_app->filePath(QStringLiteral("New.sta"))));
+        m_jpeg = file(QStringLiteral("front.jpg"));
+        QImage photo(200, 180, QImage::Format_RGB32);
+        photo.fill(QColor(30, 150, 60));
+        QVERIFY(photo.save(m_jpeg, "JPEG", 90));
+    }
+
+    void cleanup() { seam::setAnswerer({}); }
+
+    // The template is a blank design: the three pieces, no picture, no text.
+    void templateIsBlank()
+    {
+        QTemporaryDir out;
+        const QStringList names = entriesOf(m_app->filePath(QStringLiteral("New.sta")), out);
+        QCOMPARE(names, (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
+                                     QStringLiteral("~swl~Inf.txt")}));
+        const auto texts = project::readTextObjects(bytesOf(out.filePath(QStringLiteral("~swl~##.set"))));
+        QVERIFY(texts);
+        for (int f = 0; f < FaceCount; ++f)
+            QCOMPARE(int(texts->counts[f]), 0);
+        QCOMPARE(texts->diskBackColor, OleColor(0xFFFFFF));
+    }
+
+    void saveOpenRoundTrip()
+    {
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        makeDesign(*w);
+
+        // First save of the run: "New Project.swp" is proposed. The name's
+        // letter case is the user's (projects from Windows end in .SWP).
+        const QString demo = file(QStringLiteral("demo.SWP"));
+        asked.savePath = demo;
+        w->Command59->click();
+        QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
+        QVERIFY(w->LastSaveWritten);
+        QVERIFY(asked.messages.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
+        QCOMPARE(w->Label6->text(), demo);
+        {
+            QTemporaryDir out;
+            QCOMPARE(entriesOf(demo, out),
+                     (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"), QStringLiteral("~swl~#2.bmp"),
+                                  QStringLiteral("~swl~Inf.txt")}));
+            // Each control's own Enabled flag is stored: the Back tab is not
+            // shown (its frame is disabled) but its enabled buttons say so.
+            QVERIFY(!w->Frame2->isEnabled());
+            const auto pairs = project::parseControlState(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))));
+            QVERIFY(pairs);
+            bool found = false;
+            for (const project::StatePair &p : *pairs)
+                if (p.key == QLatin1String("Command7.Enabled")) {
+                    QCOMPARE(p.value, QStringLiteral("-1 "));
+                    found = true;
+                }
+            QVERIFY(found);
+        }
+        // Only the working copies remain in the temporary folder.
+        for (const QString &piece : {project::textObjectFileName(), project::controlStateFileName(), project::infoTextFileName()})
+            QVERIFY(!QFile::exists(GetTempDir() + piece));
+
+        // New, declining to save: the blank template, caption "Sleevewright".
+        asked.clear();
+        asked.questionAnswer = seam::vbNo;
+        w->Command22->click();
+        QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
+        QCOMPARE(asked.messages, QStringList{ResString(1126)});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
+        QVERIFY(w->Label6->text().isEmpty());
+        for (int f = 0; f < FaceCount; ++f)
+            QCOMPARE(int(Doc().TextCount[f]), 0);
+        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+        QVERIFY(!w->Check3->isChecked());
+        QVERIFY(w->Check10->isChecked());
+        QVERIFY(w->Text1->text().isEmpty());
+        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("Unknow"));
+        QVERIFY(!w->faces[FaceFront].source->hasPicture());
+        QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceFront)));
+        QCOMPARE(w->faces[FaceInner].view->BackColor(), OleColor(0xFFFFFF));
+
+        // Open through the dialog: everything comes back.
+        asked.clear();
+        asked.openPath = demo;
+        Doc().SelText = {1, 1, 1, 1};
+        w->Command60->click();
+        QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("open")}));
+        QCOMPARE(asked.messages, QStringList{ResString(1126)});
+        checkDesign(*w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
+        QCOMPARE(w->Label6->text(), QStringLiteral("demo.SWP"));
+        QCOMPARE(Doc().LastImageFolder, m_files->path() + QLatin1Char('/'));
+        QCOMPARE(w->ProjectFile, demo);
+
+        // After an open the bare name is proposed; after a save, its full path.
+        asked.clear();
+        const QString demo2 = file(QStringLiteral("demo2.swp"));
+        asked.savePath = demo2;
+        w->Command59->click();
+        asked.savePath = QVariant(); // Cancel
+        w->Command59->click();
+        QCOMPARE(asked.proposedSaves, (QStringList{QStringLiteral("demo.SWP"), demo2}));
+        QVERIFY(w->LastSaveCancelled);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
+        // The second archive holds the same design.
+        QCOMPARE(bytesOf(demo2).left(2), QByteArray("PK"));
+    }
+
+    // Yes, then Cancel in the save dialog: nothing written, the design stays.
+    void yesThenCancelKeepsEverything()
+    {
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        setTexts(FaceFront, {text(QStringLiteral("keep me"))});
+        const QStringList before = QDir(m_files->path()).entryList(QDir::Files);
+        asked.questionAnswer = seam::vbYes;
+        asked.savePath = QVariant();
+        QVERIFY(!w->SaveQuestion());
+        // Closing the window asks the same question and stays open.
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        // Open Project ends at the question: no dialog.
+        asked.clear();
+        w->Command60->click();
+        QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("save")}));
+        QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), before);
+        QCOMPARE(int(Doc().TextCount[FaceFront]), 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
+        // Cancel in the question itself.
+        asked.questionAnswer = seam::vbCancel;
+        QVERIFY(!w->SaveQuestion());
+        asked.questionAnswer = seam::vbNo;
+        QVERIFY(w->SaveQuestion());
+    }
+
+    // A save that cannot be written keeps the old file, the caption and the
+    // design; the question answers False, so closing keeps the window.
+    void failedSaveKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("oldFileExists");
+        // A folder that is a plain file: nothing can be created in it, even by root.
+        QTest::newRow("under a file") << QStringLiteral("<files>/plain.txt/out.swp") << false;
+        // An existing file in a folder where no new file can be made, even by root.
+        QTest::newRow("read-only folder") << QStringLiteral("/proc/version") << true;
+    }
+    void failedSaveKeepsOldFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, oldFileExists);
+        target.replace(QLatin1String("<files>"), m_files->path());
+        QFile plain(file(QStringLiteral("plain.txt")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("not a folder");
+        plain.close();
+        if (oldFileExists && !QFileInfo(target).isFile())
+            QSKIP("this system has no /proc/version to stand for a file in a read-only folder");
+        const QByteArray old = bytesOf(target);
+
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        setTexts(FaceFront, {text(QStringLiteral("unsaved"))});
+        asked.questionAnswer = seam::vbYes;
+        asked.otherMsgAnswer = seam::vbYes; // also "replace the existing file?"
+        asked.savePath = target;
+        QVERIFY(!w->SaveQuestion());
+        QVERIFY(!w->LastSaveWritten);
+        QVERIFY(!w->LastSaveCancelled);
+        QVERIFY(!asked.messages.isEmpty());
+        QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
+        QCOMPARE(bytesOf(target), old);
+        QCOMPARE(QFileInfo::exists(target), oldFileExists);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
+        QVERIFY(w->Label6->text().isEmpty());
+        for (const QString &piece : {project::textObjectFileName(), project::controlStateFileName(), project::infoTextFileName()})
+            QVERIFY(!QFile::exists(GetTempDir() + piece));
+        // Closing after the failed save keeps the window and the design.
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(int(Doc().TextCount[FaceFront]), 1);
+        // The next save proposes the old name again.
+        asked.clear();
+        asked.savePath = QVariant();
+        w->Command59->click();
+        QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
+    }
+
+    // Files that are not whole projects change nothing of the open design.
+    void badFilesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file named .swp") << QStringLiteral("text");
+        QTest::newRow("PK and garbage") << QStringLiteral("garbage");
+        QTest::newRow("truncated text-object file") << QStringLiteral("truncated");
+        QTest::newRow("no control-state file") << QStringLiteral("nostate");
+        QTest::newRow("broken control-state value") << QStringLiteral("badstate");
+        QTest::newRow("missing file") << QStringLiteral("missing");
+    }
+    void badFilesChangeNothing()
+    {
+        QFETCH(QString, kind);
+        const QString bad = file(QStringLiteral("bad-%1.swp").arg(kind));
+        QFile::remove(bad);
+        // A valid set of pieces to spoil.
+        QTemporaryDir pieces;
+        const auto put = [&](const QString &name, const QByteArray &bytes) {
+            QVERIFY(project::writeNewFile(pieces.filePath(name), bytes));
+        };
+        std::array<QVector<TextItem>, FaceCount> lists;
+        std::array<std::int16_t, FaceCount> counts{1, 0, 0, 0};
+        lists[0] = {TextItem(), text(QStringLiteral("from the bad file"))};
+        const QByteArray textFile = project::writeTextObjects(lists, counts, 0x123456);
+        const QByteArray stateFile = "Check10.Value\r\n 0 \r\nText1.Text\r\nfrom the bad file\r\n";
+        QStringList names{project::textObjectFileName(), project::controlStateFileName()};
+        if (kind == QLatin1String("text")) {
+            QVERIFY(project::writeNewFile(bad, "Sleevewright Project File\r\nnot really\r\n"));
+        } else if (kind == QLatin1String("garbage")) {
+            QVERIFY(project::writeNewFile(bad, QByteArray("PK") + QByteArray(300, '\x7f')));
+        } else if (kind == QLatin1String("truncated")) {
+            put(project::textObjectFileName(), textFile.left(textFile.size() - 100));
+            put(project::controlStateFileName(), stateFile);
+        } else if (kind == QLatin1String("nostate")) {
+            put(project::textObjectFileName(), textFile);
+        } else if (kind == QLatin1String("badstate")) {
+            put(project::textObjectFileName(), textFile);
+            put(project::controlStateFileName(), stateFile + "Slider1.Value\r\nlots\r\n");
+        }
+        if (kind == QLatin1String("truncated") || kind == QLatin1String("nostate") || kind == QLatin1String("badstate"))
+            QVERIFY(project::ZipFiles(pieces.path(), names, bad));
+
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        makeDesign(*w);
+        Doc().SelText = {0, 0, 0, 0};
+        const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
+        const QString caption = w->windowTitle();
+
+        Doc().ProjectToOpen = bad;
+        w->Command60_Click();
+        QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
+        QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(asked.messages[0]));
+        QVERIFY(Doc().ProjectToOpen.isEmpty());
+        // The design and its working copies as they were.
+        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QCOMPARE(int(Doc().TextCount[FaceInner]), 2);
+        QCOMPARE(Doc().Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
+        QVERIFY(!w->Check10->isChecked());
+        QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(w->Slider1->value(), 700);
+        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(w->windowTitle(), caption);
+        // No staging folder is left behind.
+        QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A project named on the command line opens without a question or a dialog.
+    void commandLineOpensWithoutAsking()
+    {
+        QString path;
+        {
+            auto w = startWindow();
+            Asked asked;
+            asked.install();
+            makeDesign(*w);
+            path = file(QStringLiteral("cmdline.swp"));
+            QVERIFY(w->WriteProjectArchive(path));
+            seam::setAnswerer({});
+        }
+        QFile::remove(GetTempDir() + WorkingCopyName(FaceFront));
+        Asked asked;
+        asked.install();
+        ResetDoc();
+        Doc().LastImageFolder = QStringLiteral("/somewhere/");
+        Doc().AppFolder = m_app->path() + QLatin1Char('/');
+        Form2 w;
+        InstallSubsystems(w);
+        w.Form_Load(QLatin1Char('"') + path + QLatin1Char('"'));
+        QVERIFY2(asked.kinds.isEmpty(), qPrintable(asked.kinds.join(QLatin1Char(','))));
+        checkDesign(w);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Sleevewright - [cmdline.swp]"));
+        QCOMPARE(Doc().LastImageFolder, QStringLiteral("/somewhere/"));
+        QVERIFY(w.ProjectFile.isEmpty());
+        QVERIFY(Doc().ProjectToOpen.isEmpty());
+    }
+
+    // A missing font is reported once per name and opening, on texts and on
+    // the spine font alike; the spine keeps the font it had.
+    void missingFontReportedOnce()
+    {
+        const QString missing = QStringLiteral("Nonexistent Typeface Zq");
+        QVERIFY(!project::fontInstalled(missing));
+        QVERIFY(project::fontInstalled(QStringLiteral("DejaVu Sans")));
+        QVERIFY(project::fontInstalled(QStringLiteral("dejavu sans")));
+        const QString path = file(QStringLiteral("fonts.swp"));
+        {
+            auto w = startWindow();
+            setTexts(FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
+                                 text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
+            w->Picture7->surface().Font.setFamily(missing);
+            QVERIFY(w->WriteProjectArchive(path));
+        }
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        const QString spineFont = w->Picture7->surface().Font.family();
+        Doc().ProjectToOpen = path;
+        w->Command60_Click();
+        QCOMPARE(asked.messages.size(), 1);
+        QVERIFY2(asked.messages[0].startsWith(QStringLiteral("Font \"") + missing + QLatin1Char('"') + ResString(1124) +
+                                              QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
+                 qPrintable(asked.messages[0]));
+        // The texts keep their font name; the spine keeps its font.
+        QCOMPARE(int(Doc().TextCount[FaceFront]), 4);
+        QCOMPARE(Doc().Texts[FaceFront][2].FontName.trimmed(), missing);
+        QCOMPARE(w->Picture7->surface().Font.family(), spineFont);
+        // A second opening reports it again, once.
+        asked.clear();
+        Doc().ProjectToOpen = path;
+        w->Command60_Click();
+        QCOMPARE(asked.messages.size(), 1);
+    }
+
+    // Opening the template by name gives the same caption as New.
+    void templateThroughDialog()
+    {
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        asked.openPath = m_app->filePath(QStringLiteral("New.sta"));
+        w->Command60->click();
+        QCOMPARE(asked.messages, QStringList{ResString(1126)});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
+        QVERIFY(w->Label6->text().isEmpty());
+    }
+};
+
+SW_TEST_MAIN(ProjectCommandsTest)
+#include "tst_projectcommands.moc"
