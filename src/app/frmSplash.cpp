@@ -130,8 +130,19 @@ void frmSplash::paintEvent(QPaintEvent *e)
             Timer1->start();
         return;
     }
-    if (Command2->isHidden())
+    if (Command2->isHidden()) {
         Command2->show();
+    } else {
+        // A button that repaints itself (hover, focus, press) drags the
+        // window's paint along for the area under it: that is no repaint of
+        // the window and does not restart the chime.
+        QRegion buttons;
+        for (const QPushButton *b : {Command1, Command2})
+            if (b->isVisible())
+                buttons += QRect(b->mapTo(this, QPoint(0, 0)), b->size());
+        if ((e->region() - buttons).isEmpty())
+            return;
+    }
     // Every repaint starts the chime again, but from the event loop and at
     // most once per pass: starting it never repaints, so a burst of paints
     // cannot turn into a busy loop of restarts.

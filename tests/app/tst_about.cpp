@@ -119,6 +119,15 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(s->soundStarts(), before + 1);
         QVERIFY(!s->Timer1->isActive()); // never in the about role
+
+        // Hovering a button repaints the button, not the window.
+        const int beforeHover = s->soundStarts();
+        QTest::mouseMove(s->Command1, QPoint(4, 4));
+        QTest::mouseMove(s->Command2, QPoint(4, 4));
+        QTest::mouseMove(s->imgLogo, QPoint(4, 4));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(s->soundStarts(), beforeHover);
     }
 
     void aboutButtonShowsTheWindowModally()
