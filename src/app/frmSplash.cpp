@@ -1,5 +1,6 @@
 #include "app/frmSplash.h"
 
+#include "app/Form2.h"
 #include "app/VersionCheck.h"
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
@@ -98,7 +99,7 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::F
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &QDialog::close);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &QDialog::close);
     wscHttp = new versioncheck::Client(this);
     wscHttp->setObjectName(QStringLiteral("wscHttp"));
@@ -115,6 +116,14 @@ frmSplash::~frmSplash()
 }
 
 bool frmSplash::splashRole() const { return Command1->isHidden(); }
+
+void frmSplash::Timer1_Timer()
+{
+    // With a command line the main window's first paint closes the splash.
+    const auto *main = qobject_cast<const Form2 *>(parentWidget());
+    if (!main || !main->startedWithCommandLine())
+        close();
+}
 
 void frmSplash::makeAbout()
 {

@@ -35,6 +35,10 @@ public:
     // window a normal dialog's focus behaviour. Call before showing it.
     void makeAbout();
 
+    // Three seconds after the first paint of the splash: closes it, unless
+    // the main window was started with a command line (its paint closes it).
+    void Timer1_Timer();
+
     // Version check: reads remotehost.dat and sends the request; the reply
     // is handled by wscHttp's events.
     void Command2_Click();

@@ -79,6 +79,31 @@ private slots:
         QCOMPARE(Doc().AboutSound.size(), 0); // the splash plays nothing
     }
 
+    void splashTimerClosesOnlyWithoutCommandLine_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no command line") << QString() << true;
+        QTest::newRow("with a command line") << QStringLiteral("missing-project.swl") << false;
+    }
+    void splashTimerClosesOnlyWithoutCommandLine()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, closes);
+        Form2 w;
+        w.Form_Load(commandLine);
+        w.Timer1->stop();
+        QPointer<frmSplash> s = new frmSplash(&w);
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QTRY_VERIFY(s->Timer1->isActive());
+        s->Timer1->stop();
+        s->Timer1_Timer(); // what the tick runs
+        QCOMPARE(s->isVisible(), !closes);
+        delete s.data();
+    }
+
     void aboutRoleShowsVersionCheckAndPlaysChime()
     {
         std::unique_ptr<frmSplash> s(showAbout());
