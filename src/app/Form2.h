@@ -203,7 +203,8 @@ public:
     // ---- end of turns, flips, colours and exports
 
     // ---- About window (app/About.cpp)
-    // (declarations of that area go here)
+    // About: shows frmSplash modally with its Close button, as the about window.
+    void Command12_Click();
     // ---- end of about window
 
     // ---- Projects (project/ProjectCommands.cpp)

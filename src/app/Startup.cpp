@@ -62,6 +62,7 @@ void InstallSubsystems(Form2 &w)
     // Turns, flips, colours and exports.
 
     // About window.
+    QObject::connect(w.Command12, &QPushButton::clicked, &w, &Form2::Command12_Click);
 
     // Spines and printing.
     printing::InstallSpinesAndPrinting(w);

@@ -1,15 +1,34 @@
 #include "app/frmSplash.h"
 
+#include "app/Form2.h"
+#include "app/VersionCheck.h"
+#include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
 #include "document/Language.h"
+#include "document/SharedProcs.h"
 #include "resources/Strings.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#ifdef SW_HAVE_MULTIMEDIA
+#include <QSoundEffect>
+#include <QUrl>
+#endif
+
+static void initSoundResources() { Q_INIT_RESOURCE(sounds); }
+
+QByteArray AboutSoundBytes()
+{
+    initSoundResources();
+    QFile f(QStringLiteral(":/sounds/101.wav"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString splashVersionText()
 {
@@ -80,20 +99,134 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::F
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &QDialog::close);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &QDialog::close);
+    wscHttp = new versioncheck::Client(this);
+    wscHttp->setObjectName(QStringLiteral("wscHttp"));
+    connect(Command2, &QPushButton::clicked, this, &frmSplash::Command2_Click);
 
     lblVersion->setText(splashVersionText());
     ApplyLanguage(this);
 }
 
+frmSplash::~frmSplash()
+{
+    // A request still in flight delivers nothing.
+    wscHttp->cancel();
+}
+
 bool frmSplash::splashRole() const { return Command1->isHidden(); }
+
+void frmSplash::Timer1_Timer()
+{
+    // With a command line the main window's first paint closes the splash.
+    const auto *main = qobject_cast<const Form2 *>(parentWidget());
+    if (!main || !main->startedWithCommandLine())
+        close();
+}
+
+void frmSplash::makeAbout()
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    Command1->show();
+}
 
 void frmSplash::paintEvent(QPaintEvent *e)
 {
     QDialog::paintEvent(e);
-    if (splashRole() && !Timer1->isActive())
-        Timer1->start();
+    if (splashRole()) {
+        if (!Timer1->isActive())
+            Timer1->start();
+        return;
+    }
+    if (Command2->isHidden()) {
+        Command2->show();
+    } else {
+        // A button that repaints itself (hover, focus, press) drags the
+        // window's paint along for the area under it: that is no repaint of
+        // the window and does not restart the chime.
+        QRegion buttons;
+        for (const QPushButton *b : {Command1, Command2})
+            if (b->isVisible())
+                buttons += QRect(b->mapTo(this, QPoint(0, 0)), b->size());
+        if ((e->region() - buttons).isEmpty())
+            return;
+    }
+    // Every repaint starts the chime again, but from the event loop and at
+    // most once per pass: starting it never repaints, so a burst of paints
+    // cannot turn into a busy loop of restarts.
+    if (!m_soundPending) {
+        m_soundPending = true;
+        QMetaObject::invokeMethod(this, &frmSplash::startAboutSound, Qt::QueuedConnection);
+    }
+}
+
+bool frmSplash::soundAvailable() const
+{
+#ifdef SW_HAVE_MULTIMEDIA
+    return !m_sound.isNull();
+#else
+    return false;
+#endif
+}
+
+void frmSplash::startAboutSound()
+{
+    m_soundPending = false;
+    if (!isVisible())
+        return;
+    LabelDocument &d = Doc();
+    d.AboutSound = AboutSoundBytes();
+    ++m_soundStarts;
+#ifdef SW_HAVE_MULTIMEDIA
+    if (d.AboutSound.isEmpty())
+        return;
+    if (!m_sound) {
+        // QSoundEffect plays from a URL: lay the bytes into our temporary folder once.
+        const QString dir = GetTempDir();
+        if (dir.isEmpty())
+            return;
+        const QString path = dir + QStringLiteral("about.wav");
+        QFile f(path);
+        if (f.size() != d.AboutSound.size()) {
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(d.AboutSound) != d.AboutSound.size())
+                return;
+            f.close();
+        }
+        m_sound = new QSoundEffect(this);
+        m_sound->setSource(QUrl::fromLocalFile(path));
+    }
+    // Without a sound device this fails quietly.
+    m_sound->stop();
+    m_sound->play();
+#endif
+}
+
+void frmSplash::Command2_Click()
+{
+    LabelDocument &d = Doc();
+    if (!InternetConnected() || d.InternetDetectOff) {
+        seam::MsgBox(ResString(1137), seam::vbCritical, QString(), this);
+        return;
+    }
+    versioncheck::LoadRemoteHost(d.AppFolder);
+    wscHttp->start();
+}
+
+void frmSplash::closeEvent(QCloseEvent *e)
+{
+    wscHttp->cancel();
+    QDialog::closeEvent(e);
+}
+
+void frmSplash::done(int r)
+{
+    wscHttp->cancel();
+#ifdef SW_HAVE_MULTIMEDIA
+    if (m_sound)
+        m_sound->stop();
+#endif
+    QDialog::done(r);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *) { close(); }

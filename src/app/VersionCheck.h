@@ -1,0 +1,114 @@
+#pragma once
+// The online version check: a plain HTTP/1.1 GET over a TCP socket to the
+// version server named in remotehost.dat (or the default host setting). The
+// newest version found in the reply goes to Doc().NewestVersion, where the
+// main window's timer picks it up. No widgets here.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QTcpSocket;
+class QTimer;
+
+namespace versioncheck {
+
+// The setting that names the default version host, and its built-in value.
+inline constexpr const char *HostSettingPath = "Software\\Quillmarsh\\Sleevewright\\VersionHost";
+inline constexpr const char *BuiltInHost = "updates.sleevewright.invalid";
+// The version server's port.
+inline constexpr quint16 HttpPort = 80;
+// Limits of one request: the reply is abandoned beyond MaxReplyBytes, and a
+// request that has not finished after TimeoutMs is abandoned too.
+inline constexpr qsizetype MaxReplyBytes = 64 * 1024;
+inline constexpr int TimeoutMs = 15000;
+
+// The default host: the VersionHost setting, or BuiltInHost when it is unset.
+QString DefaultHost();
+
+// Reads up to `count` items from `data` with the classic list-input rules:
+// items are separated by commas or line ends (CR, LF or CR LF); blanks and
+// tabs before an item are skipped; an item in double quotes runs to the next
+// double quote and may hold commas (what follows the closing quote up to the
+// next separator is skipped); an unquoted item runs to the next comma or line
+// end with trailing blanks removed. Returns nothing when the data ends before
+// `count` items were read.
+std::optional<QStringList> ReadListItems(const QByteArray &data, int count);
+
+// A host name (letters, digits, "-", "_" and "." in labels of up to 63
+// characters, 253 characters in all) or an IPv4 / IPv6 address.
+bool IsValidHost(const QString &host);
+// A path prefix for the request line: empty or beginning with "/", printable
+// ASCII without blanks.
+bool IsValidPathPrefix(const QString &prefix);
+
+// The result of reading remotehost.dat.
+enum class HostFileState { Missing, Read, Unreadable, Invalid };
+
+// Sets Doc().VersionHost and Doc().VersionPath from `appFolder` +
+// "remotehost.dat": its two items when the file is there and both are
+// readable and valid; otherwise the default host and "/". A file that is
+// there but cannot be read (or lacks an item) is rewritten with the defaults
+// as two CR LF lines; a missing file is not created, and a file whose items
+// are readable but not a valid host or prefix is left as it is.
+HostFileState LoadRemoteHost(const QString &appFolder);
+
+// The request, byte for byte.
+QByteArray BuildRequest(const QString &host, const QString &pathPrefix, const QString &file);
+
+// The body of a reply: the text after the first CR LF CR LF, or from the
+// fourth character on when there is none.
+QString ReplyBody(const QString &reply);
+
+// The version a reply body reports: the six digits after the first
+// "Version=" as "major.minor.rr" with the first two pairs as plain numbers
+// (020108 gives 2.1.08). Nothing when there is no "Version=" or the six
+// characters after it are not all digits.
+std::optional<QString> VersionFromBody(const QString &body);
+
+// One connection to the version server. Owned by the about window: when it
+// is destroyed or cancelled, a request in flight delivers nothing.
+class Client : public QObject {
+    Q_OBJECT
+public:
+    explicit Client(QObject *parent = nullptr);
+    ~Client() override;
+
+    // Closes any earlier connection, sets Doc().VersionFile and clears
+    // Doc().VersionReplyDone and Doc().VersionReply, then connects to
+    // Doc().VersionHost. Returns at once; the reply is handled by the
+    // socket's events. Returns false (and connects nothing) when the host or
+    // path prefix is not valid.
+    bool start();
+    // Drops the request in flight; nothing of it is delivered.
+    void cancel();
+    bool busy() const;
+
+    // The port to connect to (HttpPort unless a test changes it).
+    void setPort(quint16 port) { m_port = port; }
+    quint16 port() const { return m_port; }
+    // How long a request may take (TimeoutMs unless a test changes it).
+    void setTimeoutMs(int ms);
+
+signals:
+    // The request has ended: a reply was read (with or without a version),
+    // or it failed, timed out or grew too large.
+    void finished();
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onDisconnected();
+    void abandon();
+
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_timeout = nullptr;
+    quint16 m_port = HttpPort;
+    qsizetype m_received = 0;
+    bool m_connected = false;
+};
+
+} // namespace versioncheck

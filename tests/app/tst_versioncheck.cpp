@@ -1,0 +1,331 @@
+// The version check without a window: remotehost.dat, the request bytes, the
+// reply parsing and the client against a server on 127.0.0.1.
+
+#include "Sandbox.h"
+#include "VersionServer.h"
+
+#include "app/Registry.h"
+#include "app/VersionCheck.h"
+#include "document/LabelDocument.h"
+#include "resources/Strings.h"
+
+using namespace versioncheck;
+
+class VersionCheckTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir appDir;
+
+    QString hostFile() const { return appDir.filePath(QStringLiteral("remotehost.dat")); }
+    void writeHostFile(const QByteArray &bytes, const QString &name = QStringLiteral("remotehost.dat"))
+    {
+        QFile f(appDir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray readHostFile() const
+    {
+        QFile f(hostFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Runs one request against `server` and waits until the client reports its end.
+    bool runRequest(Client &c, VersionServer &server)
+    {
+        c.setPort(server.port());
+        QSignalSpy done(&c, &Client::finished);
+        if (!c.start())
+            return false;
+        return done.wait(10000) && done.size() == 1;
+    }
+
+private slots:
+    void init()
+    {
+        ResetDoc();
+        SetLangOffset(0);
+        QDir(appDir.path()).removeRecursively();
+        QDir().mkpath(appDir.path());
+        Doc().AppFolder = appDir.path() + QLatin1Char('/');
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillmarsh"),
+                  QStringLiteral("Sleevewright"))
+            .remove(QStringLiteral("VersionHost"));
+    }
+
+    void listItems_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("items"); // empty: reading fails
+        QTest::newRow("two CR LF lines") << QByteArray("host.example\r\n/updates\r\n")
+                                         << QStringList{"host.example", "/updates"};
+        QTest::newRow("LF lines, no last line end") << QByteArray("a\n/b") << QStringList{"a", "/b"};
+        QTest::newRow("comma separated") << QByteArray("a, /b\r\n") << QStringList{"a", "/b"};
+        QTest::newRow("quoted with comma") << QByteArray("\"a,b\" junk,\"/p q\"\r\n")
+                                           << QStringList{"a,b", "/p q"};
+        QTest::newRow("leading blanks skipped, trailing cut") << QByteArray("  \thost  \r\n  /x \r\n")
+                                                              << QStringList{"host", "/x"};
+        QTest::newRow("empty second item") << QByteArray("host,\r\n") << QStringList{"host", ""};
+        QTest::newRow("one item only") << QByteArray("host\r\n") << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void listItems()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, items);
+        const auto got = ReadListItems(data, 2);
+        if (items.isEmpty()) {
+            QVERIFY(!got);
+        } else {
+            QVERIFY(got);
+            QCOMPARE(*got, items);
+        }
+    }
+
+    void hostAndPrefixChecks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isHost");
+        QTest::addColumn<bool>("isPrefix");
+        QTest::newRow("name") << "updates.example.org" << true << false;
+        QTest::newRow("ipv4") << "127.0.0.1" << true << false;
+        QTest::newRow("ipv6") << "::1" << true << false;
+        QTest::newRow("blank inside") << "bad host" << false << false;
+        QTest::newRow("CR LF inside") << "h\r\nX-Evil: 1" << false << false;
+        QTest::newRow("colon and port") << "host:8080" << false << false;
+        QTest::newRow("empty") << "" << false << true;
+        QTest::newRow("root prefix") << "/" << false << true;
+        QTest::newRow("prefix") << "/updates/v2" << false << true;
+        QTest::newRow("prefix with blank") << "/a b" << false << false;
+        QTest::newRow("prefix with LF") << "/a\n" << false << false;
+        QTest::newRow("prefix without slash") << "updates" << true << false;
+        QTest::newRow("non-ASCII") << QString::fromUtf8("/ü") << false << false;
+    }
+    void hostAndPrefixChecks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isHost);
+        QFETCH(bool, isPrefix);
+        QCOMPARE(IsValidHost(text), isHost);
+        QCOMPARE(IsValidPathPrefix(text), isPrefix);
+    }
+
+    void requestIsByteExact()
+    {
+        QCOMPARE(BuildRequest(QStringLiteral("updates.example.org"), QStringLiteral("/"), ResString(1071)),
+                 QByteArray("GET //slvwrcurrentversion.dat HTTP/1.1\r\nHost: updates.example.org\r\n"
+                            "Connection: close\r\nAccept: */*\r\n\r\n"));
+        QCOMPARE(BuildRequest(QStringLiteral("::1"), QStringLiteral("/u"), QStringLiteral("/f")),
+                 QByteArray("GET /u/f HTTP/1.1\r\nHost: [::1]\r\nConnection: close\r\nAccept: */*\r\n\r\n"));
+    }
+
+    void replyParsing_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("version"); // empty: none
+        QTest::newRow("pairs 02 01 08") << "HTTP/1.1 200 OK\r\nA: b\r\n\r\nVersion=020108\r\n"
+                                        << "Version=020108\r\n" << "2.1.08";
+        QTest::newRow("two-digit major") << "H\r\n\r\nx Version=100009 Version=990000" << "x Version=100009 Version=990000"
+                                         << "10.0.09";
+        QTest::newRow("no header end: from the fourth character") << "abcVersion=030000" << "Version=030000"
+                                                                  << "3.0.00";
+        QTest::newRow("no Version=") << "H\r\n\r\nNothing here" << "Nothing here" << "";
+        QTest::newRow("short digits") << "H\r\n\r\nVersion=0201" << "Version=0201" << "";
+        QTest::newRow("not digits") << "H\r\n\r\nVersion=02a108" << "Version=02a108" << "";
+        QTest::newRow("empty body") << "H\r\n\r\n" << "" << "";
+    }
+    void replyParsing()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, body);
+        QFETCH(QString, version);
+        QCOMPARE(ReplyBody(reply), body);
+        const auto v = VersionFromBody(body);
+        QCOMPARE(v.value_or(QString()), version);
+    }
+
+    void missingHostFileIsNotCreated()
+    {
+        writeHostFile("127.0.0.1\r\n/x\r\n", QStringLiteral("RemoteHost.dat")); // other case: not ours
+        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Missing);
+        QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
+        QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
+        QVERIFY(!QFile::exists(hostFile()));
+    }
+
+    void defaultHostIsASetting()
+    {
+        SetRegValue(QLatin1String(HostSettingPath), QStringLiteral("versions.example.net"));
+        QCOMPARE(DefaultHost(), QStringLiteral("versions.example.net"));
+        LoadRemoteHost(Doc().AppFolder);
+        QCOMPARE(Doc().VersionHost, QStringLiteral("versions.example.net"));
+        SetRegValue(QLatin1String(HostSettingPath), QStringLiteral("not a host"));
+        QCOMPARE(DefaultHost(), QString::fromLatin1(BuiltInHost));
+    }
+
+    void hostFileIsRead()
+    {
+        writeHostFile("127.0.0.1\r\n/updates\r\n");
+        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Read);
+        QCOMPARE(Doc().VersionHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(Doc().VersionPath, QStringLiteral("/updates"));
+        QCOMPARE(readHostFile(), QByteArray("127.0.0.1\r\n/updates\r\n"));
+    }
+
+    void unreadableHostFileIsRewritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("host only") << QByteArray("127.0.0.1");
+    }
+    void unreadableHostFileIsRewritten()
+    {
+        QFETCH(QByteArray, content);
+        writeHostFile(content);
+        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Unreadable);
+        QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
+        QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
+        QCOMPARE(readHostFile(), QByteArray(BuiltInHost) + "\r\n/\r\n");
+    }
+
+    void invalidHostFileKeepsItsText()
+    {
+        const QByteArray content("\"bad host\"\r\n/updates\r\n");
+        writeHostFile(content);
+        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Invalid);
+        QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
+        QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
+        QCOMPARE(readHostFile(), content);
+    }
+
+    void requestAndVersionReply()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        server.reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nVersion=020108\r\n";
+        writeHostFile("127.0.0.1\r\n/updates\r\n");
+        LoadRemoteHost(Doc().AppFolder);
+        Doc().VersionResultShown = true;
+        Doc().VersionReply = QStringLiteral("left over from an earlier check\r\n\r\n");
+        Client c;
+        QVERIFY(runRequest(c, server));
+        QCOMPARE(server.request, QByteArray("GET /updates/slvwrcurrentversion.dat HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                            "Connection: close\r\nAccept: */*\r\n\r\n"));
+        QCOMPARE(Doc().VersionFile, QStringLiteral("/slvwrcurrentversion.dat"));
+        QCOMPARE(Doc().VersionReply, QStringLiteral("Version=020108\r\n"));
+        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.1.08"));
+        QVERIFY(Doc().VersionReplyDone);
+        QVERIFY(!Doc().VersionResultShown); // the timer shows it once
+        QVERIFY(!c.busy());
+    }
+
+    void defaultPrefixGivesTwoSlashes()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        server.reply = "HTTP/1.1 404 Not Found\r\n\r\n";
+        Doc().VersionHost = QStringLiteral("127.0.0.1");
+        Doc().VersionPath = QStringLiteral("/");
+        Client c;
+        QVERIFY(runRequest(c, server));
+        QVERIFY(server.request.startsWith("GET //slvwrcurrentversion.dat HTTP/1.1\r\n"));
+    }
+
+    void replyWithoutVersionChangesNothing()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        server.reply = "HTTP/1.1 200 OK\r\n\r\nno news";
+        Doc().VersionHost = QStringLiteral("127.0.0.1");
+        Doc().VersionPath = QStringLiteral("/");
+        Doc().NewestVersion = QStringLiteral("2.0.07");
+        Doc().VersionResultShown = true;
+        Client c;
+        QVERIFY(runRequest(c, server));
+        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.0.07"));
+        QVERIFY(Doc().VersionReplyDone);
+        QVERIFY(Doc().VersionResultShown); // nothing new to show
+    }
+
+    void refusedConnectionReportsNothing()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        const quint16 port = server.port();
+        server.stop(); // nobody listens there now
+        Doc().VersionHost = QStringLiteral("127.0.0.1");
+        Doc().VersionPath = QStringLiteral("/");
+        Doc().NewestVersion = QStringLiteral("2.0.07");
+        Client c;
+        c.setPort(port);
+        QSignalSpy done(&c, &Client::finished);
+        QVERIFY(c.start());
+        QVERIFY(done.wait(10000));
+        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.0.07"));
+        QVERIFY(!Doc().VersionReplyDone);
+        QVERIFY(!c.busy());
+    }
+
+    void invalidHostSendsNothing()
+    {
+        Doc().VersionHost = QStringLiteral("evil\r\nX: 1");
+        Doc().VersionPath = QStringLiteral("/");
+        Client c;
+        QVERIFY(!c.start());
+        QVERIFY(!c.busy());
+    }
+
+    void oversizedReplyIsAbandoned()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        server.sendAndClose = false;
+        server.reply = "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(MaxReplyBytes, 'x') + "Version=990000";
+        Doc().VersionHost = QStringLiteral("127.0.0.1");
+        Doc().VersionPath = QStringLiteral("/");
+        Client c;
+        QVERIFY(runRequest(c, server));
+        QVERIFY(Doc().NewestVersion.isEmpty());
+        QVERIFY(Doc().VersionReplyDone);
+        QVERIFY(Doc().VersionReply.size() <= MaxReplyBytes);
+        QTRY_VERIFY(server.clientGone); // the client hung up
+    }
+
+    void silentServerTimesOut()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        server.hold = true; // never answers
+        Doc().VersionHost = QStringLiteral("127.0.0.1");
+        Doc().VersionPath = QStringLiteral("/");
+        Client c;
+        c.setTimeoutMs(100);
+        QVERIFY(runRequest(c, server));
+        QVERIFY(Doc().NewestVersion.isEmpty());
+        QVERIFY(Doc().VersionReplyDone);
+        QTRY_VERIFY(server.clientGone);
+    }
+
+    void cancelledRequestDeliversNothing()
+    {
+        VersionServer server;
+        QVERIFY(server.start());
+        server.hold = true;
+        server.reply = "HTTP/1.1 200 OK\r\n\r\nVersion=020108";
+        Doc().VersionHost = QStringLiteral("127.0.0.1");
+        Doc().VersionPath = QStringLiteral("/");
+        Client c;
+        c.setPort(server.port());
+        QSignalSpy done(&c, &Client::finished);
+        QVERIFY(c.start());
+        QTRY_VERIFY(server.request.contains("\r\n\r\n"));
+        c.cancel();
+        server.release();
+        QTRY_VERIFY(server.clientGone);
+        QCoreApplication::processEvents();
+        QCOMPARE(done.size(), 0);
+        QVERIFY(Doc().NewestVersion.isEmpty());
+        QVERIFY(!Doc().VersionReplyDone);
+    }
+};
+
+SW_TEST_MAIN(VersionCheckTest)
+#include "tst_versioncheck.moc"
