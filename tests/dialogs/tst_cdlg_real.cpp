@@ -52,13 +52,15 @@ void onModal(const char *cls, std::function<void(QWidget *)> fn, bool *missed, i
     QTimer::singleShot(10, [=] { onModal(cls, fn, missed, tries - 1); });
 }
 
-QStringList listedNames(QFileDialog *fd)
+// The names the dialog lists, once it lists `expected` of them (the folder
+// arrives asynchronously) or 5 s have passed.
+QStringList listedNames(QFileDialog *fd, int expected)
 {
     auto *view = fd->findChild<QListView *>(QStringLiteral("listView"));
     if (!view)
         return {};
-    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000);
-    QTest::qWait(50); // let the rest of the folder arrive
+    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= expected; }, 5000);
+    QTest::qWait(50); // a name beyond the expected ones would show here
     QStringList names;
     for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
         names << view->model()->index(i, 0, view->rootIndex()).data().toString();
@@ -202,7 +204,7 @@ void TstCdlgReal::openDialogMatchesAnyCase()
         auto *fd = static_cast<QFileDialog *>(w);
         dir = fd->directory().absolutePath();
         filters = fd->nameFilters();
-        listed = listedNames(fd);
+        listed = listedNames(fd, 2);
         auto *edit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         auto *bb = fd->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         if (!edit || !bb) {
@@ -229,7 +231,7 @@ void TstCdlgReal::openDialogMatchesAnyCase()
     c.FilterIndex = 2;
     onModal("QFileDialog", [&](QWidget *w) {
         auto *fd = static_cast<QFileDialog *>(w);
-        listed = listedNames(fd);
+        listed = listedNames(fd, 4);
         fd->reject();
     }, &missed);
     c.ShowOpen();
