@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(r.lastIndex, 40);
         QCOMPARE(r.tracks.size(), 41);
         QCOMPARE(r.tracks[0].Title, QStringLiteral("Long title that goes on"));
-        QCOMPARE(r.tracks[0].Ext, QStringLiteral(" (livetake)"));
+        QCOMPARE(r.tracks[0].Ext, QStringLiteral(" (live take)"));
         QCOMPARE(r.tracks[1].Title, QStringLiteral(" 1+1=2"));
         QCOMPARE(r.tracks[7].Title, QStringLiteral("Track 7  Seven"));
         QCOMPARE(r.tracks[40].Title, QStringLiteral("Track 40"));
