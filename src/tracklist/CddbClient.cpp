@@ -49,7 +49,11 @@ QString keyOf(const QString &line)
 // -1 when it is out of range.
 int indexOf(const QString &key, int from)
 {
-    const double v = ClassicVal(key.mid(from, 3));
+    const QString digits = key.mid(from, 3);
+    // A key without a track number names no track.
+    if (digits.isEmpty() || !digits.front().isDigit())
+        return -1;
+    const double v = ClassicVal(digits);
     if (!(v >= 0) || v > MaxTrackIndex)
         return -1;
     return int(std::nearbyint(v));
