@@ -335,6 +335,9 @@ SitesResult parseSitesReply(const QString &reply)
         if (portOk && p > 0 && p < 65536 && p != 80)
             row.server += QLatin1Char(':') + QString::number(p);
         row.server += path;
+        // Only rows that make a usable server address.
+        if (!serverUrl(QStringLiteral("http://") + row.server).isValid())
+            continue;
         if (w.size() > 6)
             row.description = w.mid(6).join(QLatin1Char(' '));
         r.rows.append(row);

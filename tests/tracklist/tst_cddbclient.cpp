@@ -248,6 +248,7 @@ private slots:
              "us.example.org http 8080 /cgi/cddb.cgi N037.20 W121.53 San Jose, CA USA",
              "evil.example.org http 80 /x?cmd=1 N0 W0 query in path",
              "bad host!.org http 80 /x N0 W0 bad host",
+             "a..example.org http 80 /c.cgi N0 W0 empty label",
              "short http 80",
              "plain.example.org http 80 /p.cgi N0 W0",
              ".",
