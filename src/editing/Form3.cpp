@@ -1,5 +1,7 @@
 #include "editing/Form3.h"
 
+#include "tracklist/CDDB.h"
+
 #include "dialogs/CdlgEx.h"
 
 #include "dialogs/DialogSeam.h"
@@ -167,14 +169,13 @@ Form3::Form3() : QDialog(nullptr)
     Command5->setEnabled(false);
     Command2 = makeButton(this, "Command2", QStringLiteral("1043"), QStringLiteral("1043"),
                           rectOf(120, 4920, 1890, 495));
-    // The MP3 and CD database windows are not part of the program yet: their
-    // buttons are there, disabled.
+    // The MP3 window is not part of the program yet: its button is there, disabled.
     Command4 = makeButton(this, "Command4", QStringLiteral("1092"), QStringLiteral("1092"),
                           rectOf(4680, 4920, 1575, 495));
     Command4->setEnabled(false);
     Command6 = makeButton(this, "Command6", QStringLiteral("1138"), QStringLiteral("1138"),
                           rectOf(6360, 4920, 1575, 495));
-    Command6->setEnabled(false);
+    connect(Command6, &QPushButton::clicked, this, [this] { ShowCddbDialog(*this); });
     Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), QString(), rectOf(8040, 4920, 915, 495));
     Command3 = makeButton(this, "Command3", QStringLiteral("1044"), QStringLiteral("1044"),
                           rectOf(9060, 4920, 915, 495));

@@ -6,6 +6,8 @@
 #include "editing/Form3.h"
 #include "editing/Form6.h"
 #include "editing/TextEditor.h"
+#include "resources/Strings.h"
+#include "tracklist/CDDB.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -128,6 +130,24 @@ private slots:
         QVERIFY(!Form6::loaded());
     }
 
+    void readCdInfoButtonOpensTheCdDatabase()
+    {
+        // Without a CD drive the database window says so and does not open.
+        const auto saved = CDDB::drivesSource();
+        CDDB::drivesSource() = [] { return QStringList(); };
+        QStringList asked;
+        seam::setAnswerer([&asked](const seam::Question &q) -> QVariant {
+            asked << q.kind + QLatin1Char(':') + q.text;
+            return int(seam::vbOK);
+        });
+        Form3 &dlg = Form3::instance();
+        dlg.Command6->click();
+        CDDB::drivesSource() = saved;
+        QVERIFY(asked.contains(QStringLiteral("msgbox:") + ResString(1149)));
+        for (const QString &a : asked)
+            QVERIFY(!a.startsWith(QStringLiteral("dialog:CDDB")));
+    }
+
     void controlsCarryTheirNamesAndCaptionIds_data()
     {
         QTest::addColumn<QString>("window");
@@ -161,8 +181,8 @@ private slots:
         Form3 &dlg = Form3::instance();
         QVERIFY(Doc().DialogOpen); // raised when it is first loaded
         QCOMPARE(dlg.Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(!dlg.Command4->isEnabled()); // MP3 and CD database windows: not there yet
-        QVERIFY(!dlg.Command6->isEnabled());
+        QVERIFY(!dlg.Command4->isEnabled()); // the MP3 window: not there yet
+        QVERIFY(dlg.Command6->isEnabled());  // Read CD info
         QVERIFY(!dlg.Command5->isEnabled());
         QVERIFY(!dlg.Check1->isChecked());
         QVERIFY(dlg.Picture2->isHidden());
