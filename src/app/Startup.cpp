@@ -60,6 +60,7 @@ void InstallSubsystems(Form2 &w)
     }
 
     // Turns, flips, colours and exports.
+    w.InstallFaceTools();
 
     // About window.
 
