@@ -725,16 +725,15 @@ private slots:
             ans.save = [&](const seam::Question &) { return good; };
             w->faces[face].exportBtn->click();
             ans.save = [&](const seam::Question &) { return full; };
-            ans.msgAnswer = seam::vbNo; // "a folder" may first ask whether to replace it
+            ans.msgAnswer = seam::vbYes; // a folder's name first asks whether to replace it: yes
             w->faces[face].exportBtn->click();
             const QList<seam::Question> msgs = ans.of("msgbox");
             QVERIFY(!msgs.isEmpty());
             const seam::Question &m = msgs.last();
-            if (m.text.contains(QStringLiteral("could not be written"))) {
-                QVERIFY(m.text.contains(QDir::toNativeSeparators(full)));
-                QVERIFY(m.style & seam::vbCritical);
-                QCOMPARE(m.title, ResString(1100));
-            }
+            QVERIFY2(m.text.contains(QStringLiteral("could not be written")), qPrintable(m.text));
+            QVERIFY(m.text.contains(QDir::toNativeSeparators(full)));
+            QVERIFY(m.style & seam::vbCritical);
+            QCOMPARE(m.title, ResString(1100));
             QVERIFY(QFileInfo(full).isDir() || !QFile::exists(full));
             // The remembered name stays the last one written.
             ans.save = [&](const seam::Question &) { return QVariant(); };
