@@ -199,7 +199,62 @@ public:
     // ---- end of spines and printing
 
     // ---- Turns, flips, colours and exports (editing/FaceTools.cpp)
-    // (declarations of that area go here)
+    // Connects the L, R, H, V, C and Export buttons of the four faces (L, R, H
+    // and V start disabled) and makes the strip picture. Called once by
+    // InstallSubsystems.
+    void InstallFaceTools();
+    // Turns Img's picture by a quarter turn, to the right (clockwise) or to the
+    // left, while the progress window shows how far it has got; Cancel there
+    // stops it and leaves the picture and RotCount(Face) as they were. A
+    // completed turn replaces Img's picture (not the holder, not the working
+    // copy) and counts in RotCount(Face): left +1, right -1, wrapping from 3
+    // and -3 to 0. Does not redraw. A turn asked for while one runs does nothing.
+    void bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face);
+    bool TurnRunning = false;
+    // The progress window, created on first use.
+    class Form4 *ProgressWindow();
+    class Form4 *ProgressForm = nullptr; // made by ProgressWindow()
+    // L and R: turn the face's picture, then redraw the face.
+    void RotateButton_Click(int face, bool rightTurn);
+    void Command51_Click() { RotateButton_Click(FaceInner, false); }
+    void Command53_Click() { RotateButton_Click(FaceInner, true); }
+    void Command54_Click() { RotateButton_Click(FaceFront, false); }
+    void Command52_Click() { RotateButton_Click(FaceFront, true); }
+    void Command55_Click() { RotateButton_Click(FaceBack, false); }
+    void Command56_Click() { RotateButton_Click(FaceBack, true); }
+    void Command58_Click() { RotateButton_Click(FaceDisk, false); }
+    void Command57_Click() { RotateButton_Click(FaceDisk, true); }
+    // H and V: toggle FlipH / FlipV of the face, then redraw it.
+    void FlipButton_Click(int face, bool horizontal);
+    void Command43_Click() { FlipButton_Click(FaceInner, true); }
+    void Command44_Click() { FlipButton_Click(FaceInner, false); }
+    void Command46_Click() { FlipButton_Click(FaceFront, true); }
+    void Command45_Click() { FlipButton_Click(FaceFront, false); }
+    void Command47_Click() { FlipButton_Click(FaceBack, true); }
+    void Command48_Click() { FlipButton_Click(FaceBack, false); }
+    void Command50_Click() { FlipButton_Click(FaceDisk, true); }
+    void Command49_Click() { FlipButton_Click(FaceDisk, false); }
+    // C: the background colour through the colour dialog (faces 0 to 2: the
+    // view's and work picture's BackColor; the disc: DiskBackColor), then redraw.
+    void ColorButton_Click(int face);
+    void Command30_Click() { ColorButton_Click(FaceInner); }
+    void Command31_Click() { ColorButton_Click(FaceFront); }
+    void Command34_Click() { ColorButton_Click(FaceBack); }
+    void Command40_Click() { ColorButton_Click(FaceDisk); }
+    // Export: the composed face as a BMP file chosen in the save dialog; the
+    // back with Replace Sides on as the strip of spines and back panel.
+    void ExportButton_Click(int face);
+    void Command32_Click() { ExportButton_Click(FaceInner); }
+    void Command33_Click() { ExportButton_Click(FaceFront); }
+    void Command42_Click() { ExportButton_Click(FaceBack); }
+    void Command41_Click() { ExportButton_Click(FaceDisk); }
+    // The path last written by Export Inner, Export Front and Export Back.
+    QString InnerExportFile, FrontExportFile, BackExportFile;
+    // The back strip (millimetres, 150 x 117 mm, white), composed by Export Back
+    // with Replace Sides on. False (and Picture15 untouched) when the cut
+    // sliders leave no band of the back face.
+    PictureBox *Picture15 = nullptr;
+    bool ComposeBackStrip();
     // ---- end of turns, flips, colours and exports
 
     // ---- About window (app/About.cpp)

@@ -60,6 +60,7 @@ void InstallSubsystems(Form2 &w)
     }
 
     // Turns, flips, colours and exports.
+    w.InstallFaceTools();
 
     // About window.
     QObject::connect(w.Command12, &QPushButton::clicked, &w, &Form2::Command12_Click);

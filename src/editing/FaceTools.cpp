@@ -1,0 +1,336 @@
+// The face tools of the main window: quarter turns of a face's picture with
+// the progress window, the H and V flips, the background colour and the
+// export of a composed face as a BMP file.
+
+#include "editing/FaceTools.h"
+
+#include "app/Form2.h"
+#include "dialogs/CdlgEx.h"
+#include "dialogs/DialogSeam.h"
+#include "editing/Form4.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <algorithm>
+
+QImage OpaqueOnWhite(const QImage &picture)
+{
+    if (picture.isNull())
+        return QImage();
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    if (flat.isNull())
+        return flat;
+    flat.fill(Qt::white);
+    QPainter p(&flat);
+    p.drawImage(0, 0, picture);
+    p.end();
+    return flat;
+}
+
+QImage TurnTarget(const QImage &src)
+{
+    if (src.isNull())
+        return QImage();
+    QImage dst(src.height(), src.width(), QImage::Format_RGB32);
+    if (!dst.isNull()) {
+        dst.setDotsPerMeterX(src.dotsPerMeterY());
+        dst.setDotsPerMeterY(src.dotsPerMeterX());
+    }
+    return dst;
+}
+
+void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn, int toColumn)
+{
+    const int W = src.width(), H = src.height();
+    if (src.format() != QImage::Format_RGB32 || dst.format() != QImage::Format_RGB32 || dst.width() != H ||
+        dst.height() != W)
+        return;
+    fromColumn = std::max(0, fromColumn);
+    toColumn = std::min(W, toColumn);
+    if (fromColumn >= toColumn)
+        return;
+    const qsizetype stride = dst.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb *out = reinterpret_cast<QRgb *>(dst.bits());
+    // Row by row through the band: the source is read along its lines, and the
+    // few target lines of the band stay in the cache.
+    for (int y = 0; y < H; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        if (rightTurn) {
+            QRgb *column = out + (H - 1 - y); // (x, y) -> (H - 1 - y, x)
+            for (int x = fromColumn; x < toColumn; ++x)
+                column[qsizetype(x) * stride] = in[x];
+        } else {
+            QRgb *column = out + y; // (x, y) -> (y, W - 1 - x)
+            for (int x = fromColumn; x < toColumn; ++x)
+                column[qsizetype(W - 1 - x) * stride] = in[x];
+        }
+    }
+}
+
+int TurnBarMaximum(int width) { return width > 100 ? (width + 1) / 100 : 0; }
+
+bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No file name."));
+    if (image.isNull())
+        return fail(QStringLiteral("There is no picture."));
+    QSaveFile f(path);
+    // Never write straight into the target: a failed write keeps the old file.
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    QImageWriter writer(&f, "bmp");
+    if (!writer.write(image)) {
+        const QString text = f.error() != QFileDevice::NoError ? f.errorString() : writer.errorString();
+        f.cancelWriting();
+        return fail(text);
+    }
+    if (!f.commit())
+        return fail(f.errorString());
+    return true;
+}
+
+QRectF backstrip::Band(int slider1, int slider2, double viewWidth, const QSize &picture)
+{
+    if (!(viewWidth > 0) || picture.width() <= 0 || picture.height() <= 0)
+        return QRectF();
+    const double l = std::clamp(slider1 / viewWidth, 0.0, 1.0);
+    const double r = std::clamp(slider2 / viewWidth, 0.0, 1.0);
+    const double left = std::min(l, r) * picture.width();
+    const double width = std::abs(r - l) * picture.width();
+    if (!(width > 0))
+        return QRectF();
+    return QRectF(left, 0, width, picture.height());
+}
+
+// ---- The main window's handlers
+
+void Form2::InstallFaceTools()
+{
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceControls &fc = faces[f];
+        // Nothing to turn or flip until a picture is put into the face.
+        for (QPushButton *b : {fc.rotL, fc.rotR, fc.flipH, fc.flipV})
+            b->setEnabled(false);
+        connect(fc.rotL, &QPushButton::clicked, this, [this, f] { RotateButton_Click(f, false); });
+        connect(fc.rotR, &QPushButton::clicked, this, [this, f] { RotateButton_Click(f, true); });
+        connect(fc.flipH, &QPushButton::clicked, this, [this, f] { FlipButton_Click(f, true); });
+        connect(fc.flipV, &QPushButton::clicked, this, [this, f] { FlipButton_Click(f, false); });
+        connect(fc.color, &QPushButton::clicked, this, [this, f] { ColorButton_Click(f); });
+        connect(fc.exportBtn, &QPushButton::clicked, this, [this, f] { ExportButton_Click(f); });
+    }
+    if (!Picture15) {
+        // The strip has the resolution of the work pictures.
+        Picture15 = new PictureBox(this, faces[FaceBack].work->surface().twipsPerPixel(), 0.0);
+        Picture15->setObjectName(QStringLiteral("Picture15"));
+        Picture15->hide();
+        Picture15->surface().setScaleMode(DrawSurface::Millimeters);
+        Picture15->setBackColor(0xFFFFFF);
+        Picture15->setOuterSize(backstrip::Width, backstrip::Height);
+    }
+}
+
+Form4 *Form2::ProgressWindow()
+{
+    if (!ProgressForm)
+        ProgressForm = new Form4(this);
+    return ProgressForm;
+}
+
+void Form2::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
+{
+    // The turn's state is shared: a turn asked for while one runs (from an
+    // event let through by the first) must not disturb it.
+    if (TurnRunning)
+        return;
+    LabelDocument &d = Doc();
+    d.RotateCancel = false;
+    if (!Img.hasPicture())
+        return; // nothing to turn, nothing to count
+
+    // The picture as the turn's white work area holds it, and the turned
+    // picture, H pixels wide and W high.
+    const QImage src = OpaqueOnWhite(Img.picture());
+    QImage dst = TurnTarget(src);
+    if (src.isNull() || dst.isNull()) {
+        seam::MsgBox(QStringLiteral("There is not enough memory to turn this picture (%1 x %2 pixels).")
+                         .arg(Img.picture().width())
+                         .arg(Img.picture().height()),
+                     seam::vbOKOnly | seam::vbCritical);
+        return;
+    }
+    TurnRunning = true;
+
+    Form4 *progress = ProgressWindow();
+    progress->Label1->setText(ResString(1062));
+    progress->setWindowTitle(ResString(1063));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int W = src.width();
+    if (const int max = TurnBarMaximum(W))
+        progress->ProgressBar1->setMaximum(max);
+    progress->show();
+    progress->repaint();
+
+    // Events run (and the bar moves) once every 101 columns, before the column
+    // at columns 100, 201, 302 ...; the columns between two stops are turned
+    // in one go.
+    int counter = 0;
+    int bandStart = 0;
+    for (int x = 0; x < W; ++x) {
+        if (++counter > 100) {
+            TurnColumns(src, dst, RightTurn, bandStart, x);
+            bandStart = x;
+            QCoreApplication::processEvents();
+            progress->ProgressBar1->setValue(progress->ProgressBar1->value() + 1);
+            counter = 0;
+            if (d.RotateCancel)
+                break;
+        }
+    }
+    if (!d.RotateCancel)
+        TurnColumns(src, dst, RightTurn, bandStart, W);
+
+    QApplication::restoreOverrideCursor();
+    progress->ProgressBar1->setValue(0);
+    progress->Label1->setText(QString());
+    progress->hide();
+    TurnRunning = false;
+
+    if (d.RotateCancel)
+        return; // the picture and the count stay as they were
+    Img.setPicture(dst);
+    std::int16_t &count = d.RotCount[Face & 3];
+    if (RightTurn)
+        count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);
+    else
+        count = count < 3 ? std::int16_t(count + 1) : std::int16_t(0);
+}
+
+void Form2::RotateButton_Click(int face, bool rightTurn)
+{
+    if (face < 0 || face >= FaceCount || TurnRunning)
+        return;
+    bmp_rotate(*faces[face].source, rightTurn, std::int16_t(face));
+    redrawFace(face);
+}
+
+void Form2::FlipButton_Click(int face, bool horizontal)
+{
+    if (face < 0 || face >= FaceCount)
+        return;
+    LabelDocument &d = Doc();
+    VbBool &flag = horizontal ? d.FlipH[face] : d.FlipV[face];
+    flag = flag == VbTrue ? VbFalse : VbTrue;
+    redrawFace(face);
+}
+
+void Form2::ColorButton_Click(int face)
+{
+    if (face < 0 || face >= FaceCount)
+        return;
+    LabelDocument &d = Doc();
+    FaceControls &fc = faces[face];
+    // The dialog opens with the present colour; a cancelled dialog leaves it.
+    cdlg->RGBResult = face == FaceDisk ? d.DiskBackColor : fc.view->BackColor();
+    cdlg->hOwner = this;
+    cdlg->flags = 3;
+    d.DialogOpen = true;
+    cdlg->ShowColor();
+    d.DialogOpen = false;
+    if (face == FaceDisk) {
+        d.DiskBackColor = cdlg->RGBResult;
+    } else {
+        fc.view->setBackColor(cdlg->RGBResult);
+        fc.work->setBackColor(fc.view->BackColor());
+    }
+    redrawFace(face);
+}
+
+bool Form2::ComposeBackStrip()
+{
+    if (!Picture15)
+        return false;
+    const QImage &back = faces[FaceBack].work->surface().image();
+    const QRectF band =
+        backstrip::Band(Slider1->value(), Slider2->value(), faces[FaceBack].view->Width(), back.size());
+    if (band.isEmpty())
+        return false;
+    using namespace backstrip;
+    DrawSurface &s = Picture15->surface();
+    s.Cls();
+    // The left spine turned by a half turn, so that its text reads upwards.
+    s.PaintPicture(Picture26->surface().image(), SpineWidth, Height, -SpineWidth, -Height);
+    s.PaintPicture(Picture7->surface().image(), RightSpineLeft, 0, SpineWidth, Height);
+    s.PaintPicture(back, PanelLeft, 0, PanelWidth, Height, band.x(), band.y(), band.width(), band.height());
+    s.flush();
+    return true;
+}
+
+void Form2::ExportButton_Click(int face)
+{
+    if (face < 0 || face >= FaceCount)
+        return;
+    LabelDocument &d = Doc();
+    QString *remembered = nullptr;
+    switch (face) {
+    case FaceInner: remembered = &InnerExportFile; break;
+    case FaceFront: remembered = &FrontExportFile; break;
+    case FaceBack: remembered = &BackExportFile; break;
+    default: break; // the disc's dialog starts with the dialog object's last name
+    }
+
+    cdlg->Filter = ResString(1060);
+    d.DialogOpen = true;
+    cdlg->hOwner = this;
+    cdlg->flags = CdlgEx::OverwritePrompt;
+    if (remembered)
+        cdlg->filename = *remembered;
+    cdlg->ShowSave();
+    d.DialogOpen = false;
+    if (cdlg->Cancel())
+        return;
+
+    const QString name = cdlg->filename;
+    if (!name.isEmpty()) {
+        QImage picture;
+        bool ready = true;
+        if (face == FaceBack && Check3->checkState() == Qt::Checked) {
+            if (ComposeBackStrip()) {
+                picture = Picture15->surface().image();
+            } else {
+                // Equal cut sliders leave no back panel to export.
+                seam::MsgBox(ResString(1055), seam::vbOKOnly | seam::vbCritical);
+                ready = false;
+            }
+        } else {
+            picture = faces[face].work->surface().image();
+        }
+        if (ready) {
+            QString why;
+            if (WriteBmpFile(picture, name, &why)) {
+                if (remembered)
+                    *remembered = name;
+            } else {
+                seam::MsgBox(QStringLiteral("The picture could not be written to\n%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(name), why),
+                             seam::vbOKOnly | seam::vbCritical, ResString(1100));
+            }
+        }
+    }
+    if (face == FaceDisk || face == FaceBack)
+        redrawFace(face);
+}

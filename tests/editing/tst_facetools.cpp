@@ -1,0 +1,862 @@
+// The face tools on the real main window: quarter turns with the progress
+// window, flips, background colours and the export of a face as a BMP file.
+
+#include "Sandbox.h"
+
+#include "app/Form2.h"
+#include "app/Startup.h"
+#include "dialogs/CdlgEx.h"
+#include "dialogs/DialogSeam.h"
+#include "document/SharedProcs.h"
+#include "editing/FaceTools.h"
+#include "editing/Form4.h"
+#include "resources/Strings.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+// Answers the questions of the window and records them.
+struct Answers {
+    QList<seam::Question> asked;
+    QList<bool> dialogOpen;            // Doc().DialogOpen when each question came
+    std::function<QVariant(const seam::Question &)> save; // kind "save"
+    QVariant colour;                   // kind "color"; invalid = Cancel
+    int msgAnswer = seam::vbOK;
+
+    void install()
+    {
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            asked << q;
+            dialogOpen << Doc().DialogOpen;
+            if (q.kind == QLatin1String("save"))
+                return save ? save(q) : QVariant();
+            if (q.kind == QLatin1String("color"))
+                return colour;
+            return msgAnswer;
+        });
+    }
+    QList<seam::Question> of(const char *kind) const
+    {
+        QList<seam::Question> r;
+        for (const seam::Question &q : asked)
+            if (q.kind == QLatin1String(kind))
+                r << q;
+        return r;
+    }
+};
+
+QVariantMap detailOf(const seam::Question &q) { return q.detail.toMap(); }
+
+// A picture whose every pixel has its own colour.
+QImage numbered(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
+    return img;
+}
+
+QImage noise(int w, int h, unsigned seed)
+{
+    std::mt19937 rnd(seed);
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
+    return img;
+}
+
+// Vertical stripes of the given colours, equally wide.
+QImage stripes(int w, int h, const QList<QRgb> &colours)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x) {
+        const QRgb c = colours[std::min<int>(colours.size() - 1, x * colours.size() / w)];
+        for (int y = 0; y < h; ++y)
+            img.setPixel(x, y, c);
+    }
+    return img;
+}
+
+bool near(QRgb a, QRgb b, int tol = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reads a written file as a BMP, whatever its name says.
+QImage readBmp(const QString &path, QByteArray *format = nullptr)
+{
+    QImageReader r(path, "bmp");
+    r.setDecideFormatFromContent(true);
+    if (format)
+        *format = r.format();
+    return r.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// Same pixels, ignoring the unused alpha byte.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size())
+        return false;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
+                return false;
+    }
+    return true;
+}
+
+const QRgb Red = qRgb(230, 20, 20), Green = qRgb(20, 200, 40), Blue = qRgb(30, 40, 220),
+           Yellow = qRgb(240, 220, 30), Cyan = qRgb(20, 220, 230), Magenta = qRgb(220, 20, 200);
+
+} // namespace
+
+class FaceToolsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    std::unique_ptr<QTemporaryDir> m_case; // a fresh folder for every test case
+    std::unique_ptr<Form2> w;
+    Answers ans;
+
+    QString path(const QString &name) const { return m_case->filePath(name); }
+    // Puts `img` into the face through its loader (a PNG file keeps every pixel).
+    void load(int face, const QImage &img, const QString &name = QStringLiteral("pic.png"))
+    {
+        QVERIFY(img.save(path(name), "PNG"));
+        QVERIFY(w->LoadFacePicture(face, path(name), true));
+        w->redrawFace(face);
+        showTab(face);
+    }
+    QImage source(int face) const { return w->faces[face].source->picture(); }
+    // Shows the tab that holds the face (the other tabs' pages are disabled).
+    void showTab(int face) { w->TabStrip1->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
+
+    // Paints a pixel that only this test puts there: a redraw of the face wipes it.
+    void markWork(int face)
+    {
+        w->faces[face].work->surface().imageForWriting().setPixel(0, 0, qRgb(1, 2, 3));
+    }
+    bool marked(int face) const
+    {
+        return (w->faces[face].work->surface().image().pixel(0, 0) & 0xFFFFFF) == 0x010203u;
+    }
+
+private slots:
+    void init()
+    {
+        m_case = std::make_unique<QTemporaryDir>(m_root.filePath(QStringLiteral("case-XXXXXX")));
+        QVERIFY(m_case->isValid());
+        ResetDoc();
+        Doc().AppFolder = m_case->path() + QLatin1Char('/');
+        w = std::make_unique<Form2>();
+        InstallSubsystems(*w);
+        ans = Answers();
+        ans.install();
+        w->Form_Load(QString());
+    }
+    void cleanup()
+    {
+        w.reset();
+        seam::setAnswerer({});
+    }
+
+    // ---- Quarter turns
+
+    void turnsMovePixels()
+    {
+        const QImage pic = numbered(3, 2);
+        load(FaceFront, pic);
+        const QImage held = w->faces[FaceFront].holder->surface().image();
+        const QByteArray copy = fileBytes(GetTempDir() + WorkingCopyName(FaceFront));
+        QVERIFY(!copy.isEmpty());
+        const FaceControls &fc = w->faces[FaceFront];
+        QVERIFY(fc.rotL->isEnabled() && fc.rotR->isEnabled());
+
+        fc.rotR->click();
+        QImage r = source(FaceFront);
+        QCOMPARE(r.size(), QSize(2, 3));
+        QCOMPARE(r.pixel(1, 0), pic.pixel(0, 0));
+        QCOMPARE(r.pixel(0, 2), pic.pixel(2, 1));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
+        QCOMPARE(int(Doc().RotCount[FaceFront]), -1);
+
+        // Back to the start, then one to the left.
+        fc.rotL->click();
+        QVERIFY(samePixels(source(FaceFront), pic));
+        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        fc.rotL->click();
+        const QImage l = source(FaceFront);
+        QCOMPARE(l.size(), QSize(2, 3));
+        QCOMPARE(l.pixel(0, 2), pic.pixel(0, 0));
+        QCOMPARE(l.pixel(1, 0), pic.pixel(2, 1));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(l.pixel(y, 3 - 1 - x), pic.pixel(x, y));
+
+        // Four turns one way give the picture back; the holder and the working copy never change.
+        for (int i = 0; i < 3; ++i)
+            fc.rotL->click();
+        QVERIFY(samePixels(source(FaceFront), pic));
+        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QVERIFY(samePixels(w->faces[FaceFront].holder->surface().image(), held));
+        QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
+        QCOMPARE(fileBytes(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+
+        // The face shows the turned picture: a left half red / right half blue
+        // picture turned right has red on top.
+        load(FaceInner, stripes(40, 20, {Red, Blue}), QStringLiteral("rb.png"));
+        w->faces[FaceInner].rotR->click();
+        const QImage &work = w->faces[FaceInner].work->surface().image();
+        QVERIFY(near(work.pixel(work.width() / 2, work.height() / 5), Red));
+        QVERIFY(near(work.pixel(work.width() / 2, work.height() * 4 / 5), Blue));
+    }
+
+    // Wide pictures are turned a band at a time: the result is the exact quarter turn.
+    void turnsWidePictures_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1 x 1") << 1 << 1;
+        QTest::newRow("100 columns") << 100 << 7;
+        QTest::newRow("101 columns") << 101 << 3;
+        QTest::newRow("across stops") << 457 << 211;
+        QTest::newRow("one row") << 1000 << 1;
+    }
+    void turnsWidePictures()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QImage pic = noise(width, height, unsigned(width * 131 + height));
+        load(FaceDisk, pic);
+        w->faces[FaceDisk].rotR->click();
+        QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
+        w->faces[FaceDisk].rotL->click();
+        w->faces[FaceDisk].rotL->click();
+        QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(-90))));
+        QCOMPARE(int(Doc().RotCount[FaceDisk]), 1);
+    }
+
+    // A transparent picture is turned as it shows on the turn's white work area.
+    void turnLaysTransparencyOnWhite()
+    {
+        QImage pic(4, 2, QImage::Format_ARGB32);
+        pic.fill(Qt::transparent);
+        pic.setPixel(0, 0, qRgba(200, 10, 10, 255));
+        load(FaceBack, pic);
+        w->faces[FaceBack].rotR->click();
+        const QImage r = source(FaceBack);
+        QVERIFY(!r.hasAlphaChannel());
+        QCOMPARE(r.pixel(1, 0) & 0xFFFFFF, 0xC80A0Au);
+        QCOMPARE(r.pixel(0, 3) & 0xFFFFFF, 0xFFFFFFu);
+    }
+
+    void rotCountWraps_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("left from 0") << 0 << false << 1;
+        QTest::newRow("left from 2") << 2 << false << 3;
+        QTest::newRow("left from 3") << 3 << false << 0;
+        QTest::newRow("left from -3") << -3 << false << -2;
+        QTest::newRow("right from 0") << 0 << true << -1;
+        QTest::newRow("right from -2") << -2 << true << -3;
+        QTest::newRow("right from -3") << -3 << true << 0;
+        QTest::newRow("right from 3") << 3 << true << 2;
+    }
+    void rotCountWraps()
+    {
+        QFETCH(int, start);
+        QFETCH(bool, right);
+        QFETCH(int, expected);
+        load(FaceInner, numbered(5, 4));
+        Doc().RotCount[FaceInner] = std::int16_t(start);
+        w->bmp_rotate(*w->faces[FaceInner].source, right, FaceInner);
+        QCOMPARE(int(Doc().RotCount[FaceInner]), expected);
+        for (int f : {FaceFront, FaceBack, FaceDisk})
+            QCOMPARE(int(Doc().RotCount[f]), 0);
+    }
+
+    void rotCountByButtons()
+    {
+        load(FaceBack, numbered(6, 2));
+        QPushButton *l = w->faces[FaceBack].rotL, *r = w->faces[FaceBack].rotR;
+        const int lefts[] = {1, 2, 3, 0};
+        for (int expected : lefts) {
+            l->click();
+            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+        }
+        const int rights[] = {-1, -2, -3, 0};
+        for (int expected : rights) {
+            r->click();
+            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+        }
+        l->click();
+        r->click();
+        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        // A new picture starts uncounted.
+        l->click();
+        load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
+        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+    }
+
+    void progressWindow_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("moves"); // of the last turn
+        QTest::newRow("100 columns") << QList<int>{100} << 100 << 0;
+        QTest::newRow("101 columns") << QList<int>{101} << 1 << 1;
+        QTest::newRow("1000 columns") << QList<int>{1000} << 10 << 9;
+        QTest::newRow("1000 then 100") << QList<int>{1000, 100} << 10 << 0;
+        QTest::newRow("202 columns") << QList<int>{202} << 2 << 2;
+    }
+    void progressWindow()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(int, max);
+        QFETCH(int, moves);
+        Form4 *f4 = w->ProgressWindow();
+        QCOMPARE(f4, w->ProgressWindow()); // made once
+        QCOMPARE(f4->ProgressBar1->maximum(), 100);
+        QCOMPARE(f4->Command1->text(), ResString(1044));
+        QList<int> values;
+        connect(f4->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
+        struct Seen {
+            QString label, title;
+            bool visible = false, hourglass = false;
+        } seen;
+        bool looked = false;
+        for (int width : widths) {
+            values.clear();
+            load(FaceFront, numbered(width, 2), QStringLiteral("w%1.png").arg(width));
+            QTimer::singleShot(0, this, [&] {
+                looked = true;
+                seen = {f4->Label1->text(), f4->windowTitle(), f4->isVisible(),
+                        QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor};
+            });
+            looked = false;
+            w->faces[FaceFront].rotR->click();
+            QCOMPARE(source(FaceFront).size(), QSize(2, width));
+        }
+        QCOMPARE(f4->ProgressBar1->maximum(), max);
+        QList<int> expected;
+        for (int i = 1; i <= moves; ++i)
+            expected << i;
+        if (moves)
+            expected << 0;
+        QCOMPARE(values, expected);
+        if (moves) {
+            // Events ran during the turn: the window was up with its texts.
+            QVERIFY(looked);
+            QCOMPARE(seen.label, ResString(1062));
+            QCOMPARE(seen.title, ResString(1063));
+            QVERIFY(seen.visible);
+            QVERIFY(seen.hourglass);
+        } else {
+            QCoreApplication::processEvents();
+        }
+        // Afterwards: hidden, empty label, bar at 0, pointer back.
+        QVERIFY(!f4->isVisible());
+        QCOMPARE(f4->Label1->text(), QString());
+        QCOMPARE(f4->ProgressBar1->value(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void cancelLeavesPicture_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void cancelLeavesPicture()
+    {
+        QFETCH(bool, byCloseBox);
+        const QImage pic = noise(700, 30, 7);
+        load(FaceFront, pic);
+        Doc().RotCount[FaceFront] = 2;
+        Form4 *f4 = w->ProgressWindow();
+        int stopsAfterCancel = -1;
+        QTimer::singleShot(0, this, [&] {
+            if (byCloseBox)
+                f4->close();
+            else
+                QTest::mouseClick(f4->Command1, Qt::LeftButton);
+            stopsAfterCancel = f4->ProgressBar1->value();
+        });
+        const QImage before = w->faces[FaceFront].work->surface().image().copy();
+        w->faces[FaceFront].rotL->click();
+        QVERIFY(Doc().RotateCancel);
+        QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
+        QVERIFY(samePixels(source(FaceFront), pic));
+        QCOMPARE(int(Doc().RotCount[FaceFront]), 2);
+        QVERIFY(!f4->isVisible());
+        QCOMPARE(f4->ProgressBar1->value(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        // The button still redraws the face, which shows the unturned picture.
+        QVERIFY(samePixels(w->faces[FaceFront].work->surface().image(), before));
+
+        // The next turn starts afresh and completes.
+        w->faces[FaceFront].rotL->click();
+        QVERIFY(!Doc().RotateCancel);
+        QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
+        QCOMPARE(int(Doc().RotCount[FaceFront]), 3);
+    }
+
+    // A picture of at most 100 columns lets no events run: Cancel comes too late.
+    void narrowPictureCannotBeCancelled()
+    {
+        const QImage pic = numbered(100, 50);
+        load(FaceInner, pic);
+        QTimer::singleShot(0, w->ProgressWindow()->Command1, &QPushButton::click);
+        w->faces[FaceInner].rotR->click();
+        QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
+        QCOMPARE(int(Doc().RotCount[FaceInner]), -1);
+    }
+
+    // A turn asked for while one runs changes nothing of the running one.
+    void secondTurnDuringTurnIsRefused()
+    {
+        const QImage other = numbered(9, 5);
+        load(FaceFront, other);
+        const QImage pic = noise(450, 20, 3);
+        load(FaceDisk, pic);
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            ran = true;
+            QVERIFY(w->TurnRunning);
+            QVERIFY(w->faces[FaceDisk].rotL->isEnabled());
+            w->faces[FaceDisk].rotL->click();
+            w->Command58_Click();
+            w->bmp_rotate(*w->faces[FaceFront].source, true, FaceFront);
+        });
+        w->Command57_Click();
+        QVERIFY(ran);
+        QVERIFY(!w->TurnRunning);
+        QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
+        QCOMPARE(int(Doc().RotCount[FaceDisk]), -1);
+        QVERIFY(samePixels(source(FaceFront), other));
+        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+    }
+
+    void turnWithoutPictureDoesNothing()
+    {
+        w->bmp_rotate(*w->faces[FaceInner].source, true, FaceInner);
+        QVERIFY(source(FaceInner).isNull());
+        QCOMPARE(int(Doc().RotCount[FaceInner]), 0);
+        QVERIFY(!w->ProgressWindow()->isVisible());
+    }
+
+    // ---- Flips
+
+    void flipsToggle_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<bool>("horizontal");
+        for (int f = 0; f < FaceCount; ++f) {
+            QTest::addRow("face %d H", f) << f << true;
+            QTest::addRow("face %d V", f) << f << false;
+        }
+    }
+    void flipsToggle()
+    {
+        QFETCH(int, face);
+        QFETCH(bool, horizontal);
+        if (face == FaceDisk)
+            w->Check9->setChecked(false); // the whole picture, not only the disc
+        // Left half red, right half blue; or top red, bottom blue.
+        QImage pic = stripes(60, 60, {Red, Blue});
+        if (!horizontal)
+            pic = pic.transformed(QTransform().rotate(90)).mirrored(true, false);
+        load(face, pic);
+        const FaceControls &fc = w->faces[face];
+        QVERIFY(fc.flipH->isEnabled() && fc.flipV->isEnabled());
+        const QImage before = fc.work->surface().image().copy();
+        const auto probe = [&](double fx, double fy) {
+            const QImage &img = fc.work->surface().image();
+            return img.pixel(int(img.width() * fx), int(img.height() * fy));
+        };
+        const double ax = horizontal ? 0.2 : 0.4, ay = horizontal ? 0.4 : 0.2;
+        QVERIFY(near(probe(ax, ay), Red));
+
+        (horizontal ? fc.flipH : fc.flipV)->click();
+        const VbBool flag = horizontal ? Doc().FlipH[face] : Doc().FlipV[face];
+        QCOMPARE(flag, VbTrue);
+        QCOMPARE(horizontal ? Doc().FlipV[face] : Doc().FlipH[face], VbFalse);
+        QVERIFY(near(probe(ax, ay), Blue));
+        QVERIFY(source(face) == pic || samePixels(source(face), pic)); // the picture itself is not changed
+
+        (horizontal ? fc.flipH : fc.flipV)->click();
+        QCOMPARE(horizontal ? Doc().FlipH[face] : Doc().FlipV[face], VbFalse);
+        QVERIFY(samePixels(fc.work->surface().image(), before));
+    }
+
+    // ---- Background colours
+
+    void colourOfFrontAndBack_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::newRow("front inner") << int(FaceInner);
+        QTest::newRow("front") << int(FaceFront);
+        QTest::newRow("back") << int(FaceBack);
+    }
+    void colourOfFrontAndBack()
+    {
+        QFETCH(int, face);
+        showTab(face);
+        const FaceControls &fc = w->faces[face];
+        QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
+        const OleColor chosen = 0x00336699; // BGR: red 0x99, green 0x66, blue 0x33
+        ans.colour = uint(chosen);
+        fc.color->click();
+        const QList<seam::Question> asked = ans.of("color");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(detailOf(asked[0]).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // opens on the present colour
+        QVERIFY(ans.dialogOpen.last());
+        QVERIFY(!Doc().DialogOpen);
+        QCOMPARE(fc.view->BackColor(), chosen);
+        QCOMPARE(fc.work->BackColor(), chosen);
+        const QImage &img = fc.work->surface().image();
+        QCOMPARE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, 0x996633u);
+
+        // Cancel: the colour and what the face shows stay.
+        ans.colour = QVariant();
+        fc.color->click();
+        QCOMPARE(detailOf(ans.of("color").last()).value(QStringLiteral("color")).toUInt(), uint(chosen));
+        QCOMPARE(fc.view->BackColor(), chosen);
+        QCOMPARE(fc.work->BackColor(), chosen);
+        QCOMPARE(fc.work->surface().image().pixel(10, 10) & 0xFFFFFF, 0x996633u);
+        // The other faces keep theirs.
+        for (int f = 0; f < 3; ++f)
+            if (f != face)
+                QCOMPARE(w->faces[f].view->BackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+    }
+
+    void colourOfDisc()
+    {
+        showTab(FaceDisk);
+        const FaceControls &fc = w->faces[FaceDisk];
+        ans.colour = uint(0x0000C000); // green
+        fc.color->click();
+        QCOMPARE(detailOf(ans.of("color").last()).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu);
+        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        // The disc takes the colour, the square around it stays white.
+        const QImage &img = fc.work->surface().image();
+        QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
+        QCOMPARE(img.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
+        QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(fc.work->BackColor(), OleColor(0xFFFFFF));
+
+        ans.colour = QVariant();
+        fc.color->click();
+        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        QCOMPARE(fc.work->surface().image().pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
+    }
+
+    // ---- Export
+
+    void exportWritesTheFace_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<bool>("redraws");
+        QTest::newRow("inner") << int(FaceInner) << false;
+        QTest::newRow("front") << int(FaceFront) << false;
+        QTest::newRow("back") << int(FaceBack) << true;
+        QTest::newRow("disc") << int(FaceDisk) << true;
+    }
+    void exportWritesTheFace()
+    {
+        QFETCH(int, face);
+        QFETCH(bool, redraws);
+        const FaceControls &fc = w->faces[face];
+        load(face, stripes(50, 30, {Red, Green, Blue}));
+        w->Slider1->setValue(1000); // without Replace Sides the sliders do not matter
+        markWork(face);
+        const QImage work = fc.work->surface().image().copy();
+        const QString target = path(QStringLiteral("face%1.bmp").arg(face));
+        ans.save = [&](const seam::Question &) { return target; };
+        fc.exportBtn->click();
+
+        const QList<seam::Question> asked = ans.of("save");
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(ans.dialogOpen.last());
+        QVERIFY(!Doc().DialogOpen);
+        QCOMPARE(detailOf(asked[0]).value(QStringLiteral("filter")).toString(), ResString(1060));
+        QCOMPARE(detailOf(asked[0]).value(QStringLiteral("flags")).toInt(), 2);
+        QByteArray format;
+        const QImage written = readBmp(target, &format);
+        QCOMPARE(format, QByteArray("bmp"));
+        QCOMPARE(written.size(), work.size());
+        QVERIFY(samePixels(written, work)); // the work picture as it was composed
+        QCOMPARE(marked(face), !redraws);
+        QVERIFY(ans.of("msgbox").isEmpty());
+
+        // The next dialog opens with the path chosen (the disc: with the dialog's last name).
+        ans.save = [&](const seam::Question &) { return QVariant(); };
+        fc.exportBtn->click();
+        QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), target);
+    }
+
+    void exportDiscStartsWithLastName()
+    {
+        // A Load picks a picture; the disc's export dialog opens with that name.
+        const QString pic = path(QStringLiteral("disc.png"));
+        QVERIFY(stripes(20, 20, {Red}).save(pic));
+        ans.save = [&](const seam::Question &) { return QVariant(); };
+        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
+            ans.asked << q;
+            if (q.kind == QLatin1String("open"))
+                return pic;
+            return QVariant();
+        });
+        showTab(FaceDisk);
+        w->faces[FaceDisk].load->click();
+        QCOMPARE(tagOf(w->faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
+        w->faces[FaceDisk].exportBtn->click();
+        QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), pic);
+        QCOMPARE(QImage(pic).size(), QSize(20, 20)); // cancelled: the picture file is untouched
+        // The front's own remembered name is empty.
+        showTab(FaceFront);
+        w->faces[FaceFront].exportBtn->click();
+        QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), QString());
+    }
+
+    void exportCancelAndEmptyName_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<bool>("redrawsOnEmpty");
+        QTest::newRow("inner") << int(FaceInner) << false;
+        QTest::newRow("front") << int(FaceFront) << false;
+        QTest::newRow("back") << int(FaceBack) << true;
+        QTest::newRow("disc") << int(FaceDisk) << true;
+    }
+    void exportCancelAndEmptyName()
+    {
+        QFETCH(int, face);
+        QFETCH(bool, redrawsOnEmpty);
+        showTab(face);
+        const FaceControls &fc = w->faces[face];
+        const QString first = path(QStringLiteral("first%1.bmp").arg(face));
+        ans.save = [&](const seam::Question &) { return first; };
+        fc.exportBtn->click();
+        QVERIFY(QFile::exists(first));
+        const QStringList filesBefore = QDir(m_case->path()).entryList(QDir::Files);
+
+        // Cancel: nothing written, no redraw.
+        markWork(face);
+        ans.save = [&](const seam::Question &) { return QVariant(); };
+        fc.exportBtn->click();
+        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(marked(face));
+        QCOMPARE(QDir(m_case->path()).entryList(QDir::Files), filesBefore);
+
+        // OK without a name: nothing written, the remembered name stays.
+        ans.save = [&](const seam::Question &) { return QString(); };
+        fc.exportBtn->click();
+        QCOMPARE(marked(face), !redrawsOnEmpty);
+        QCOMPARE(QDir(m_case->path()).entryList(QDir::Files), filesBefore);
+        if (face != FaceDisk) {
+            ans.save = [&](const seam::Question &) { return QVariant(); };
+            fc.exportBtn->click();
+            QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), first);
+        }
+        QVERIFY(ans.of("msgbox").isEmpty());
+    }
+
+    void exportNameWithoutExtension()
+    {
+        const QString target = path(QStringLiteral("noext"));
+        ans.save = [&](const seam::Question &) { return target; };
+        w->faces[FaceInner].exportBtn->click();
+        QVERIFY(QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".bmp")));
+        QCOMPARE(readBmp(target).size(), w->faces[FaceInner].work->surface().image().size());
+    }
+
+    void exportReplacesAfterAsking()
+    {
+        const QString target = path(QStringLiteral("old.bmp"));
+        QVERIFY(stripes(8, 8, {Red}).save(target, "BMP"));
+        ans.save = [&](const seam::Question &) { return target; };
+        ans.msgAnswer = seam::vbYes;
+        w->faces[FaceFront].exportBtn->click();
+        QCOMPARE(ans.of("msgbox").size(), 1); // the overwrite question
+        QCOMPARE(readBmp(target).size(), w->faces[FaceFront].work->surface().image().size());
+    }
+
+    void exportFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing folder") << QStringLiteral("no/such/folder/face.bmp");
+        QTest::newRow("a folder") << QStringLiteral("adir");
+    }
+    void exportFailureIsReported()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_case->path()).mkpath(QStringLiteral("adir")));
+        const QString full = path(target);
+        for (int face : {FaceInner, FaceBack}) {
+            const QString good = path(QStringLiteral("good%1.bmp").arg(face));
+            showTab(face);
+            ans.asked.clear();
+            ans.save = [&](const seam::Question &) { return good; };
+            w->faces[face].exportBtn->click();
+            ans.save = [&](const seam::Question &) { return full; };
+            ans.msgAnswer = seam::vbYes; // a folder's name first asks whether to replace it: yes
+            w->faces[face].exportBtn->click();
+            const QList<seam::Question> msgs = ans.of("msgbox");
+            QVERIFY(!msgs.isEmpty());
+            const seam::Question &m = msgs.last();
+            QVERIFY2(m.text.contains(QStringLiteral("could not be written")), qPrintable(m.text));
+            QVERIFY(m.text.contains(QDir::toNativeSeparators(full)));
+            QVERIFY(m.style & seam::vbCritical);
+            QCOMPARE(m.title, ResString(1100));
+            QVERIFY(QFileInfo(full).isDir() || !QFile::exists(full));
+            // The remembered name stays the last one written.
+            ans.save = [&](const seam::Question &) { return QVariant(); };
+            w->faces[face].exportBtn->click();
+            QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), good);
+        }
+    }
+
+    void writeBmpReportsFailure()
+    {
+        QString why;
+        QVERIFY(!WriteBmpFile(numbered(3, 3), path(QStringLiteral("nope/x.bmp")), &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!WriteBmpFile(QImage(), path(QStringLiteral("x.bmp")), &why));
+        QVERIFY(!QFile::exists(path(QStringLiteral("x.bmp"))));
+        QVERIFY(WriteBmpFile(numbered(3, 3), path(QStringLiteral("y.bmp")), &why));
+        QVERIFY(samePixels(readBmp(path(QStringLiteral("y.bmp"))), numbered(3, 3)));
+    }
+
+    // ---- Export Back with Replace Sides: the strip with its spines
+
+    void backStrip_data()
+    {
+        QTest::addColumn<double>("left");  // slider positions as fractions of the view's width
+        QTest::addColumn<double>("right");
+        QTest::addColumn<QList<QRgb>>("panel"); // the colours across the back panel, in order
+        const QList<QRgb> all{Red, Green, Blue, Yellow};
+        QTest::newRow("whole") << 0.0 << 1.0 << all;
+        QTest::newRow("middle half") << 0.25 << 0.75 << QList<QRgb>{Green, Blue};
+        QTest::newRow("crossed") << 0.75 << 0.25 << QList<QRgb>{Green, Blue};
+        QTest::newRow("right half") << 0.5 << 1.0 << QList<QRgb>{Blue, Yellow};
+    }
+    void backStrip()
+    {
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(QList<QRgb>, panel);
+        load(FaceBack, stripes(400, 300, {Red, Green, Blue, Yellow}));
+        w->Check3->setChecked(true); // Replace Sides (draws the spine texts)
+        // Spines that tell their sides and their ends apart: the left one cyan
+        // at its top, the right one magenta at its top, black below.
+        for (auto [pb, top] : {std::pair{w->Picture26, Cyan}, std::pair{w->Picture7, Magenta}}) {
+            QImage &img = pb->surface().imageForWriting();
+            img.fill(Qt::black);
+            for (int y = 0; y < img.height() / 2; ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    img.setPixel(x, y, top);
+        }
+        const int max = w->Slider2->maximum();
+        QCOMPARE(double(max), std::nearbyint(w->faces[FaceBack].view->Width()));
+        w->Slider1->setValue(int(std::lround(left * max)));
+        w->Slider2->setValue(int(std::lround(right * max)));
+        const QString target = path(QStringLiteral("strip.bmp"));
+        ans.save = [&](const seam::Question &) { return target; };
+        w->faces[FaceBack].exportBtn->click();
+        QVERIFY(ans.of("msgbox").isEmpty());
+
+        const QImage strip = readBmp(target);
+        const double pxPerMm = 1440.0 / 25.4 / w->faces[FaceBack].work->surface().twipsPerPixel();
+        QCOMPARE(strip.size(), QSize(int(std::lround(150 * pxPerMm)), int(std::lround(117 * pxPerMm))));
+        QVERIFY(samePixels(strip, w->Picture15->surface().image()));
+        const auto at = [&](double xmm, double ymm) { return strip.pixel(int(xmm * pxPerMm), int(ymm * pxPerMm)); };
+        // Left spine turned by a half turn: its top half is now at the bottom.
+        QVERIFY(near(at(3, 20), qRgb(0, 0, 0)));
+        QVERIFY(near(at(3, 100), Cyan));
+        // Right spine as it is.
+        QVERIFY(near(at(147, 20), Magenta));
+        QVERIFY(near(at(147, 100), qRgb(0, 0, 0)));
+        // The band between the cuts, stretched over the 138 mm panel.
+        for (int i = 0; i < panel.size(); ++i) {
+            const double x = 6 + 138.0 * (i + 0.5) / panel.size();
+            QVERIFY2(near(at(x, 58), panel[i]), qPrintable(QStringLiteral("panel part %1").arg(i)));
+        }
+        QCOMPARE(w->BackExportFile, target);
+    }
+
+    void backStripEqualSliders()
+    {
+        load(FaceBack, stripes(400, 300, {Red, Green}));
+        w->Check3->setChecked(true);
+        w->Slider1->setValue(2000);
+        w->Slider2->setValue(2000);
+        const QString target = path(QStringLiteral("none.bmp"));
+        ans.save = [&](const seam::Question &) { return target; };
+        markWork(FaceBack);
+        w->faces[FaceBack].exportBtn->click();
+        const QList<seam::Question> msgs = ans.of("msgbox");
+        QCOMPARE(msgs.size(), 1);
+        QCOMPARE(msgs[0].text, ResString(1055));
+        QVERIFY(msgs[0].style & seam::vbCritical);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(w->BackExportFile, QString());
+        QVERIFY(!marked(FaceBack)); // redrawn all the same
+    }
+
+    void backWithoutReplaceSides()
+    {
+        load(FaceBack, stripes(400, 300, {Red, Green}));
+        w->Check3->setChecked(true);
+        w->Slider1->setValue(1500);
+        w->Check3->setChecked(false); // puts the sliders back
+        w->Slider1->setValue(2500);   // and whatever they say now does not matter
+        w->Slider2->setValue(2500);
+        const QImage work = w->faces[FaceBack].work->surface().image().copy();
+        const QString target = path(QStringLiteral("back.bmp"));
+        ans.save = [&](const seam::Question &) { return target; };
+        w->faces[FaceBack].exportBtn->click();
+        QVERIFY(ans.of("msgbox").isEmpty());
+        QVERIFY(samePixels(readBmp(target), work));
+    }
+
+    void startState()
+    {
+        for (const FaceControls &fc : w->faces) {
+            for (QPushButton *b : {fc.rotL, fc.rotR, fc.flipH, fc.flipV})
+                QVERIFY(!b->isEnabled());
+            QCOMPARE(fc.rotL->toolTip(), ResString(1025));
+            QCOMPARE(fc.flipV->toolTip(), ResString(1024));
+        }
+        QVERIFY(w->Picture15 && w->Picture15->isHidden());
+        QCOMPARE(w->InnerExportFile, QString());
+    }
+};
+
+SW_TEST_MAIN(FaceToolsTest)
+#include "tst_facetools.moc"
