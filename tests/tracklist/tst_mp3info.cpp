@@ -208,6 +208,8 @@ private slots:
             << id3v2(4, textFrame(4, "TIT2", longTitle, 3) + textFrame(4, "TPE1", "Bj\xC3\xB6rk", 3) +
                             textFrame(4, "TDRC", "2004-05-01", 3) + textFrame(4, "TCON", "13", 3))
             << QString::fromLatin1(longTitle) << QStringLiteral("Björk") << "" << "2004" << "Pop";
+        QTest::newRow("2.3 plain sizes") << id3v2(3, textFrame(3, "TIT2", longTitle) + textFrame(3, "TPE1", "B"))
+                                         << QString::fromLatin1(longTitle) << "B" << "" << "" << "";
         QTest::newRow("2.4 TYER wins over TDRC")
             << id3v2(4, textFrame(4, "TDRC", "2004") + textFrame(4, "TYER", "1999") + textFrame(4, "TIT2", "S"))
             << "S" << "" << "" << "1999" << "";
