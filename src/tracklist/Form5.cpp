@@ -19,6 +19,7 @@
 #include <QStorageInfo>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -54,6 +55,8 @@ private:
     QFile file;
     qint64 length = -1;
 };
+
+constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
 
 quint8 at(const QByteArray &b, qsizetype i) { return quint8(b[i]); }
 
@@ -182,7 +185,9 @@ bool readId3v2(ByteSource &src, qint64 fileSize, const QByteArray &head, Mp3Tag 
     const quint8 flags = at(head, 5);
     if (major == 2 && (flags & 0x40))
         return false; // compressed 2.2 tags were never defined
-    const qint64 size = std::min<qint64>(syncsafe(head, 6), fileSize - 10);
+    // Text frames come before the pictures in practice; a tag is read up to
+    // its first 16 MB at most, and never past the end of the file.
+    const qint64 size = std::min<qint64>({qint64(syncsafe(head, 6)), fileSize - 10, kMaxTagRead});
     QByteArray body = src.read(10, size);
     const bool tagUnsync = flags & 0x80;
     if (tagUnsync && major < 4)

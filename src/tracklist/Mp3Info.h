@@ -6,7 +6,8 @@
 // Tags: an ID3v1 tag at the end of the file wins; otherwise the text frames of
 // an ID3v2 tag (versions 2.2, 2.3 and 2.4) at its start. ID3v2 texts are
 // decoded by their encoding byte (Latin-1 read as Windows-1252, UTF-16 with a
-// byte-order mark, UTF-16BE, UTF-8); ID3v1 texts are Windows-1252.
+// byte-order mark, UTF-16BE, UTF-8); ID3v1 texts are Windows-1252. Of an
+// ID3v2 tag the first 16 MB at most are read (pictures come after the texts).
 //
 // Audio: the first MPEG audio frame after any ID3v2 tag (found by its sync
 // word and checked against the frame that follows it). The duration is the
