@@ -439,6 +439,28 @@ private slots:
         QCOMPARE(opened[0].toLocalFile(), folder + "02_tagged.mp3");
     }
 
+    // The text dialog's Load MP3 Info button opens this window for itself.
+    void loadButtonOpensWindow()
+    {
+        Form3 &text = Form3::instance();
+        if (!text.Command4->isEnabled())
+            QSKIP("the text dialog's Load MP3 Info button is not connected in this build");
+        text.setText(QStringLiteral("X"));
+        bool opened = false;
+        drive = [&](Form5 &f) {
+            opened = true;
+            designOptions(f);
+            QVERIFY(f.Dir1->setPath(dir.path()));
+            for (int i = 1; i < f.ListView1->topLevelItemCount(); ++i)
+                f.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            f.Command3->click();
+        };
+        text.Command4->click();
+        drive = {};
+        QVERIFY(opened);
+        QCOMPARE(text.text(), QStringLiteral("X01 intro 00:07\r\n"));
+    }
+
     void unreadableFileGetsNoRow()
     {
         if (::geteuid() == 0)
