@@ -1,6 +1,7 @@
 #include "editing/Form3.h"
 
 #include "tracklist/CDDB.h"
+#include "tracklist/Form5.h"
 
 #include "dialogs/CdlgEx.h"
 
@@ -169,10 +170,9 @@ Form3::Form3() : QDialog(nullptr)
     Command5->setEnabled(false);
     Command2 = makeButton(this, "Command2", QStringLiteral("1043"), QStringLiteral("1043"),
                           rectOf(120, 4920, 1890, 495));
-    // The MP3 window is not part of the program yet: its button is there, disabled.
     Command4 = makeButton(this, "Command4", QStringLiteral("1092"), QStringLiteral("1092"),
                           rectOf(4680, 4920, 1575, 495));
-    Command4->setEnabled(false);
+    connect(Command4, &QPushButton::clicked, this, &Form3::Command4_Click);
     Command6 = makeButton(this, "Command6", QStringLiteral("1138"), QStringLiteral("1138"),
                           rectOf(6360, 4920, 1575, 495));
     connect(Command6, &QPushButton::clicked, this, [this] { ShowCddbDialog(*this); });
@@ -329,3 +329,5 @@ void Form3::showEvent(QShowEvent *e)
     if (Check1->isChecked() != on)
         Check1->setChecked(on); // its handler follows
 }
+
+void Form3::Command4_Click() { ShowMp3Dialog(*this); }

@@ -86,6 +86,7 @@ public:
     void Text1_Change();
     void Check1_Click();
     void Command2_Click(); // font dialog
+    void Command4_Click(); // MP3 track list (Form5)
     void Command5_Click(); // shadow dialog
     void Command1_Click(); // OK
     void Command3_Click(); // Cancel

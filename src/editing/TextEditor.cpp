@@ -1,5 +1,7 @@
 #include "editing/TextEditor.h"
 
+#include "tracklist/Form5.h"
+
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
@@ -209,6 +211,7 @@ void InstallTextEditor(Form2 &w)
     };
     QObject::connect(&w, &QObject::destroyed, [] {
         Form6::unload();
+        Form5::unload();
         Form3::unload();
     });
 }

@@ -181,7 +181,7 @@ private slots:
         Form3 &dlg = Form3::instance();
         QVERIFY(Doc().DialogOpen); // raised when it is first loaded
         QCOMPARE(dlg.Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(!dlg.Command4->isEnabled()); // the MP3 window: not there yet
+        QVERIFY(dlg.Command4->isEnabled()); // Load MP3 Info
         QVERIFY(dlg.Command6->isEnabled());  // Read CD info
         QVERIFY(!dlg.Command5->isEnabled());
         QVERIFY(!dlg.Check1->isChecked());
