@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -85,7 +84,6 @@ template <class F> void runWaiting(F &&fn)
         return;
     }
     QEventLoop loop;
-    QPointer<QEventLoop> target(&loop);
     const bool cursor = qobject_cast<QGuiApplication *>(app) != nullptr;
     if (cursor)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -13,8 +13,14 @@
 #include <sane/sane.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 using namespace editingrig;
+
+// The test backend's reader thread leaks its buffer when a scan is ended
+// before the reader is done. The backend stays loaded for the whole run (see
+// initTestCase) so that the leak checker can tell its allocations apart.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
 
 namespace {
 
@@ -47,6 +53,16 @@ QSize announcedSize(const char *device, int dpi)
     }
     sane_exit();
     return size;
+}
+
+// Backends lie in "sane/" beside the SANE library.
+void keepTestBackendLoaded()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&sane_init), &info) || !info.dli_fname)
+        return;
+    const QString dir = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    dlopen(QFile::encodeName(dir + QStringLiteral("/sane/libsane-test.so.1")).constData(), RTLD_NOW | RTLD_NODELETE);
 }
 
 bool allPixels(const QImage &img, QRgb expected)
@@ -223,6 +239,7 @@ private slots:
         m_saneDir = m_root.filePath(QStringLiteral("sane"));
         QVERIFY(QDir().mkpath(m_saneDir));
         QVERIFY(writeBackends("test\n"));
+        keepTestBackendLoaded();
         qputenv("SANE_CONFIG_DIR", m_saneDir.toLocal8Bit());
         m_expected = announcedSize("test:0", TestDpi);
         QVERIFY(m_expected.isValid());
