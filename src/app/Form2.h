@@ -168,6 +168,23 @@ public:
     // Whether the Double size / Single sheet layout is in force, so that a
     // change between two "off" values (cleared, greyed) does not undo it twice.
     bool DoubleSizeApplied = false, SingleSheetApplied = false;
+    // Scanning (editing/Scanning.cpp): Select Twain Source (Command13) and the
+    // Acquire buttons, which scan onto the clipboard and put the clipboard's
+    // picture into their face. InstallScanning connects them and sets
+    // twainAvailable.
+    void InstallScanning();
+    void Command13_Click();
+    // Returns whether the face took a scanned picture.
+    bool AcquireFace(int face);
+    void Command15_Click() { AcquireFace(FaceInner); }
+    void Command14_Click() { AcquireFace(FaceFront); }
+    void Command16_Click() { AcquireFace(FaceBack); }
+    void Command19_Click() { AcquireFace(FaceDisk); }
+    // Puts a scanned picture into the face as a loaded picture, with a BMP
+    // working copy and the name "Unknow"; does not redraw. False (and the face
+    // is unchanged) when the picture is empty or its working copy cannot be
+    // written (reported when ShowError is true).
+    bool PutScannedPicture(int face, const QImage &picture, bool ShowError);
     // ---- end of face pictures
 
     // ---- Text objects (editing/TextEditor.cpp)

@@ -38,6 +38,7 @@ void InstallSubsystems(Form2 &w)
     // Face pictures and options.
     w.InstallFacePictures();
     w.InstallFaceOptions();
+    w.InstallScanning();
 
     // Text objects.
     void InstallTextEditor(Form2 &); // editing/TextEditor.h

@@ -1,0 +1,125 @@
+// Scanning a face's picture: Select Twain Source chooses the scanner, each
+// face's Acquire button scans onto the clipboard and puts the clipboard's
+// picture into the face, with a BMP file as the face's working copy.
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "document/SharedProcs.h"
+#include "editing/FacePictures.h"
+#include "editing/Twain.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+
+namespace {
+
+// The picture as a BMP file's bytes; empty when it cannot be encoded.
+QByteArray bmpBytes(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QImageWriter writer(&buffer, "BMP");
+    const QImage img = picture.hasAlphaChannel() || picture.format() == QImage::Format_Grayscale8 ||
+                               picture.format() == QImage::Format_Grayscale16
+                           ? picture.convertToFormat(QImage::Format_RGB32)
+                           : picture;
+    if (!writer.write(img))
+        return QByteArray();
+    return bytes;
+}
+
+} // namespace
+
+void Form2::InstallScanning()
+{
+    twainAvailable = [] { return TWAIN_IsAvailable() != 0; };
+    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    for (int f = 0; f < FaceCount; ++f)
+        connect(faces[f].acquire, &QPushButton::clicked, this, [this, f] { AcquireFace(f); });
+}
+
+void Form2::Command13_Click()
+{
+    TWAIN_SelectImageSource(this);
+}
+
+bool Form2::AcquireFace(int face)
+{
+    if (face < 0 || face >= FaceCount)
+        return false;
+    if (!TWAIN_AcquireToClipboard(this, TWAIN_ANYTYPE))
+        return false;
+    // The picture stays on the clipboard afterwards.
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull())
+        return false;
+    if (!PutScannedPicture(face, picture, true))
+        return false;
+    redrawFace(face);
+    return true;
+}
+
+bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
+{
+    if (face < 0 || face >= FaceCount || picture.isNull())
+        return false;
+    FaceControls &fc = faces[face];
+    LabelDocument &d = Doc();
+
+    // The working copy is written first, as the face loaders do: the face
+    // shows the scan only when a saved project will hold it too.
+    const QString tempDir = GetTempDir();
+    const QString copyPath = tempDir + WorkingCopyName(face);
+    QString why;
+    const QByteArray bytes = bmpBytes(picture);
+    if (bytes.isEmpty())
+        why = QStringLiteral("The picture could not be encoded as a BMP file.");
+    else if (tempDir.isEmpty())
+        why = QStringLiteral("There is no temporary folder.");
+    else if (!WriteFileAtomically(copyPath, bytes, &why) && why.isEmpty())
+        why = QStringLiteral("Unknown error.");
+    if (!why.isEmpty()) {
+        if (ShowError)
+            seam::MsgBox(QStringLiteral("The scanned picture could not be saved to the temporary folder, so it was not "
+                                        "put into the face. It is still on the clipboard.\n%1\n%2")
+                             .arg(copyPath, why),
+                         seam::vbOKOnly | seam::vbCritical);
+        return false;
+    }
+
+    d.RotCount[face] = 0;
+    fc.source->setPicture(picture);
+    setTag(fc.nameBox, QStringLiteral("Unknow"));
+
+    // The holder keeps the picture at its own pixel size, without transparency.
+    QImage held = picture;
+    if (held.hasAlphaChannel()) {
+        QImage flat(held.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, held);
+        p.end();
+        held = flat;
+    }
+    DrawSurface &hs = fc.holder->surface();
+    hs.setImage(held);
+    const double tpp = hs.twipsPerPixel(), unit = hs.unitTwips(), border = hs.borderTwips();
+    fc.holder->setOuterSize((held.width() * tpp + border) / unit, (held.height() * tpp + border) / unit);
+    setTag(fc.holder, QStringLiteral("A"));
+    if (face == FaceDisk)
+        setTag(fc.source, QString());
+
+    fc.useImage->setEnabled(true);
+    if (face == FaceDisk)
+        Check9->setEnabled(true);
+    for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
+        b->setEnabled(true);
+    d.FlipV[face] = VbFalse;
+    d.FlipH[face] = VbFalse;
+    return true;
+}
