@@ -3,7 +3,7 @@
 
 #include "project/ControlStateFile.h"
 #include "project/FileUtil.h"
-#include "project/ProjectPieces.h"
+#include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
 

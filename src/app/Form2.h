@@ -138,6 +138,9 @@ public:
     bool LoadBack(const QString &FileName, bool ShowError);
     bool LoadDisk(const QString &FileName, bool ShowError);
     bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
+    // Puts a decoded picture into a face: source image, holder (Tag "A"), name
+    // box Tag, quarter turns and flips reset, picture controls enabled.
+    void TakePicture(int face, const QImage &picture, const QString &nameTag);
     // Load buttons (Command5, Command3, Command4, Command23).
     void LoadButton_Click(int face);
     void Command5_Click() { LoadButton_Click(FaceInner); }

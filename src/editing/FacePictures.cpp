@@ -3,6 +3,7 @@
 // instance's temporary folder.
 
 #include "editing/FacePictures.h"
+#include "editing/FaceTools.h"
 
 #include "dialogs/CdlgEx.h"
 
@@ -238,23 +239,23 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         }
     }
 
-    fc.source->setPicture(pic.image);
+    TakePicture(face, pic.image, FileNameOfPath(FileName));
+    return true;
+}
+
+void Form2::TakePicture(int face, const QImage &picture, const QString &nameTag)
+{
+    LabelDocument &d = Doc();
+    FaceControls &fc = faces[face];
+    fc.source->setPicture(picture);
     d.RotCount[face] = 0;
     if (face == FaceDisk)
         setTag(fc.source, QString());
-    setTag(fc.nameBox, FileNameOfPath(FileName));
+    setTag(fc.nameBox, nameTag);
 
     // The holder keeps the picture at its own pixel size. A printed original
     // has no transparency: transparent parts are laid on white.
-    QImage held = pic.image;
-    if (held.hasAlphaChannel()) {
-        QImage flat(held.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, held);
-        p.end();
-        held = flat;
-    }
+    const QImage held = OpaqueOnWhite(picture);
     DrawSurface &hs = fc.holder->surface();
     hs.setImage(held);
     const double tpp = hs.twipsPerPixel(), unit = hs.unitTwips(), border = hs.borderTwips();
@@ -268,7 +269,6 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         b->setEnabled(true);
     d.FlipH[face] = VbFalse;
     d.FlipV[face] = VbFalse;
-    return true;
 }
 
 QString &Form2::LastFileOf(int face)

@@ -92,34 +92,6 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         return false;
     }
 
-    d.RotCount[face] = 0;
-    fc.source->setPicture(picture);
-    setTag(fc.nameBox, QStringLiteral("Unknow"));
-
-    // The holder keeps the picture at its own pixel size, without transparency.
-    QImage held = picture;
-    if (held.hasAlphaChannel()) {
-        QImage flat(held.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, held);
-        p.end();
-        held = flat;
-    }
-    DrawSurface &hs = fc.holder->surface();
-    hs.setImage(held);
-    const double tpp = hs.twipsPerPixel(), unit = hs.unitTwips(), border = hs.borderTwips();
-    fc.holder->setOuterSize((held.width() * tpp + border) / unit, (held.height() * tpp + border) / unit);
-    setTag(fc.holder, QStringLiteral("A"));
-    if (face == FaceDisk)
-        setTag(fc.source, QString());
-
-    fc.useImage->setEnabled(true);
-    if (face == FaceDisk)
-        Check9->setEnabled(true);
-    for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
-        b->setEnabled(true);
-    d.FlipV[face] = VbFalse;
-    d.FlipH[face] = VbFalse;
+    TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }

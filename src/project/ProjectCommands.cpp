@@ -7,7 +7,7 @@
 #include "document/FaceWidgets.h"
 #include "document/SharedProcs.h"
 #include "project/FileUtil.h"
-#include "project/ProjectPieces.h"
+#include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
 #include "resources/Strings.h"

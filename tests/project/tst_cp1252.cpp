@@ -1,5 +1,5 @@
 #include "project/Cp1252.h"
-#include "project/ProjectPieces.h"
+#include "project/ProjectMembers.h"
 
 #include <QtTest>
 

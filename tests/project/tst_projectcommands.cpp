@@ -10,7 +10,7 @@
 #include "project/ControlStateFile.h"
 #include "project/FileUtil.h"
 #include "project/ProjectCommands.h"
-#include "project/ProjectPieces.h"
+#include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
 #include "resources/Strings.h"

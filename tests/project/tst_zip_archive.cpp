@@ -1,7 +1,7 @@
 #include "project/ControlStateFile.h"
 #include "project/Cp1252.h"
 #include "project/FileUtil.h"
-#include "project/ProjectPieces.h"
+#include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
 

@@ -1,4 +1,4 @@
-#include "project/ProjectPieces.h"
+#include "project/ProjectMembers.h"
 
 #include "document/LabelDocument.h"
 #include "project/Cp1252.h"
