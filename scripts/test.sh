@@ -11,12 +11,12 @@ jobs=$(nproc)
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest-summary.txt
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSW_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee build-asan/ctest-summary.txt
 
 if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets"
@@ -28,3 +28,11 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     ./build-fuzz/fuzz/"$n" -runs=20000 -seed=1 "build-fuzz/corpus-$n" $( [ -d "$corpus" ] && echo "$corpus" )
   done
 fi
+
+# One closing line for both test runs (ctest stops the script above on any failure).
+total=0
+for f in build/ctest-summary.txt build-asan/ctest-summary.txt; do
+  n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$f" | tail -n 1)
+  total=$((total + ${n:-0}))
+done
+echo "ctest: ${total} passed, 0 failed"
