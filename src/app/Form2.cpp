@@ -703,10 +703,7 @@ bool Form2::eventFilter(QObject *o, QEvent *e)
             m_lastKeyReceiver = w;
             if (!propagation && e->type() == QEvent::KeyPress) {
                 auto *k = static_cast<QKeyEvent *>(e);
-                int shift = 0;
-                if (k->modifiers() & Qt::ShiftModifier) shift |= 1;
-                if (k->modifiers() & Qt::ControlModifier) shift |= 2;
-                if (k->modifiers() & Qt::AltModifier) shift |= 4;
+                const int shift = vbShift(k->modifiers());
                 int code = 0;
                 if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) code = 9;
                 else if (k->key() == Qt::Key_F1) code = 112;
@@ -722,8 +719,6 @@ bool Form2::eventFilter(QObject *o, QEvent *e)
     }
     return QWidget::eventFilter(o, e);
 }
-
-void Form2::keyPressEvent(QKeyEvent *e) { QWidget::keyPressEvent(e); }
 
 void Form2::paintEvent(QPaintEvent *e)
 {

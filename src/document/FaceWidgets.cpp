@@ -13,6 +13,8 @@ int vbButton(Qt::MouseButtons b)
     if (b & Qt::MiddleButton) r |= 4;
     return r;
 }
+} // namespace
+
 int vbShift(Qt::KeyboardModifiers m)
 {
     int r = 0;
@@ -21,7 +23,6 @@ int vbShift(Qt::KeyboardModifiers m)
     if (m & Qt::AltModifier) r |= 4;
     return r;
 }
-} // namespace
 
 PictureBox::PictureBox(QWidget *parent, double tpp, double borderTwips) : QWidget(parent)
 {

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QWidget>
 
+// The classic shift state of a mouse or key event: 1 Shift, 2 Ctrl, 4 Alt.
+int vbShift(Qt::KeyboardModifiers m);
+
 // Reads and writes the "Tag" property that every control carries.
 inline QString tagOf(const QObject *o) { return o->property("Tag").toString(); }
 inline void setTag(QObject *o, const QString &t) { o->setProperty("Tag", t); }

@@ -2,6 +2,7 @@
 
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
+#include "tracklist/ChooserLayout.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -17,20 +18,7 @@ CDDB1::CDDB1(QWidget *parent) : QDialog(parent)
 
     lstCategories = new QListWidget(this);
     lstCategories->setObjectName(QStringLiteral("lstCategories"));
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    setTag(OKButton, QString());
-    CancelButton = new QPushButton(QStringLiteral("1044"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    setTag(CancelButton, QStringLiteral("1044"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(lstCategories);
-    lay->addLayout(buttons);
+    LayOutChooser(this, lstCategories, OKButton, CancelButton);
 
     connect(OKButton, &QPushButton::clicked, this, &CDDB1::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &CDDB1::CancelButton_Click);

@@ -3,6 +3,7 @@
 #include "app/Registry.h"
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
+#include "tracklist/ChooserLayout.h"
 #include "tracklist/CDDB.h"
 #include "tracklist/CddbClient.h"
 
@@ -32,20 +33,7 @@ CDDB2::CDDB2(CDDB *owner, const QString &current, QWidget *parent)
     header->setData(1, Qt::UserRole, 1167);
     ListView1->header()->resizeSection(0, 280);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    setTag(OKButton, QString());
-    CancelButton = new QPushButton(QStringLiteral("1044"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    setTag(CancelButton, QStringLiteral("1044"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(ListView1);
-    lay->addLayout(buttons);
+    LayOutChooser(this, ListView1, OKButton, CancelButton);
 
     connect(OKButton, &QPushButton::clicked, this, &CDDB2::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &CDDB2::CancelButton_Click);
