@@ -27,7 +27,7 @@ void renderInto(DrawSurface &s, const FaceScene &scene)
 }
 
 // The box of every text object, in view units as the project file keeps it;
-// the selected one's frame takes its size.
+// the selected one's frame takes its place and size.
 void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
     LabelDocument &d = Doc();
@@ -43,8 +43,9 @@ void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
         it.X2 = float((it.X1 + size.width()) / sx);
         it.Y2 = float((it.Y1 + size.height()) / sy);
         if (i == s) {
-            SelFrame.setWidth(float(size.width() / sx));
-            SelFrame.setHeight(float(size.height() / sy));
+            // The frame lies on the selected text, whatever moved it last.
+            SelFrame.Move(float(it.X1 / sx), float(it.Y1 / sy), float(size.width() / sx),
+                          float(size.height() / sy));
             it.X2 = SelFrame.Left() + SelFrame.Width();
             it.Y2 = SelFrame.Top() + SelFrame.Height();
         }

@@ -285,7 +285,13 @@ private slots:
             QCOMPARE(d.Texts[FaceFront][0].X1, 0.0f);
             QCOMPARE(d.Texts[FaceFront][1].X1, 600.0f);
             QCOMPARE(d.Texts[FaceFront][1].Y1, 700.0f);
-            QCOMPARE(r.frame->Width(), sel ? d.Texts[FaceFront][1].X2 - 100 : 300.0f);
+            if (sel) { // the frame lies on the text
+                QCOMPARE(r.frame->Left(), 600 / d.ScaleX[FaceFront]);
+                QCOMPARE(r.frame->Left() + r.frame->Width(), d.Texts[FaceFront][1].X2);
+            } else {
+                QCOMPARE(r.frame->Left(), 100.0f);
+                QCOMPARE(r.frame->Width(), 300.0f);
+            }
         }
     }
 
