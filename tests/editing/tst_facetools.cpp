@@ -614,7 +614,7 @@ private slots:
         QCOMPARE(marked(face), !redraws);
         QVERIFY(ans.of("msgbox").isEmpty());
 
-        // The next dialog opens with the path chosen (the disc: with the dialog's last name).
+        // The next dialog opens with the path chosen, each button its own.
         ans.save = [&](const seam::Question &) { return QVariant(); };
         fc.exportBtn->click();
         QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), target);

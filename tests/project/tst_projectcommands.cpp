@@ -669,12 +669,22 @@ private slots:
     {
         auto w = startWindow();
         QVERIFY(w->LoadFront(m_jpeg, false));
+        QImage scan(30, 20, QImage::Format_RGB32);
+        scan.fill(QColor(200, 10, 10));
+        QVERIFY(w->PutScannedPicture(FaceDisk, scan, false));
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
+        const QString scanCopy = GetTempDir() + WorkingCopyName(FaceDisk);
+        const QByteArray scanBytes = bytesOf(scanCopy);
+        QVERIFY(!scanBytes.isEmpty());
         QVERIFY(QFile::remove(copy));
+        // A copy emptied behind the program's back counts as gone too.
+        QVERIFY(project::writeNewFile(scanCopy, QByteArray()));
         const QString path = file(QStringLiteral("nocopy.swp"));
         QString why;
         QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
-        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        const auto entries = archiveEntries(path);
+        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceDisk)), scanBytes);
         QCOMPARE(bytesOf(copy), bytesOf(m_jpeg));
 
         // The reopened face has its picture.
@@ -683,6 +693,7 @@ private slots:
         w->Command60_Click();
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
     }
 
     // When the working copy cannot be written again, the save fails with a
