@@ -26,41 +26,6 @@ bool fail(QString *error, const QString &why)
 
 static QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (::unlink(native.constData()) != 0 && errno != ENOENT)
-        return fail(error, QStringLiteral("cannot replace %1: %2").arg(path, sysError()));
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(error, QStringLiteral("cannot create %1: %2").arg(path, sysError()));
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
-    QString why;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            why = sysError();
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = sysError();
-    }
-    if (!ok) {
-        ::unlink(native.constData());
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(path, why));
-    }
-    return true;
-}
-
 namespace {
 
 std::atomic<bool> g_unnamedAllowed{true};
@@ -272,6 +237,13 @@ bool AtomicFileWriter::commit(QString *error)
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     AtomicFileWriter w(path);
+    return w.open(error) && w.write(bytes.constData(), bytes.size(), error) && w.commit(error);
+}
+
+bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    AtomicFileWriter w(path, AtomicFileWriter::AtLink::Replace);
+    w.setFlushToDisk(false); // the program's own pieces, read back at once
     return w.open(error) && w.write(bytes.constData(), bytes.size(), error) && w.commit(error);
 }
 

@@ -8,10 +8,10 @@
 
 namespace project {
 
-// Replaces `path` by a new file holding `bytes`. A file or link of that name
-// is removed first and the new file is created exclusively without following
-// links, so a link planted under the name is never written through. A failure
-// leaves no partial file behind.
+// Replaces `path` by a new file holding `bytes`, as writeFileAtomically does
+// but without waiting for the disk, and replacing a link of that name instead
+// of following it, so a link planted under the name is never written through.
+// A failure leaves `path` as it was and no partial file behind.
 bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Replaces `path` by a file holding `bytes`: `path` holds either its old
