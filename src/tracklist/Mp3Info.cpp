@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace mp3 {
 
@@ -44,7 +49,7 @@ public:
     {
         const QFileInfo fi(path);
         // Only regular files: a pipe or a device could block or never end.
-        if (!path.isEmpty() && fi.isFile() && file.open(QIODevice::ReadOnly))
+        if (!path.isEmpty() && fi.isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             length = file.size();
     }
     qint64 size() const override { return length; }
@@ -53,9 +58,19 @@ public:
         if (length < 0 || offset < 0 || len <= 0 || offset >= length)
             return {};
         len = std::min(len, length - offset);
-        if (!file.seek(offset))
-            return {};
-        return file.read(len);
+        // The tags and the first frames lie near the start and the end: reads
+        // there are served from one block of each, read once.
+        for (Block &b : blocks) {
+            const qint64 from = b.start(length), to = std::min(length, from + b.size);
+            if (offset < from || offset + len > to)
+                continue;
+            if (!b.loaded) {
+                b.bytes = readAt(from, to - from);
+                b.loaded = true;
+            }
+            return b.bytes.mid(offset - from, len);
+        }
+        return readAt(offset, len);
     }
     const uchar *view(qint64 offset, qint64 len) override
     {
@@ -66,8 +81,38 @@ public:
     }
 
 private:
+    QByteArray readAt(qint64 offset, qint64 len)
+    {
+#ifdef Q_OS_UNIX
+        QByteArray out(len, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < len) {
+            const ssize_t n = ::pread(file.handle(), out.data() + done, size_t(len - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        out.truncate(done);
+        return out;
+#else
+        if (!file.seek(offset))
+            return {};
+        return file.read(len);
+#endif
+    }
+
+    struct Block {
+        bool atEnd;
+        qint64 size;
+        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
+        bool loaded = false;
+        QByteArray bytes;
+    };
     QFile file;
     qint64 length = -1;
+    Block blocks[2] = {{false, 32 * 1024}, {true, 4 * 1024}};
 };
 
 constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
@@ -417,6 +462,13 @@ public:
             }
         }
     }
+    // Starts with `bytes`, which hold the audio from `at` on (no copy is made).
+    void seed(const QByteArray &bytes, qint64 at)
+    {
+        data = reinterpret_cast<const uchar *>(bytes.constData());
+        from = at;
+        len = std::min<qint64>(bytes.size(), end - at);
+    }
     // The four bytes at `pos`; nullptr when they lie outside the range or
     // cannot be read. Valid until the next call.
     const uchar *bytes(qint64 pos)
@@ -491,9 +543,12 @@ qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &firs
 // rate, judged from a sample: the first kFirstRun frames, and kSpotRun frames
 // at a quarter, half and three quarters of the way. A place where no frame
 // can be found says nothing either way.
-bool oneBitRate(ByteSource &src, qint64 pos, qint64 end, const FrameHeader &first)
+// `window` holds the audio from `windowStart` on, as far as it was read.
+bool oneBitRate(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
+                const FrameHeader &first)
 {
-    AudioCursor cur(src, pos, end, 8 * 1024, false);
+    AudioCursor cur(src, pos, end, 4 * 1024, false);
+    cur.seed(window, windowStart);
     if (!runOfOneRate(cur, pos, end, first, kFirstRun))
         return false;
     const qint64 span = end - pos;
@@ -551,7 +606,7 @@ void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsiz
     if (const std::optional<quint32> frames = countedFrames(window, i, f)) {
         h.durationFrom = Mp3Header::CountFrame;
         h.frames = *frames;
-    } else if (oneBitRate(src, h.frameOffset, end, f)) {
+    } else if (oneBitRate(src, window, start, h.frameOffset, end, f)) {
         h.durationFrom = Mp3Header::BitRate;
     } else {
         const FrameWalk w = walkFrames(src, h.frameOffset, end, f);

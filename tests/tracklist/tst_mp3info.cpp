@@ -512,6 +512,45 @@ private slots:
         QVERIFY(src.bytesRead >= file.size());
     }
 
+    // Read from a file (in blocks near the start and the end, mapped for a
+    // count) or from a buffer, a file gives the same results.
+    void fileAndBufferAgree_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const Format f = cbr128();
+        const QList<QPair<int, int>> twoRates{{14, 960}, {5, 192}};
+        const QByteArray tags = id3v2(3, textFrame(3, "TIT2", "Two") + textFrame(3, "TPE1", "Band"), 100);
+        QTest::newRow("tiny") << QByteArray("ID3");
+        QTest::newRow("tag only") << id3v1("Only");
+        QTest::newRow("short, both tags") << tags + audio(f, 384, 2000) + id3v1("One", "B");
+        QTest::newRow("long, one rate") << tags + audio(f, 384, 3000000) + id3v1("One", "B");
+        QTest::newRow("short, changing rates") << tags + cycle(f, twoRates, 30) + id3v1("x");
+        QTest::newRow("long, changing rates") << tags + cycle(f, twoRates, 9001) + id3v1("x");
+        QTest::newRow("tag larger than the first block")
+            << id3v2(3, textFrame(3, "TIT2", QByteArray(40000, 'n'))) + cycle(f, twoRates, 9001);
+    }
+    void fileAndBufferAgree()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.mp3"));
+        QVERIFY(write(path, file));
+        const Mp3Header fromFile = ReadMP3Header(path);
+        const Mp3Header fromBuffer = headerOf(file);
+        QCOMPARE(fromFile.valid, fromBuffer.valid);
+        QCOMPARE(fromFile.frameOffset, fromBuffer.frameOffset);
+        QCOMPARE(fromFile.durationFrom, fromBuffer.durationFrom);
+        QCOMPARE(fromFile.frames, fromBuffer.frames);
+        QCOMPARE(fromFile.MP3Duration, fromBuffer.MP3Duration);
+        QCOMPARE(fromFile.MP3Bitrate, fromBuffer.MP3Bitrate);
+        const Mp3Tag tagFromFile = ReadID3Tag(path);
+        const Mp3Tag tagFromBuffer = tagOf(file);
+        QCOMPARE(tagFromFile.kind, tagFromBuffer.kind);
+        QCOMPARE(tagFromFile.ID3Title, tagFromBuffer.ID3Title);
+        QCOMPARE(tagFromFile.ID3Artist, tagFromBuffer.ID3Artist);
+        QCOMPARE(tagFromFile.found, tagFromBuffer.found);
+    }
+
     void noFrame_data()
     {
         QTest::addColumn<QByteArray>("file");
