@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <memory>
 
 namespace {
 std::function<int()> &edgeSource()
@@ -113,11 +114,26 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
         d.GrabX[Face] = 0;
         layoutTexts(SelFrame, Items, Face);
     }
-    const FaceScene scene = SceneOfFace(WorkPic, SourceImg, Items, Face, FlipV, FlipH, MaskMode);
+    FaceScene scene = SceneOfFace(WorkPic, SourceImg, Items, Face, FlipV, FlipH, MaskMode);
+    // The full-size work picture is drawn only when somebody reads it (an
+    // export); it keeps its own copy of the texts as they are now.
     DrawSurface &w = WorkPic.surface();
     w.Cls();
-    renderInto(w, scene);
-    w.flush();
+    {
+        FaceScene deferred = scene;
+        auto texts = std::make_shared<const QVector<TextItem>>(Items);
+        deferred.texts = scene.texts ? texts.get() : nullptr;
+        const QSizeF area = deferred.area;
+        w.setDeferredPaint([deferred, texts, area](QImage &img) {
+            if (img.isNull() || !(area.width() > 0) || !(area.height() > 0))
+                return;
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(img.width() / area.width(), img.height() / area.height());
+            RenderFace(p, deferred);
+        });
+    }
 
     DrawSurface &v = ViewPic.surface();
     v.Cls();
