@@ -232,15 +232,23 @@ std::optional<QVector<StateAssignment>> resolveControlState(const QVector<Contro
                                                             const QVector<StatePair> &pairs,
                                                             QString *error)
 {
-    // Every key the table takes, to the first row that takes it.
-    QHash<QString, std::pair<int, StateProperty>> keys;
-    for (int r = 0; r < table.size(); ++r) {
-        for (StateProperty p : propertiesOf(table[r].kind)) {
-            const QString key = table[r].name + QLatin1Char('.') + propertyName(p);
-            if (!keys.contains(key))
-                keys.insert(key, {r, p});
+    // Every key the table takes, to the first row that takes it (made once
+    // for the main window's table).
+    using Keys = QHash<QString, std::pair<int, StateProperty>>;
+    const auto keysOf = [](const QVector<ControlRow> &t) {
+        Keys keys;
+        for (int r = 0; r < t.size(); ++r) {
+            for (StateProperty p : propertiesOf(t[r].kind)) {
+                const QString key = t[r].name + QLatin1Char('.') + propertyName(p);
+                if (!keys.contains(key))
+                    keys.insert(key, {r, p});
+            }
         }
-    }
+        return keys;
+    };
+    static const Keys windowKeys = keysOf(ControlStateTable());
+    const Keys ownKeys = &table == &ControlStateTable() ? Keys() : keysOf(table);
+    const Keys &keys = &table == &ControlStateTable() ? windowKeys : ownKeys;
     QVector<StateAssignment> out;
     for (const StatePair &pair : pairs) {
         const auto found = keys.constFind(pair.key);

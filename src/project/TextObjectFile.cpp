@@ -42,17 +42,23 @@ float getFloat(const char *record, int offset)
     return value;
 }
 
+// Copies `text` into a blank-padded field of `n` bytes.
+void putText(char *field, int n, const QString &text)
+{
+    const QByteArray bytes = toCp1252(text.left(n));
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    std::memset(field + bytes.size(), ' ', size_t(n - bytes.size()));
+}
+
 // Fills `record` with the image of `item` (every one of its bytes is written).
 void fillRecord(char *record, const TextItem &item)
 {
-    const QByteArray text = toCp1252(item.Text.padded());
-    const QByteArray font = toCp1252(item.FontName.padded());
-    std::memcpy(record, text.constData(), TextBytes);
+    putText(record, TextBytes, item.Text.raw());
     putFloat(record, 8192, item.X1);
     putFloat(record, 8196, item.Y1);
     putFloat(record, 8200, item.X2);
     putFloat(record, 8204, item.Y2);
-    std::memcpy(record + 8208, font.constData(), FontNameBytes);
+    putText(record + 8208, FontNameBytes, item.FontName.raw());
     putFloat(record, 8288, item.FontSize);
     put<std::int16_t>(record, 8292, item.FontBold);
     put<std::int16_t>(record, 8294, item.FontItalic);
@@ -71,6 +77,10 @@ float clamped(float v, float lo, float limit) { return std::clamp(v, lo, limit);
 
 QString withoutTrailingBlanks(const char *p, int n)
 {
+    // Most of a field is padding: step over it a block at a time.
+    static const QByteArray blanks(256, ' ');
+    while (n >= blanks.size() && std::memcmp(p + n - blanks.size(), blanks.constData(), size_t(blanks.size())) == 0)
+        n -= int(blanks.size());
     while (n > 0 && p[n - 1] == ' ')
         --n;
     return fromCp1252(p, n);

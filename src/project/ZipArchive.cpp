@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -376,7 +377,7 @@ private:
     EntrySink &m_sink;
     QString *m_error;
     QSet<QString> m_seen; // names so far, folded to lower case
-    std::vector<char> m_buffer = std::vector<char>(ChunkSize);
+    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(ChunkSize);
 };
 
 bool Unzipper::run()
@@ -460,7 +461,7 @@ bool Unzipper::entry(qint64 &total)
     };
     qint64 got = 0;
     for (;;) {
-        const int n = unzReadCurrentFile(m_uf, m_buffer.data(), unsigned(m_buffer.size()));
+        const int n = unzReadCurrentFile(m_uf, m_buffer.get(), unsigned(ChunkSize));
         if (n < 0)
             return abandon(QStringLiteral("entry \"%1\" is damaged").arg(name));
         if (n == 0)
@@ -468,7 +469,7 @@ bool Unzipper::entry(qint64 &total)
         got += n;
         if (got > size)
             return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(name));
-        if (!m_sink.write(m_buffer.data(), n))
+        if (!m_sink.write(m_buffer.get(), n))
             return abandon(QString());
     }
     if (got != size)
