@@ -2,6 +2,7 @@
 
 #include "document/LabelDocument.h"
 #include "project/Cp1252.h"
+#include "project/Utf8TextsFile.h"
 #include "project/ZipArchive.h"
 
 #include <QFileInfo>
@@ -21,7 +22,7 @@ QStringList projectMemberNames()
     QStringList names{textObjectFileName()};
     for (int f = 0; f < FaceCount; ++f)
         names.append(WorkingCopyName(f));
-    names << controlStateFileName() << infoTextFileName();
+    names << controlStateFileName() << infoTextFileName() << utf8TextsFileName();
     return names;
 }
 
