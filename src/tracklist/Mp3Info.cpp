@@ -542,18 +542,21 @@ qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &firs
 // Whether the audio from the frame `first` at `pos` to `end` is of one bit
 // rate, judged from a sample: the first kFirstRun frames, and kSpotRun frames
 // at a quarter, half and three quarters of the way. A place where no frame
-// can be found says nothing either way.
+// can be found says nothing either way. False for audio shorter than twice
+// kFirstRun frames, which is counted.
 // `window` holds the audio from `windowStart` on, as far as it was read.
 bool oneBitRate(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
                 const FrameHeader &first)
 {
+    // A short file is counted instead: that costs no more than a sample, and
+    // leaves no frame unseen.
+    const qint64 span = end - pos;
+    if (span <= qint64(kFirstRun) * first.length * 2)
+        return false;
     AudioCursor cur(src, pos, end, 4 * 1024, false);
     cur.seed(window, windowStart);
     if (!runOfOneRate(cur, pos, end, first, kFirstRun))
         return false;
-    const qint64 span = end - pos;
-    if (span <= qint64(kFirstRun) * first.length * 2)
-        return true; // the first run saw most of the file: count instead of guessing
     for (int k = 1; k <= kSpots; ++k) {
         const qint64 at = resync(cur, pos + span * k / (kSpots + 1), end, first);
         if (at >= 0 && !runOfOneRate(cur, at, end, first, kSpotRun))
