@@ -104,15 +104,16 @@ private:
     }
 
     struct Block {
+        Block(bool atEnd, qint64 size) : atEnd(atEnd), size(size) {}
+        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
         bool atEnd;
         qint64 size;
-        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
         bool loaded = false;
         QByteArray bytes;
     };
     QFile file;
     qint64 length = -1;
-    Block blocks[2] = {{false, 32 * 1024}, {true, 4 * 1024}};
+    Block blocks[2] = {Block(false, 32 * 1024), Block(true, 4 * 1024)};
 };
 
 constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
