@@ -43,6 +43,16 @@ void Form2::InstallScanning()
         connect(faces[f].acquire, &QPushButton::clicked, this, [this, f] { AcquireFace(f); });
 }
 
+void Form2::ApplyScannerAvailability()
+{
+    const bool twain = twainAvailable && twainAvailable();
+    Command13->setEnabled(twain);
+    faces[FaceInner].acquire->setEnabled(twain && !DoubleSizeApplied);
+    faces[FaceFront].acquire->setEnabled(twain && !SingleSheetApplied);
+    faces[FaceBack].acquire->setEnabled(twain);
+    faces[FaceDisk].acquire->setEnabled(twain);
+}
+
 void Form2::Command13_Click()
 {
     TWAIN_SelectImageSource(this);
