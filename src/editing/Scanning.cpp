@@ -7,6 +7,7 @@
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
+#include "setup/FaceSizes.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -62,6 +63,8 @@ bool Form2::AcquireFace(int face)
 {
     if (face < 0 || face >= FaceCount)
         return false;
+    // The scan dialog offers the face's printed size as the scan area.
+    twain::setFaceArea(FaceSizeMm(face, DoubleSizeApplied));
     if (!TWAIN_AcquireToClipboard(this, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.
