@@ -54,11 +54,6 @@ struct LabelDocument {
 
     QByteArray AboutSound;
 
-    // Working values of the text drawing, shared by all faces.
-    std::int32_t LineStartX = 0;
-    std::int32_t LineY = 0;
-    QString LineText;
-
     // Upper index of a face's list (-1 when it has no elements).
     int upper(int face) const { return int(Texts[face].size()) - 1; }
 };
