@@ -670,6 +670,8 @@ void Form2::FaceMouseMove(int face, int button, int, float x, float y)
 
 void Form2::FaceMouseUp(int face, int, int, float, float)
 {
+    if (tagOf(faces[face].frame) == QLatin1String("True"))
+        CommitDraggedText(*faces[face].frame, Doc().Texts[face], face);
     redrawFace(face);
     setTag(faces[face].frame, QStringLiteral("False"));
 }

@@ -26,30 +26,26 @@ void renderInto(DrawSurface &s, const FaceScene &scene)
     RenderFace(p, scene);
 }
 
-// The position and box of every text object, from the selection frame for the
-// selected one: the layout that the view and the project file keep.
+// The box of every text object, in view units as the project file keeps it;
+// the selected one's frame takes its place and size.
 void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
     LabelDocument &d = Doc();
     const float sx = d.ScaleX[Face], sy = d.ScaleY[Face];
     const int s = d.SelText[Face];
-    if (s >= 0 && s < Items.size()) {
-        TextItem &sel = Items[s];
-        sel.X1 = SelFrame.Left() * sx;
-        sel.Y1 = SelFrame.Top() * sy;
-        sel.X2 = SelFrame.Left() + SelFrame.Width();
-        sel.Y2 = SelFrame.Top() + SelFrame.Height();
-    }
+    if (!(sx != 0) || !(sy != 0))
+        return;
     for (int i = 1; i < Items.size(); ++i) {
         TextItem &it = Items[i];
-        const QSizeF size = LayoutTextBox(it).size();
-        if (!TextItemDrawable(it) || !(sx != 0) || !(sy != 0))
+        if (!TextItemDrawable(it))
             continue;
+        const QSizeF size = LayoutTextBox(it).size();
         it.X2 = float((it.X1 + size.width()) / sx);
         it.Y2 = float((it.Y1 + size.height()) / sy);
         if (i == s) {
-            SelFrame.setWidth(float(size.width() / sx));
-            SelFrame.setHeight(float(size.height() / sy));
+            // The frame lies on the selected text, whatever moved it last.
+            SelFrame.Move(float(it.X1 / sx), float(it.Y1 / sy), float(size.width() / sx),
+                          float(size.height() / sy));
             it.X2 = SelFrame.Left() + SelFrame.Width();
             it.Y2 = SelFrame.Top() + SelFrame.Height();
         }
@@ -71,6 +67,17 @@ void DrawTextItem(DrawSurface &s, const TextItem &item)
     const double k = s.unitTwips() / s.twipsPerPixel(); // pixels per scale unit
     p.scale(k, k);
     DrawTextItemAt(p, item);
+}
+
+void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
+{
+    const LabelDocument &d = Doc();
+    const int s = d.SelText[Face];
+    if (s < 1 || s >= Items.size())
+        return;
+    TextItem &sel = Items[s];
+    sel.X1 = SelFrame.Left() * d.ScaleX[Face];
+    sel.Y1 = SelFrame.Top() * d.ScaleY[Face];
 }
 
 void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)

@@ -11,9 +11,9 @@
 #include <functional>
 
 // Recomposes a face. MaskMode is the value of the Use Disk Mask box (1 =
-// checked); only the disc uses it. Before drawing, the selected text object
-// takes its position from the selection frame (how a drag moves a text) and
-// every text object's box is measured again.
+// checked); only the disc uses it. Before drawing every text object's box is
+// measured again (the selected one's frame takes its size). A dragged text
+// reaches the document through CommitDraggedText, when it is dropped.
 void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame,
               QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
 
@@ -21,6 +21,10 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
 // and the document; `area` is the work picture's inner size.
 FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
                       int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
+
+// Stores where the selection frame was dropped as the selected text object's
+// position (view units times the face's scale), as a drag ends.
+void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
 
 // Puts the face's selection frame on its selected text object and shows it.
 // The face's SelText must name an existing element.
