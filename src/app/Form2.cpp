@@ -543,6 +543,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
+        Doc().PictureBytes[f].clear();
     }
 }
 

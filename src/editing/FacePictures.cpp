@@ -10,6 +10,7 @@
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
+#include "project/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QBuffer>
@@ -21,7 +22,6 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -152,29 +152,6 @@ bool IsSameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
 QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString &initDir)
 {
     cdlg.filename = lastFile;
@@ -224,7 +201,7 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         QString why;
         if (tempDir.isEmpty()) {
             why = QStringLiteral("There is no temporary folder.");
-        } else if (WriteFileAtomically(copyPath, pic.bytes, &why)) {
+        } else if (project::writeFileAtomically(copyPath, pic.bytes, &why)) {
             why.clear();
         } else if (why.isEmpty()) {
             why = QStringLiteral("Unknown error.");
@@ -239,6 +216,8 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         }
     }
 
+    d.PictureBytes[face] = std::move(pic.bytes);
+    NoteUserFile(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName));
     return true;
 }

@@ -8,10 +8,16 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUrlQuery>
 
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace cddb {
 
@@ -66,6 +72,55 @@ int commonStatus(const QString &code)
 
 QStringList blankWords(const QString &line) { return line.split(QLatin1Char(' '), Qt::KeepEmptyParts); }
 
+// What went wrong with a transfer, in words that do not repeat the address
+// (a request address is long, and the window names the host itself).
+QString errorText(const QNetworkReply *reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return CddbClient::tr("Connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return CddbClient::tr("The server closed the connection");
+    case QNetworkReply::HostNotFoundError:
+        return CddbClient::tr("Host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return CddbClient::tr("The secure connection could not be set up");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return CddbClient::tr("The network is not available");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return CddbClient::tr("The proxy refused the request");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return CddbClient::tr("The server redirected the request too often or to an unsafe address");
+    default:
+        break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400) {
+        // The reason phrase is the server's text: one short line of it.
+        QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().simplified();
+        reason.truncate(80);
+        return reason.isEmpty() ? CddbClient::tr("The server answered with HTTP status %1").arg(status)
+                                : CddbClient::tr("The server answered with HTTP status %1 (%2)").arg(QString::number(status), reason);
+    }
+    // Anything else: the library's words with the address taken out.
+    QString text = reply->errorString();
+    const QUrl url = reply->request().url();
+    for (const QString &form : {url.toString(), QString::fromUtf8(url.toEncoded()), url.toDisplayString()})
+        if (!form.isEmpty())
+            text.replace(form, url.host());
+    text = text.simplified();
+    text.truncate(200);
+    return text.isEmpty() ? CddbClient::tr("The transfer failed") : text;
+}
+
 } // namespace
 
 QUrl serverUrl(const QString &address)
@@ -87,12 +142,51 @@ QUrl serverUrl(const QString &address)
     return clean.isValid() ? clean : QUrl();
 }
 
-QStringList helloWords()
+QString helloWord(const QString &text)
 {
-    return {QStringLiteral("me"), QString::fromLatin1(HelloHost), QStringLiteral("xmcd"), QStringLiteral("v1.0PL0")};
+    constexpr qsizetype MaxHelloWord = 64;
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.'
+                        || u == '-' || u == '_';
+        if (ok && out.size() < MaxHelloWord)
+            out.append(c);
+    }
+    return out;
 }
 
-QUrl commandUrl(const QString &server, const QStringList &cmdWords)
+QString defaultHelloUser()
+{
+    QString name;
+#ifdef Q_OS_UNIX
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        name = helloWord(QString::fromLocal8Bit(pw->pw_name));
+#endif
+    for (const char *var : {"USER", "LOGNAME", "USERNAME"})
+        if (name.isEmpty())
+            name = helloWord(qEnvironmentVariable(var));
+    return name.isEmpty() ? QStringLiteral("me") : name;
+}
+
+QString defaultHelloHost()
+{
+    const QString host = helloWord(QSysInfo::machineHostName());
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+QStringList helloWords(const QString &user, const QString &host)
+{
+    QString u = helloWord(user);
+    if (u.isEmpty())
+        u = defaultHelloUser();
+    QString h = helloWord(host);
+    if (h.isEmpty())
+        h = defaultHelloHost();
+    return {u, h, QString::fromLatin1(ClientName), QString::fromLatin1(ClientVersion)};
+}
+
+QUrl commandUrl(const QString &server, const QStringList &cmdWords, const QStringList &hello)
 {
     QUrl u = serverUrl(server);
     if (!u.isValid() || cmdWords.isEmpty())
@@ -100,28 +194,35 @@ QUrl commandUrl(const QString &server, const QStringList &cmdWords)
     // Every value is percent-encoded word by word; "+" joins the words.
     QUrlQuery q;
     q.setQuery(QStringLiteral("cmd=") + encodedWords(cmdWords) + QStringLiteral("&hello=")
-               + encodedWords(helloWords()) + QStringLiteral("&proto=5"));
+               + encodedWords(hello.isEmpty() ? helloWords() : hello) + QStringLiteral("&proto=")
+               + QString::number(ProtocolLevel));
     u.setQuery(q);
     return u;
 }
 
-QUrl queryUrl(const QString &server, const QString &query)
+QUrl queryUrl(const QString &server, const QString &query, const QStringList &hello)
 {
     if (query.isEmpty())
         return QUrl();
-    return commandUrl(server, query.split(QLatin1Char('+'), Qt::KeepEmptyParts));
+    return commandUrl(server, query.split(QLatin1Char('+'), Qt::KeepEmptyParts), hello);
 }
 
-QUrl readUrl(const QString &server, const QString &category, const QString &discId)
+QUrl readUrl(const QString &server, const QString &category, const QString &discId, const QStringList &hello)
 {
     if (category.isEmpty() || discId.isEmpty())
         return QUrl();
-    return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("read"), category, discId});
+    return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("read"), category, discId}, hello);
 }
 
-QUrl sitesUrl(const QString &server) { return commandUrl(server, {QStringLiteral("sites")}); }
+QUrl sitesUrl(const QString &server, const QStringList &hello)
+{
+    return commandUrl(server, {QStringLiteral("sites")}, hello);
+}
 
-QUrl lscatUrl(const QString &server) { return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("lscat")}); }
+QUrl lscatUrl(const QString &server, const QStringList &hello)
+{
+    return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("lscat")}, hello);
+}
 
 QString GetToken(const QString &text, int n, const QString &sep)
 {
@@ -165,11 +266,46 @@ QString statusCode(const QString &reply)
 
 QString decodeReply(const QByteArray &body)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = utf8.decode(body);
-    if (!utf8.hasError())
-        return s;
-    return QString::fromLatin1(body);
+    QString out;
+    out.reserve(body.size());
+    qsizetype pos = 0;
+    while (pos < body.size()) {
+        qsizetype end = body.indexOf('\n', pos);
+        end = end < 0 ? body.size() : end + 1;
+        const QByteArrayView line(body.constData() + pos, end - pos);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(line);
+        out += utf8.hasError() ? QString::fromLatin1(line) : text;
+        pos = end;
+    }
+    return out;
+}
+
+QString unescapeValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char('\\')))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const QChar n = i + 1 < value.size() ? value.at(i + 1) : QChar();
+        if (c == QLatin1Char('\\') && (n == QLatin1Char('n') || n == QLatin1Char('t') || n == QLatin1Char('\\'))) {
+            out += n == QLatin1Char('n') ? QLatin1Char('\n') : n == QLatin1Char('t') ? QLatin1Char('\t') : n;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QPair<QString, QString> splitDiscTitle(const QString &title)
+{
+    const qsizetype sep = title.indexOf(QLatin1String(" / "));
+    if (sep < 0)
+        return {title.trimmed(), title.trimmed()};
+    return {title.left(sep).trimmed(), title.mid(sep + 3).trimmed()};
 }
 
 QueryResult parseQueryReply(const QString &reply, const QString &query)
@@ -247,8 +383,9 @@ ReadResult parseReadReply(const QString &reply)
     QString title = valueOf(lines[i]);
     for (++i; i < lines.size() && lines[i].startsWith(QLatin1String("DTITLE")); ++i)
         title += valueOf(lines[i]);
-    r.artist = GetToken(title, 1, QStringLiteral("/")).trimmed();
-    r.album = GetToken(title, 2, QStringLiteral("/")).trimmed();
+    const QPair<QString, QString> parts = splitDiscTitle(unescapeValue(title));
+    r.artist = parts.first;
+    r.album = parts.second;
     r.haveTitle = true;
 
     if (!seek(QLatin1String("DYEAR"))) {
@@ -286,6 +423,8 @@ ReadResult parseReadReply(const QString &reply)
             grow(index);
             titles[index] += valueOf(line);
             r.lastIndex = std::max(r.lastIndex, index);
+        } else if (line.startsWith(QLatin1String("EXTD"))) {
+            r.extd += valueOf(line);
         } else if (line.startsWith(QLatin1String("EXTT"))) {
             const int index = indexOf(keyOf(line), 4);
             if (index < 0)
@@ -296,14 +435,15 @@ ReadResult parseReadReply(const QString &reply)
             r.lastIndex = std::max(r.lastIndex, index);
         }
     }
+    r.extd = unescapeValue(r.extd);
     r.tracks.resize(titles.size());
     for (qsizetype k = 0; k < titles.size(); ++k) {
-        QString t = titles[k].trimmed();
+        QString t = unescapeValue(titles[k]).trimmed();
         if (!t.isEmpty() && t.front() >= QLatin1Char('0') && t.front() <= QLatin1Char('9'))
             t.prepend(QLatin1Char(' '));
         r.tracks[k].Title = t;
         if (hasExt[k])
-            r.tracks[k].Ext = QStringLiteral(" (") + exts[k].trimmed() + QStringLiteral(")");
+            r.tracks[k].Ext = QStringLiteral(" (") + unescapeValue(exts[k]).trimmed() + QStringLiteral(")");
     }
     r.ok = true;
     return r;
@@ -402,7 +542,8 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
         overall.start(mTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Every event is handled meanwhile: the window's Cancel must reach abort().
+        loop.exec();
     }
     overall.stop();
     if (!tooLarge && reply->error() == QNetworkReply::NoError)
@@ -410,13 +551,17 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
     if (body.size() > mMaxBytes)
         tooLarge = true;
 
-    if (tooLarge)
+    if (tooLarge) {
         out.error = tr("The reply is larger than %1 bytes").arg(mMaxBytes);
-    else if (timedOut || reply->error() == QNetworkReply::OperationCanceledError)
-        out.error = mAborted ? tr("The request was cancelled") : tr("The server did not answer in time");
-    else if (reply->error() != QNetworkReply::NoError)
-        out.error = reply->errorString();
-    else {
+    } else if (mAborted) {
+        out.cancelled = true;
+        out.error = tr("The request was cancelled");
+    } else if (timedOut || reply->error() == QNetworkReply::OperationCanceledError
+               || reply->error() == QNetworkReply::TimeoutError) {
+        out.error = tr("The server did not answer in time");
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = errorText(reply);
+    } else {
         out.ok = true;
         out.body = decodeReply(body);
     }
