@@ -3,6 +3,7 @@
 #include "app/Registry.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/DataFolder.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
@@ -430,12 +431,11 @@ bool Form2::Form_Load(const QString &commandLine)
     // 6.
     for (FaceControls &fc : faces)
         setTag(fc.frame, QStringLiteral("False"));
-    // 7. The program folder (a folder set before start-up, as the tests do, is kept).
-    QString app = QCoreApplication::applicationDirPath();
-    if (!app.endsWith(QLatin1Char('/')))
-        app += QLatin1Char('/');
+    // 7. The program folder: where the data files are, beside the executable or
+    // in ../share/sleevewright once installed (a folder set before start-up, as
+    // the tests do, is kept).
     if (d.AppFolder.isEmpty())
-        d.AppFolder = app;
+        d.AppFolder = ProgramDataFolder();
     // 8. The zip library is linked into the program: nothing to look for.
     // 9. Banner picture.
     const QString gif = programFile(QStringLiteral("banner.gif"));

@@ -194,7 +194,6 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
     if (face < 0 || face >= FaceCount)
         return false;
     FaceControls &fc = faces[face];
-    LabelDocument &d = Doc();
 
     if (FileName.isEmpty()) {
         // Clearing keeps the holder's Tag, the working copy, the turns and

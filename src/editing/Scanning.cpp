@@ -68,8 +68,6 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
 {
     if (face < 0 || face >= FaceCount || picture.isNull())
         return false;
-    FaceControls &fc = faces[face];
-    LabelDocument &d = Doc();
 
     // The working copy is written first, as the face loaders do: the face
     // shows the scan only when a saved project will hold it too.
