@@ -136,8 +136,21 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
 
 Form2::~Form2()
 {
+    // QWidget's destructor deletes the child widgets after this body, when this
+    // object is no longer a Form2, and deleting them sends events and emits
+    // signals. Nothing may reach this window's members from there: the
+    // application-wide filter, the hooks handed out, the helpers that act for
+    // this window (event filters on its children, timers: its children that are
+    // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
     SetEnableEdgeSource({});
+    const QObjectList helpers = children();
+    for (QObject *c : helpers)
+        if (!c->isWidgetType())
+            delete c;
+    const QList<QObject *> descendants = findChildren<QObject *>();
+    for (QObject *c : descendants)
+        QObject::disconnect(c, nullptr, this, nullptr);
     delete cdlg;
 }
 
