@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace seam {
@@ -48,7 +49,7 @@ int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = QSt
 // is shown, the answerer is called with kind "dialog:<objectName>" and the
 // window itself so that it can drive it (detail holds a QWidget* as
 // QVariant::fromValue), and the window's own exec() result is returned.
-int execModal(class QDialog *dlg);
+int execModal(QDialog *dlg);
 
 // The program's title for message boxes.
 QString appTitle();
