@@ -1,14 +1,19 @@
-// Prints the time to produce each tab's sheet as a PDF with a 24-megapixel photo
-// on every face: painted from the original pictures, and from composed pictures.
+// Prints the time to produce each tab's sheet as a PDF, and the PDF's size,
+// with a 24-megapixel photo on every face: once as the untouched pictures
+// (no texts), once as composed faces (a shadowed text on each).
+//
+//   bench_print [--out DIR]     DIR keeps the PDFs that were timed
+//
+// Exits non-zero when a job printed nothing.
 
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/PrintJob.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,12 +23,21 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QString keep;
+    const QStringList args = app.arguments();
+    const int outAt = int(args.indexOf(QStringLiteral("--out")));
+    if (outAt > 0 && outAt + 1 < args.size()) {
+        keep = args.at(outAt + 1);
+        QDir().mkpath(keep);
+    }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QStringList messages;
     seam::setAnswerer([&](const seam::Question &q) -> QVariant {
         if (q.kind == QLatin1String("printer"))
-            return QVariantMap{{QStringLiteral("outputFile"), pdf}};
-        return int(seam::vbOK);
+            return QVariantMap{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), 1}};
+        messages << q.text;
+        return int(q.style & seam::vbYesNoCancel ? seam::vbYes : seam::vbOK);
     });
 
     // A 6000 x 4000 photo-like picture (gradients and noise do not compress away).
@@ -41,37 +55,64 @@ int main(int argc, char **argv)
     w.Slider1->setMaximum(max);
     w.Slider2->setMaximum(max);
     w.Slider2->setValue(max);
-    w.Check5->setChecked(false);
-    w.Check9->setChecked(false);
+    for (int f = 0; f < FaceCount; ++f)
+        w.TakePicture(f, photo, QStringLiteral("photo.jpg"));
 
-    for (bool original : {true, false}) {
+    bool failed = false;
+    for (bool composed : {false, true}) {
+        LabelDocument &d = Doc();
         for (int f = 0; f < FaceCount; ++f) {
-            FaceControls &fc = w.faces[size_t(f)];
-            if (original) {
-                fc.holder->surface().setImage(photo);
-                setTag(fc.holder, QStringLiteral("A"));
-                setTag(fc.source, QString());
+            if (composed) {
+                TextItem t;
+                t.Text = QStringLiteral("Sleeve title\r\nsecond line");
+                t.X1 = 600;
+                t.Y1 = 600;
+                t.FontName = QStringLiteral("DejaVu Sans");
+                t.FontSize = 24;
+                t.ShadowOn = VbTrue;
+                t.ShadowDist = 40;
+                t.ShadowColor = 0x808080;
+                d.Texts[size_t(f)] = {TextItem(), t};
+                d.TextCount[size_t(f)] = 1;
             } else {
-                setTag(fc.holder, QString());
-                QImage &work = fc.work->surface().imageForWriting();
-                QPainter(&work).drawImage(QRectF(work.rect()), photo);
-                fc.work->surface().flush();
+                d.Texts[size_t(f)].clear();
+                d.TextCount[size_t(f)] = 0;
             }
+            d.SelText[size_t(f)] = 0;
         }
+        w.redrawAllFaces();
         const char *tabs[] = {"Front", "Back", "Disk"};
         for (int t = 0; t < 3; ++t) {
             std::vector<double> ms;
+            qint64 size = 0;
             for (int run = 0; run < 3; ++run) {
                 QFile::remove(pdf);
+                messages.clear();
                 QElapsedTimer e;
                 e.start();
-                printing::runJob(w, printing::Tab(t), printing::JobKind::Print);
+                const bool printed = printing::runJob(w, printing::Tab(t), printing::JobKind::Print);
                 ms.push_back(e.nsecsElapsed() / 1e6);
+                size = QFileInfo(pdf).size();
+                if (!printed || size <= 0) {
+                    std::fprintf(stderr, "%s sheet printed nothing: %s\n", tabs[t],
+                                 qPrintable(messages.join(QStringLiteral(" | "))));
+                    failed = true;
+                    break;
+                }
             }
+            if (failed)
+                break;
             std::sort(ms.begin(), ms.end());
-            std::printf("%-5s sheet, %-8s pictures: median %8.1f ms, PDF %6.1f MB\n", tabs[t],
-                        original ? "original" : "composed", ms[1], QFileInfo(pdf).size() / 1e6);
+            std::printf("%-5s sheet, %-8s faces: median %8.1f ms, PDF %6.2f MB\n", tabs[t],
+                        composed ? "composed" : "original", ms[1], size / 1e6);
+            if (!keep.isEmpty()) {
+                const QString target = QDir(keep).filePath(
+                    QStringLiteral("%1-%2.pdf").arg(QLatin1String(tabs[t]), composed ? "composed" : "original"));
+                QFile::remove(target);
+                QFile::copy(pdf, target);
+            }
         }
     }
-    return 0;
+    std::fflush(stdout);
+    return failed ? 1 : 0;
 }

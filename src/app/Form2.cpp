@@ -558,6 +558,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
+        Doc().PictureBytes[f].clear();
     }
 }
 
@@ -685,6 +686,8 @@ void Form2::FaceMouseMove(int face, int button, int, float x, float y)
 
 void Form2::FaceMouseUp(int face, int, int, float, float)
 {
+    if (tagOf(faces[face].frame) == QLatin1String("True"))
+        CommitDraggedText(*faces[face].frame, Doc().Texts[face], face);
     redrawFace(face);
     setTag(faces[face].frame, QStringLiteral("False"));
 }

@@ -268,8 +268,20 @@ public:
     void Command33_Click() { ExportButton_Click(FaceFront); }
     void Command42_Click() { ExportButton_Click(FaceBack); }
     void Command41_Click() { ExportButton_Click(FaceDisk); }
-    // The path last written by Export Inner, Export Front and Export Back.
-    QString InnerExportFile, FrontExportFile, BackExportFile;
+    // The path last written by each Export button, and its folder.
+    QString InnerExportFile, FrontExportFile, BackExportFile, DiskExportFile;
+    QString LastExportFolder;
+    QString &ExportFileOf(int face);
+    // The name an Export dialog proposes: the button's last name, else the
+    // face's name with ".bmp" ("Inner.bmp", "Front.bmp", "Back.bmp",
+    // "Disk.bmp") in the last export folder (before the first export, the
+    // folder of the last file picked, else the home folder); never one of
+    // UserFiles (then the face's name, numbered if need be).
+    QString ExportProposal(int face);
+    // The user's own files that an export never proposes: every picture put
+    // into a face and every project opened or saved in this run.
+    QStringList UserFiles;
+    void NoteUserFile(const QString &path);
     // The back strip (millimetres, 150 x 117 mm, white), composed by Export Back
     // with Replace Sides on. False (and Picture15 untouched) when the cut
     // sliders leave no band of the back face.

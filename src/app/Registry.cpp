@@ -1,5 +1,7 @@
 #include "app/Registry.h"
 
+#include "project/FileUtil.h"
+
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
@@ -257,11 +258,7 @@ bool writeIfChanged(const QString &path, const QByteArray &data)
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(data);
-    return f.commit();
+    return project::writeFileAtomically(path, data);
 }
 
 QByteArray mimePackage(const QString &mimeType, const FileAssociation &fa, const QString &iconName)

@@ -278,6 +278,10 @@ void CdlgEx::showFile(bool save)
             QString path = r.toString();
             if (!path.isEmpty() && QDir::isRelativePath(path))
                 path = QDir(startDir).absoluteFilePath(path);
+            // As the real dialog does: a saved name without a suffix takes the default one.
+            if (save && !DefaultExt.isEmpty() && !path.isEmpty() && QFileInfo(path).suffix().isEmpty()
+                && !QFileInfo(path).isDir())
+                path += QLatin1Char('.') + DefaultExt;
             if (save && (flags & OverwritePrompt) && !path.isEmpty()) {
                 const QFileInfo fi(path);
                 if (fi.exists() && !fi.isDir()) {

@@ -22,6 +22,8 @@
 //        "defaultExt":  QString, "filterIndex": int, "title": QString (DialogTitle) }
 //     answer = QString path. A relative path is taken inside "initDir". An empty
 //              QString is an OK with no name (filename and FileTitle become empty).
+//              "save" with DefaultExt set: a name without a suffix (not an
+//              existing folder) gets "." + DefaultExt, as the real dialog adds it.
 //     "save" with flag 2 and an existing file: the overwrite question follows as a
 //     seam::MsgBox (vbYesNo | vbExclamation, answer vbYes to replace); any other
 //     answer asks the "save" question again with "fileName" = the refused path

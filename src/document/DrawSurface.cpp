@@ -60,6 +60,7 @@ void DrawSurface::setOuterSize(double width, double height)
     const int ph = std::max(1, int(std::lround((height * unitTwips() - m_borderTwips) / m_tpp)));
     if (m_image.width() == pw && m_image.height() == ph)
         return;
+    m_deferred = nullptr;
     QImage img(pw, ph, QImage::Format_RGB32);
     img.fill(toQColor(BackColor));
     const int dpm = int(std::lround(TwipsPerInch / m_tpp / 0.0254));
@@ -104,21 +105,39 @@ void DrawSurface::flush() const
     }
 }
 
+void DrawSurface::setDeferredPaint(std::function<void(QImage &)> paint)
+{
+    flush();
+    m_deferred = std::move(paint);
+}
+
+void DrawSurface::runDeferredPaint() const
+{
+    if (!m_deferred)
+        return;
+    const std::function<void(QImage &)> paint = std::move(m_deferred);
+    m_deferred = nullptr;
+    paint(m_image);
+}
+
 const QImage &DrawSurface::image() const
 {
     flush();
+    runDeferredPaint();
     return m_image;
 }
 
 QImage &DrawSurface::imageForWriting()
 {
     flush();
+    runDeferredPaint();
     return m_image;
 }
 
 void DrawSurface::setImage(const QImage &img)
 {
     flush();
+    m_deferred = nullptr;
     m_image = img.convertToFormat(QImage::Format_RGB32);
     const int dpm = int(std::lround(TwipsPerInch / m_tpp / 0.0254));
     m_image.setDotsPerMeterX(dpm);
@@ -130,6 +149,7 @@ QPainter &DrawSurface::painter()
     if (m_extPainter)
         return *m_extPainter;
     if (!m_ownPainter) {
+        runDeferredPaint();
         m_ownPainter = std::make_unique<QPainter>(&m_image);
         m_ownPainter->setRenderHint(QPainter::TextAntialiasing);
         m_ownPainter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -174,6 +194,7 @@ void DrawSurface::Cls()
 {
     if (!m_device) {
         flush();
+        m_deferred = nullptr;
         m_image.fill(toQColor(BackColor));
     }
     CurrentX = 0;

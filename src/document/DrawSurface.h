@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,11 @@ public:
     // Ends the open painter on the own image (the image is then safe to read).
     void flush() const;
 
+    // A drawing of the whole own image that is put off until the picture is
+    // read or drawn on (a work picture that nobody may look at). A new
+    // picture, a new size or a clear drops it.
+    void setDeferredPaint(std::function<void(QImage &)> paint);
+
 private:
     QPainter &painter();
     double px(double units) const { return units * unitTwips() / m_tpp; }
@@ -112,7 +118,9 @@ private:
     ScaleMode m_scaleMode = Twips;
     double m_borderTwips = 0;
     double m_outerW = 0, m_outerH = 0;
+    void runDeferredPaint() const;
     mutable QImage m_image;
+    mutable std::function<void(QImage &)> m_deferred;
     mutable std::unique_ptr<QPainter> m_ownPainter;
     QPaintDevice *m_device = nullptr;
     QPainter *m_extPainter = nullptr;

@@ -5,6 +5,7 @@
 
 #include "document/TextItem.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -32,6 +33,11 @@ struct LabelDocument {
     std::array<VbBool, FaceCount> FlipV{};
     std::array<VbBool, FaceCount> FlipH{};
     std::array<std::int16_t, FaceCount> RotCount{};
+    // The bytes of each face's picture exactly as they came (the loaded file,
+    // or the BMP of a scan): what the face's working copy holds, so that a
+    // working copy that has gone can be written again before a save packs it.
+    // Empty for a face that has received no picture since the last opening.
+    std::array<QByteArray, FaceCount> PictureBytes;
 
     OleColor DiskBackColor = 0;
     QString AppFolder;        // program folder, with a trailing separator
@@ -53,11 +59,6 @@ struct LabelDocument {
     std::int32_t EditShadowDist = 0;
 
     QByteArray AboutSound;
-
-    // Working values of the text drawing, shared by all faces.
-    std::int32_t LineStartX = 0;
-    std::int32_t LineY = 0;
-    QString LineText;
 
     // Upper index of a face's list (-1 when it has no elements).
     int upper(int face) const { return int(Texts[face].size()) - 1; }

@@ -1,6 +1,8 @@
 #include "document/Renderer.h"
 
+#include <QPainter>
 #include <cmath>
+#include <memory>
 
 namespace {
 std::function<int()> &edgeSource()
@@ -9,76 +11,73 @@ std::function<int()> &edgeSource()
     return f;
 }
 
-QString withoutTrailingBlanks(const QString &s)
+// Draws the scene onto a surface's own image: the image holds the inner area,
+// whose scale units are twips.
+void renderInto(DrawSurface &s, const FaceScene &scene)
 {
-    int n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
+    s.flush();
+    QImage &img = s.imageForWriting();
+    if (img.isNull() || !(scene.area.width() > 0) || !(scene.area.height() > 0))
+        return;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(img.width() / scene.area.width(), img.height() / scene.area.height());
+    RenderFace(p, scene);
 }
 
-void applyItemFont(DrawSurface &s, const TextItem &item)
+// The box of every text object, in view units as the project file keeps it;
+// the selected one's frame takes its place and size.
+void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
-    s.setFontFromItem(item);
-    s.ForeColor = item.ForeColor;
-}
-
-void drawShadowAndText(DrawSurface &s, const TextItem &item, const QString &t)
-{
-    const double x = s.CurrentX, y = s.CurrentY;
-    if (item.ShadowOn == VbTrue) {
-        const double d = item.ShadowDist;
-        switch (item.ShadowDir) {
-        case 0: s.CurrentX = x - d; s.CurrentY = y + d; break;
-        case 1: s.CurrentX = x - d; s.CurrentY = y - d; break;
-        case 2: s.CurrentX = x + d; s.CurrentY = y - d; break;
-        case 3: s.CurrentX = x + d; s.CurrentY = y + d; break;
-        default: break;
+    LabelDocument &d = Doc();
+    const float sx = d.ScaleX[Face], sy = d.ScaleY[Face];
+    const int s = d.SelText[Face];
+    if (!(sx != 0) || !(sy != 0))
+        return;
+    for (int i = 1; i < Items.size(); ++i) {
+        TextItem &it = Items[i];
+        if (!TextItemDrawable(it))
+            continue;
+        const QSizeF size = LayoutTextBox(it).size();
+        it.X2 = float((it.X1 + size.width()) / sx);
+        it.Y2 = float((it.Y1 + size.height()) / sy);
+        if (i == s) {
+            // The frame lies on the selected text, whatever moved it last.
+            SelFrame.Move(float(it.X1 / sx), float(it.Y1 / sy), float(size.width() / sx),
+                          float(size.height() / sy));
+            it.X2 = SelFrame.Left() + SelFrame.Width();
+            it.Y2 = SelFrame.Top() + SelFrame.Height();
         }
-        s.ForeColor = item.ShadowColor;
-        DrawTextObject(s, t);
-        s.CurrentX = x;
-        s.CurrentY = y;
     }
-    s.ForeColor = item.ForeColor;
-    DrawTextObject(s, t);
 }
 } // namespace
 
 void SetEnableEdgeSource(std::function<int()> f) { edgeSource() = std::move(f); }
-
-void DrawTextObject(DrawSurface &s, const QString &t)
-{
-    LabelDocument &d = Doc();
-    d.LineText.clear();
-    d.LineStartX = std::int32_t(std::nearbyint(s.CurrentX));
-    const int n = t.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar ch = t.at(i);
-        if (ch == QLatin1Char('\n')) {
-            d.LineY = std::int32_t(std::nearbyint(s.CurrentY));
-            s.CurrentY = d.LineY + s.TextHeight(d.LineText);
-        } else if (ch == QLatin1Char('\r')) {
-            s.CurrentX = d.LineStartX;
-            d.LineText.clear();
-        } else {
-            // A surrogate pair is one character on the page.
-            QString glyph(ch);
-            if (ch.isHighSurrogate() && i + 1 < n && t.at(i + 1).isLowSurrogate())
-                glyph += t.at(++i);
-            s.Print(glyph);
-            d.LineY = std::int32_t(std::nearbyint(s.CurrentY));
-            d.LineText += glyph;
-        }
-    }
-}
+int EnableEdgeValue() { return edgeSource() ? edgeSource()() : 0; }
 
 void DrawTextItem(DrawSurface &s, const TextItem &item)
 {
-    s.CurrentX = item.X1;
-    s.CurrentY = item.Y1;
-    applyItemFont(s, item);
-    drawShadowAndText(s, item, withoutTrailingBlanks(item.Text.raw()));
+    s.flush();
+    QImage &img = s.imageForWriting();
+    if (img.isNull())
+        return;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double k = s.unitTwips() / s.twipsPerPixel(); // pixels per scale unit
+    p.scale(k, k);
+    DrawTextItemAt(p, item);
+}
+
+void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
+{
+    const LabelDocument &d = Doc();
+    const int s = d.SelText[Face];
+    if (s < 1 || s >= Items.size())
+        return;
+    TextItem &sel = Items[s];
+    sel.X1 = SelFrame.Left() * d.ScaleX[Face];
+    sel.Y1 = SelFrame.Top() * d.ScaleY[Face];
 }
 
 void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
@@ -94,96 +93,60 @@ void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int
     SelFrame.show();
 }
 
+FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
+                      int Face, VbBool FlipV, VbBool FlipH, int MaskMode)
+{
+    FaceScene scene;
+    scene.face = Face;
+    scene.area = QSizeF(WorkPic.ScaleWidth(), WorkPic.ScaleHeight());
+    scene.backColor = WorkPic.BackColor();
+    scene.diskBackColor = Doc().DiskBackColor;
+    scene.pictureUsed = tagOf(&SourceImg) != QLatin1String("no");
+    scene.picture = SourceImg.picture();
+    scene.flipH = FlipH == VbTrue;
+    scene.flipV = FlipV == VbTrue;
+    scene.diskMask = MaskMode == 1;
+    scene.edgeCircles = EnableEdgeValue() == 1;
+    scene.circleInset = ScreenTwipsPerPixel;
+    scene.texts = Doc().TextCount[Face] > 0 ? &Items : nullptr;
+    return scene;
+}
+
 void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame,
               QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode)
 {
     LabelDocument &d = Doc();
+    if (d.TextCount[Face] > 0) {
+        ViewPic.unsetCursor();
+        d.GrabX[Face] = 0;
+        layoutTexts(SelFrame, Items, Face);
+    }
+    FaceScene scene = SceneOfFace(WorkPic, SourceImg, Items, Face, FlipV, FlipH, MaskMode);
+    // The full-size work picture is drawn only when somebody reads it (an
+    // export); it keeps its own copy of the texts as they are now.
     DrawSurface &w = WorkPic.surface();
-    const std::uint32_t rop = MaskMode == 1 ? RopPaint : RopCopy;
-
-    const double Width = w.Width(), Height = w.Height();
-    const double X0 = FlipH == VbTrue ? Width : 0.0;
-    const double W = FlipH == VbTrue ? -Width : Width;
-    const double Y0 = FlipV == VbTrue ? Height : 0.0;
-    const double H = FlipV == VbTrue ? -Height : Height;
-    const double SW = w.ScaleWidth();
-    const double p = ScreenTwipsPerPixel;
-    const double radius = (SW - 2 * p) / 2;
-    const bool pictureUsed = tagOf(&SourceImg) != QLatin1String("no");
-
-    // Background.
     w.Cls();
-    if (Face == FaceDisk && !pictureUsed) {
-        w.FillColor = d.DiskBackColor;
-        w.Circle(SW / 2, SW / 2, radius, d.DiskBackColor);
-        w.FillColor = 0xFFFFFF;
+    {
+        FaceScene deferred = scene;
+        auto texts = std::make_shared<const QVector<TextItem>>(Items);
+        deferred.texts = scene.texts ? texts.get() : nullptr;
+        const QSizeF area = deferred.area;
+        w.setDeferredPaint([deferred, texts, area](QImage &img) {
+            if (img.isNull() || !(area.width() > 0) || !(area.height() > 0))
+                return;
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(img.width() / area.width(), img.height() / area.height());
+            RenderFace(p, deferred);
+        });
     }
 
-    // Picture.
-    if (pictureUsed) {
-        if (Face == FaceDisk) {
-            w.FillColor = 0x000000;
-            w.Circle(SW / 2, SW / 2, radius, 0x000000);
-            w.FillColor = 0xFFFFFF;
-            w.PaintPicture(SourceImg.picture(), X0, Y0, W - 60, H - 60, 0, 0, -1, -1, rop);
-        } else {
-            w.PaintPicture(SourceImg.picture(), X0, Y0, W - 60, H - 60);
-        }
-    }
-
-    const auto edgeCircles = [&] {
-        const int check5 = edgeSource() ? edgeSource()() : 0;
-        if (check5 == 1 && Face == FaceDisk) {
-            w.FillStyle = DrawSurface::FillTransparent;
-            w.Circle(SW / 2, SW / 2, radius, 0x000000);
-            w.Circle(SW / 2, SW / 2, 1000, 0x000000);
-            w.FillStyle = DrawSurface::FillSolid;
-        }
-    };
-    const auto copyToView = [&] {
-        ViewPic.surface().PaintPicture(w.image(), 0, 0, ViewPic.ScaleWidth(), ViewPic.ScaleHeight());
-        ViewPic.surface().flush();
-        ViewPic.update();
-    };
-
-    if (d.TextCount[Face] <= 0) {
-        edgeCircles();
-        copyToView();
+    DrawSurface &v = ViewPic.surface();
+    v.Cls();
+    renderInto(v, scene);
+    v.flush();
+    ViewPic.update();
+    if (d.TextCount[Face] <= 0)
         SelFrame.hide();
-        return;
-    }
-
-    ViewPic.unsetCursor();
-    d.GrabX[Face] = 0;
-    const float sx = d.ScaleX[Face], sy = d.ScaleY[Face];
-    const int s = d.SelText[Face];
-    if (s >= 0 && s < Items.size()) {
-        TextItem &sel = Items[s];
-        sel.X1 = SelFrame.Left() * sx;
-        sel.Y1 = SelFrame.Top() * sy;
-        sel.X2 = SelFrame.Left() + SelFrame.Width();
-        sel.Y2 = SelFrame.Top() + SelFrame.Height();
-    }
-
-    for (int i = 1; i < Items.size(); ++i) {
-        TextItem &it = Items[i];
-        const QString t = withoutTrailingBlanks(it.Text.raw());
-        w.CurrentX = it.X1;
-        w.CurrentY = it.Y1;
-        applyItemFont(w, it);
-        const float tw = float(w.TextWidth(t));
-        const float th = float(w.TextHeight(t));
-        it.X2 = (it.X1 + tw) / sx;
-        it.Y2 = (it.Y1 + th) / sy;
-        if (i == s) {
-            SelFrame.setWidth(tw / sx);
-            SelFrame.setHeight(th / sy);
-            it.X2 = SelFrame.Left() + SelFrame.Width();
-            it.Y2 = SelFrame.Top() + SelFrame.Height();
-        }
-        drawShadowAndText(w, it, t);
-    }
-
-    edgeCircles();
-    copyToView();
 }

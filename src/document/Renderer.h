@@ -1,7 +1,9 @@
 #pragma once
-// The face renderer: composes one label face from the document into its work
-// picture and shows it, stretched, in its view.
+// The face views: DrawFace recomposes one label face from the document into
+// its work picture and its view, each at its own resolution, through the face
+// renderer (document/FaceRenderer.h).
 
+#include "document/FaceRenderer.h"
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
 
@@ -9,24 +11,33 @@
 #include <functional>
 
 // Recomposes a face. MaskMode is the value of the Use Disk Mask box (1 =
-// checked); only the disc uses it.
+// checked); only the disc uses it. Before drawing every text object's box is
+// measured again (the selected one's frame takes its size). A dragged text
+// reaches the document through CommitDraggedText, when it is dropped.
 void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame,
               QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
+
+// The description of a face that the renderer draws, from the face's controls
+// and the document; `area` is the work picture's inner size.
+FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
+                      int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
+
+// Stores where the selection frame was dropped as the selected text object's
+// position (view units times the face's scale), as a drag ends.
+void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
 
 // Puts the face's selection frame on its selected text object and shows it.
 // The face's SelText must name an existing element.
 void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
 
-// Draws t character by character from the surface's current position in its
-// current font and fore colour: CR returns to the text's left edge, LF goes one
-// line down. The text dialog's sample uses it too, so sample and face agree.
-void DrawTextObject(DrawSurface &s, const QString &t);
-
-// Draws one text object at (X1, Y1) in its font, with its shadow when that is on.
+// Draws one text object at (X1, Y1) in its font, with its shadow when that is
+// on, onto a surface measured in twips (the text dialog's sample).
 void DrawTextItem(DrawSurface &s, const TextItem &item);
 
 // The disc's Enable Edge box, which the renderer reads itself.
 void SetEnableEdgeSource(std::function<int()> valueOfCheck5);
+// The value of the disc's Enable Edge box (0 when no source is set).
+int EnableEdgeValue();
 
 // Twips per pixel of the screen, the renderer's unit for the disc circle.
 constexpr double ScreenTwipsPerPixel = 15.0;

@@ -1,8 +1,10 @@
 #include "document/SharedProcs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -160,6 +162,36 @@ bool ProcessAlive(qint64 pid)
 #endif
 }
 
+namespace {
+
+// Whether anything in `dir` (the folder itself included, links not followed)
+// was modified less than `age` seconds ago.
+bool ChangedWithin(const QString &dir, qint64 age)
+{
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - age;
+    const auto recent = [&](const QString &path) {
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return false; // gone meanwhile
+        return qint64(st.st_mtime) >= since;
+#else
+        const QDateTime t = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+        return !t.isValid() || t.toSecsSinceEpoch() >= since;
+#endif
+    };
+    if (recent(dir))
+        return true;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (recent(it.next()))
+            return true;
+    return false;
+}
+
+} // namespace
+
 int CleanStaleTempDirs()
 {
     const QString base = QDir::tempPath();
@@ -189,6 +221,10 @@ int CleanStaleTempDirs()
         if (!fi.isDir() || fi.isSymLink())
             continue;
 #endif
+        // A process id tells nothing across containers and sandboxes that share
+        // the folder: a folder still in use somewhere keeps changing.
+        if (ChangedWithin(full, StaleTempDirAge))
+            continue;
         if (QDir(full).removeRecursively())
             ++removed;
     }

@@ -35,7 +35,10 @@ void RemoveTempDir();
 
 // Removes, from QDir::tempPath(), the temporary folders of instances that no
 // longer run: only real folders (not links) named like ours and owned by this
-// user whose process id is not alive. Returns how many were removed.
+// user whose process id is not alive and in which nothing (the folder and
+// everything in it, at any depth) has been modified for StaleTempDirAge
+// seconds. Returns how many were removed.
+constexpr qint64 StaleTempDirAge = 24 * 60 * 60;
 int CleanStaleTempDirs();
 
 // Whether a process with this id exists (also one of another user).

@@ -10,6 +10,7 @@
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
+#include "project/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QBuffer>
@@ -22,7 +23,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPainter>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <functional>
@@ -170,29 +170,6 @@ bool IsSameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
 QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString &initDir)
 {
     cdlg.filename = lastFile;
@@ -241,7 +218,7 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         QString why;
         if (tempDir.isEmpty()) {
             why = QStringLiteral("There is no temporary folder.");
-        } else if (WriteFileAtomically(copyPath, pic.bytes, &why)) {
+        } else if (project::writeFileAtomically(copyPath, pic.bytes, &why)) {
             why.clear();
         } else if (why.isEmpty()) {
             why = QStringLiteral("Unknown error.");
@@ -256,6 +233,8 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         }
     }
 
+    d.PictureBytes[face] = std::move(pic.bytes);
+    NoteUserFile(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName));
     return true;
 }

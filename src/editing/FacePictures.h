@@ -1,7 +1,6 @@
 #pragma once
 // Picture files of the faces: reading a picture once (bytes and decoded
-// image), writing the face's working copy atomically, and the open dialog of
-// the Load buttons. The face loaders themselves are members of Form2
+// image) and the open dialog of the Load buttons. The face loaders themselves are members of Form2
 // (LoadInner, LoadFront, LoadBack, LoadDisk).
 
 #include <QByteArray>
@@ -28,10 +27,6 @@ bool ReadPictureFile(const QString &path, PictureFile &out);
 // Whether two paths name the same existing file (after resolving links, "."
 // and ".." parts). False when either does not exist.
 bool IsSameFile(const QString &a, const QString &b);
-
-// Replaces `path` with `bytes` through a temporary file in the same folder and
-// a rename: `path` holds either its old content or the new one, never a part.
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // The open dialog of the Load buttons: starts in `initDir` with `lastFile`
 // preset. Returns the chosen path; a null QString when the dialog was cancelled.

@@ -7,16 +7,19 @@
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "editing/FacePictures.h"
 #include "editing/Form4.h"
+#include "project/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <algorithm>
 
 QImage OpaqueOnWhite(const QImage &picture)
@@ -88,19 +91,17 @@ bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
         return fail(QStringLiteral("No file name."));
     if (image.isNull())
         return fail(QStringLiteral("There is no picture."));
-    QSaveFile f(path);
-    // Never write straight into the target: a failed write keeps the old file.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(f.errorString());
-    QImageWriter writer(&f, "bmp");
-    if (!writer.write(image)) {
-        const QString text = f.error() != QFileDevice::NoError ? f.errorString() : writer.errorString();
-        f.cancelWriting();
-        return fail(text);
-    }
-    if (!f.commit())
-        return fail(f.errorString());
+    // Encoded whole first: the file is replaced only by a complete picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image))
+        return fail(writer.errorString());
+    buffer.close();
+    QString error;
+    if (!project::writeFileAtomically(path, bytes, &error))
+        return fail(error);
     return true;
 }
 
@@ -280,26 +281,66 @@ bool Form2::ComposeBackStrip()
     return true;
 }
 
+QString &Form2::ExportFileOf(int face)
+{
+    switch (face) {
+    case FaceInner: return InnerExportFile;
+    case FaceFront: return FrontExportFile;
+    case FaceBack: return BackExportFile;
+    default: return DiskExportFile;
+    }
+}
+
+void Form2::NoteUserFile(const QString &path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!path.isEmpty() && !UserFiles.contains(full))
+        UserFiles.append(full);
+}
+
+QString Form2::ExportProposal(int face)
+{
+    const auto isUserFile = [this](const QString &candidate) {
+        const QString full = QFileInfo(candidate).absoluteFilePath();
+        for (const QString &u : UserFiles)
+            if (u == full || IsSameFile(u, full))
+                return true;
+        return false;
+    };
+    const QString last = ExportFileOf(face);
+    if (!last.isEmpty() && !isUserFile(last))
+        return last;
+    QString folder = !LastExportFolder.isEmpty() ? LastExportFolder
+                     : !Doc().LastImageFolder.isEmpty() ? Doc().LastImageFolder
+                                                        : QDir::homePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    static const char *const names[FaceCount] = {"Inner", "Front", "Back", "Disk"};
+    const QString base = folder + QLatin1String(names[face]);
+    QString candidate = base + QStringLiteral(".bmp");
+    for (int n = 2; isUserFile(candidate); ++n)
+        candidate = base + QStringLiteral(" %1.bmp").arg(n);
+    return candidate;
+}
+
 void Form2::ExportButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    QString *remembered = nullptr;
-    switch (face) {
-    case FaceInner: remembered = &InnerExportFile; break;
-    case FaceFront: remembered = &FrontExportFile; break;
-    case FaceBack: remembered = &BackExportFile; break;
-    default: break; // the disc's dialog starts with the dialog object's last name
-    }
+    QString &remembered = ExportFileOf(face);
 
     cdlg->Filter = ResString(1060);
     d.DialogOpen = true;
     cdlg->hOwner = this;
     cdlg->flags = CdlgEx::OverwritePrompt;
-    if (remembered)
-        cdlg->filename = *remembered;
+    cdlg->filename = ExportProposal(face);
+    // A name typed without an extension gets ".bmp" (before the dialog asks
+    // about replacing a file of that name); the other dialogs keep theirs.
+    const QString otherExt = cdlg->DefaultExt;
+    cdlg->DefaultExt = QStringLiteral("bmp");
     cdlg->ShowSave();
+    cdlg->DefaultExt = otherExt;
     d.DialogOpen = false;
     if (cdlg->Cancel())
         return;
@@ -322,8 +363,8 @@ void Form2::ExportButton_Click(int face)
         if (ready) {
             QString why;
             if (WriteBmpFile(picture, name, &why)) {
-                if (remembered)
-                    *remembered = name;
+                remembered = name;
+                LastExportFolder = QFileInfo(name).absolutePath() + QLatin1Char('/');
             } else {
                 seam::MsgBox(QStringLiteral("The picture could not be written to\n%1\n\n%2")
                                  .arg(QDir::toNativeSeparators(name), why),

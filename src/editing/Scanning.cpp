@@ -7,6 +7,7 @@
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
+#include "project/FileUtil.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -79,7 +80,7 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         why = QStringLiteral("The picture could not be encoded as a BMP file.");
     else if (tempDir.isEmpty())
         why = QStringLiteral("There is no temporary folder.");
-    else if (!WriteFileAtomically(copyPath, bytes, &why) && why.isEmpty())
+    else if (!project::writeFileAtomically(copyPath, bytes, &why) && why.isEmpty())
         why = QStringLiteral("Unknown error.");
     if (!why.isEmpty()) {
         if (ShowError)
@@ -90,6 +91,7 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         return false;
     }
 
+    d.PictureBytes[face] = bytes;
     TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }

@@ -8,6 +8,8 @@
 #include "dialogs/DialogSeam.h"
 #include "printing/Form1.h"
 #include "printing/PageLayoutMetrics.h"
+#include "printing/SheetPainter.h"
+#include "document/Renderer.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -158,54 +160,42 @@ JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer)
     return in;
 }
 
-QImage pieceImage(Form2 &w, const Piece &piece)
+SheetContent contentFrom(Form2 &w, double planScale)
 {
-    switch (piece.source) {
-    case PictureSource::WorkPicture:
-        return w.faces[size_t(piece.face)].work->surface().image();
-    case PictureSource::OriginalHolder:
-        return w.faces[size_t(piece.face)].holder->surface().image();
-    case PictureSource::LeftSpine:
-        return w.Picture26->surface().image();
-    case PictureSource::RightSpine:
-        return w.Picture7->surface().image();
+    SheetContent c;
+    const LabelDocument &d = Doc();
+    const int mask = w.Check9->isChecked() ? 1 : 0;
+    for (int f = 0; f < FaceCount; ++f) {
+        const FaceControls &fc = w.faces[size_t(f)];
+        FaceScene s = SceneOfFace(*fc.work, *fc.source, d.Texts[size_t(f)], f, d.FlipV[size_t(f)],
+                                  d.FlipH[size_t(f)], mask);
+        // On paper the face fills its whole piece, one twip to the twip, and
+        // the disc's circles have the disc's own diameter.
+        s.area = QSizeF(fc.work->Width(), fc.work->Height());
+        s.circleInset = 0.0;
+        s.edgePenTwips = 4.8;
+        s.maxPicturePixelsPerTwip = PrintPicturePixelsPerTwip;
+        c.faces[size_t(f)] = s;
+        // The picture as loaded keeps its transparency (the holder's copy is
+        // laid on white); after quarter turns only the holder has it unturned.
+        c.originals[size_t(f)] = d.RotCount[size_t(f)] == 0 && fc.source->hasPicture()
+                                     ? fc.source->picture()
+                                     : fc.holder->surface().image();
     }
-    return {};
+    const DrawSurface &right = w.Picture7->surface();
+    c.rightSpine.text = w.Text1->text();
+    c.rightSpine.font = right.Font;
+    c.rightSpine.foreColor = right.ForeColor;
+    c.rightSpine.backColor = right.BackColor;
+    c.leftSpine = c.rightSpine;
+    c.leftSpine.text = w.Text2->text();
+    c.planScale = planScale;
+    return c;
 }
 
-void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit)
+void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit, double planScale)
 {
-    p.save();
-    p.scale(pixelsPerUnit, pixelsPerUnit);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const Piece &piece : plan.pieces) {
-        const QImage img = pieceImage(w, piece);
-        if (img.isNull() || piece.dest.w <= 0 || piece.dest.h <= 0)
-            continue;
-        QRectF src(0, 0, img.width(), img.height());
-        if (!piece.wholeSource) {
-            src = QRectF(piece.bandLeft * img.width(), 0, piece.bandWidth * img.width(), img.height());
-            if (src.width() <= 0)
-                continue;
-        }
-        const QRectF d(piece.dest.x, piece.dest.y, piece.dest.w, piece.dest.h);
-        p.save();
-        p.translate(d.center());
-        p.scale(piece.mirrorH ? -1 : 1, piece.mirrorV ? -1 : 1);
-        p.drawImage(QRectF(-d.width() / 2, -d.height() / 2, d.width(), d.height()), img, src);
-        p.restore();
-    }
-    if (!plan.cuts.empty()) {
-        // A thin outline: 0.2 mm whatever the unit.
-        const double penWidth = plan.unit == LabelUnit::Inch ? 0.2 / MmPerInch : 0.2;
-        QPen pen(Qt::black, penWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        for (const CutRect &c : plan.cuts)
-            p.drawRect(QRectF(c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1));
-    }
-    p.restore();
+    paintSheet(p, plan, contentFrom(w, planScale), pixelsPerUnit);
 }
 
 const SheetPlan &lastPlan() { return storedPlan(); }
@@ -243,8 +233,10 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         }
         // Qt 6.4: without a render hint a scaled 1.0 pen comes out as a hairline.
         p.setRenderHint(QPainter::Antialiasing, false);
+        // Pictures go into the page as they are, not re-encoded as JPEG.
+        p.setRenderHint(QPainter::LosslessImageRendering);
         const double ppu = pr.resolution() / (plan.unit == LabelUnit::Inch ? 1.0 : MmPerInch);
-        paintPlan(p, plan, w, ppu);
+        paintPlan(p, plan, w, ppu, 1.0);
         p.end();
         if (plan.printSideAfter)
             w.PrintSide();
@@ -264,7 +256,7 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         QPainter p(&page);
         p.setRenderHint(QPainter::Antialiasing, false);
         const double ppu = twipsPerUnit / preview->Picture1->surface().twipsPerPixel();
-        paintPlan(p, plan, w, ppu);
+        paintPlan(p, plan, w, ppu, 1.0 / PreviewScale);
     }
     preview->Picture1->update();
     if (plan.restoreSpineViews) {

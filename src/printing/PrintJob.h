@@ -3,6 +3,7 @@
 // sheet planner, runs the printer dialog through the main window's CdlgEx and
 // the questions through the dialog seam, and paints the planned sheet onto the printer or the preview page.
 
+#include "printing/SheetPainter.h"
 #include "printing/SheetPlan.h"
 
 #include <QImage>
@@ -36,12 +37,13 @@ bool printerDialog(Form2 &w);
 // Reads the job inputs of one tab from the main window and the current printer.
 JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer);
 
+// What the sheet's pieces are drawn from, read from the main window and the
+// document; `planScale` is the plan's lengths over the real ones.
+SheetContent contentFrom(Form2 &w, double planScale = 1.0);
+
 // Paints the plan on an open painter whose device has `pixelsPerUnit` device
 // pixels per label unit, with the origin at the page's top left corner.
-void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit);
-
-// The picture a piece is painted from.
-QImage pieceImage(Form2 &w, const Piece &piece);
+void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit, double planScale = 1.0);
 
 // Runs a whole print or preview job of one tab. Returns true when a page was
 // printed (print) or the preview was shown (preview).

@@ -3,6 +3,7 @@
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "printing/PrintJob.h"
+#include "document/FaceRenderer.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -38,32 +39,26 @@ void setBaseColour(QWidget *w, OleColor c)
 }
 
 // Draws one line of text turned a quarter turn clockwise (reading downwards),
-// centred in the spine work picture.
+// centred in the spine work picture, through the renderer that prints it.
 void drawSpineText(PictureBox &pb, const QString &text)
 {
     DrawSurface &s = pb.surface();
     s.Cls();
-    if (text.isEmpty())
-        return;
+    s.flush();
     QImage &img = s.imageForWriting();
     if (img.isNull())
         return;
-    QFont f = s.Font;
-    // The em height in pixels of the picture, halves to even.
+    SpineScene spine;
+    spine.text = text;
+    spine.font = s.Font;
+    spine.foreColor = s.ForeColor;
+    spine.backColor = s.BackColor;
     const double tpp = s.twipsPerPixel();
-    const int em = int(std::nearbyint(f.pointSizeF() * 20.0 / tpp));
-    f.setPixelSize(std::max(1, em));
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(f);
-    p.setPen(toQColor(s.ForeColor));
-    const QFontMetricsF fm(f, &img);
-    const double w = fm.horizontalAdvance(text);
-    const double h = fm.height();
-    p.translate(img.width() / 2.0, img.height() / 2.0);
-    p.rotate(90);
-    p.drawText(QPointF(-w / 2.0, -h / 2.0 + fm.ascent()), text);
+    p.scale(1.0 / tpp, 1.0 / tpp);
+    RenderSpine(p, spine, QSizeF(img.width() * tpp, img.height() * tpp));
 }
 
 } // namespace

@@ -146,6 +146,8 @@ const QVector<ControlRow> &ControlStateTable()
     return table;
 }
 
+QByteArray valueLineBytes(const QString &value) { return toCp1252(oneLine(value)); }
+
 QByteArray writeControlState(const QVector<ControlSnapshot> &controls, QChar decimalPoint)
 {
     if (decimalPoint.isNull()) {

@@ -88,6 +88,9 @@ struct ControlSnapshot {
 // the font size (the system's, by default).
 QByteArray writeControlState(const QVector<ControlSnapshot> &controls, QChar decimalPoint = QChar());
 
+// The bytes the writer stores for a value (without the line's CR LF).
+QByteArray valueLineBytes(const QString &value);
+
 // One pair as read: the key line and the value line.
 struct StatePair {
     QString key;

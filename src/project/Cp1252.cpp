@@ -47,6 +47,15 @@ char cp1252Byte(char16_t unit)
     return '?';
 }
 
+bool fitsCp1252(const QString &text)
+{
+    const char16_t *src = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (src[i] != u'?' && cp1252Byte(src[i]) == '?')
+            return false;
+    return true;
+}
+
 QByteArray toCp1252(const QString &text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);

@@ -18,6 +18,10 @@ QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
 QString fromCp1252(const char *bytes, qsizetype size);
 
+// Whether every character of `text` has its own byte in the code page (so
+// toCp1252 loses nothing).
+bool fitsCp1252(const QString &text);
+
 // The byte for one UTF-16 unit, or '?' when the code page has none.
 char cp1252Byte(char16_t unit);
 // The character of one byte.

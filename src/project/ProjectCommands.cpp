@@ -9,6 +9,7 @@
 #include "project/FileUtil.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
+#include "project/Utf8TextsFile.h"
 #include "project/ZipArchive.h"
 #include "resources/Strings.h"
 
@@ -273,7 +274,8 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
     const QString tempDir = GetTempDir();
     if (tempDir.isEmpty())
         return fail(error, QStringLiteral("there is no temporary folder"));
-    const QString pieces[3] = {textObjectFileName(), controlStateFileName(), infoTextFileName()};
+    const QString pieces[4] = {textObjectFileName(), controlStateFileName(), infoTextFileName(),
+                               utf8TextsFileName()};
     const auto removePieces = [&] {
         for (const QString &p : pieces)
             QFile::remove(joinPath(tempDir, p));
@@ -287,6 +289,26 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
     for (int f = 0; f < FaceCount; ++f)
         info.imageNames[f] = tagOf(faces[f].nameBox);
 
+    // A picture never depends on its working copy surviving: one that has
+    // gone (or was changed behind the program's back) is written again from
+    // the bytes the face keeps. If that fails, so does the save.
+    for (int f = 0; f < FaceCount; ++f) {
+        const QByteArray &bytes = Doc().PictureBytes[f];
+        if (bytes.isEmpty())
+            continue;
+        const QString copy = joinPath(tempDir, WorkingCopyName(f));
+        const QFileInfo fi(copy);
+        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size())
+            continue;
+        static const char *const faceNames[FaceCount] = {"front inner", "front", "back", "disc"};
+        AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
+        QString why;
+        if (!(out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why)))
+            return fail(error, QStringLiteral("The picture of the %1 face could not be written again to the "
+                                              "temporary folder, so the project was not saved.\n%2")
+                                   .arg(QLatin1String(faceNames[f]), why));
+    }
+
     const QByteArray contents[3] = {writeTextObjects(Doc()), writeControlState(snapshotControls(*this)),
                                     writeInfoText(info)};
     for (int i = 0; i < 3; ++i) {
@@ -295,8 +317,18 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
             return false;
         }
     }
+    // Texts that Windows-1252 cannot hold go, in UTF-8, into one more entry after the others.
+    const DesignTexts utf8 = designTexts(Doc().Texts, Doc().TextCount, Text1 ? Text1->text() : QString(),
+                                         Text2 ? Text2->text() : QString());
+    const bool withUtf8 = needsUtf8Texts(utf8);
+    if (withUtf8 && !writeNewFile(joinPath(tempDir, utf8TextsFileName()), writeUtf8Texts(utf8), error)) {
+        removePieces();
+        return false;
+    }
     // Every piece must be there: without them the archive would not open again.
-    const QStringList names = projectEntryNames(tempDir);
+    QStringList names = projectEntryNames(tempDir);
+    if (withUtf8)
+        names.append(utf8TextsFileName());
     if (!names.contains(textObjectFileName()) || !names.contains(controlStateFileName())) {
         removePieces();
         return fail(error, QStringLiteral("the project pieces could not be written"));
@@ -340,6 +372,7 @@ void Form2::Command59_Click()
         return;
     }
     // The design carries its new name only once it is safely on disk.
+    NoteUserFile(path);
     ProjectSaveFile = path;
     if (Label6)
         Label6->setText(path);
@@ -431,7 +464,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     if (!UnzipAll(stage, path, &why))
         return openingError(why);
 
-    const auto texts = [&]() -> std::optional<TextObjectSections> {
+    auto texts = [&]() -> std::optional<TextObjectSections> {
         const auto bytes = readWholeFile(stage + textObjectFileName(), MaxProjectBytes, &why);
         if (!bytes)
             return std::nullopt;
@@ -439,7 +472,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     }();
     if (!texts)
         return openingError(why);
-    const auto states = [&]() -> std::optional<QVector<StateAssignment>> {
+    auto states = [&]() -> std::optional<QVector<StateAssignment>> {
         const auto bytes = readWholeFile(stage + controlStateFileName(), MaxProjectBytes, &why);
         if (!bytes)
             return std::nullopt;
@@ -450,6 +483,12 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     }();
     if (!states)
         return openingError(why);
+    // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
+    // addition: one that cannot be read leaves the pieces' texts.
+    if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
+        if (const auto bytes = readWholeFile(stage + utf8TextsFileName(), MaxProjectBytes))
+            applyUtf8Texts(parseUtf8Texts(*bytes), texts->texts, ControlStateTable(), *states);
+    }
 
     // From here on the project replaces the design.
     ReportedFonts = QStringList{QString()};
@@ -470,8 +509,10 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     };
 
     // Old working copies go; the project's own take their place.
-    for (int f = 0; f < FaceCount; ++f)
+    for (int f = 0; f < FaceCount; ++f) {
         QFile::remove(tempDir + WorkingCopyName(f));
+        d.PictureBytes[f].clear();
+    }
 
     // Text objects, each font tried on the probe.
     for (int f = 0; f < FaceCount; ++f)
@@ -503,6 +544,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
         fc.frame->hide();
     PrintSide();
 
+    NoteUserFile(path);
     ProjectTitle = title;
     if (title != newTemplateName()) {
         setWindowTitle(MainCaption + QStringLiteral(" - [") + title + QLatin1Char(']'));

@@ -7,6 +7,7 @@
 //   "~swl~#1.bmp" .. "~swl~#4.bmp"  working copies of faces 0..3, byte for byte
 //   "~swl~#1.set"  control-state file (ControlStateFile.h)
 //   "~swl~Inf.txt" information text (nothing reads it)
+//   "~swl~Utf8.txt" only when a text needs it, after the others (Utf8TextsFile.h)
 
 #include <QDateTime>
 #include <QLocale>

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -35,30 +34,6 @@ QString withSlash(const QString &dir)
     return dir + QLatin1Char('/');
 }
 
-// Creates a new, empty file with a unique name ".sw-<random>.part" in `dir`,
-// exclusively and without following links. Returns its descriptor (open for
-// writing) and its path, or -1.
-int createUniqueFile(const QString &dir, QString *path, QString *error)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = withSlash(dir) + QStringLiteral(".sw-")
-            + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36)
-            + QStringLiteral(".part");
-        const int fd = ::open(QFile::encodeName(candidate).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            *path = candidate;
-            return fd;
-        }
-        if (errno != EEXIST) {
-            fail(error, QStringLiteral("cannot create a file in %1: %2").arg(dir, sysError()));
-            return -1;
-        }
-    }
-    fail(error, QStringLiteral("cannot create a file in %1").arg(dir));
-    return -1;
-}
-
 bool writeAll(int fd, const char *p, qsizetype n)
 {
     while (n > 0) {
@@ -73,7 +48,54 @@ bool writeAll(int fd, const char *p, qsizetype n)
     return true;
 }
 
-void removeFile(const QString &path) { ::unlink(QFile::encodeName(path).constData()); }
+// minizip's file access over the descriptor of an AtomicFileWriter: the
+// "file name" handed to zipOpen2_64 is the FdStream itself.
+struct FdStream {
+    int fd = -1;
+    bool failed = false;
+};
+
+voidpf ZCALLBACK fdOpen(voidpf, const void *stream, int) { return const_cast<void *>(stream); }
+
+uLong ZCALLBACK fdRead(voidpf, voidpf stream, void *buf, uLong size)
+{
+    auto *s = static_cast<FdStream *>(stream);
+    for (;;) {
+        const ssize_t n = ::read(s->fd, buf, size);
+        if (n >= 0)
+            return uLong(n);
+        if (errno != EINTR) {
+            s->failed = true;
+            return 0;
+        }
+    }
+}
+
+uLong ZCALLBACK fdWrite(voidpf, voidpf stream, const void *buf, uLong size)
+{
+    auto *s = static_cast<FdStream *>(stream);
+    if (!writeAll(s->fd, static_cast<const char *>(buf), qsizetype(size))) {
+        s->failed = true;
+        return 0;
+    }
+    return size;
+}
+
+ZPOS64_T ZCALLBACK fdTell(voidpf, voidpf stream)
+{
+    const off_t at = ::lseek(static_cast<FdStream *>(stream)->fd, 0, SEEK_CUR);
+    return at < 0 ? ZPOS64_T(-1) : ZPOS64_T(at);
+}
+
+long ZCALLBACK fdSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    return ::lseek(static_cast<FdStream *>(stream)->fd, off_t(offset), whence) < 0 ? -1 : 0;
+}
+
+int ZCALLBACK fdClose(voidpf, voidpf) { return 0; } // the writer owns the descriptor
+
+int ZCALLBACK fdError(voidpf, voidpf stream) { return static_cast<FdStream *>(stream)->failed ? 1 : 0; }
 
 bool validMemberName(const QString &name)
 {
@@ -144,29 +166,27 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
         members.push_back({name, path});
     }
 
-    // Write beside the target, under a temporary name.
-    const QFileInfo zi(archivePath);
-    const QString target = zi.isSymLink() ? zi.symLinkTarget() : zi.absoluteFilePath();
-    const QFileInfo ti(target);
-    if (ti.exists() && !ti.isFile())
-        return fail(error, QStringLiteral("%1 is not a file").arg(target));
-    QString tempPath;
-    const int fd = createUniqueFile(ti.absolutePath(), &tempPath, error);
-    if (fd < 0)
+    // Written aside and put in place whole (see AtomicFileWriter).
+    AtomicFileWriter out(archivePath);
+    const QString target = out.target();
+    if (!out.open(error))
         return false;
-    ::close(fd);
-    struct stat old {};
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0)
-        ::chmod(QFile::encodeName(tempPath).constData(), old.st_mode & 07777);
-
-    zipFile zf = zipOpen(QFile::encodeName(tempPath).constData(), APPEND_STATUS_CREATE);
-    if (!zf) {
-        removeFile(tempPath);
+    FdStream stream;
+    stream.fd = out.handle();
+    zlib_filefunc64_def io{};
+    io.zopen64_file = fdOpen;
+    io.zread_file = fdRead;
+    io.zwrite_file = fdWrite;
+    io.ztell64_file = fdTell;
+    io.zseek64_file = fdSeek;
+    io.zclose_file = fdClose;
+    io.zerror_file = fdError;
+    zipFile zf = zipOpen2_64(&stream, APPEND_STATUS_CREATE, nullptr, &io);
+    if (!zf)
         return fail(error, QStringLiteral("cannot create the archive %1").arg(target));
-    }
     auto abandon = [&](const QString &why) {
         zipClose(zf, nullptr);
-        removeFile(tempPath);
+        out.abandon();
         return fail(error, why);
     };
 
@@ -193,34 +213,16 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
             if (written > MaxProjectBytes)
                 return abandon(QStringLiteral("the project is larger than %1 MiB").arg(MaxProjectBytes >> 20));
             if (zipWriteInFileInZip(zf, buffer.data(), unsigned(n)) != ZIP_OK)
-                return abandon(QStringLiteral("cannot write %1 into the archive").arg(m.name));
+                return abandon(QStringLiteral("cannot write %1 into the archive: %2").arg(m.name, sysError()));
         }
         if (zipCloseFileInZip(zf) != ZIP_OK)
             return abandon(QStringLiteral("cannot finish %1 in the archive").arg(m.name));
     }
-    const int closed = zipClose(zf, nullptr);
-    if (closed != ZIP_OK) {
-        removeFile(tempPath);
+    if (zipClose(zf, nullptr) != ZIP_OK || stream.failed) {
+        out.abandon();
         return fail(error, QStringLiteral("cannot finish the archive %1").arg(target));
     }
-
-    // On disk before it takes the place of the old file.
-    const QByteArray tempNative = QFile::encodeName(tempPath);
-    const int sfd = ::open(tempNative.constData(), O_RDONLY | O_CLOEXEC);
-    if (sfd < 0 || ::fsync(sfd) != 0) {
-        const QString why = sysError();
-        if (sfd >= 0)
-            ::close(sfd);
-        removeFile(tempPath);
-        return fail(error, QStringLiteral("cannot write the archive %1: %2").arg(target, why));
-    }
-    ::close(sfd);
-    if (::rename(tempNative.constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = sysError();
-        removeFile(tempPath);
-        return fail(error, QStringLiteral("cannot replace %1: %2").arg(target, why));
-    }
-    return true;
+    return out.commit(error);
 }
 
 namespace {
@@ -340,16 +342,17 @@ bool Unzipper::entry(qint64 &total)
 
     if (unzOpenCurrentFile(m_uf) != UNZ_OK)
         return failed(QStringLiteral("cannot read entry \"%1\"").arg(name));
-    QString tempPath;
-    const int fd = createUniqueFile(folder, &tempPath, m_error);
-    if (fd < 0) {
+    // Each entry is written aside and takes its name only when complete and
+    // checked; a link of that name is replaced, never followed.
+    AtomicFileWriter out(finalPath, AtomicFileWriter::AtLink::Replace);
+    out.setFlushToDisk(false); // a working file: no need to wait for the disk
+    if (!out.open(m_error)) {
         unzCloseCurrentFile(m_uf);
         return false;
     }
     auto abandon = [&](const QString &why) {
-        ::close(fd);
+        out.abandon();
         unzCloseCurrentFile(m_uf);
-        removeFile(tempPath);
         return failed(why);
     };
     qint64 got = 0;
@@ -362,24 +365,22 @@ bool Unzipper::entry(qint64 &total)
         got += n;
         if (got > size)
             return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(name));
-        if (!writeAll(fd, m_buffer.data(), n))
-            return abandon(QStringLiteral("cannot write %1: %2").arg(finalPath, sysError()));
+        QString why;
+        if (!out.write(m_buffer.data(), n, &why))
+            return abandon(why);
     }
     if (got != size)
         return abandon(QStringLiteral("entry \"%1\" is shorter than it declares").arg(name));
     const int closedEntry = unzCloseCurrentFile(m_uf);
-    const int closedFile = ::close(fd);
-    if (closedEntry != UNZ_OK || closedFile != 0) {
-        removeFile(tempPath);
+    if (closedEntry != UNZ_OK) {
+        out.abandon();
         return failed(closedEntry == UNZ_CRCERROR
                           ? QStringLiteral("entry \"%1\" fails its CRC check").arg(name)
                           : QStringLiteral("cannot unpack entry \"%1\"").arg(name));
     }
-    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        const QString why = sysError();
-        removeFile(tempPath);
-        return failed(QStringLiteral("cannot write %1: %2").arg(finalPath, why));
-    }
+    QString why;
+    if (!out.commit(&why))
+        return failed(why);
     return true;
 }
 

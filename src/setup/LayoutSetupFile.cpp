@@ -1,6 +1,7 @@
 #include "setup/LayoutSetupFile.h"
 
 #include "project/Cp1252.h"
+#include "project/FileUtil.h"
 
 #include "document/DataFolder.h"
 #include "document/LabelDocument.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -122,18 +122,11 @@ QByteArray LayoutSetupBytes()
 
 bool SaveLayoutSetup(const QString &file, QString *error)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    QString why;
+    if (!project::writeFileAtomically(file, LayoutSetupBytes(), &why)) {
         if (error)
             *error = err("Cannot write the file %1: %2", "Impossibile scrivere il file %1: %2")
-                         .arg(QDir::toNativeSeparators(file), out.errorString());
-        return false;
-    }
-    out.write(LayoutSetupBytes());
-    if (!out.commit()) {
-        if (error)
-            *error = err("Cannot write the file %1: %2", "Impossibile scrivere il file %1: %2")
-                         .arg(QDir::toNativeSeparators(file), out.errorString());
+                         .arg(QDir::toNativeSeparators(file), why);
         return false;
     }
     return true;

@@ -271,29 +271,40 @@ private slots:
         QVERIFY(stacked.width() < one.width());
     }
 
-    void selTextZeroWritesTheSpareElement()
+    // Drawing reads the design and leaves every position alone, whatever the
+    // selection frame shows.
+    void drawingLeavesPositionsAlone()
     {
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
-        Doc().SelText[FaceFront] = 0;
-        r.frame->Move(100, 200, 300, 400);
-        r.draw();
-        const LabelDocument &d = Doc();
-        QCOMPARE(d.Texts[FaceFront][0].X1, 100 * d.ScaleX[FaceFront]);
-        QCOMPARE(d.Texts[FaceFront][0].Y1, 200 * d.ScaleY[FaceFront]);
-        QCOMPARE(d.Texts[FaceFront][1].X1, 600.0f);
-        QCOMPARE(d.Texts[FaceFront][1].Y1, 700.0f);
-        QCOMPARE(r.frame->Width(), 300.0f); // not resized
-        QCOMPARE(d.GrabX[FaceFront], std::int16_t(0));
+        for (std::int16_t sel : {std::int16_t(0), std::int16_t(1)}) {
+            Doc().SelText[FaceFront] = sel;
+            r.frame->Move(100, 200, 300, 400);
+            r.draw();
+            const LabelDocument &d = Doc();
+            QCOMPARE(d.Texts[FaceFront][0].X1, 0.0f);
+            QCOMPARE(d.Texts[FaceFront][1].X1, 600.0f);
+            QCOMPARE(d.Texts[FaceFront][1].Y1, 700.0f);
+            if (sel) { // the frame lies on the text
+                QCOMPARE(r.frame->Left(), 600 / d.ScaleX[FaceFront]);
+                QCOMPARE(r.frame->Left() + r.frame->Width(), d.Texts[FaceFront][1].X2);
+            } else {
+                QCOMPARE(r.frame->Left(), 100.0f);
+                QCOMPARE(r.frame->Width(), 300.0f);
+            }
+        }
     }
 
-    void selectedTextTakesTheFramePosition()
+    // A drop stores the frame's place as the selected text's position; the
+    // next draw shows it there.
+    void droppedTextTakesTheFramePosition()
     {
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         Doc().SelText[FaceFront] = 1;
         Doc().GrabX[FaceFront] = 12;
         r.frame->Move(1000, 1100, 5, 5);
+        CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
         r.draw();
         const LabelDocument &d = Doc();
         const TextItem &t = d.Texts[FaceFront][1];
@@ -302,9 +313,13 @@ private slots:
         QVERIFY(r.frame->Width() > 100); // resized to the text
         QCOMPARE(t.X2, r.frame->Left() + r.frame->Width());
         QCOMPARE(d.GrabX[FaceFront], std::int16_t(0));
-        // The text is drawn where the frame put it.
         const QRect box = inkBox(r.work->surface().image());
         QVERIFY(std::abs(box.left() * 4.8 - t.X1) < 150);
+        // With nothing selected a drop stores nothing, not even in the spare.
+        Doc().SelText[FaceFront] = 0;
+        r.frame->Move(10, 10, 5, 5);
+        CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
+        QCOMPARE(d.Texts[FaceFront][0].X1, 0.0f);
     }
 };
 

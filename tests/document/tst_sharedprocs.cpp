@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,23 @@ void makeDirWithFile(const QString &dir)
     QFile f(dir + QStringLiteral("/~swl~#1.bmp"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("BM");
+}
+
+// Sets the modification time of `path` (not following a link) to `secondsAgo` in the past.
+void ageBy(const QString &path, qint64 secondsAgo)
+{
+    const qint64 t = QDateTime::currentSecsSinceEpoch() - secondsAgo;
+    const struct timespec times[2] = {{time_t(t), 0}, {time_t(t), 0}};
+    QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0,
+             qPrintable(path));
+}
+
+// A folder holding one file, both last changed two days ago.
+void makeOldDirWithFile(const QString &dir)
+{
+    makeDirWithFile(dir);
+    ageBy(dir + QStringLiteral("/~swl~#1.bmp"), 2 * StaleTempDirAge);
+    ageBy(dir, 2 * StaleTempDirAge);
 }
 
 } // namespace
@@ -230,17 +248,28 @@ private slots:
         const QString plainFile = base + QStringLiteral("sleevewright-%1-file00").arg(dead);
         const QString target = base + QStringLiteral("keepme");
         const QString link = base + QStringLiteral("sleevewright-%1-link00").arg(dead);
-        for (const QString &d : {stale, otherLive, ownOther, foreignName, badRandom, target})
-            makeDirWithFile(d);
+        // A process id says nothing across containers: a folder of a "dead"
+        // process whose files still change is someone's working folder.
+        const QString recent = base + QStringLiteral("sleevewright-%1-rEcEnT").arg(dead);
+        const QString recentInside = base + QStringLiteral("sleevewright-%1-iNsIdE").arg(dead);
+        for (const QString &d : {stale, otherLive, ownOther, foreignName, badRandom, target, recentInside})
+            makeOldDirWithFile(d);
+        makeDirWithFile(recent);
+        QVERIFY(QDir().mkpath(recentInside + QStringLiteral("/open-x")));
+        makeDirWithFile(recentInside + QStringLiteral("/open-x"));
+        ageBy(recentInside + QStringLiteral("/open-x"), 2 * StaleTempDirAge);
+        ageBy(recentInside, 2 * StaleTempDirAge);
         {
             QFile f(plainFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        ageBy(plainFile, 2 * StaleTempDirAge);
         QVERIFY(QFile::link(target, link));
+        ageBy(link, 2 * StaleTempDirAge);
 
         QCOMPARE(CleanStaleTempDirs(), 1);
         QVERIFY(!QFileInfo::exists(stale));
-        for (const QString &d : {otherLive, ownOther, foreignName, badRandom, target})
+        for (const QString &d : {otherLive, ownOther, foreignName, badRandom, target, recent, recentInside})
             QVERIFY2(QFileInfo::exists(d + QStringLiteral("/~swl~#1.bmp")), qPrintable(d));
         QVERIFY(QFileInfo::exists(plainFile));
         QVERIFY(QFileInfo(link).isSymLink());

@@ -1,6 +1,7 @@
 #include "EditingRig.h"
 
 #include "editing/FacePictures.h"
+#include "project/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QMimeData>
@@ -464,11 +465,11 @@ private slots:
 
         // Atomic writes replace the file and report what stops them.
         const QString target = fixture(QStringLiteral("written.bin"));
-        QVERIFY(WriteFileAtomically(target, "one"));
-        QVERIFY(WriteFileAtomically(target, "second"));
+        QVERIFY(project::writeFileAtomically(target, "one"));
+        QVERIFY(project::writeFileAtomically(target, "second"));
         QCOMPARE(fileBytes(target), QByteArray("second"));
         QString why;
-        QVERIFY(!WriteFileAtomically(m_fixtures + QStringLiteral("/no/such/folder/x"), "x", &why));
+        QVERIFY(!project::writeFileAtomically(m_fixtures + QStringLiteral("/no/such/folder/x"), "x", &why));
         QVERIFY(!why.isEmpty());
 
         // Content decides the format, whatever the name says.

@@ -620,28 +620,61 @@ private slots:
         QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), target);
     }
 
-    void exportDiscStartsWithLastName()
+    // Each Export button proposes its own last name, else the face's name in
+    // the last export folder; never a picture put into a face.
+    void exportProposalsNeverNameTheUsersFiles()
     {
-        // A Load picks a picture; the disc's export dialog opens with that name.
         const QString pic = path(QStringLiteral("disc.png"));
         QVERIFY(stripes(20, 20, {Red}).save(pic));
-        ans.save = [&](const seam::Question &) { return QVariant(); };
+        const QString backPic = path(QStringLiteral("Back.bmp"));
+        QVERIFY(stripes(12, 12, {Blue}).save(backPic, "BMP"));
+        QString openAnswer = pic;
+        QVariant saveAnswer;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
             ans.asked << q;
             if (q.kind == QLatin1String("open"))
-                return pic;
+                return openAnswer;
+            if (q.kind == QLatin1String("save"))
+                return saveAnswer;
             return QVariant();
         });
+        const auto proposed = [&](int face) {
+            saveAnswer = QVariant(); // Cancel
+            w->faces[face].exportBtn->click();
+            return detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString();
+        };
+
+        // Right after Load Disk: the face's name in that folder, not the photo.
         showTab(FaceDisk);
         w->faces[FaceDisk].load->click();
         QCOMPARE(tagOf(w->faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
-        w->faces[FaceDisk].exportBtn->click();
-        QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), pic);
-        QCOMPARE(QImage(pic).size(), QSize(20, 20)); // cancelled: the picture file is untouched
-        // The front's own remembered name is empty.
+        QCOMPARE(proposed(FaceDisk), path(QStringLiteral("Disk.bmp")));
+        QCOMPARE(QImage(pic).size(), QSize(20, 20));
         showTab(FaceFront);
-        w->faces[FaceFront].exportBtn->click();
-        QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), QString());
+        QCOMPARE(proposed(FaceFront), path(QStringLiteral("Front.bmp")));
+        // A loaded picture that carries the face's name is stepped around.
+        showTab(FaceBack);
+        openAnswer = backPic;
+        w->faces[FaceBack].load->click();
+        QCOMPARE(tagOf(w->faces[FaceBack].nameBox), QStringLiteral("Back.bmp"));
+        QCOMPARE(proposed(FaceBack), path(QStringLiteral("Back 2.bmp")));
+
+        // After an export: that name for that button, its folder for the others.
+        QVERIFY(QDir(m_case->path()).mkpath(QStringLiteral("out")));
+        const QString mine = path(QStringLiteral("out/mine.bmp"));
+        showTab(FaceDisk);
+        saveAnswer = mine;
+        w->faces[FaceDisk].exportBtn->click();
+        QVERIFY(QFile::exists(mine));
+        QCOMPARE(proposed(FaceDisk), mine);
+        showTab(FaceFront);
+        QCOMPARE(proposed(FaceInner), path(QStringLiteral("out/Inner.bmp")));
+        // The exported file put into a face is the user's picture now.
+        showTab(FaceDisk);
+        QVERIFY(w->LoadDisk(mine, false));
+        QCOMPARE(proposed(FaceDisk), path(QStringLiteral("out/Disk.bmp")));
+        QCOMPARE(QImage(pic).size(), QSize(20, 20));
+        QCOMPARE(QImage(backPic).size(), QSize(12, 12));
     }
 
     void exportCancelAndEmptyName_data()
@@ -686,14 +719,33 @@ private slots:
         QVERIFY(ans.of("msgbox").isEmpty());
     }
 
+    // A name typed without an extension gets ".bmp", and the replace
+    // question is about that name.
     void exportNameWithoutExtension()
     {
         const QString target = path(QStringLiteral("noext"));
         ans.save = [&](const seam::Question &) { return target; };
         w->faces[FaceInner].exportBtn->click();
-        QVERIFY(QFile::exists(target));
-        QVERIFY(!QFile::exists(target + QStringLiteral(".bmp")));
-        QCOMPARE(readBmp(target).size(), w->faces[FaceInner].work->surface().image().size());
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QFile::exists(target + QStringLiteral(".bmp")));
+        QCOMPARE(readBmp(target + QStringLiteral(".bmp")).size(), w->faces[FaceInner].work->surface().image().size());
+        QCOMPARE(w->InnerExportFile, target + QStringLiteral(".bmp"));
+        QVERIFY(ans.of("msgbox").isEmpty());
+
+        // "kept" exists as "kept.bmp": asked about, declined, nothing written.
+        const QString kept = path(QStringLiteral("kept.bmp"));
+        QVERIFY(stripes(5, 5, {Red}).save(kept, "BMP"));
+        int rounds = 0;
+        ans.save = [&](const seam::Question &) { return ++rounds == 1 ? QVariant(path(QStringLiteral("kept"))) : QVariant(); };
+        ans.msgAnswer = seam::vbNo;
+        w->faces[FaceFront].exportBtn->click();
+        QCOMPARE(rounds, 2);
+        QCOMPARE(ans.of("msgbox").size(), 1);
+        QVERIFY(ans.of("msgbox").first().text.contains(QDir::toNativeSeparators(kept)));
+        QCOMPARE(readBmp(kept).size(), QSize(5, 5));
+        QVERIFY(!QFile::exists(path(QStringLiteral("kept"))));
+        // The dialog object's default suffix is the export's alone.
+        QVERIFY(w->cdlg->DefaultExt.isEmpty());
     }
 
     void exportReplacesAfterAsking()

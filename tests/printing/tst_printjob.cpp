@@ -110,13 +110,13 @@ class TestPrintJob : public QObject {
         return img.convertToFormat(QImage::Format_RGB32);
     }
 
+    // Faces without pictures or texts in one colour each (white: all white);
+    // the disc is filled to its corners.
     void fillFaces(bool white)
     {
-        for (int f = 0; f < FaceCount; ++f) {
-            QImage &img = w->faces[size_t(f)].work->surface().imageForWriting();
-            img.fill(white ? QColor(Qt::white) : FaceColours[f]);
-            w->faces[size_t(f)].work->surface().flush();
-        }
+        for (int f = 0; f < FaceCount; ++f)
+            w->faces[size_t(f)].work->setBackColor(fromQColor(white ? QColor(Qt::white) : FaceColours[f]));
+        Doc().DiskBackColor = fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]);
     }
 
     void clickTab(Tab tab)
@@ -194,7 +194,7 @@ private slots:
             setGeometryOverride(inInches(SheetGeometry::builtIn()));
         w->Check3->setChecked(replaceSides);
         const double mmPerUnit = inch ? MmPerInch : 1.0;
-        const double tol = 2.0 + 0.6; // 0.2 mm plus the rounding of one pixel edge
+        const double tol = 1.0; // 0.1 mm
 
         // Pieces, without cut lines.
         setEdges(false);
@@ -263,33 +263,50 @@ private slots:
 
     void leftSpineTurnedHalfRound()
     {
+        // The same text on both spines: the left one is the right one turned
+        // by 180 degrees, so it reads upwards.
         w->Check3->setChecked(true);
-        w->Text1->setText(QString());
+        w->Text1->setText(QStringLiteral("TTTT"));
         fillFaces(false);
         JobInputs in = inputsFrom(*w, Tab::Back, JobKind::Preview, AppPrinter());
         SheetJob job(in);
         job.start();
         QCOMPARE(job.stage(), Stage::Ready);
-        // A marker in the top left corner of the left spine's picture.
-        QImage &spine = w->Picture26->surface().imageForWriting();
-        QPainter(&spine).fillRect(0, 0, 40, 40, Qt::red);
-        w->Picture26->surface().flush();
         QImage page(2100, 2970, QImage::Format_RGB32);
         page.fill(Qt::white);
         {
             QPainter p(&page);
             paintPlan(p, job.plan(), *w, 10.0);
         }
-        const Piece *left = nullptr;
-        for (const Piece &pc : job.plan().pieces)
+        const Piece *left = nullptr, *right = nullptr;
+        for (const Piece &pc : job.plan().pieces) {
             if (pc.role == PieceRole::LeftSpine)
                 left = &pc;
-        QVERIFY(left);
-        const QRect box = boxOf(page, Qt::red);
-        QVERIFY(!box.isNull());
-        QVERIFY(std::abs(box.right() + 1 - (left->dest.x + left->dest.w) * 10) <= 2);
-        QVERIFY(std::abs(box.bottom() + 1 - (left->dest.y + left->dest.h) * 10) <= 2);
-        QVERIFY(box.left() > left->dest.x * 10 + 5);
+            if (pc.role == PieceRole::RightSpine)
+                right = &pc;
+        }
+        QVERIFY(left && right);
+        const auto pieceImage = [&](const Piece *pc) {
+            // Two pixels in from the edges, clear of the neighbouring panel.
+            return page.copy(QRect(int(std::lround(pc->dest.x * 10)) + 2, int(std::lround(pc->dest.y * 10)) + 2,
+                                   int(std::lround(pc->dest.w * 10)) - 4, int(std::lround(pc->dest.h * 10)) - 4));
+        };
+        const QImage l = pieceImage(left), r = pieceImage(right);
+        QCOMPARE(l.size(), r.size());
+        // Ink in the lower half of the right spine ("T" tops face right, the
+        // text runs downwards) and in the upper half of the turned left one.
+        const QImage turned = l.transformed(QTransform().rotate(180));
+        int same = 0, ink = 0;
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x) {
+                const bool a = qGray(r.pixel(x, y)) < 128, b = qGray(turned.pixel(x, y)) < 128;
+                ink += a;
+                same += a && b;
+            }
+        QVERIFY(ink > 50);
+        QVERIFY2(same > ink * 8 / 10, qPrintable(QStringLiteral("%1 of %2").arg(same).arg(ink)));
+        QVERIFY(inkShareRight(r, Qt::white) > 0.6);
+        QVERIFY(inkShareRight(l, Qt::white) < 0.4);
     }
 
     void spineTextsReadUpAndDown()

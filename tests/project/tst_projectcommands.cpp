@@ -12,11 +12,14 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
+#include "project/Utf8TextsFile.h"
 #include "project/ZipArchive.h"
 #include "resources/Strings.h"
 
 #include <QTemporaryDir>
 #include <memory>
+
+#include <minizip/unzip.h>
 
 namespace {
 
@@ -81,6 +84,47 @@ QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The entries of an archive in the order stored, with their bytes, read
+// straight from the ZIP: a reader that knows only the names it looks for.
+QVector<QPair<QString, QByteArray>> archiveEntries(const QString &archive)
+{
+    QVector<QPair<QString, QByteArray>> out;
+    unzFile uf = unzOpen64(QFile::encodeName(archive).constData());
+    if (!uf)
+        return out;
+    for (int r = unzGoToFirstFile(uf); r == UNZ_OK; r = unzGoToNextFile(uf)) {
+        char name[300] = {};
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(uf) != UNZ_OK)
+            break;
+        QByteArray bytes(qsizetype(info.uncompressed_size), '\0');
+        const int got = unzReadCurrentFile(uf, bytes.data(), unsigned(bytes.size()));
+        unzCloseCurrentFile(uf);
+        out.append({QString::fromLatin1(name), got == bytes.size() ? bytes : QByteArray("<damaged>")});
+    }
+    unzClose(uf);
+    return out;
+}
+
+QByteArray entryBytes(const QVector<QPair<QString, QByteArray>> &entries, const QString &name)
+{
+    for (const auto &e : entries)
+        if (e.first == name)
+            return e.second;
+    return QByteArray();
+}
+
+// The value line that follows `key` in a control-state file.
+QByteArray valueAfter(const QByteArray &stateFile, const QByteArray &key)
+{
+    const QList<QByteArray> lines = stateFile.split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == key + '\r')
+            return lines[i + 1].chopped(1);
+    return QByteArray("<none>");
 }
 
 } // namespace
@@ -513,6 +557,212 @@ private slots:
         Doc().ProjectToOpen = path;
         w->Command60_Click();
         QCOMPARE(asked.messages.size(), 1);
+    }
+
+    // Texts that Windows-1252 cannot hold come back whole, and the pieces
+    // keep the layout older readers know, byte for byte.
+    void nonWesternTextsRoundTrip()
+    {
+        const QString cjk = QStringLiteral("Caf\u00e9 \u6771\u4eac \u03a9mega");
+        const QString greek = QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1");
+        const QString emoji = QStringLiteral("\U0001F3B5 Tr\u00e4ck");
+        const QString lines = QStringLiteral("\u6771\r\n\u4eac");
+        const QString backslash = QStringLiteral("C:\\\u97f3\u697d\\n");
+        const QString path = file(QStringLiteral("texts.swp"));
+        {
+            auto w = startWindow();
+            setTexts(FaceInner, {text(cjk), text(QStringLiteral("plain"))});
+            setTexts(FaceFront, {text(greek)});
+            setTexts(FaceBack, {text(lines)});
+            setTexts(FaceDisk, {text(emoji), text(backslash)});
+            w->Check12->setChecked(false); // two spine texts of their own
+            w->Text1->setText(QStringLiteral("\u97f3\u697d \\ spine"));
+            w->Text2->setText(greek);
+            QString why;
+            QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+        }
+        const auto entries = archiveEntries(path);
+        QStringList names;
+        for (const auto &e : entries)
+            names << e.first;
+        // The extra entry comes after the others.
+        QCOMPARE(names, (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
+                                     QStringLiteral("~swl~Inf.txt"), QStringLiteral("~swl~Utf8.txt")}));
+        // What a reader that ignores it finds: the Windows-1252 bytes, '?' for the rest.
+        const QByteArray records = entryBytes(entries, QStringLiteral("~swl~##.set"));
+        QCOMPARE(records.size(), (4 + 6) * project::TextRecordSize);
+        QCOMPARE(records.mid(project::TextRecordSize, 14), QByteArray("Caf\xe9 ?? ?mega "));
+        QCOMPARE(records.mid(4 * project::TextRecordSize, 6), QByteArray("????? "));
+        QCOMPARE(records.mid(9 * project::TextRecordSize, 8), QByteArray("C:\\??\\n "));
+        const QByteArray state = entryBytes(entries, QStringLiteral("~swl~#1.set"));
+        QCOMPARE(valueAfter(state, "Text1.Text"), QByteArray("?? \\ spine"));
+        QCOMPARE(valueAfter(state, "Text2.Text"), QByteArray("?????"));
+        QVERIFY(entryBytes(entries, QStringLiteral("~swl~Utf8.txt"))
+                    .startsWith("F0.1=Caf\xc3\xa9 \xe6\x9d\xb1\xe4\xba\xac \xce\xa9mega\nF0.2=plain\n"));
+
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        Doc().ProjectToOpen = path;
+        w->Command60_Click();
+        QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
+        const LabelDocument &d = Doc();
+        QCOMPARE(d.Texts[FaceInner][1].Text.raw(), cjk);
+        QCOMPARE(d.Texts[FaceInner][2].Text.raw(), QStringLiteral("plain"));
+        QCOMPARE(d.Texts[FaceFront][1].Text.raw(), greek);
+        QCOMPARE(d.Texts[FaceBack][1].Text.raw(), lines);
+        QCOMPARE(d.Texts[FaceDisk][1].Text.raw(), emoji);
+        QCOMPARE(d.Texts[FaceDisk][2].Text.raw(), backslash);
+        QCOMPARE(w->Text1->text(), QStringLiteral("\u97f3\u697d \\ spine"));
+        QCOMPARE(w->Text2->text(), greek);
+    }
+
+    // A design in Windows-1252 alone gets no extra entry.
+    void westernDesignHasNoExtraEntry()
+    {
+        auto w = startWindow();
+        setTexts(FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
+        w->Text1->setText(QStringLiteral("\u00c6r\u00f8"));
+        const QString path = file(QStringLiteral("western.swp"));
+        QVERIFY(w->WriteProjectArchive(path));
+        QStringList names;
+        for (const auto &e : archiveEntries(path))
+            names << e.first;
+        QCOMPARE(names, (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
+                                     QStringLiteral("~swl~Inf.txt")}));
+    }
+
+    // An older program edited the pieces and left the UTF-8 entry as it was:
+    // the pieces' texts stand where they no longer agree with it.
+    void staleUtf8EntryIsIgnored()
+    {
+        QTemporaryDir pieces;
+        std::array<QVector<TextItem>, FaceCount> lists;
+        std::array<std::int16_t, FaceCount> counts{2, 0, 0, 0};
+        lists[0] = {TextItem(), text(QStringLiteral("Edited")), text(QStringLiteral("\u6771\u4eac"))};
+        QVERIFY(project::writeNewFile(pieces.filePath(project::textObjectFileName()),
+                                      project::writeTextObjects(lists, counts, 0xFFFFFF)));
+        QVERIFY(project::writeNewFile(pieces.filePath(project::controlStateFileName()),
+                                      "Check12.Value\r\n 0 \r\nText1.Text\r\nnew spine\r\nText2.Text\r\n??\r\n"));
+        QVERIFY(project::writeNewFile(pieces.filePath(project::utf8TextsFileName()),
+                                      "F0.1=\xce\xa9\xce\xa9\nF0.2=\xe6\x9d\xb1\xe4\xba\xac\n"
+                                      "Text1=\xe6\x9d\xb1\nText2=\xce\xb1\xce\xb2\n"));
+        const QString path = file(QStringLiteral("stale.swp"));
+        QVERIFY(project::ZipFiles(pieces.path(),
+                                  {project::textObjectFileName(), project::controlStateFileName(),
+                                   project::utf8TextsFileName()},
+                                  path));
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        Doc().ProjectToOpen = path;
+        w->Command60_Click();
+        QVERIFY(asked.messages.isEmpty());
+        QCOMPARE(Doc().Texts[FaceInner][1].Text.raw(), QStringLiteral("Edited"));
+        QCOMPARE(Doc().Texts[FaceInner][2].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(w->Text1->text(), QStringLiteral("new spine"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("\u03b1\u03b2"));
+    }
+
+    // A working copy that has gone is written again from the face's bytes.
+    void saveWithoutWorkingCopyKeepsThePicture()
+    {
+        auto w = startWindow();
+        QVERIFY(w->LoadFront(m_jpeg, false));
+        const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
+        QVERIFY(QFile::remove(copy));
+        const QString path = file(QStringLiteral("nocopy.swp"));
+        QString why;
+        QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(bytesOf(copy), bytesOf(m_jpeg));
+
+        // The reopened face has its picture.
+        w = startWindow();
+        Doc().ProjectToOpen = path;
+        w->Command60_Click();
+        QVERIFY(w->faces[FaceFront].source->hasPicture());
+        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+    }
+
+    // When the working copy cannot be written again, the save fails with a
+    // message and the old project stays byte for byte.
+    void saveFailsWhenThePictureCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("block");
+        // Both refuse a write even to root: a folder in the working copy's
+        // place; the temporary folder and the folder that holds the
+        // temporary folders turned into plain files (ENOTDIR), so that no new
+        // one can be made either.
+        QTest::newRow("folder in its place") << QStringLiteral("folder");
+        QTest::newRow("temporary folders are files") << QStringLiteral("file");
+    }
+    void saveFailsWhenThePictureCannotBeWritten()
+    {
+        QFETCH(QString, block);
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        QVERIFY(w->LoadFront(m_jpeg, false));
+        const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
+        QVERIFY(w->WriteProjectArchive(path));
+        const QByteArray old = bytesOf(path);
+        setTexts(FaceFront, {text(QStringLiteral("changed since"))});
+
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        const QString tempDir = GetTempDir();
+        const QString copy = tempDir + WorkingCopyName(FaceFront);
+        QVERIFY(QFile::remove(copy));
+        if (block == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
+        } else {
+            QVERIFY(QDir(tempDir).removeRecursively());
+            QVERIFY(project::writeNewFile(tempDir.chopped(1), "not a folder"));
+            QVERIFY(project::writeNewFile(file(QStringLiteral("tmp-file")), "not a folder"));
+            qputenv("TMPDIR", QFile::encodeName(file(QStringLiteral("tmp-file/sub"))));
+        }
+        asked.savePath = path;
+        asked.otherMsgAnswer = seam::vbYes; // replace the existing file: yes
+        w->Command59_Click();
+        QVERIFY(!w->LastSaveWritten);
+        QVERIFY(!asked.messages.isEmpty());
+        QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
+        if (block == QLatin1String("folder"))
+            QVERIFY2(asked.messages.last().contains(QStringLiteral("picture of the front face")),
+                     qPrintable(asked.messages.last()));
+        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
+        qputenv("TMPDIR", tmpdir);
+        QFile::remove(tempDir.chopped(1));
+        // Once the folder can be written again, so can the project, picture and all.
+        QVERIFY(QDir(copy).removeRecursively() || !QFileInfo::exists(copy));
+        asked.messages.clear();
+        w->Command59_Click();
+        QVERIFY2(w->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
+        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+    }
+
+    // After Open, Export proposes the face's name beside the project, never
+    // the project itself.
+    void exportAfterOpenProposesNoProject()
+    {
+        const QString path = file(QStringLiteral("Disk.bmp"));
+        {
+            auto w = startWindow();
+            QVERIFY(w->WriteProjectArchive(path)); // a project that carries the face's name
+        }
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        asked.openPath = path;
+        w->Command60->click();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
+        const QByteArray project = bytesOf(path);
+        asked.savePath = QVariant();
+        w->Command41_Click();
+        w->Command32_Click();
+        QCOMPARE(asked.proposedSaves, (QStringList{file(QStringLiteral("Disk 2.bmp")), file(QStringLiteral("Inner.bmp"))}));
+        QCOMPARE(bytesOf(path), project);
     }
 
     // Opening the template by name gives the same caption as New.

@@ -1,0 +1,326 @@
+// What a printed sheet measures on paper: the main window prints to PDF, and
+// pdftoppm turns the page into pixels at a known resolution.
+
+#include "app/Form2.h"
+#include "dialogs/DialogSeam.h"
+#include "document/FaceRenderer.h"
+#include "printing/PrintJob.h"
+#include "Sandbox.h"
+
+#include <QFontDatabase>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace printing;
+
+namespace {
+
+QRect boxOf(const QImage &img, const std::function<bool(QRgb)> &hit)
+{
+    int l = img.width(), t = img.height(), r = -1, b = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (hit(row[x])) {
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+bool near(QRgb p, QColor c, int tol = 60)
+{
+    return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) < tol;
+}
+bool isDark(QRgb p) { return qGray(p) < 128; }
+
+} // namespace
+
+class TestPaper : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Form2> w;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString pdf;
+    QStringList messages;
+
+    // Renders the printed page at `dpi`; a crop rectangle in millimetres keeps
+    // high resolutions small.
+    QImage page(int dpi, QRectF cropMm = QRectF())
+    {
+        if (!QFile::exists(pdf))
+            return {};
+        QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+        if (!cropMm.isNull()) {
+            const double k = dpi / 25.4;
+            args << QStringLiteral("-x") << QString::number(int(cropMm.x() * k)) << QStringLiteral("-y")
+                 << QString::number(int(cropMm.y() * k)) << QStringLiteral("-W")
+                 << QString::number(int(cropMm.width() * k)) << QStringLiteral("-H")
+                 << QString::number(int(cropMm.height() * k));
+        }
+        const QString out = tmp->filePath(QStringLiteral("page"));
+        QFile::remove(out + QStringLiteral(".png"));
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), args << pdf << out);
+        p.waitForFinished(60000);
+        return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    bool print(Tab tab)
+    {
+        QFile::remove(pdf);
+        messages.clear();
+        if (tab == Tab::Front)
+            w->Command1_Click();
+        else if (tab == Tab::Back)
+            w->Command6_Click();
+        else
+            w->Command21_Click();
+        return QFile::exists(pdf) && messages.isEmpty();
+    }
+
+    const Piece *pieceOf(PieceRole role)
+    {
+        for (const Piece &p : lastPlan().pieces)
+            if (p.role == role)
+                return &p;
+        return nullptr;
+    }
+
+    QString writePicture(const QImage &img, const char *name)
+    {
+        const QString path = tmp->filePath(QLatin1String(name));
+        return img.save(path) ? path : QString();
+    }
+
+    void setText(int face, const QString &t, float x, float y, float size)
+    {
+        TextItem it;
+        it.Text = t;
+        it.X1 = x;
+        it.Y1 = y;
+        it.FontName = QStringLiteral("DejaVu Sans");
+        it.FontSize = size;
+        it.ForeColor = 0x000000;
+        Doc().Texts[size_t(face)] = {TextItem(), it};
+        Doc().TextCount[size_t(face)] = 1;
+        Doc().SelText[size_t(face)] = 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")), "fonts-dejavu-core is needed");
+    }
+
+    void init()
+    {
+        ResetDoc();
+        tmp = std::make_unique<QTemporaryDir>();
+        pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
+        w = std::make_unique<Form2>();
+        w->applyBuiltInSizes();
+        InstallSpinesAndPrinting(*w);
+        const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
+        w->Slider1->setMaximum(max);
+        w->Slider2->setMaximum(max);
+        w->Slider2->setValue(max);
+        AppPrinter().setPageSize(QPageSize(QPageSize::A4));
+        AppPrinter().setPageOrientation(QPageLayout::Portrait);
+        setGeometryOverride(std::nullopt);
+        for (QCheckBox *c : {w->Check10, w->Check5, w->Check9})
+            c->setChecked(false);
+        if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
+            c->setChecked(false);
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("printer"))
+                return QVariantMap{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), 1}};
+            if (q.kind == QLatin1String("msgbox")) {
+                messages << q.text;
+                return int(q.style & seam::vbYesNoCancel ? seam::vbYes : seam::vbOK);
+            }
+            return {};
+        });
+    }
+    void cleanup()
+    {
+        seam::setAnswerer({});
+        w.reset();
+    }
+
+    // The disc's colour circle, and a masked picture, have the disc's diameter.
+    void discAtItsDiameter_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addRow("colour") << false;
+        QTest::addRow("masked picture") << true;
+    }
+    void discAtItsDiameter()
+    {
+        QFETCH(bool, picture);
+        const QColor red(255, 0, 0);
+        if (picture) {
+            QImage img(400, 400, QImage::Format_RGB32);
+            img.fill(red);
+            QVERIFY(w->LoadDisk(writePicture(img, "red.png"), false));
+            w->Check9->setChecked(true);
+        } else {
+            Doc().DiskBackColor = fromQColor(red);
+        }
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
+        const Piece *disc = pieceOf(PieceRole::Disc);
+        QVERIFY(disc);
+        const QImage img = page(254);
+        const QRect box = boxOf(img, [&](QRgb p) { return near(p, red); });
+        QVERIFY(!box.isNull());
+        // 10 pixels per millimetre: within 0.1 mm of the disc size.
+        const double size = disc->dest.w * 10;
+        QVERIFY2(std::abs(box.width() - size) <= 1.0 && std::abs(box.height() - size) <= 1.0,
+                 qPrintable(QStringLiteral("%1 x %2, disc %3").arg(box.width()).arg(box.height()).arg(size)));
+        QVERIFY(std::abs(box.left() - disc->dest.x * 10) <= 1.0);
+        QVERIFY(std::abs(box.top() - disc->dest.y * 10) <= 1.0);
+    }
+
+    // A text lands at its twips on paper, and a 36 pt capital H measures the
+    // font's cap height.
+    void textAtItsPlaceAndSize()
+    {
+        setText(FaceInner, QStringLiteral("H"), 3000, 3000, 36);
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
+        const Piece *inner = pieceOf(PieceRole::FrontInner);
+        QVERIFY(inner);
+        QCOMPARE(lastPlan().unit, LabelUnit::Millimetre);
+        QFont f = TextItemFont(Doc().Texts[FaceInner][1]);
+        const QFontMetricsF fm(f);
+        const QRectF glyph = fm.tightBoundingRect(QStringLiteral("H")); // twips, from the baseline
+        const double left = inner->dest.x + (3000 + glyph.left()) / 56.7;
+        const double top = inner->dest.y + (3000 + fm.ascent() + glyph.top()) / 56.7;
+        const double height = glyph.height() / 56.7;
+        // 50 pixels per millimetre around the letter.
+        const QRectF crop(left - 3, top - 3, glyph.width() / 56.7 + 6, height + 6);
+        const QImage img = page(1270, crop);
+        QVERIFY(!img.isNull());
+        const QRect ink = boxOf(img, isDark);
+        QVERIFY(!ink.isNull());
+        const double inkLeft = crop.x() + ink.left() / 50.0, inkTop = crop.y() + ink.top() / 50.0;
+        const double inkHeight = (ink.height()) / 50.0;
+        QVERIFY2(std::abs(inkLeft - left) <= 0.1 && std::abs(inkTop - top) <= 0.1,
+                 qPrintable(QStringLiteral("ink at %1,%2 mm, text at %3,%4 mm").arg(inkLeft).arg(inkTop).arg(left).arg(top)));
+        QVERIFY2(std::abs(inkHeight / height - 1) <= 0.01,
+                 qPrintable(QStringLiteral("cap height %1 mm, font %2 mm").arg(inkHeight).arg(height)));
+        // 36 pt is 12.7 mm: DejaVu Sans' capitals are 0.729 of that.
+        QVERIFY(std::abs(height - 12.7 * 0.729) < 0.1);
+    }
+
+    // The back panel meets both spines: no white column between them, even
+    // with a picture whose pixel edges do not fall on the cuts.
+    void backPanelMeetsTheSpines()
+    {
+        QImage img(301, 200, QImage::Format_RGB32);
+        img.fill(QColor(0, 0, 255));
+        QVERIFY(w->LoadBack(writePicture(img, "blue301.png"), false));
+        w->Check3->setChecked(true);
+        w->Command2_Click(); // cuts 450 twips in from both ends
+        w->Picture7->surface().BackColor = 0x808080;
+        w->Text1->setText(QString());
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
+        const Piece *left = pieceOf(PieceRole::LeftSpine), *right = pieceOf(PieceRole::RightSpine);
+        QVERIFY(left && right);
+        const QImage pg = page(254);
+        const int x0 = int(std::ceil(left->dest.x * 10)), x1 = int(std::floor((right->dest.x + right->dest.w) * 10)) - 1;
+        for (double share : {0.25, 0.5, 0.75}) {
+            const int y = int((left->dest.y + left->dest.h * share) * 10);
+            for (int x = x0; x <= x1; ++x) {
+                const QRgb p = pg.pixel(x, y);
+                QVERIFY2(qGray(p) < 200, qPrintable(QStringLiteral("light pixel at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    // A transparent picture prints on the face's background colour, also when
+    // the untouched picture is printed instead of the composed face.
+    void transparentPictureOnTheBackground()
+    {
+        QImage img(100, 100, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 50; x < 100; ++x)
+                img.setPixel(x, y, qRgba(255, 0, 0, 255));
+        QVERIFY(w->LoadInner(writePicture(img, "half.png"), false));
+        w->faces[FaceInner].work->setBackColor(0xFF0000); // blue
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
+        QVERIFY(lastPlan().useOriginal[FaceInner]);
+        const Piece *inner = pieceOf(PieceRole::FrontInner);
+        QVERIFY(inner);
+        const QImage pg = page(254);
+        const int y = int((inner->dest.y + inner->dest.h / 2) * 10);
+        QVERIFY(near(pg.pixel(int((inner->dest.x + inner->dest.w / 4) * 10), y), QColor(0, 0, 255)));
+        QVERIFY(near(pg.pixel(int((inner->dest.x + inner->dest.w * 3 / 4) * 10), y), QColor(255, 0, 0)));
+    }
+
+    // A spine text keeps its font's proportions at its point size.
+    void spineTextKeepsItsProportions()
+    {
+        w->Check3->setChecked(true);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(14);
+        w->Picture7->surface().Font = f;
+        w->Text1->setText(QStringLiteral("HIH"));
+        QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
+        const Piece *right = pieceOf(PieceRole::RightSpine);
+        QVERIFY(right);
+        const QRectF crop(right->dest.x, right->dest.y, right->dest.w, right->dest.h);
+        const QImage img = page(1270, crop);
+        const QRect ink = boxOf(img, isDark);
+        QVERIFY(!ink.isNull());
+        QFont em = f;
+        em.setPixelSize(14 * 20);
+        em.setKerning(false);
+        em.setHintingPreference(QFont::PreferNoHinting);
+        const QRectF glyphs = QFontMetricsF(em).tightBoundingRect(QStringLiteral("HIH"));
+        // Turned: the text's length runs down the page, its height across.
+        const double along = ink.height() / 50.0, across = ink.width() / 50.0;
+        const double expAlong = glyphs.width() / 56.7, expAcross = glyphs.height() / 56.7;
+        QVERIFY2(std::abs(along / expAlong - 1) <= 0.02 && std::abs(across / expAcross - 1) <= 0.02,
+                 qPrintable(QStringLiteral("%1 x %2 mm, font %3 x %4 mm").arg(along).arg(across).arg(expAlong).arg(expAcross)));
+    }
+
+    // Pictures go into the PDF losslessly and at no more than 300 pixels per
+    // inch of their printed size.
+    void picturesLosslessAndNotLargerThanPrinted()
+    {
+        QImage img(3000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QVERIFY(w->LoadDisk(writePicture(img, "big.png"), false));
+        w->Check9->setChecked(true);
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(p.waitForFinished(60000));
+        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        int images = 0;
+        const double maxPixels = std::ceil(117 * 56.7 * 300 / 1440); // the disc's twips at 300 ppi
+        for (const QString &line : lines.mid(2)) {
+            const QStringList c = line.simplified().split(' ');
+            if (c.size() < 10 || c.at(2) != QLatin1String("image"))
+                continue;
+            ++images;
+            QVERIFY2(c.at(3).toInt() <= maxPixels && c.at(4).toInt() <= maxPixels, qPrintable(line));
+            QVERIFY2(c.at(8) != QLatin1String("jpeg"), qPrintable(line));
+        }
+        QVERIFY(images >= 1);
+    }
+};
+
+SW_TEST_MAIN(TestPaper)
+#include "tst_paper.moc"
