@@ -233,7 +233,7 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         }
     }
 
-    d.PictureBytes[face] = std::move(pic.bytes);
+    Doc().PictureBytes[face] = std::move(pic.bytes);
     NoteUserFile(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName));
     return true;

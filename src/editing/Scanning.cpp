@@ -91,7 +91,7 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         return false;
     }
 
-    d.PictureBytes[face] = bytes;
+    Doc().PictureBytes[face] = bytes;
     TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }
