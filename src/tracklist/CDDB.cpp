@@ -64,6 +64,16 @@ QLineEdit *box(QWidget *parent, const char *name)
 
 constexpr int FirstTrackTable = 31;
 
+// A value for a one-line box or row: a line break of an entry becomes a blank,
+// so each track stays one line of the text OK builds.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
 } // namespace
 
 std::function<QStringList()> &CDDB::drivesSource()
@@ -176,7 +186,10 @@ void CDDB::Form_Load()
         cboLecteurCD->setCurrentIndex(0);
 
     setServer(mServerURL);
-    mHello = QStringLiteral("&hello=") + cddb::helloWords().join(QLatin1Char('+')) + QStringLiteral("&proto=5");
+    mHelloWords = cddb::helloWords(GetRegValue(QString::fromLatin1(cddb::UserSetting), QString()),
+                                   GetRegValue(QString::fromLatin1(cddb::HostSetting), QString()));
+    mHello = QStringLiteral("&hello=") + mHelloWords.join(QLatin1Char('+')) + QStringLiteral("&proto=")
+             + QString::number(cddb::ProtocolLevel);
     txtRecu->clear();
     mTrackTable = QVector<cddb::TrackEntry>(FirstTrackTable);
 }
@@ -209,12 +222,27 @@ void CDDB::done(int r)
 
 std::optional<QString> CDDB::fetch(const QUrl &url)
 {
+    // While the request waits, only Cancel and closing the window do anything.
+    const bool readOn = Frame1->isEnabled(), sitesOn = Command3->isEnabled(), okOn = Command1->isEnabled();
+    Frame1->setEnabled(false);
+    Command3->setEnabled(false);
+    Command1->setEnabled(false);
     WaitCursor wait;
     const cddb::CddbClient::Outcome o = inetConnexion->get(url);
     wait.restore();
+    Frame1->setEnabled(readOn);
+    Command3->setEnabled(sitesOn);
+    Command1->setEnabled(okOn);
     if (!o.ok) {
-        if (!mClosing)
-            seam::MsgBox(ResString(1100) + QStringLiteral(": ") + o.error, seam::vbCritical, ResString(1100), this);
+        if (!mClosing && !o.cancelled) {
+            // The host and what went wrong; the whole request address says no more.
+            QString host = url.host();
+            if (url.port() > 0)
+                host += QLatin1Char(':') + QString::number(url.port());
+            const QString failure = host.isEmpty() ? o.error : host + QStringLiteral(": ") + o.error;
+            Label1->setText(failure);
+            seam::MsgBox(ResString(1100) + QStringLiteral(": ") + failure, seam::vbCritical, ResString(1100), this);
+        }
         return std::nullopt;
     }
     return o.body;
@@ -246,7 +274,7 @@ std::optional<QPair<QString, QString>> CDDB::QueryDisc(const QString &Query)
     if (Query.isEmpty())
         return std::nullopt;
     Label1->setText(ResString(1152));
-    const std::optional<QString> reply = fetch(cddb::queryUrl(mServerURL, Query));
+    const std::optional<QString> reply = fetch(cddb::queryUrl(mServerURL, Query, mHelloWords));
     if (!reply)
         return std::nullopt;
     Label1->clear();
@@ -278,7 +306,7 @@ void CDDB::ReadEntry(const QString &Category, const QString &DiscID)
     ListView1->clear();
     txtRecu->clear();
     Label1->setText(ResString(1157));
-    const std::optional<QString> reply = fetch(cddb::readUrl(mServerURL, Category, DiscID));
+    const std::optional<QString> reply = fetch(cddb::readUrl(mServerURL, Category, DiscID, mHelloWords));
     if (!reply)
         return;
     Label1->clear();
@@ -287,8 +315,8 @@ void CDDB::ReadEntry(const QString &Category, const QString &DiscID)
 
     const cddb::ReadResult r = cddb::parseReadReply(*reply);
     if (r.haveTitle) {
-        txtArtista->setText(r.artist);
-        txtAlbum->setText(r.album);
+        txtArtista->setText(oneLine(r.artist));
+        txtAlbum->setText(oneLine(r.album));
     }
     if (r.haveYear)
         txtAnno->setText(r.year);
@@ -304,7 +332,7 @@ void CDDB::ReadEntry(const QString &Category, const QString &DiscID)
     const QString drive = cboLecteurCD->currentText();
     for (int i = 0; i <= r.lastIndex && i < mTrackTable.size(); ++i) {
         auto *row = new QTreeWidgetItem(ListView1);
-        row->setText(0, mTrackTable[i].Title);
+        row->setText(0, oneLine(mTrackTable[i].Title));
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Checked);
         row->setText(1, CdTrackLength(drive, i + 1));
@@ -317,7 +345,7 @@ void CDDB::GetSites()
         return;
     txtRecu->clear();
     Label1->setText(ResString(1163));
-    const std::optional<QString> reply = fetch(cddb::sitesUrl(mServerURL));
+    const std::optional<QString> reply = fetch(cddb::sitesUrl(mServerURL, mHelloWords));
     if (!reply)
         return;
     Label1->clear();

@@ -51,7 +51,8 @@ public:
     cddb::CddbClient *inetConnexion = nullptr;
 
     QString mServerURL;
-    QString mHello; // the hello part of every request, as sent
+    QStringList mHelloWords; // user, host, client name and version
+    QString mHello;          // the hello part of every request, as sent
     QString mCategory;
     QString mDiscID;
     QString mQuery;

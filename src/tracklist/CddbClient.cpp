@@ -8,6 +8,59 @@
 
 namespace cddb {
 
+namespace {
+
+// What went wrong with a transfer, in words that do not repeat the address
+// (a request address is long, and the window names the host itself).
+QString errorText(const QNetworkReply *reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return CddbClient::tr("Connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return CddbClient::tr("The server closed the connection");
+    case QNetworkReply::HostNotFoundError:
+        return CddbClient::tr("Host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return CddbClient::tr("The secure connection could not be set up");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return CddbClient::tr("The network is not available");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return CddbClient::tr("The proxy refused the request");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return CddbClient::tr("The server redirected the request too often or to an unsafe address");
+    default:
+        break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400) {
+        // The reason phrase is the server's text: one short line of it.
+        QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().simplified();
+        reason.truncate(80);
+        return reason.isEmpty() ? CddbClient::tr("The server answered with HTTP status %1").arg(status)
+                                : CddbClient::tr("The server answered with HTTP status %1 (%2)").arg(QString::number(status), reason);
+    }
+    // Anything else: the library's words with the address taken out.
+    QString text = reply->errorString();
+    const QUrl url = reply->request().url();
+    for (const QString &form : {url.toString(), QString::fromUtf8(url.toEncoded()), url.toDisplayString()})
+        if (!form.isEmpty())
+            text.replace(form, url.host());
+    text = text.simplified();
+    text.truncate(200);
+    return text.isEmpty() ? CddbClient::tr("The transfer failed") : text;
+}
+
+} // namespace
+
 CddbClient::CddbClient(QObject *parent) : QObject(parent), mNam(new QNetworkAccessManager(this)) {}
 
 CddbClient::~CddbClient() { abort(); }
@@ -64,7 +117,8 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
         overall.start(mTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Every event is handled meanwhile: the window's Cancel must reach abort().
+        loop.exec();
     }
     overall.stop();
     if (!tooLarge && reply->error() == QNetworkReply::NoError)
@@ -72,13 +126,17 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
     if (body.size() > mMaxBytes)
         tooLarge = true;
 
-    if (tooLarge)
+    if (tooLarge) {
         out.error = tr("The reply is larger than %1 bytes").arg(mMaxBytes);
-    else if (timedOut || reply->error() == QNetworkReply::OperationCanceledError)
-        out.error = mAborted ? tr("The request was cancelled") : tr("The server did not answer in time");
-    else if (reply->error() != QNetworkReply::NoError)
-        out.error = reply->errorString();
-    else {
+    } else if (mAborted) {
+        out.cancelled = true;
+        out.error = tr("The request was cancelled");
+    } else if (timedOut || reply->error() == QNetworkReply::OperationCanceledError
+               || reply->error() == QNetworkReply::TimeoutError) {
+        out.error = tr("The server did not answer in time");
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = errorText(reply);
+    } else {
         out.ok = true;
         out.body = decodeReply(body);
     }

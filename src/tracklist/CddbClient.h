@@ -24,12 +24,14 @@ public:
     struct Outcome {
         bool ok = false;
         QString body;  // the reply's text
-        QString error; // the transfer's error description
+        QString error; // the transfer's error description (it never holds the address)
+        bool cancelled = false; // abort() ended the request
     };
     // Fetches `url` (http or https only) and returns its body. Fails for
     // another scheme, a transfer error, an HTTP error status, a reply larger
     // than maxBytes(), no answer within timeoutMs(), abort(), or while
-    // another request of this client runs.
+    // another request of this client runs. While it waits, every event of
+    // the program is handled (so a Cancel button can call abort()).
     Outcome get(const QUrl &url);
     // Cancels the running request, if any.
     void abort();

@@ -4,9 +4,15 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QUrlQuery>
 
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace cddb {
 
@@ -82,12 +88,51 @@ QUrl serverUrl(const QString &address)
     return clean.isValid() ? clean : QUrl();
 }
 
-QStringList helloWords()
+QString helloWord(const QString &text)
 {
-    return {QStringLiteral("me"), QString::fromLatin1(HelloHost), QStringLiteral("xmcd"), QStringLiteral("v1.0PL0")};
+    constexpr qsizetype MaxHelloWord = 64;
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.'
+                        || u == '-' || u == '_';
+        if (ok && out.size() < MaxHelloWord)
+            out.append(c);
+    }
+    return out;
 }
 
-QUrl commandUrl(const QString &server, const QStringList &cmdWords)
+QString defaultHelloUser()
+{
+    QString name;
+#ifdef Q_OS_UNIX
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        name = helloWord(QString::fromLocal8Bit(pw->pw_name));
+#endif
+    for (const char *var : {"USER", "LOGNAME", "USERNAME"})
+        if (name.isEmpty())
+            name = helloWord(qEnvironmentVariable(var));
+    return name.isEmpty() ? QStringLiteral("me") : name;
+}
+
+QString defaultHelloHost()
+{
+    const QString host = helloWord(QSysInfo::machineHostName());
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+QStringList helloWords(const QString &user, const QString &host)
+{
+    QString u = helloWord(user);
+    if (u.isEmpty())
+        u = defaultHelloUser();
+    QString h = helloWord(host);
+    if (h.isEmpty())
+        h = defaultHelloHost();
+    return {u, h, QString::fromLatin1(ClientName), QString::fromLatin1(ClientVersion)};
+}
+
+QUrl commandUrl(const QString &server, const QStringList &cmdWords, const QStringList &hello)
 {
     QUrl u = serverUrl(server);
     if (!u.isValid() || cmdWords.isEmpty())
@@ -95,28 +140,35 @@ QUrl commandUrl(const QString &server, const QStringList &cmdWords)
     // Every value is percent-encoded word by word; "+" joins the words.
     QUrlQuery q;
     q.setQuery(QStringLiteral("cmd=") + encodedWords(cmdWords) + QStringLiteral("&hello=")
-               + encodedWords(helloWords()) + QStringLiteral("&proto=5"));
+               + encodedWords(hello.isEmpty() ? helloWords() : hello) + QStringLiteral("&proto=")
+               + QString::number(ProtocolLevel));
     u.setQuery(q);
     return u;
 }
 
-QUrl queryUrl(const QString &server, const QString &query)
+QUrl queryUrl(const QString &server, const QString &query, const QStringList &hello)
 {
     if (query.isEmpty())
         return QUrl();
-    return commandUrl(server, query.split(QLatin1Char('+'), Qt::KeepEmptyParts));
+    return commandUrl(server, query.split(QLatin1Char('+'), Qt::KeepEmptyParts), hello);
 }
 
-QUrl readUrl(const QString &server, const QString &category, const QString &discId)
+QUrl readUrl(const QString &server, const QString &category, const QString &discId, const QStringList &hello)
 {
     if (category.isEmpty() || discId.isEmpty())
         return QUrl();
-    return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("read"), category, discId});
+    return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("read"), category, discId}, hello);
 }
 
-QUrl sitesUrl(const QString &server) { return commandUrl(server, {QStringLiteral("sites")}); }
+QUrl sitesUrl(const QString &server, const QStringList &hello)
+{
+    return commandUrl(server, {QStringLiteral("sites")}, hello);
+}
 
-QUrl lscatUrl(const QString &server) { return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("lscat")}); }
+QUrl lscatUrl(const QString &server, const QStringList &hello)
+{
+    return commandUrl(server, {QStringLiteral("cddb"), QStringLiteral("lscat")}, hello);
+}
 
 QString GetToken(const QString &text, int n, const QString &sep)
 {
@@ -160,11 +212,46 @@ QString statusCode(const QString &reply)
 
 QString decodeReply(const QByteArray &body)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = utf8.decode(body);
-    if (!utf8.hasError())
-        return s;
-    return QString::fromLatin1(body);
+    QString out;
+    out.reserve(body.size());
+    qsizetype pos = 0;
+    while (pos < body.size()) {
+        qsizetype end = body.indexOf('\n', pos);
+        end = end < 0 ? body.size() : end + 1;
+        const QByteArrayView line(body.constData() + pos, end - pos);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(line);
+        out += utf8.hasError() ? QString::fromLatin1(line) : text;
+        pos = end;
+    }
+    return out;
+}
+
+QString unescapeValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char('\\')))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const QChar n = i + 1 < value.size() ? value.at(i + 1) : QChar();
+        if (c == QLatin1Char('\\') && (n == QLatin1Char('n') || n == QLatin1Char('t') || n == QLatin1Char('\\'))) {
+            out += n == QLatin1Char('n') ? QLatin1Char('\n') : n == QLatin1Char('t') ? QLatin1Char('\t') : n;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QPair<QString, QString> splitDiscTitle(const QString &title)
+{
+    const qsizetype sep = title.indexOf(QLatin1String(" / "));
+    if (sep < 0)
+        return {title.trimmed(), title.trimmed()};
+    return {title.left(sep).trimmed(), title.mid(sep + 3).trimmed()};
 }
 
 QueryResult parseQueryReply(const QString &reply, const QString &query)
@@ -242,8 +329,9 @@ ReadResult parseReadReply(const QString &reply)
     QString title = valueOf(lines[i]);
     for (++i; i < lines.size() && lines[i].startsWith(QLatin1String("DTITLE")); ++i)
         title += valueOf(lines[i]);
-    r.artist = GetToken(title, 1, QStringLiteral("/")).trimmed();
-    r.album = GetToken(title, 2, QStringLiteral("/")).trimmed();
+    const QPair<QString, QString> parts = splitDiscTitle(unescapeValue(title));
+    r.artist = parts.first;
+    r.album = parts.second;
     r.haveTitle = true;
 
     if (!seek(QLatin1String("DYEAR"))) {
@@ -281,6 +369,8 @@ ReadResult parseReadReply(const QString &reply)
             grow(index);
             titles[index] += valueOf(line);
             r.lastIndex = std::max(r.lastIndex, index);
+        } else if (line.startsWith(QLatin1String("EXTD"))) {
+            r.extd += valueOf(line);
         } else if (line.startsWith(QLatin1String("EXTT"))) {
             const int index = indexOf(keyOf(line), 4);
             if (index < 0)
@@ -291,14 +381,15 @@ ReadResult parseReadReply(const QString &reply)
             r.lastIndex = std::max(r.lastIndex, index);
         }
     }
+    r.extd = unescapeValue(r.extd);
     r.tracks.resize(titles.size());
     for (qsizetype k = 0; k < titles.size(); ++k) {
-        QString t = titles[k].trimmed();
+        QString t = unescapeValue(titles[k]).trimmed();
         if (!t.isEmpty() && t.front() >= QLatin1Char('0') && t.front() <= QLatin1Char('9'))
             t.prepend(QLatin1Char(' '));
         r.tracks[k].Title = t;
         if (hasExt[k])
-            r.tracks[k].Ext = QStringLiteral(" (") + exts[k].trimmed() + QStringLiteral(")");
+            r.tracks[k].Ext = QStringLiteral(" (") + unescapeValue(exts[k]).trimmed() + QStringLiteral(")");
     }
     r.ok = true;
     return r;

@@ -16,16 +16,19 @@
 
 namespace cddb {
 
-// The server used while the "FREEDB Server" setting is absent. A placeholder
-// host of the reserved ".invalid" domain: a user picks a real server with the
-// Server List button or writes the setting, for instance
-//   [FREEDB%20Server] in ~/.config/Quillmarsh/Sleevewright.conf, or
-//   GetRegValue("Software\Quillmarsh\Sleevewright\FREEDB Server", ...).
-inline constexpr const char *DefaultServer = "http://cddb.sleevewright.invalid/~cddb/cddb.cgi";
+// The server used while the "FREEDB Server" setting is absent: the request
+// program of the public gnudb service.
+inline constexpr const char *DefaultServer = "http://gnudb.gnudb.org/~cddb/cddb.cgi";
 // The setting that holds the server address.
 inline constexpr const char *ServerSetting = "Software\\Quillmarsh\\Sleevewright\\FREEDB Server";
-// The host name this client names in its hello words.
-inline constexpr const char *HelloHost = "sleevewright.invalid";
+// The settings that name the user and the host in the hello words.
+inline constexpr const char *UserSetting = "Software\\Quillmarsh\\Sleevewright\\CDDB User";
+inline constexpr const char *HostSetting = "Software\\Quillmarsh\\Sleevewright\\CDDB Host";
+// The client name and version named in the hello words.
+inline constexpr const char *ClientName = "xmcd";
+inline constexpr const char *ClientVersion = "v1.0PL0";
+// The protocol level asked for: level 6 replies are UTF-8.
+inline constexpr int ProtocolLevel = 6;
 // The largest reply accepted, in bytes; a longer one counts as a failed transfer.
 inline constexpr qint64 MaxReplyBytes = 256 * 1024;
 // The longest a request may take before it counts as failed, in milliseconds.
@@ -35,19 +38,28 @@ inline constexpr int DefaultTimeoutMs = 20000;
 // query and fragment dropped. An invalid QUrl for anything else.
 QUrl serverUrl(const QString &address);
 
-// The hello words of every request: "me", the host, "xmcd", "v1.0PL0".
-QStringList helloWords();
+// `text` as one hello word: only ASCII letters, digits, ".", "-" and "_"
+// are kept, at most 64 of them. May be empty.
+QString helloWord(const QString &text);
+// The login name and the machine's host name as hello words; never empty
+// ("me" and "localhost" when the system names none that can be used).
+QString defaultHelloUser();
+QString defaultHelloHost();
+// The hello words of every request: user, host, client name and version.
+// A user or host that gives no hello word is replaced by its default.
+QStringList helloWords(const QString &user = QString(), const QString &host = QString());
 
 // Request addresses: `server` followed by "?cmd=<words joined by +>",
-// "&hello=me+<host>+xmcd+v1.0PL0&proto=5". Every word is percent-encoded, so
-// no word can add words, fields or parts to the address. Invalid when the
-// server address is not acceptable or a word list is empty.
-QUrl commandUrl(const QString &server, const QStringList &cmdWords);
+// "&hello=<hello words joined by +>&proto=6". Every word is percent-encoded,
+// so no word can add words, fields or parts to the address. Invalid when the
+// server address is not acceptable or a word list is empty. Without hello
+// words, those of helloWords() are used.
+QUrl commandUrl(const QString &server, const QStringList &cmdWords, const QStringList &hello = {});
 // `query` is the query text "cddb+query+<id>+<count>+<offsets>+<seconds>".
-QUrl queryUrl(const QString &server, const QString &query);
-QUrl readUrl(const QString &server, const QString &category, const QString &discId);
-QUrl sitesUrl(const QString &server);
-QUrl lscatUrl(const QString &server);
+QUrl queryUrl(const QString &server, const QString &query, const QStringList &hello = {});
+QUrl readUrl(const QString &server, const QString &category, const QString &discId, const QStringList &hello = {});
+QUrl sitesUrl(const QString &server, const QStringList &hello = {});
+QUrl lscatUrl(const QString &server, const QStringList &hello = {});
 
 // The N-th field (from 1) of `text` split at `sep`; empty fields count; ""
 // when there is no such field.
@@ -57,8 +69,16 @@ QString GetToken(const QString &text, int n, const QString &sep);
 QStringList replyLines(const QString &reply);
 // The status code: the first blank-separated word of the first line.
 QString statusCode(const QString &reply);
-// A reply body as text: UTF-8 when it is valid UTF-8, else ISO 8859-1.
+// A reply body as text, line by line: a line that is valid UTF-8 is read as
+// UTF-8, any other as ISO 8859-1 (servers of protocol level 5 and older
+// entries send Latin-1; level 6 sends UTF-8).
 QString decodeReply(const QByteArray &body);
+// Undoes the escapes of entry values: \n newline, \t tab, \\ backslash.
+// A backslash before anything else stays as it is.
+QString unescapeValue(const QString &value);
+// The artist and the title of a disc title: the parts before and after its
+// first " / ", trimmed; without " / " both are the whole text, trimmed.
+QPair<QString, QString> splitDiscTitle(const QString &title);
 
 // The reply to a query.
 struct QueryResult {
@@ -84,6 +104,7 @@ struct ReadResult {
     int statusId = 0;  // string id for the status line, 0 for none
     bool haveTitle = false, haveYear = false, haveGenre = false;
     QString artist, album, year, genre;
+    QString extd; // the extended disc text
     QVector<TrackEntry> tracks; // at least 31 entries; rows are 0..lastIndex
     int lastIndex = -1;         // the highest track index met, -1 for none
 };

@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace mp3 {
 
@@ -27,6 +32,13 @@ public:
         return bytes.mid(offset, std::min<qint64>(len, bytes.size() - offset));
     }
 
+    const uchar *view(qint64 offset, qint64 len) override
+    {
+        if (offset < 0 || len < 0 || offset > bytes.size() || len > bytes.size() - offset)
+            return nullptr;
+        return reinterpret_cast<const uchar *>(bytes.constData()) + offset;
+    }
+
 private:
     const QByteArray &bytes;
 };
@@ -37,7 +49,7 @@ public:
     {
         const QFileInfo fi(path);
         // Only regular files: a pipe or a device could block or never end.
-        if (!path.isEmpty() && fi.isFile() && file.open(QIODevice::ReadOnly))
+        if (!path.isEmpty() && fi.isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             length = file.size();
     }
     qint64 size() const override { return length; }
@@ -46,14 +58,61 @@ public:
         if (length < 0 || offset < 0 || len <= 0 || offset >= length)
             return {};
         len = std::min(len, length - offset);
-        if (!file.seek(offset))
-            return {};
-        return file.read(len);
+        // The tags and the first frames lie near the start and the end: reads
+        // there are served from one block of each, read once.
+        for (Block &b : blocks) {
+            const qint64 from = b.start(length), to = std::min(length, from + b.size);
+            if (offset < from || offset + len > to)
+                continue;
+            if (!b.loaded) {
+                b.bytes = readAt(from, to - from);
+                b.loaded = true;
+            }
+            return b.bytes.mid(offset - from, len);
+        }
+        return readAt(offset, len);
+    }
+    const uchar *view(qint64 offset, qint64 len) override
+    {
+        if (length < 0 || offset < 0 || len <= 0 || offset > length || len > length - offset)
+            return nullptr;
+        // The file's maps go away when it is closed, with the source.
+        return file.map(offset, len);
     }
 
 private:
+    QByteArray readAt(qint64 offset, qint64 len)
+    {
+#ifdef Q_OS_UNIX
+        QByteArray out(len, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < len) {
+            const ssize_t n = ::pread(file.handle(), out.data() + done, size_t(len - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        out.truncate(done);
+        return out;
+#else
+        if (!file.seek(offset))
+            return {};
+        return file.read(len);
+#endif
+    }
+
+    struct Block {
+        bool atEnd;
+        qint64 size;
+        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
+        bool loaded = false;
+        QByteArray bytes;
+    };
     QFile file;
     qint64 length = -1;
+    Block blocks[2] = {{false, 32 * 1024}, {true, 4 * 1024}};
 };
 
 constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
@@ -293,12 +352,11 @@ constexpr int kBitrates[5][15] = {
 };
 constexpr int kSampleRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
 
-std::optional<FrameHeader> frameHeaderAt(const QByteArray &b, qsizetype i)
+// The frame header in the four bytes at `p`.
+inline std::optional<FrameHeader> parseHeader(const uchar *p)
 {
-    if (i < 0 || i + 4 > b.size())
-        return std::nullopt;
-    const quint8 b1 = at(b, i + 1), b2 = at(b, i + 2), b3 = at(b, i + 3);
-    if (at(b, i) != 0xFF || (b1 & 0xE0) != 0xE0)
+    const quint8 b1 = p[1], b2 = p[2], b3 = p[3];
+    if (p[0] != 0xFF || (b1 & 0xE0) != 0xE0)
         return std::nullopt;
     const int versionBits = (b1 >> 3) & 3;
     const int layerBits = (b1 >> 1) & 3;
@@ -324,6 +382,19 @@ std::optional<FrameHeader> frameHeaderAt(const QByteArray &b, qsizetype i)
     else
         h.length = 144 * bps / h.sampleRate + padding;
     return h;
+}
+
+std::optional<FrameHeader> frameHeaderAt(const QByteArray &b, qsizetype i)
+{
+    if (i < 0 || i + 4 > b.size())
+        return std::nullopt;
+    return parseHeader(reinterpret_cast<const uchar *>(b.constData()) + i);
+}
+
+// Frames of one stream share the version, layer and sample rate.
+bool sameFormat(const FrameHeader &a, const FrameHeader &b)
+{
+    return a.version == b.version && a.layer == b.layer && a.srIndex == b.srIndex;
 }
 
 int samplesPerFrame(const FrameHeader &h)
@@ -360,13 +431,199 @@ std::optional<quint32> countedFrames(const QByteArray &b, qsizetype i, const Fra
     return std::nullopt;
 }
 
-// How far after the start of the audio a first frame is looked for.
+// How far after the start of the audio a first frame is looked for: first
+// this far, and only when nothing is found there, up to kSearchSpan.
+constexpr qint64 kFirstSpan = 16 * 1024;
 constexpr qint64 kSearchSpan = 256 * 1024;
 // Longer than any frame.
 constexpr qint64 kLongestFrame = 4096;
 
+// The frames that decide whether a file is of one bit rate: a run from the
+// first frame, and shorter runs at a few places further on.
+constexpr int kFirstRun = 32;
+constexpr int kSpotRun = 8;
+constexpr int kSpots = 3;
+// How far from a sample place a frame is looked for.
+constexpr qint64 kResyncSpan = 4096;
+
+// Reads the audio for a walk over frame headers: a view of the whole range
+// when the source offers one, otherwise chunks of `chunk` bytes read as the
+// walk reaches them. No allocation per frame.
+class AudioCursor {
+public:
+    AudioCursor(ByteSource &src, qint64 begin, qint64 end, qint64 chunk, bool useView)
+        : src(src), end(end), chunk(chunk)
+    {
+        if (useView && end > begin) {
+            if (const uchar *v = src.view(begin, end - begin)) {
+                data = v;
+                from = begin;
+                len = end - begin;
+            }
+        }
+    }
+    // Starts with `bytes`, which hold the audio from `at` on (no copy is made).
+    void seed(const QByteArray &bytes, qint64 at)
+    {
+        data = reinterpret_cast<const uchar *>(bytes.constData());
+        from = at;
+        len = std::min<qint64>(bytes.size(), end - at);
+    }
+    // The four bytes at `pos`; nullptr when they lie outside the range or
+    // cannot be read. Valid until the next call.
+    const uchar *bytes(qint64 pos)
+    {
+        if (pos < 0 || pos + 4 > end)
+            return nullptr;
+        if (pos < from || pos + 4 > from + len) {
+            buffer = src.read(pos, std::min(chunk, end - pos));
+            data = reinterpret_cast<const uchar *>(buffer.constData());
+            from = pos;
+            len = buffer.size();
+            if (len < 4)
+                return nullptr;
+        }
+        return data + (pos - from);
+    }
+    std::optional<FrameHeader> header(qint64 pos)
+    {
+        const uchar *p = bytes(pos);
+        return p ? parseHeader(p) : std::nullopt;
+    }
+
+private:
+    ByteSource &src;
+    qint64 end;
+    qint64 chunk;
+    const uchar *data = nullptr;
+    qint64 from = 0, len = 0;
+    QByteArray buffer;
+};
+
+// Whether the frames from `pos` on, `count` of them at most, all have the
+// bit rate of `first`; frames of another format end the run early.
+bool runOfOneRate(AudioCursor &cur, qint64 pos, qint64 end, const FrameHeader &first, int count)
+{
+    for (int n = 0; n < count && pos + 4 <= end; ++n) {
+        const std::optional<FrameHeader> h = cur.header(pos);
+        if (!h || !sameFormat(*h, first))
+            break;
+        if (h->bitrate != first.bitrate)
+            return false;
+        pos += h->length;
+    }
+    return true;
+}
+
+// Where a frame of the format of `first` starts at `from` or up to
+// kResyncSpan bytes after it: a sync word whose frame is followed by another
+// of the same format (or reaches the end). -1 when there is none.
+qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &first)
+{
+    for (qint64 pos = from; pos < from + kResyncSpan && pos + 4 <= end; ++pos) {
+        const uchar *p = cur.bytes(pos);
+        if (!p)
+            return -1;
+        if (p[0] != 0xFF)
+            continue;
+        const std::optional<FrameHeader> h = parseHeader(p);
+        if (!h || !sameFormat(*h, first))
+            continue;
+        const qint64 next = pos + h->length;
+        if (next + 4 > end)
+            return pos;
+        const std::optional<FrameHeader> g = cur.header(next);
+        if (g && sameFormat(*g, first))
+            return pos;
+    }
+    return -1;
+}
+
+// Whether the audio from the frame `first` at `pos` to `end` is of one bit
+// rate, judged from a sample: the first kFirstRun frames, and kSpotRun frames
+// at a quarter, half and three quarters of the way. A place where no frame
+// can be found says nothing either way.
+// `window` holds the audio from `windowStart` on, as far as it was read.
+bool oneBitRate(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
+                const FrameHeader &first)
+{
+    AudioCursor cur(src, pos, end, 4 * 1024, false);
+    cur.seed(window, windowStart);
+    if (!runOfOneRate(cur, pos, end, first, kFirstRun))
+        return false;
+    const qint64 span = end - pos;
+    if (span <= qint64(kFirstRun) * first.length * 2)
+        return true; // the first run saw most of the file: count instead of guessing
+    for (int k = 1; k <= kSpots; ++k) {
+        const qint64 at = resync(cur, pos + span * k / (kSpots + 1), end, first);
+        if (at >= 0 && !runOfOneRate(cur, at, end, first, kSpotRun))
+            return false;
+    }
+    return true;
+}
+
+// The frames from `pos` to the end of the audio: each frame header is read
+// and the walk goes on behind its frame, until `end`, a frame cut short by
+// `end`, or a place where no frame of the format of `first` starts.
+struct FrameWalk {
+    qint64 frames = 0;
+    qint64 bytes = 0; // from `pos` to the end of the last whole frame
+};
+FrameWalk walkFrames(ByteSource &src, qint64 pos, qint64 end, const FrameHeader &first)
+{
+    AudioCursor cur(src, pos, end, 1024 * 1024, true);
+    FrameWalk w;
+    const qint64 begin = pos;
+    while (pos + 4 <= end) {
+        const std::optional<FrameHeader> h = cur.header(pos);
+        if (!h || !sameFormat(*h, first) || h->length > end - pos)
+            break;
+        ++w.frames;
+        pos += h->length;
+    }
+    w.bytes = pos - begin;
+    return w;
+}
+
 const char *const kChannelModes[4] = {"Stereo", "Joint stereo", "Dual Channel", "Mono"};
 const char *const kEmphases[4] = {"No", "50/15", "-?-", "CITT j. 17"};
+
+// Fills `h` from the first frame `f`, found at `i` of `window` (which starts
+// at `start`), for audio that ends at `end`.
+void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsizetype i, qint64 start, qint64 end,
+                   const FrameHeader &f)
+{
+    h.valid = true;
+    h.frameOffset = start + i;
+    h.MP3Layer = QString::number(f.layer);
+    h.MP3Version = f.version == 25 ? QStringLiteral("2.5") : QString::number(f.version);
+    h.MP3SampleRate = QString::number(f.sampleRate);
+    h.MP3ChannelMode = QString::fromLatin1(kChannelModes[f.channelMode]);
+    h.MP3Emphasis = QString::fromLatin1(kEmphases[f.emphasis]);
+    qint64 audioBytes = end - h.frameOffset;
+    int bitrate = f.bitrate;
+    const double frameSeconds = double(samplesPerFrame(f)) / f.sampleRate;
+    if (const std::optional<quint32> frames = countedFrames(window, i, f)) {
+        h.durationFrom = Mp3Header::CountFrame;
+        h.frames = *frames;
+    } else if (oneBitRate(src, window, start, h.frameOffset, end, f)) {
+        h.durationFrom = Mp3Header::BitRate;
+    } else {
+        const FrameWalk w = walkFrames(src, h.frameOffset, end, f);
+        h.durationFrom = Mp3Header::CountedFrames;
+        h.frames = w.frames;
+        audioBytes = w.bytes;
+    }
+    if (h.durationFrom == Mp3Header::BitRate) {
+        h.seconds = double(audioBytes) * 8 / (double(f.bitrate) * 1000);
+    } else {
+        h.seconds = double(h.frames) * frameSeconds;
+        if (h.seconds > 0)
+            bitrate = int(std::nearbyint(double(audioBytes) * 8 / (h.seconds * 1000)));
+    }
+    h.MP3Bitrate = QString::number(bitrate);
+    h.MP3Duration = FormatDuration(h.seconds);
+}
 
 } // namespace
 
@@ -487,6 +744,11 @@ Mp3Tag readId3Tag(ByteSource &src)
             tag.ID3Year = v1Field(last, 93, 4);
             tag.ID3Comment = v1Field(last, 97, 30);
             tag.ID3Genre = GenreName(at(last, 127));
+            // The title field counts when it holds anything but blanks: a
+            // title of NUL bytes (which the shown title leaves out) is found.
+            tag.found = false;
+            for (int k = 3; k < 33; ++k)
+                tag.found = tag.found || last[k] != ' ';
         }
     }
     if (tag.kind == Mp3Tag::None) {
@@ -494,11 +756,13 @@ Mp3Tag readId3Tag(ByteSource &src)
         if (readId3v2(src, size, head, tag))
             tag.kind = Mp3Tag::V2;
     }
-    // A title counts when something other than blanks is left.
-    qsizetype i = 0;
-    while (i < tag.ID3Title.size() && tag.ID3Title.at(i) == QLatin1Char(' '))
-        ++i;
-    tag.found = i < tag.ID3Title.size();
+    if (tag.kind != Mp3Tag::V1) {
+        // A title counts when something other than blanks is left.
+        qsizetype i = 0;
+        while (i < tag.ID3Title.size() && tag.ID3Title.at(i) == QLatin1Char(' '))
+            ++i;
+        tag.found = i < tag.ID3Title.size();
+    }
     return tag;
 }
 
@@ -535,41 +799,31 @@ Mp3Header readMp3Header(ByteSource &src)
     if (start >= end)
         return h;
 
-    const QByteArray window = src.read(start, std::min(end - start, kSearchSpan + kLongestFrame));
-    const qsizetype searchEnd = qsizetype(std::min<qint64>(window.size(), kSearchSpan));
-    for (qsizetype i = 0; i < searchEnd; ++i) {
-        if (at(window, i) != 0xFF)
-            continue;
-        const std::optional<FrameHeader> f = frameHeaderAt(window, i);
-        if (!f)
-            continue;
-        // The next frame must follow with the same format, unless this one
-        // reaches the end of the audio.
-        const qint64 next = i + qint64(f->length);
-        if (start + next + 4 <= end) {
-            const std::optional<FrameHeader> g = frameHeaderAt(window, qsizetype(next));
-            if (!g || g->version != f->version || g->layer != f->layer || g->srIndex != f->srIndex)
+    // The first frame: a sync word whose frame is followed by one of the same
+    // format, unless it reaches the end of the audio. The first kFirstSpan
+    // bytes are looked at first, and further on only when they hold none.
+    qsizetype from = 0;
+    for (const qint64 span : {kFirstSpan, kSearchSpan}) {
+        const QByteArray window = src.read(start, std::min(end - start, span + kLongestFrame));
+        const qsizetype searchEnd = qsizetype(std::min<qint64>(window.size(), span));
+        for (qsizetype i = from; i < searchEnd; ++i) {
+            if (at(window, i) != 0xFF)
                 continue;
+            const std::optional<FrameHeader> f = frameHeaderAt(window, i);
+            if (!f)
+                continue;
+            const qint64 next = i + qint64(f->length);
+            if (start + next + 4 <= end) {
+                const std::optional<FrameHeader> g = frameHeaderAt(window, qsizetype(next));
+                if (!g || !sameFormat(*g, *f))
+                    continue;
+            }
+            describeAudio(h, src, window, i, start, end, *f);
+            return h;
         }
-        h.valid = true;
-        h.frameOffset = start + i;
-        h.MP3Layer = QString::number(f->layer);
-        h.MP3Version = f->version == 25 ? QStringLiteral("2.5") : QString::number(f->version);
-        h.MP3SampleRate = QString::number(f->sampleRate);
-        h.MP3ChannelMode = QString::fromLatin1(kChannelModes[f->channelMode]);
-        h.MP3Emphasis = QString::fromLatin1(kEmphases[f->emphasis]);
-        const qint64 audioBytes = end - h.frameOffset;
-        int bitrate = f->bitrate;
-        if (const std::optional<quint32> frames = countedFrames(window, i, *f)) {
-            h.seconds = double(*frames) * samplesPerFrame(*f) / f->sampleRate;
-            if (h.seconds > 0)
-                bitrate = int(std::nearbyint(double(audioBytes) * 8 / (h.seconds * 1000)));
-        } else {
-            h.seconds = double(audioBytes) * 8 / (double(f->bitrate) * 1000);
-        }
-        h.MP3Bitrate = QString::number(bitrate);
-        h.MP3Duration = FormatDuration(h.seconds);
-        break;
+        from = searchEnd;
+        if (window.size() < span + kLongestFrame)
+            break; // the whole audio was in the window
     }
     return h;
 }

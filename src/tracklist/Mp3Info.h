@@ -10,9 +10,16 @@
 // ID3v2 tag the first 16 MB at most are read (pictures come after the texts).
 //
 // Audio: the first MPEG audio frame after any ID3v2 tag (found by its sync
-// word and checked against the frame that follows it). The duration is the
-// audio bytes at the frame's bit rate, or, for a file that carries a Xing,
-// Info or VBRI frame count, that count of frames.
+// word and checked against the frame that follows it). The duration comes
+// from, in this order:
+//  - the frame count of a Xing, Info or VBRI frame, when the first frame is one;
+//  - the audio bytes at the first frame's bit rate, when the file is of one
+//    bit rate: the first 32 frames and 8 frames at each of three places
+//    (a quarter, half and three quarters into the audio) all have the first
+//    frame's bit rate;
+//  - otherwise the frames counted by walking the frame headers from the first
+//    frame to the end of the audio (an ID3v1 tag, the end of the file, a frame
+//    cut short or a byte where no frame of the same format starts).
 //
 // Every length read from a file is checked against the file's size: a file
 // never makes the reader read outside it or allocate more than its size.
@@ -35,6 +42,10 @@ public:
     // Up to `len` bytes from `offset` (fewer at the end). A read that fails
     // gives fewer bytes than asked for.
     virtual QByteArray read(qint64 offset, qint64 len) = 0;
+    // The `len` bytes from `offset` in place (a buffer or a mapped file),
+    // valid while the source lives; nullptr when the source has no such view
+    // or the range is not inside it (read() then serves).
+    virtual const uchar *view(qint64 /*offset*/, qint64 /*len*/) { return nullptr; }
 };
 
 // A buffer in memory (the bytes are not copied; keep them alive).
@@ -55,7 +66,7 @@ struct Mp3Tag {
     QString ID3Genre;
     Kind kind = None;
     bool readable = true; // false: the file could not be opened or read
-    bool found = false;   // a title that is not blank
+    bool found = false;   // a title that is not blank (an ID3v1 title of NUL bytes counts)
 };
 
 // The data of the first audio frame, the file size and the duration.
@@ -72,6 +83,10 @@ struct Mp3Header {
     bool valid = false;     // an audio frame was found
     qint64 frameOffset = -1; // where the first frame starts
     double seconds = 0;     // the unrounded duration
+    // Where the duration comes from.
+    enum Source { NoDuration, BitRate, CountFrame, CountedFrames };
+    Source durationFrom = NoDuration;
+    qint64 frames = -1;     // the frames of a count frame or counted; -1 for the bit-rate estimate
 };
 
 // The tag of a file. A file that cannot be read gives readable = false; an

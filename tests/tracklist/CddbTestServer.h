@@ -36,6 +36,8 @@ public:
         return QStringLiteral("http://127.0.0.1:%1/~cddb/cddb.cgi").arg(server.serverPort());
     }
     quint16 port() const { return server.serverPort(); }
+    // Stops listening: later connections to the port are refused.
+    void close() { server.close(); }
 
     Handler handler;
     QList<QByteArray> targets; // request targets in order

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace mp3fix {
@@ -46,6 +47,19 @@ inline QByteArray audio(const Format &f, int length, qsizetype total)
     while (b.size() < total)
         b.append(one);
     b.truncate(total);
+    return b;
+}
+
+// Frames of changing bit rates: `pattern` (bit-rate index, frame length)
+// over and over until `count` frames are made, in the format `f` otherwise.
+inline QByteArray cycle(Format f, const QList<QPair<int, int>> &pattern, int count)
+{
+    QByteArray b;
+    for (int n = 0; n < count; ++n) {
+        const QPair<int, int> &p = pattern.at(n % pattern.size());
+        f.bitrateIndex = p.first;
+        b.append(frame(f, p.second));
+    }
     return b;
 }
 

@@ -35,16 +35,19 @@ private slots:
         QVERIFY2(q.ok, qPrintable(q.error));
         QCOMPARE(q.body, QStringLiteral("200 rock 1502b003 A / B\r\n"));
         QCOMPARE(server.targets.last(),
-                 QByteArray("/~cddb/cddb.cgi?cmd=cddb+query+1502b003+3+150+18785+36010+690"
-                            "&hello=me+sleevewright.invalid+xmcd+v1.0PL0&proto=5"));
+                 QByteArray("/~cddb/cddb.cgi?cmd=cddb+query+1502b003+3+150+18785+36010+690&hello=")
+                     + helloWords().join('+').toLatin1() + "&proto=6");
 
         const CddbClient::Outcome r = client.get(readUrl(server.base(), "rock", "1"));
         QVERIFY(r.ok);
         QVERIFY(r.body.contains(QStringLiteral("\u00c9t\u00e9")));
 
+        // An HTTP error: the status, not the address.
         const CddbClient::Outcome s = client.get(sitesUrl(server.base()));
         QVERIFY(!s.ok);
-        QVERIFY(!s.error.isEmpty());
+        QVERIFY(!s.cancelled);
+        QVERIFY2(s.error.contains("404"), qPrintable(s.error));
+        QVERIFY2(!s.error.contains("cddb.cgi") && !s.error.contains("hello"), qPrintable(s.error));
 
         const CddbClient::Outcome big = client.get(readUrl(server.base(), "big", "1"));
         QVERIFY(!big.ok);
@@ -75,7 +78,35 @@ private slots:
         CddbClient client;
         const CddbClient::Outcome o = client.get(sitesUrl(QStringLiteral("http://127.0.0.1:%1/c.cgi").arg(port)));
         QVERIFY(!o.ok);
-        QVERIFY(!o.error.isEmpty());
+        QCOMPARE(o.error, QStringLiteral("Connection refused"));
+    }
+
+    // abort() ends a waiting request at once, from within the wait.
+    void abortWhileWaiting()
+    {
+        CddbTestServer server;
+        QVERIFY(server.start());
+        server.handler = [](const QByteArray &) -> CddbTestServer::Answer { return {{}, 200, true}; };
+        CddbClient client;
+        // Far longer than the test may take: only abort() can end the request.
+        client.setTimeoutMs(600000);
+        bool busyMeanwhile = false;
+        QTimer::singleShot(50, &client, [&] {
+            busyMeanwhile = client.busy();
+            client.abort();
+        });
+        const CddbClient::Outcome o = client.get(sitesUrl(server.base()));
+        QVERIFY(busyMeanwhile);
+        QVERIFY(!o.ok);
+        QVERIFY(o.cancelled);
+        QVERIFY(!client.busy());
+        QCOMPARE(server.targets.size(), 1);
+
+        // The client serves the next request as before.
+        server.handler = [](const QByteArray &) -> CddbTestServer::Answer { return {"210 ok\r\n.\r\n"}; };
+        const CddbClient::Outcome next = client.get(sitesUrl(server.base()));
+        QVERIFY2(next.ok, qPrintable(next.error));
+        QVERIFY(!next.cancelled);
     }
 };
 

@@ -12,6 +12,8 @@
 #include "tracklist/CDDB1.h"
 #include "tracklist/CDDB2.h"
 
+#include <QNetworkProxy>
+#include <QSettings>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -35,7 +37,8 @@ QString writeImage(const QString &dir)
     return c.fileName();
 }
 
-const QByteArray Hello = "&hello=me+sleevewright.invalid+xmcd+v1.0PL0&proto=5";
+// The hello words the tests' settings give.
+const QByteArray Hello = "&hello=tester+studio-pc+xmcd+v1.0PL0&proto=6";
 const QByteArray QueryTarget = "/~cddb/cddb.cgi?cmd=cddb+query+1502b003+3+150+18785+36010+690" + Hello;
 
 const QStringList GoodEntry{"210 rock 1502b003 CD database entry follows", "# xmcd", "DISCID=1502b003",
@@ -84,13 +87,6 @@ private slots:
         cue = writeImage(dir.path());
         QVERIFY(!cue.isEmpty());
         QVERIFY(server.start());
-        server.handler = [this](const QByteArray &target) -> CddbTestServer::Answer {
-            const QByteArray cmd = CddbTestServer::cmdOf(target);
-            for (auto it = replies.cbegin(); it != replies.cend(); ++it)
-                if (cmd.startsWith(it.key()))
-                    return {it.value()};
-            return {"500 Unrecognized command\r\n"};
-        };
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
             if (q.kind == "dialog:CDDB") {
                 ++mainShown;
@@ -113,7 +109,16 @@ private slots:
     {
         CDDB::drivesSource() = [this] { return QStringList{cue}; };
         SetRegValue(QString::fromLatin1(cddb::ServerSetting), server.base());
+        SetRegValue(QString::fromLatin1(cddb::UserSetting), QStringLiteral("tester"));
+        SetRegValue(QString::fromLatin1(cddb::HostSetting), QStringLiteral("studio-pc"));
         server.targets.clear();
+        server.handler = [this](const QByteArray &target) -> CddbTestServer::Answer {
+            const QByteArray cmd = CddbTestServer::cmdOf(target);
+            for (auto it = replies.cbegin(); it != replies.cend(); ++it)
+                if (cmd.startsWith(it.key()))
+                    return {it.value()};
+            return {"500 Unrecognized command\r\n"};
+        };
         replies.clear();
         messages.clear();
         onMain = {};
@@ -290,6 +295,143 @@ private slots:
             w->Command1->click();
         });
         QCOMPARE(text, QStringLiteral("B\r\n1\r\nA\r\nG\r\n\r\n"));
+    }
+
+    // A fresh install: no server, user or host setting. The request goes to
+    // gnudb with this machine's login and host names, at protocol level 6;
+    // here it travels through a proxy on 127.0.0.1, which answers for gnudb.
+    void outOfTheBoxReachesGnudb()
+    {
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Quillmarsh", "Sleevewright");
+            for (const char *key : {"FREEDB Server", "CDDB User", "CDDB Host"})
+                settings.remove(QLatin1String(key));
+        }
+        QCOMPARE(GetRegValue(QString::fromLatin1(cddb::ServerSetting), "unset"), QStringLiteral("unset"));
+        const QNetworkProxy before = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.port()));
+        replies["cddb+query"] = "200 rock 1502b003 Artist / Album\r\n";
+        replies["cddb+read"] = crlf(GoodEntry).toUtf8();
+        QString caption;
+        run([&](CDDB *w) {
+            caption = w->windowTitle();
+            w->btnCodeID->click();
+            QCOMPARE(w->txtAlbum->text(), QStringLiteral("Album"));
+            w->Command2->click();
+        });
+        QNetworkProxy::setApplicationProxy(before);
+        QCOMPARE(caption, ResString(1148) + " [http://gnudb.gnudb.org/~cddb/cddb.cgi]");
+        const QByteArray hello = "&hello=" + cddb::defaultHelloUser().toLatin1() + "+"
+                                 + cddb::defaultHelloHost().toLatin1() + "+xmcd+v1.0PL0&proto=6";
+        QCOMPARE(server.targets,
+                 (QList<QByteArray>{"http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=cddb+query+1502b003+3+150+18785+36010+690"
+                                        + hello,
+                                    "http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=cddb+read+rock+1502b003" + hello}));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void helloWordsFromSettings_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QByteArray>("hello");
+        QTest::newRow("as set") << "j.doe" << "studio_2" << QByteArray("&hello=j.doe+studio_2+xmcd+v1.0PL0&proto=6");
+        QTest::newRow("only safe characters") << "evil&proto=1 x" << "h+o/s#t"
+                                              << QByteArray("&hello=evilproto1x+host+xmcd+v1.0PL0&proto=6");
+        QTest::newRow("empty values give the defaults")
+            << "" << "" << "&hello=" + cddb::defaultHelloUser().toLatin1() + "+" + cddb::defaultHelloHost().toLatin1()
+                                 + "+xmcd+v1.0PL0&proto=6";
+    }
+    void helloWordsFromSettings()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, host);
+        QFETCH(QByteArray, hello);
+        SetRegValue(QString::fromLatin1(cddb::UserSetting), user);
+        SetRegValue(QString::fromLatin1(cddb::HostSetting), host);
+        replies["cddb+query"] = "202 No match\r\n";
+        QString sent;
+        run([&](CDDB *w) {
+            sent = w->mHello;
+            w->btnCodeID->click();
+            w->Command2->click();
+        });
+        QCOMPARE(sent.toLatin1(), hello);
+        QCOMPARE(server.targets, QList<QByteArray>{"/~cddb/cddb.cgi?cmd=cddb+query+1502b003+3+150+18785+36010+690"
+                                                   + hello});
+    }
+
+    // A failed transfer names the host and what went wrong, in the message
+    // and on the status line, never the whole request address.
+    void transferErrorNamesTheHost_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("connection refused") << true << "Connection refused";
+        QTest::newRow("HTTP error") << false << "The server answered with HTTP status 404 (Error)";
+    }
+    void transferErrorNamesTheHost()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, error);
+        CddbTestServer failing;
+        QVERIFY(failing.start());
+        failing.handler = [](const QByteArray &) -> CddbTestServer::Answer { return {"missing", 404}; };
+        const quint16 port = failing.port();
+        if (refused)
+            failing.close();
+        SetRegValue(QString::fromLatin1(cddb::ServerSetting), QStringLiteral("http://127.0.0.1:%1/~cddb/cddb.cgi").arg(port));
+        QString status;
+        run([&](CDDB *w) {
+            w->btnCodeID->click();
+            status = w->Label1->text();
+            w->Command2->click();
+        });
+        const QString failure = QStringLiteral("127.0.0.1:%1: ").arg(port) + error;
+        QCOMPARE(messages, QStringList{"msgbox|" + ResString(1100) + ": " + failure + "|16|" + ResString(1100)});
+        QCOMPARE(status, failure);
+        QVERIFY(!messages[0].contains("cddb.cgi"));
+    }
+
+    // Cancel and the window's close box end a waiting request at once; while
+    // it waits, Cancel can be pressed and Read, OK and Server List cannot.
+    void cancelAbortsTheRequest_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelAbortsTheRequest()
+    {
+        QFETCH(bool, closeBox);
+        server.handler = [](const QByteArray &) -> CddbTestServer::Answer { return {{}, 200, true}; };
+        bool waiting = false, cancelOn = false, readOn = true, okOn = true, listOn = true, stillOpen = true;
+        const QString text = run([&](CDDB *w) {
+            // Far longer than the test may take: only an abort ends the wait.
+            w->inetConnexion->setTimeoutMs(600000);
+            QTimer::singleShot(50, w, [&, w] {
+                waiting = w->inetConnexion->busy();
+                cancelOn = w->Command2->isEnabled();
+                readOn = w->btnCodeID->isEnabled();
+                okOn = w->Command1->isEnabled();
+                listOn = w->Command3->isEnabled();
+                if (closeBox)
+                    w->close();
+                else
+                    QTest::mouseClick(w->Command2, Qt::LeftButton);
+            });
+            w->btnCodeID->click();
+            stillOpen = w->isVisible();
+            QVERIFY(!w->inetConnexion->busy());
+        });
+        QVERIFY(waiting);
+        QVERIFY(cancelOn);
+        QVERIFY(!readOn && !okOn && !listOn);
+        QVERIFY(!stillOpen);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(text, QStringLiteral("previous\r\ntext"));
+        QCOMPARE(server.targets.size(), 1);
+        QVERIFY(readRequests().isEmpty());
     }
 
     void transferFailureIsReported()

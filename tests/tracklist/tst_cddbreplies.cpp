@@ -1,6 +1,7 @@
-// The CD database protocol without the transfer: request addresses and the
-// reply readers (widget-free; the transfer is in tst_cddbclient).
+// The CD database protocol without the transfer: request addresses, hello
+// words and the reply readers (widget-free; the transfer is in tst_cddbclient).
 
+#include "Sandbox.h"
 #include "tracklist/CddbReplies.h"
 
 #include <QtTest>
@@ -18,28 +19,78 @@ private slots:
     void requestAddresses()
     {
         const QString srv = "http://cddb.example.invalid/~cddb/cddb.cgi";
-        const QByteArray hello = "&hello=me+sleevewright.invalid+xmcd+v1.0PL0&proto=5";
-        QCOMPARE(queryUrl(srv, "cddb+query+1502b003+3+150+18785+36010+690").toEncoded(),
+        const QStringList words = helloWords("alice", "box.example");
+        QCOMPARE(words, (QStringList{"alice", "box.example", "xmcd", "v1.0PL0"}));
+        const QByteArray hello = "&hello=alice+box.example+xmcd+v1.0PL0&proto=6";
+        QCOMPARE(queryUrl(srv, "cddb+query+1502b003+3+150+18785+36010+690", words).toEncoded(),
                  "http://cddb.example.invalid/~cddb/cddb.cgi?cmd=cddb+query+1502b003+3+150+18785+36010+690" + hello);
-        QCOMPARE(readUrl(srv, "rock", "1502b003").toEncoded(),
+        QCOMPARE(readUrl(srv, "rock", "1502b003", words).toEncoded(),
                  "http://cddb.example.invalid/~cddb/cddb.cgi?cmd=cddb+read+rock+1502b003" + hello);
-        QCOMPARE(sitesUrl(srv).toEncoded(), "http://cddb.example.invalid/~cddb/cddb.cgi?cmd=sites" + hello);
-        QCOMPARE(lscatUrl("https://h.invalid:8443/x.cgi").toEncoded(),
+        QCOMPARE(sitesUrl(srv, words).toEncoded(), "http://cddb.example.invalid/~cddb/cddb.cgi?cmd=sites" + hello);
+        QCOMPARE(lscatUrl("https://h.invalid:8443/x.cgi", words).toEncoded(),
                  "https://h.invalid:8443/x.cgi?cmd=cddb+lscat" + hello);
         // A query and fragment of the stored address are dropped.
-        QCOMPARE(sitesUrl("http://h.invalid/c.cgi?cmd=evil#frag").toEncoded(),
+        QCOMPARE(sitesUrl("http://h.invalid/c.cgi?cmd=evil#frag", words).toEncoded(),
                  "http://h.invalid/c.cgi?cmd=sites" + hello);
-        QCOMPARE(QByteArray(DefaultServer), "http://cddb.sleevewright.invalid/~cddb/cddb.cgi");
-        QVERIFY(sitesUrl(QString::fromLatin1(DefaultServer)).isValid());
+
+        // Without words: the login and host names of this machine.
+        const QByteArray own = "&hello=" + defaultHelloUser().toLatin1() + "+" + defaultHelloHost().toLatin1()
+                               + "+xmcd+v1.0PL0&proto=6";
+        QCOMPARE(sitesUrl(srv).toEncoded(), "http://cddb.example.invalid/~cddb/cddb.cgi?cmd=sites" + own);
+
+        // The public gnudb service is the server out of the box.
+        QCOMPARE(QByteArray(DefaultServer), "http://gnudb.gnudb.org/~cddb/cddb.cgi");
+        QCOMPARE(sitesUrl(QString::fromLatin1(DefaultServer), words).toEncoded(),
+                 "http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=sites" + hello);
+    }
+
+    void helloWordsAreSafe_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("userWord");
+        QTest::addColumn<QString>("hostWord");
+        const QString me = defaultHelloUser(), here = defaultHelloHost();
+        QTest::newRow("plain") << "alice" << "box-1.example_net" << "alice" << "box-1.example_net";
+        QTest::newRow("blanks and plus") << "a b+c" << "h&o=s#t" << "abc" << "host";
+        QTest::newRow("escapes and slashes") << "%41../x" << "a/b\\c" << "41..x" << "abc";
+        QTest::newRow("not ASCII") << QStringLiteral("J\u00f6rg") << QStringLiteral("\u4e3b\u673a") << "Jrg" << here;
+        QTest::newRow("empty gives the defaults") << "" << "" << me << here;
+        QTest::newRow("nothing usable gives the defaults") << "+++" << "   " << me << here;
+        QTest::newRow("long") << QString(100, 'u') << QString(70, 'h') << QString(64, 'u') << QString(64, 'h');
+    }
+    void helloWordsAreSafe()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, host);
+        QFETCH(QString, userWord);
+        QFETCH(QString, hostWord);
+        const QStringList words = helloWords(user, host);
+        QCOMPARE(words.value(0), userWord);
+        QCOMPARE(words.value(1), hostWord);
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._-]+$"));
+        for (const QString &w : words)
+            QVERIFY2(safe.match(w).hasMatch(), qPrintable(w));
+        // The words stand in the address as they are: nothing to encode.
+        QVERIFY(sitesUrl("http://h.invalid/c.cgi", words).toEncoded().endsWith(
+            "&hello=" + userWord.toLatin1() + "+" + hostWord.toLatin1() + "+xmcd+v1.0PL0&proto=6"));
+    }
+
+    void defaultHelloWordsAreNeverEmpty()
+    {
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._-]+$"));
+        QVERIFY(safe.match(defaultHelloUser()).hasMatch());
+        QVERIFY(safe.match(defaultHelloHost()).hasMatch());
     }
 
     void wordsFromRepliesCannotAddFields()
     {
         const QString srv = "http://h.invalid/c.cgi";
-        const QByteArray hello = "&hello=me+sleevewright.invalid+xmcd+v1.0PL0&proto=5";
-        QCOMPARE(readUrl(srv, "rock&proto=1", "a+b").toEncoded(),
+        const QStringList words = helloWords("me", "here");
+        const QByteArray hello = "&hello=me+here+xmcd+v1.0PL0&proto=6";
+        QCOMPARE(readUrl(srv, "rock&proto=1", "a+b", words).toEncoded(),
                  "http://h.invalid/c.cgi?cmd=cddb+read+rock%26proto%3D1+a%2Bb" + hello);
-        QCOMPARE(readUrl(srv, "ro ck#x", "1%2").toEncoded(),
+        QCOMPARE(readUrl(srv, "ro ck#x", "1%2", words).toEncoded(),
                  "http://h.invalid/c.cgi?cmd=cddb+read+ro%20ck%23x+1%252" + hello);
         QVERIFY(!readUrl(srv, "", "1").isValid());
         QVERIFY(!readUrl(srv, "rock", "").isValid());
@@ -192,7 +243,7 @@ private slots:
         QVERIFY(r.ok);
         // Continued title lines join before the artist and album are split.
         QCOMPARE(r.artist, QStringLiteral("Some Artist"));
-        QCOMPARE(r.album, QStringLiteral("Long Album Part Two"));
+        QCOMPARE(r.album, QStringLiteral("Long Album Part Two / ignored"));
         QCOMPARE(r.year, QStringLiteral("2001"));
         QCOMPARE(r.genre, QStringLiteral("Jazz"));
         QCOMPARE(r.lastIndex, 40);
@@ -202,6 +253,83 @@ private slots:
         QCOMPARE(r.tracks[1].Title, QStringLiteral(" 1+1=2"));
         QCOMPARE(r.tracks[7].Title, QStringLiteral("Track 7  Seven"));
         QCOMPARE(r.tracks[40].Title, QStringLiteral("Track 40"));
+    }
+
+    void discTitles_data()
+    {
+        QTest::addColumn<QStringList>("titleLines");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("album");
+        QTest::newRow("artist / title") << QStringList{"DTITLE=A / B"} << "A" << "B";
+        QTest::newRow("slash in the artist") << QStringList{"DTITLE=AC/DC / Back in Black"} << "AC/DC"
+                                             << "Back in Black";
+        QTest::newRow("slashes on both sides") << QStringList{"DTITLE=DC/AC Orchestra / Forward in White"}
+                                               << "DC/AC Orchestra" << "Forward in White";
+        QTest::newRow("no blank-slash-blank") << QStringList{"DTITLE=A/B"} << "A/B" << "A/B";
+        QTest::newRow("slash without blanks around") << QStringList{"DTITLE=A /B"} << "A /B" << "A /B";
+        QTest::newRow("various artists") << QStringList{"DTITLE=Various / X"} << "Various" << "X";
+        QTest::newRow("later separators stay in the title")
+            << QStringList{"DTITLE=A / B / C"} << "A" << "B / C";
+        QTest::newRow("over two lines") << QStringList{"DTITLE=AC/DC / Back in ", "DTITLE=Black"} << "AC/DC"
+                                        << "Back in Black";
+        QTest::newRow("separator split over two lines") << QStringList{"DTITLE=Artist /", "DTITLE= Title"}
+                                                        << "Artist" << "Title";
+        QTest::newRow("leading and trailing blanks") << QStringList{"DTITLE=  A  /  B  "} << "A" << "B";
+        QTest::newRow("leading blank, no separator") << QStringList{"DTITLE= Solo "} << "Solo" << "Solo";
+        QTest::newRow("empty") << QStringList{"DTITLE="} << "" << "";
+        QTest::newRow("escapes") << QStringList{"DTITLE=Back\\\\slash / Tab\\there"} << "Back\\slash"
+                                 << "Tab\there";
+        QTest::newRow("escape split over two lines") << QStringList{"DTITLE=A / Back\\", "DTITLE=\\slash"} << "A"
+                                                     << "Back\\slash";
+    }
+    void discTitles()
+    {
+        QFETCH(QStringList, titleLines);
+        QFETCH(QString, artist);
+        QFETCH(QString, album);
+        const ReadResult r =
+            parseReadReply(crlf(QStringList{"210 rock 1502b003"} + titleLines + QStringList{"DYEAR=1", "DGENRE=g", "."}));
+        QVERIFY(r.ok);
+        QCOMPARE(r.artist, artist);
+        QCOMPARE(r.album, album);
+    }
+
+    void escapes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << "plain" << "plain";
+        QTest::newRow("newline") << "one\\ntwo" << "one\ntwo";
+        QTest::newRow("tab") << "a\\tb" << "a\tb";
+        QTest::newRow("backslash") << "Back\\\\slash" << "Back\\slash";
+        QTest::newRow("escaped backslash before n") << "C:\\\\new" << "C:\\new";
+        QTest::newRow("other escapes stay") << "a\\qb\\" << "a\\qb\\";
+        QTest::newRow("all") << "\\t\\n\\\\" << "\t\n\\";
+    }
+    void escapes()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QCOMPARE(unescapeValue(value), text);
+    }
+
+    // Every keyword kind has its escapes undone after its lines are joined.
+    void escapesInEveryKeyword()
+    {
+        const ReadResult r = parseReadReply(crlf(
+            {"210 misc 1 entry", "DTITLE=Tab\\tArtist / Back\\", "DTITLE=\\slash", "DYEAR=1990", "DGENRE=Misc",
+             "TTITLE0=Line\\none", "TTITLE1=C:\\\\temp", "TTITLE1=\\tfolder", "TTITLE2=Split \\",
+             "TTITLE2=n escape", "EXTD=Disc\\nnotes", "EXTD= \\\\ more", "EXTT0=Take\\t2", "EXTT1=a\\",
+             "EXTT1=\\b", "PLAYORDER=", "."}));
+        QVERIFY(r.ok);
+        QCOMPARE(r.artist, QStringLiteral("Tab\tArtist"));
+        QCOMPARE(r.album, QStringLiteral("Back\\slash"));
+        QCOMPARE(r.tracks[0].Title, QStringLiteral("Line\none"));
+        QCOMPARE(r.tracks[1].Title, QStringLiteral("C:\\temp\tfolder"));
+        QCOMPARE(r.tracks[2].Title, QStringLiteral("Split \n escape"));
+        QCOMPARE(r.extd, QStringLiteral("Disc\nnotes \\ more"));
+        QCOMPARE(r.tracks[0].Ext, QStringLiteral(" (Take\t2)"));
+        QCOMPARE(r.tracks[1].Ext, QStringLiteral(" (a\\b)"));
     }
 
     void readReplyErrors_data()
@@ -267,12 +395,58 @@ private slots:
         QVERIFY(!parseSitesReply("200 what\r\n").ok);
     }
 
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
+        QTest::newRow("Latin-1") << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9");
+        QTest::newRow("line by line")
+            << QByteArray("210 x\r\nDTITLE=Bj\xf6rk / Vespertine\r\nTTITLE0=\xe6\x9c\x9d\r\n")
+            << QStringLiteral("210 x\r\nDTITLE=Bj\u00f6rk / Vespertine\r\nTTITLE0=\u671d\r\n");
+        QTest::newRow("cut UTF-8 sequence") << QByteArray("a\xe6\x9c\nb") << QStringLiteral("a\u00e6\u009c\nb");
+        QTest::newRow("no final line break") << QByteArray("x\ny\xe9") << QStringLiteral("x\ny\u00e9");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
     void decoding()
     {
-        QCOMPARE(decodeReply("Caf\xc3\xa9"), QStringLiteral("Caf\u00e9"));
-        QCOMPARE(decodeReply("Caf\xe9"), QStringLiteral("Caf\u00e9"));
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QCOMPARE(decodeReply(body), text);
+    }
+
+    // A level-6 reply in UTF-8 and a level-5 reply in Latin-1 both read right.
+    void entriesInBothEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<QString>("track");
+        const QString artist = QStringLiteral("\u5742\u672c\u9f8d\u4e00");
+        const QString album = QStringLiteral("\u6226\u5834\u306e\u30e1\u30ea\u30fc\u30af\u30ea\u30b9\u30de\u30b9");
+        const QString track = QStringLiteral("\u7981\u3058\u3089\u308c\u305f\u8272");
+        QTest::newRow("proto 6, UTF-8, CJK")
+            << ("210 soundtrack 7a0b2c0d\r\nDTITLE=" + artist.toUtf8() + " / " + album.toUtf8()
+                + "\r\nDYEAR=1983\r\nDGENRE=Soundtrack\r\nTTITLE0=" + track.toUtf8() + "\r\n.\r\n")
+            << artist << album << track;
+        QTest::newRow("proto 5, Latin-1")
+            << QByteArray("210 rock 5a0b2c0d\r\nDTITLE=Mot\xf6rhead / Ace of Spades\r\nDYEAR=1980\r\n"
+                          "DGENRE=Rock\r\nTTITLE0=Sch\xf6ne Gr\xfc\xdf" "e\r\n.\r\n")
+            << QStringLiteral("Mot\u00f6rhead") << "Ace of Spades" << QStringLiteral("Sch\u00f6ne Gr\u00fc\u00dfe");
+    }
+    void entriesInBothEncodings()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, artist);
+        QFETCH(QString, album);
+        QFETCH(QString, track);
+        const ReadResult r = parseReadReply(decodeReply(body));
+        QVERIFY(r.ok);
+        QCOMPARE(r.artist, artist);
+        QCOMPARE(r.album, album);
+        QCOMPARE(r.tracks[0].Title, track);
     }
 };
 
-QTEST_GUILESS_MAIN(TestCddbReplies)
+SW_TEST_MAIN(TestCddbReplies)
 #include "tst_cddbreplies.moc"

@@ -461,6 +461,41 @@ private slots:
         QCOMPARE(text.text(), QStringLiteral("X01 intro 00:07\r\n"));
     }
 
+    // An ID3v1 tag whose title is all NUL bytes is a tag: its other fields
+    // show, with or without file names for files without a tag.
+    void nulTitleKeepsItsTag_data()
+    {
+        QTest::addColumn<bool>("useNames");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("blue");
+        QTest::newRow("file names on: the name, in red") << true << "05 nul title" << false;
+        QTest::newRow("file names off: the empty title, in blue") << false << "" << true;
+    }
+    void nulTitleKeepsItsTag()
+    {
+        QFETCH(bool, useNames);
+        QFETCH(QString, text);
+        QFETCH(bool, blue);
+        QTemporaryDir nul;
+        QVERIFY(write(nul.filePath("05_nul_title.mp3"), audio(cbr128(), 384, 3 * 16000)
+                                                            + id3v1({}, "Band", "Record", "2004", "c", 17, '\0')));
+        open([&](Form5 &f) {
+            designOptions(f);
+            f.Check1->setChecked(useNames);
+            QVERIFY(f.Dir1->setPath(nul.path()));
+            const QList<Row> rows = rowsOf(f);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].text, text);
+            QCOMPARE(rows[0].colour, blue ? Blue : Red);
+            QCOMPARE(rows[0].artist, QStringLiteral("Band"));
+            QCOMPARE(rows[0].album, QStringLiteral("Record"));
+            QCOMPARE(rows[0].year, QStringLiteral("2004"));
+            QCOMPARE(rows[0].genre, QStringLiteral("Rock"));
+            QCOMPARE(rows[0].duration, QStringLiteral("00:03"));
+            f.Command2->click();
+        });
+    }
+
     void unreadableFileGetsNoRow()
     {
         if (::geteuid() == 0)

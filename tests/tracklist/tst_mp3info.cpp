@@ -14,6 +14,25 @@ using namespace mp3;
 using namespace mp3fix;
 
 namespace {
+// A buffer that can only be read, not viewed, and counts what was read.
+class CountingSource final : public ByteSource {
+public:
+    explicit CountingSource(const QByteArray &b) : bytes(b) {}
+    qint64 size() const override { return bytes.size(); }
+    QByteArray read(qint64 offset, qint64 len) override
+    {
+        if (offset < 0 || len <= 0 || offset >= bytes.size())
+            return {};
+        const QByteArray part = bytes.mid(offset, std::min<qint64>(len, bytes.size() - offset));
+        bytesRead += part.size();
+        return part;
+    }
+    qint64 bytesRead = 0;
+
+private:
+    const QByteArray &bytes;
+};
+
 Mp3Tag tagOf(const QByteArray &bytes)
 {
     auto src = bufferSource(bytes);
@@ -139,8 +158,14 @@ private slots:
         QTest::newRow("genre 148 gives none") << a + id3v1("T", {}, {}, {}, {}, 148) << "T" << "" << "" << "" << ""
                                               << "" << true;
         QTest::newRow("blank title") << a + id3v1("", "Band") << "" << "Band" << "" << "" << "" << "" << false;
+        // A title of NUL bytes is a title that was found; the other fields show.
         QTest::newRow("NUL title") << a + id3v1("", "Band", {}, {}, {}, 255, '\0') << "" << "Band" << "" << ""
-                                   << "" << "" << false;
+                                   << "" << "" << true;
+        QTest::newRow("NUL title, every other field")
+            << a + id3v1("", "Band", "Record", "1999", "nice", 17, '\0') << "" << "Band" << "Record" << "1999"
+            << "nice" << "Rock" << true;
+        QTest::newRow("blanks, then NUL") << a + id3v1(QByteArray("  ") + QByteArray(28, '\0'), "Band") << ""
+                                          << "Band" << "" << "" << "" << "" << true;
         QByteArray v11 = id3v1("T", {}, {}, {}, "comment", 1, '\0');
         v11[126] = char(7); // track number of ID3v1.1
         QTest::newRow("v1.1 track number") << a + v11 << "T" << "" << "" << "" << "comment" << "Classic Rock"
@@ -379,6 +404,151 @@ private slots:
         QTEST(h.frameOffset, "offset");
         QTEST(h.MP3Duration, "duration");
         QCOMPARE(h.MP3FileSize, QString::number(file.size()));
+    }
+
+    // Files of changing bit rate without a Xing, Info or VBRI frame: the
+    // frames are counted. MPEG-1 layer III at 48 kHz: 3 bytes per kbit/s,
+    // 24 ms a frame; MPEG-2 at 24 kHz: 3 bytes per kbit/s, 24 ms a frame.
+    void countedFrames_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint64>("frames");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("bitrate");
+        QTest::addColumn<QString>("estimate"); // from the first frame's bit rate
+
+        const Format f = cbr128();
+        const QList<QPair<int, int>> twoRates{{14, 960}, {5, 192}}; // 320 and 64 kbit/s
+        const QByteArray vbr = cycle(f, twoRates, 500);             // 288000 bytes, 12 s
+        const QByteArray loud = cycle(f, {{14, 960}}, 1);           // one frame of 320 kbit/s
+        QTest::newRow("two bit rates") << vbr << qint64(500) << 12.0 << "00:12" << "192" << "00:07";
+        QTest::newRow("last frame cut short") << vbr + loud.left(480) << qint64(500) << 12.0 << "00:12"
+                                              << "192" << "00:07";
+        QTest::newRow("last header cut short") << vbr + loud.left(3) << qint64(500) << 12.0 << "00:12"
+                                               << "192" << "00:07";
+        const QByteArray tagV2 = id3v2(3, textFrame(3, "TIT2", "x"), 300);
+        QTest::newRow("between tags") << tagV2 + vbr + id3v1("x", "y") << qint64(500) << 12.0 << "00:12" << "192"
+                                      << "00:07";
+        QTest::newRow("ends at a byte where no frame starts")
+            << cycle(f, twoRates, 100) + QByteArray(1000, 'x') + cycle(f, twoRates, 100) << qint64(100) << 2.4
+            << "00:02" << "192" << "00:03";
+        QTest::newRow("ends at a frame of another format")
+            << cycle(f, twoRates, 100) + audio(Format{2, 1, 8, 1, 0, 0}, 192, 192 * 500) << qint64(100) << 2.4
+            << "00:02" << "192" << "00:04";
+        // The first frames agree; the change shows further on.
+        QTest::newRow("change after the first frames")
+            << cycle(f, {{9, 384}}, 40) + cycle(f, {{5, 192}}, 200) << qint64(240) << 5.76 << "00:06" << "75" << "00:03";
+        // The case: 12.4 s that the first frame's bit rate makes 5 s.
+        QTest::newRow("high first frame") << loud + cycle(f, {{9, 384}, {5, 192}, {1, 96}}, 516)
+                                          << qint64(517) << 12.408 << "00:12" << "75" << "00:03";
+        const Format m2{2, 1, 8, 1, 3, 0}; // MPEG-2, 24 kHz, mono: 576 samples a frame
+        QTest::newRow("MPEG-2") << cycle(m2, {{8, 192}, {4, 96}}, 200) << qint64(200) << 4.8 << "00:05" << "48" << "00:04";
+    }
+    void countedFrames()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(qint64, frames);
+        QFETCH(double, seconds);
+        const Mp3Header h = headerOf(file);
+        QVERIFY(h.valid);
+        QCOMPARE(h.durationFrom, Mp3Header::CountedFrames);
+        QCOMPARE(h.frames, frames);
+        QVERIFY2(std::abs(h.seconds - seconds) < 1e-9, qPrintable(QString::number(h.seconds)));
+        QTEST(h.MP3Duration, "duration");
+        QTEST(h.MP3Bitrate, "bitrate");
+        // Not what the first frame's bit rate alone gives.
+        QFETCH(QString, estimate);
+        QVERIFY(h.MP3Duration != estimate);
+        // Read in chunks instead of seen in place: the same count.
+        CountingSource chunks(file);
+        const Mp3Header r = readMp3Header(chunks);
+        QCOMPARE(r.frames, frames);
+        QCOMPARE(r.MP3Duration, h.MP3Duration);
+    }
+
+    // Files of one bit rate keep the quick estimate: a sample of their frames
+    // is read, not the whole file. So do files with a count frame.
+    void quickPaths_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("duration");
+        const Format f = cbr128();
+        QTest::newRow("one bit rate, 250 s") << audio(f, 384, 4000000) << int(Mp3Header::BitRate) << "04:10";
+        // 44.1 kHz: padded and unpadded frames, one bit rate.
+        const Format joint{3, 1, 9, 0, 1, 0};
+        QByteArray padded;
+        for (int n = 0; n < 20000; ++n)
+            padded += n % 3 == 0 ? header(joint, 0) + QByteArray(413, '\0') : header(joint, 1) + QByteArray(414, '\0');
+        QTest::newRow("padded frames") << padded << int(Mp3Header::BitRate) << FormatDuration(padded.size() / 16000.0);
+        QByteArray xing = frame(f, 384);
+        xing.replace(4 + 32, 12, QByteArray("Xing") + be32(1) + be32(10000));
+        QTest::newRow("Xing count before changing rates")
+            << xing + cycle(f, {{14, 960}, {5, 192}}, 10000) << int(Mp3Header::CountFrame) << "04:00";
+    }
+    void quickPaths()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, source);
+        CountingSource src(file);
+        const Mp3Header h = readMp3Header(src);
+        QVERIFY(h.valid);
+        QCOMPARE(int(h.durationFrom), source);
+        QTEST(h.MP3Duration, "duration");
+        QVERIFY2(src.bytesRead < 200 * 1024, qPrintable(QString::number(src.bytesRead)));
+        QVERIFY(file.size() > 3 * 1024 * 1024);
+    }
+
+    // A file of changing rates of the same size is read to its end.
+    void countingReadsTheAudio()
+    {
+        const QByteArray file = cycle(cbr128(), {{14, 960}, {5, 192}}, 7000);
+        CountingSource src(file);
+        const Mp3Header h = readMp3Header(src);
+        QCOMPARE(h.durationFrom, Mp3Header::CountedFrames);
+        QCOMPARE(h.frames, qint64(7000));
+        QCOMPARE(h.MP3Duration, QStringLiteral("02:48"));
+        QVERIFY(src.bytesRead >= file.size());
+    }
+
+    // Read from a file (in blocks near the start and the end, mapped for a
+    // count) or from a buffer, a file gives the same results.
+    void fileAndBufferAgree_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const Format f = cbr128();
+        const QList<QPair<int, int>> twoRates{{14, 960}, {5, 192}};
+        const QByteArray tags = id3v2(3, textFrame(3, "TIT2", "Two") + textFrame(3, "TPE1", "Band"), 100);
+        QTest::newRow("tiny") << QByteArray("ID3");
+        QTest::newRow("tag only") << id3v1("Only");
+        QTest::newRow("short, both tags") << tags + audio(f, 384, 2000) + id3v1("One", "B");
+        QTest::newRow("long, one rate") << tags + audio(f, 384, 3000000) + id3v1("One", "B");
+        QTest::newRow("short, changing rates") << tags + cycle(f, twoRates, 30) + id3v1("x");
+        QTest::newRow("long, changing rates") << tags + cycle(f, twoRates, 9001) + id3v1("x");
+        QTest::newRow("tag larger than the first block")
+            << id3v2(3, textFrame(3, "TIT2", QByteArray(40000, 'n'))) + cycle(f, twoRates, 9001);
+    }
+    void fileAndBufferAgree()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.mp3"));
+        QVERIFY(write(path, file));
+        const Mp3Header fromFile = ReadMP3Header(path);
+        const Mp3Header fromBuffer = headerOf(file);
+        QCOMPARE(fromFile.valid, fromBuffer.valid);
+        QCOMPARE(fromFile.frameOffset, fromBuffer.frameOffset);
+        QCOMPARE(fromFile.durationFrom, fromBuffer.durationFrom);
+        QCOMPARE(fromFile.frames, fromBuffer.frames);
+        QCOMPARE(fromFile.MP3Duration, fromBuffer.MP3Duration);
+        QCOMPARE(fromFile.MP3Bitrate, fromBuffer.MP3Bitrate);
+        const Mp3Tag tagFromFile = ReadID3Tag(path);
+        const Mp3Tag tagFromBuffer = tagOf(file);
+        QCOMPARE(tagFromFile.kind, tagFromBuffer.kind);
+        QCOMPARE(tagFromFile.ID3Title, tagFromBuffer.ID3Title);
+        QCOMPARE(tagFromFile.ID3Artist, tagFromBuffer.ID3Artist);
+        QCOMPARE(tagFromFile.found, tagFromBuffer.found);
     }
 
     void noFrame_data()
