@@ -112,7 +112,7 @@ private:
     };
     QFile file;
     qint64 length = -1;
-    Block blocks[2] = {{false, 32 * 1024}, {true, 4 * 1024}};
+    Block blocks[2] = {{false, 32 * 1024, false, {}}, {true, 4 * 1024, false, {}}};
 };
 
 constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
