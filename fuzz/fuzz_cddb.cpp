@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the readers of CD database replies. Every reply
 // must be read without a crash, and what is read must be consistent.
 
+#include "FuzzMemory.h"
 #include "tracklist/CddbReplies.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // reaches the frame walk. A read never fails hard and never reports more
 // than the input holds.
 
+#include "FuzzMemory.h"
 #include "tracklist/Mp3Info.h"
 
 #include <cstdint>

@@ -1,54 +1,68 @@
-// Unpacks arbitrary bytes as a project archive into a scratch folder. The
-// unpacking either fails or succeeds, and nothing is ever written outside the
-// folder.
+// Unpacks arbitrary bytes as an archive, in memory, by the general rules and
+// by the rules a project is opened with. The unpacking either fails or gives
+// entries that obey the rules: no name leaves the folder, a project gives only
+// its own members, once each, and nothing unpacks beyond the size cap.
 
+#include "FuzzMemory.h"
+#include "project/ProjectMembers.h"
 #include "project/ZipArchive.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QSet>
 
 #include <cstdint>
 #include <cstdlib>
 
+using namespace project;
+
 namespace {
 
-// In memory where the machine offers it: a disk file system would flush
-// every rewritten file and make the runs slow.
-QTemporaryDir &scratch()
+void check(bool ok)
 {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_project_unzip-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_project_unzip-XXXXXX"));
-    return dir;
+    if (!ok)
+        std::abort();
+}
+
+// Deflate packs about a thousand to one; larger inputs add nothing the
+// mutations of smaller ones do not reach, and would only cost memory.
+constexpr std::size_t MaxInput = 64 * 1024;
+
+void checkEntries(const QVector<ZipEntry> &entries, bool project)
+{
+    const QStringList members = projectMemberNames();
+    QSet<QString> seen;
+    qint64 total = 0;
+    for (const ZipEntry &e : entries) {
+        check(!e.name.isEmpty() && !e.name.startsWith(QLatin1Char('/')) && !e.name.contains(QLatin1Char(':')));
+        check(!e.name.contains(QLatin1Char('\\')));
+        for (const QString &part : e.name.split(QLatin1Char('/')))
+            check(!part.isEmpty() && part != QLatin1String("..") && part != QLatin1String("."));
+        check(!e.bytes.isEmpty());
+        total += e.bytes.size();
+        if (project) {
+            check(members.contains(e.name));
+            check(!seen.contains(e.name));
+            seen.insert(e.name);
+        }
+    }
+    check(total <= MaxProjectBytes);
+    if (project)
+        check(entries.size() <= MaxProjectEntries);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QTemporaryDir &root = scratch();
-    if (!root.isValid())
-        std::abort();
-    const QString archive = root.filePath(QStringLiteral("archive.swp"));
-    const QString dest = root.filePath(QStringLiteral("dest"));
-    {
-        QFile::remove(archive);
-        QFile f(archive);
-        if (!f.open(QIODevice::WriteOnly)
-            || f.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
-    QDir(dest).removeRecursively();
-    if (!QDir().mkpath(dest))
-        std::abort();
-
-    project::UnzipAll(dest, archive);
-
-    // Only the archive and the folder may be in the root.
-    const QStringList top = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    if (top.size() != 2 || !top.contains(QStringLiteral("archive.swp")) || !top.contains(QStringLiteral("dest")))
-        std::abort();
+    if (size > MaxInput)
+        return 0;
+    const QByteArray archive = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString error;
+    if (const auto all = UnzipInMemory(archive, UnzipRules(), &error))
+        checkEntries(*all, false);
+    else
+        check(!error.isEmpty());
+    const UnzipRules rules = projectUnzipRules();
+    if (const auto pieces = UnzipInMemory(archive, rules, &error))
+        checkEntries(*pieces, true);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/Form2.h"
 
 #include "app/Registry.h"
+#include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "document/DataFolder.h"
@@ -591,20 +592,7 @@ void Form2::Timer1_Timer()
     if (!d.NewestVersion.isEmpty() && !d.VersionResultShown && !d.DialogOpen) {
         // Mark it shown first: a tick during the notice's own box must not open a second one.
         d.VersionResultShown = true;
-        const auto digits = [](const QString &s) {
-            QString n;
-            for (QChar c : s) {
-                if (c == QLatin1Char('.'))
-                    continue;
-                if (!c.isDigit())
-                    break;
-                n += c;
-            }
-            return n.toLongLong();
-        };
-        const qint64 current = digits(Label2->text().mid(1));
-        const qint64 newest = digits(d.NewestVersion);
-        if (newest > current) {
+        if (versioncheck::IsNewerVersion(d.NewestVersion, Label2->text())) {
             const int r = seam::MsgBox(ResString(1056) + QLatin1Char(' ') + d.NewestVersion + QLatin1Char(' ') +
                                            ResString(1057),
                                        seam::vbYesNo | seam::vbQuestion);

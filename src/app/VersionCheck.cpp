@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace versioncheck {
 
 QString DefaultHost()
@@ -68,9 +70,22 @@ bool IsValidHost(const QString &host)
 {
     if (host.isEmpty() || host.size() > 253)
         return false;
-    QHostAddress addr;
-    if (addr.setAddress(host))
-        return !host.contains(QLatin1Char('%')); // no scoped IPv6 addresses
+    const auto isAsciiLetterOrDigit = [](ushort u) {
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+    };
+    if (host.startsWith(QLatin1Char('['))) {
+        if (host.size() < 4 || !host.endsWith(QLatin1Char(']')))
+            return false;
+        const QString inside = host.mid(1, host.size() - 2);
+        for (QChar c : inside) {
+            const ushort u = c.unicode();
+            const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+            if (!hex && u != ':' && u != '.')
+                return false;
+        }
+        QHostAddress addr;
+        return addr.setAddress(inside) && addr.protocol() == QAbstractSocket::IPv6Protocol;
+    }
     const QStringList labels = host.split(QLatin1Char('.'));
     for (qsizetype k = 0; k < labels.size(); ++k) {
         const QString &l = labels[k];
@@ -79,14 +94,18 @@ bool IsValidHost(const QString &host)
         if (l.size() > 63 || l.startsWith(QLatin1Char('-')) || l.endsWith(QLatin1Char('-')))
             return false;
         for (QChar c : l) {
-            const ushort u = c.unicode();
-            const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
-                            u == '_';
-            if (!ok)
+            if (!isAsciiLetterOrDigit(c.unicode()) && c != QLatin1Char('-'))
                 return false;
         }
     }
     return true;
+}
+
+QString ConnectHost(const QString &host)
+{
+    if (host.size() >= 2 && host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        return host.mid(1, host.size() - 2);
+    return host;
 }
 
 bool IsValidPathPrefix(const QString &prefix)
@@ -139,8 +158,10 @@ HostFileState LoadRemoteHost(const QString &appFolder)
     const QString host = items->at(0).trimmed();
     const QString prefix = items->at(1).trimmed();
     if (!IsValidHost(host) || !IsValidPathPrefix(prefix)) {
+        // Treated as a file that could not be read.
         d.VersionHost = defaultHost;
         d.VersionPath = QStringLiteral("/");
+        writeDefaults(path, defaultHost);
         return HostFileState::Invalid;
     }
     d.VersionHost = host;
@@ -152,7 +173,7 @@ QByteArray BuildRequest(const QString &host, const QString &pathPrefix, const QS
 {
     QString hostField = host;
     QHostAddress addr;
-    if (addr.setAddress(host) && addr.protocol() == QAbstractSocket::IPv6Protocol)
+    if (!host.startsWith(QLatin1Char('[')) && addr.setAddress(host) && addr.protocol() == QAbstractSocket::IPv6Protocol)
         hostField = QLatin1Char('[') + host + QLatin1Char(']');
     QByteArray r;
     r += "GET ";
@@ -188,6 +209,38 @@ std::optional<QString> VersionFromBody(const QString &body)
             return std::nullopt;
     return QString::number(six.left(2).toInt()) + QLatin1Char('.') + QString::number(six.mid(2, 2).toInt()) +
            QLatin1Char('.') + six.mid(4, 2);
+}
+
+std::optional<VersionNumber> ParseVersion(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('V') || text[i] == QLatin1Char('v')))
+        ++i;
+    const auto isDigit = [&](qsizetype at) { return at < n && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); };
+    if (!isDigit(i))
+        return std::nullopt;
+    constexpr qint64 MaxPart = 999999999;
+    qint64 parts[3] = {0, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        if (p > 0) {
+            if (!(i < n && text[i] == QLatin1Char('.') && isDigit(i + 1)))
+                break;
+            ++i;
+        }
+        qint64 v = 0;
+        for (; isDigit(i); ++i)
+            v = std::min(MaxPart, v * 10 + (text[i].unicode() - '0'));
+        parts[p] = v;
+    }
+    return VersionNumber{parts[0], parts[1], parts[2]};
+}
+
+bool IsNewerVersion(const QString &newest, const QString &current)
+{
+    const auto a = ParseVersion(newest);
+    const auto b = ParseVersion(current);
+    return a && b && *a > *b;
 }
 
 Client::Client(QObject *parent) : QObject(parent)
@@ -241,7 +294,7 @@ bool Client::start()
         emit finished();
     });
     m_timeout->start();
-    m_socket->connectToHost(d.VersionHost, m_port);
+    m_socket->connectToHost(ConnectHost(d.VersionHost), m_port);
     return true;
 }
 

@@ -38,9 +38,16 @@ QString DefaultHost();
 // `count` items were read.
 std::optional<QStringList> ReadListItems(const QByteArray &data, int count);
 
-// A host name (letters, digits, "-", "_" and "." in labels of up to 63
-// characters, 253 characters in all) or an IPv4 / IPv6 address.
+// A host as remotehost.dat or the VersionHost setting may give it: a host
+// name or IPv4 address made of ASCII letters, digits, "-" and "." (labels of
+// 1 to 63 characters not beginning or ending with "-", 253 characters in all,
+// one trailing "." allowed), or an IPv6 address in brackets ("[::1]": hex
+// digits, ":" and "." inside, no zone). Nothing else passes, so a host can
+// never add a line or a field to the request.
 bool IsValidHost(const QString &host);
+// The host as the socket connects to it: the address inside the brackets of
+// an IPv6 host, any other host as it is.
+QString ConnectHost(const QString &host);
 // A path prefix for the request line: empty or beginning with "/", printable
 // ASCII without blanks.
 bool IsValidPathPrefix(const QString &prefix);
@@ -51,9 +58,9 @@ enum class HostFileState { Missing, Read, Unreadable, Invalid };
 // Sets Doc().VersionHost and Doc().VersionPath from `appFolder` +
 // "remotehost.dat": its two items when the file is there and both are
 // readable and valid; otherwise the default host and "/". A file that is
-// there but cannot be read (or lacks an item) is rewritten with the defaults
-// as two CR LF lines; a missing file is not created, and a file whose items
-// are readable but not a valid host or prefix is left as it is.
+// there but cannot be read, lacks an item (Unreadable) or holds a host or
+// prefix that is not valid (Invalid) is rewritten with the defaults as two
+// CR LF lines; a missing file is not created.
 HostFileState LoadRemoteHost(const QString &appFolder);
 
 // The request, byte for byte.
@@ -68,6 +75,26 @@ QString ReplyBody(const QString &reply);
 // (020108 gives 2.1.08). Nothing when there is no "Version=" or the six
 // characters after it are not all digits.
 std::optional<QString> VersionFromBody(const QString &body);
+
+// A version as numbers. Compared part by part: 2.10.00 is later than 2.9.00
+// and earlier than 3.0.00.
+struct VersionNumber {
+    qint64 major = 0;
+    qint64 minor = 0;
+    qint64 revision = 0;
+    auto operator<=>(const VersionNumber &) const = default;
+};
+
+// Reads a version label ("V2.1.08e") or a reported version ("2.1.08"): an
+// optional "V" or "v", then up to three decimal numbers separated by "."; the
+// first other character (the language letter) ends it, and missing parts
+// count as 0. A part of more than nine digits counts as 999999999. Nothing
+// when there is no digit where the first number should be.
+std::optional<VersionNumber> ParseVersion(const QString &text);
+
+// Whether `newest` names a later version than `current`; false when either
+// cannot be read.
+bool IsNewerVersion(const QString &newest, const QString &current);
 
 // One connection to the version server. Owned by the about window: when it
 // is destroyed or cancelled, a request in flight delivers nothing.

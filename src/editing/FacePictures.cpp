@@ -107,7 +107,40 @@ private:
     DropHandler m_onDrop;
 };
 
+// The header check of an open picture file (read from its current position).
+PictureCheck checkPictureHeader(QIODevice &device, QString *why)
+{
+    QImageReader probe(&device);
+    probe.setDecideFormatFromContent(true);
+    if (!probe.canRead()) {
+        if (why)
+            *why = probe.errorString();
+        return PictureCheck::Unreadable;
+    }
+    const QSize size = probe.size();
+    if (size.isValid() && qint64(size.width()) * qint64(size.height()) > MaxPicturePixels) {
+        if (why)
+            *why = QStringLiteral("The picture is %1 x %2 pixels; pictures of up to %3 megapixels are taken.")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(MaxPicturePixels / 1'000'000);
+        return PictureCheck::TooLarge;
+    }
+    return PictureCheck::Readable;
+}
+
 } // namespace
+
+PictureCheck CheckPictureFile(const QString &path, QString *why)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("The picture file cannot be read.");
+        return PictureCheck::Unreadable;
+    }
+    return checkPictureHeader(f, why);
+}
 
 bool ReadPictureFile(const QString &path, PictureFile &out)
 {
@@ -127,15 +160,10 @@ bool ReadPictureFile(const QString &path, PictureFile &out)
         out.error = f.errorString();
         return false;
     }
-    {
-        // Look at the header before reading a file that is no picture at all.
-        QImageReader probe(&f);
-        probe.setDecideFormatFromContent(true);
-        if (!probe.canRead()) {
-            out.error = probe.errorString();
-            return false;
-        }
-    }
+    // Look at the header before reading a file that is no picture at all, or
+    // one too large to decode.
+    if (checkPictureHeader(f, &out.error) != PictureCheck::Readable)
+        return false;
     if (!f.seek(0)) {
         out.error = f.errorString();
         return false;

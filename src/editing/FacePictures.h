@@ -11,6 +11,17 @@
 // raises it enough for a 100-megapixel photo (400 MB as 32-bit pixels).
 constexpr int PictureAllocationLimitMB = 1024;
 
+// The largest picture a face takes, in pixels, decided from the file's header
+// before anything is decoded: a 100-megapixel photo opens, a 16000 x 16000
+// picture (256 megapixels, a gigabyte decoded) is refused.
+constexpr qint64 MaxPicturePixels = 120'000'000;
+
+// Looks at the header of `path` only: whether it is a picture the loader
+// reads and, where the header states its size, of at most MaxPicturePixels.
+// The reason of any other answer in *why.
+enum class PictureCheck { Readable, Unreadable, TooLarge };
+PictureCheck CheckPictureFile(const QString &path, QString *why = nullptr);
+
 // A picture file as read from disk: its bytes exactly as stored and the
 // picture decoded from those bytes (the format is decided by the content, not
 // by the name).
@@ -21,7 +32,8 @@ struct PictureFile {
 };
 
 // Reads and decodes `path`. False (with `out.error`) when the file is missing,
-// unreadable or not a picture the loader understands.
+// unreadable, not a picture the loader understands, or larger than
+// MaxPicturePixels.
 bool ReadPictureFile(const QString &path, PictureFile &out);
 
 // Whether two paths name the same existing file (after resolving links, "."

@@ -184,6 +184,14 @@ QByteArray writeControlState(const QVector<ControlSnapshot> &controls, QChar dec
 
 std::optional<QVector<StatePair>> parseControlState(const QByteArray &file, QString *error)
 {
+    if (file.size() > MaxControlStateBytes) {
+        fail(error, QStringLiteral("the control-state file is larger than %1 MiB").arg(MaxControlStateBytes >> 20));
+        return std::nullopt;
+    }
+    const auto tooLong = [&] {
+        fail(error, QStringLiteral("a line of the control-state file is longer than %1 characters").arg(MaxControlStateLine));
+        return std::nullopt;
+    };
     QVector<QString> lines;
     qsizetype start = 0;
     const qsizetype n = file.size();
@@ -191,13 +199,22 @@ std::optional<QVector<StatePair>> parseControlState(const QByteArray &file, QStr
         const char c = file.at(i);
         if (c != '\r' && c != '\n')
             continue;
+        if (i - start > MaxControlStateLine)
+            return tooLong();
+        if (lines.size() >= 2 * MaxControlStatePairs) {
+            fail(error, QStringLiteral("the control-state file holds more than %1 pairs").arg(MaxControlStatePairs));
+            return std::nullopt;
+        }
         lines.append(fromCp1252(file.constData() + start, i - start));
         if (c == '\r' && i + 1 < n && file.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < n)
+    if (start < n) {
+        if (n - start > MaxControlStateLine)
+            return tooLong();
         lines.append(fromCp1252(file.constData() + start, n - start));
+    }
     if (lines.isEmpty()) {
         fail(error, QStringLiteral("the control-state file is empty"));
         return std::nullopt;
@@ -217,15 +234,23 @@ std::optional<QVector<StateAssignment>> resolveControlState(const QVector<Contro
                                                             const QVector<StatePair> &pairs,
                                                             QString *error)
 {
-    // Every key the table takes, to the first row that takes it.
-    QHash<QString, std::pair<int, StateProperty>> keys;
-    for (int r = 0; r < table.size(); ++r) {
-        for (StateProperty p : propertiesOf(table[r].kind)) {
-            const QString key = table[r].name + QLatin1Char('.') + propertyName(p);
-            if (!keys.contains(key))
-                keys.insert(key, {r, p});
+    // Every key the table takes, to the first row that takes it (made once
+    // for the main window's table).
+    using Keys = QHash<QString, std::pair<int, StateProperty>>;
+    const auto keysOf = [](const QVector<ControlRow> &t) {
+        Keys keys;
+        for (int r = 0; r < t.size(); ++r) {
+            for (StateProperty p : propertiesOf(t[r].kind)) {
+                const QString key = t[r].name + QLatin1Char('.') + propertyName(p);
+                if (!keys.contains(key))
+                    keys.insert(key, {r, p});
+            }
         }
-    }
+        return keys;
+    };
+    static const Keys windowKeys = keysOf(ControlStateTable());
+    const Keys ownKeys = &table == &ControlStateTable() ? Keys() : keysOf(table);
+    const Keys &keys = &table == &ControlStateTable() ? windowKeys : ownKeys;
     QVector<StateAssignment> out;
     for (const StatePair &pair : pairs) {
         const auto found = keys.constFind(pair.key);
@@ -241,7 +266,7 @@ std::optional<QVector<StateAssignment>> resolveControlState(const QVector<Contro
         a.row = row;
         a.property = prop;
         auto bad = [&]() {
-            fail(error, QStringLiteral("the value \"%1\" of %2 is not valid").arg(pair.value, pair.key));
+            fail(error, QStringLiteral("the value \"%1\" of %2 is not valid").arg(excerpt(pair.value), pair.key));
             return std::nullopt;
         };
         switch (prop) {

@@ -97,9 +97,17 @@ struct StatePair {
     QString value;
 };
 
+// Limits of a control-state file. The program writes about 800 pairs and
+// 30 KB; a line is at most as long as a text box's text can be.
+constexpr qsizetype MaxControlStateBytes = 4 * 1024 * 1024;
+constexpr qsizetype MaxControlStatePairs = 20000;
+constexpr qsizetype MaxControlStateLine = 32767; // characters
+
 // Splits a file into pairs. Lines end in CR LF (a lone CR or LF is taken as a
-// line end too). Fails (nullopt) for an empty file and for a key line without
-// its value line at the end.
+// line end too). Fails (nullopt) for an empty file, for a key line without
+// its value line at the end, and for a file beyond the limits above (larger
+// than MaxControlStateBytes, more than MaxControlStatePairs pairs, a line
+// longer than MaxControlStateLine).
 std::optional<QVector<StatePair>> parseControlState(const QByteArray &file, QString *error = nullptr);
 
 // One property to set on one control of the table.
@@ -122,7 +130,8 @@ struct StateAssignment {
 // around numbers are ignored. Pairs naming no row, or a property the row's
 // kind does not have, or the Tag of a row that does not restore it, are
 // skipped. A value that does not convert fails the whole file (nullopt), so
-// that nothing of a damaged file is applied.
+// that nothing of a damaged file is applied. Error texts quote at most a short
+// excerpt of the file's text.
 std::optional<QVector<StateAssignment>> resolveControlState(const QVector<ControlRow> &table,
                                                             const QVector<StatePair> &pairs,
                                                             QString *error = nullptr);

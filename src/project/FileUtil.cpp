@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 #include <cerrno>
@@ -22,6 +23,23 @@ bool fail(QString *error, const QString &why)
     if (error)
         *error = why;
     return false;
+}
+
+QString excerpt(const QString &text, qsizetype maxChars)
+{
+    const bool cut = text.size() > maxChars;
+    qsizetype n = cut ? std::max<qsizetype>(0, maxChars - 3) : text.size();
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate())
+        --n;
+    QString out = text.left(n);
+    for (QChar &c : out) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    if (cut)
+        out += QStringLiteral("...");
+    return out;
 }
 
 static QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }

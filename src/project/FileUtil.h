@@ -81,6 +81,11 @@ void setUnnamedTemporaryFilesAllowed(bool allowed);
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes,
                                         QString *error = nullptr);
 
+// A short piece of a text read from a file, fit for a message: at most
+// `maxChars` characters (a cut text ends in "..."), line breaks, tabs and
+// other control characters shown as blanks, and never half of a surrogate pair.
+QString excerpt(const QString &text, qsizetype maxChars = 60);
+
 // Sets *error (when given) and returns false.
 bool fail(QString *error, const QString &why);
 

@@ -11,6 +11,7 @@
 #include "project/TextObjectFile.h"
 #include "project/Utf8TextsFile.h"
 #include "project/ZipArchive.h"
+#include "editing/FacePictures.h"
 #include "resources/Strings.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -246,6 +248,18 @@ QString joinPath(const QString &dir, const QString &name)
     return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
 }
 
+// Removes whatever has a piece's name in the temporary folder: the file, a
+// link (not what it points to), or a folder left there by anything else, so
+// that the piece can be written again.
+void clearPiece(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
 } // namespace
 
 void Form2::InstallProjects()
@@ -278,7 +292,7 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
                                utf8TextsFileName()};
     const auto removePieces = [&] {
         for (const QString &p : pieces)
-            QFile::remove(joinPath(tempDir, p));
+            clearPiece(joinPath(tempDir, p));
     };
     removePieces();
 
@@ -461,7 +475,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
         return openingError(staging.errorString());
     const QString stage = staging.path() + QLatin1Char('/');
     QString why;
-    if (!UnzipAll(stage, path, &why))
+    if (!UnzipAll(stage, path, projectUnzipRules(), &why))
         return openingError(why);
 
     auto texts = [&]() -> std::optional<TextObjectSections> {
@@ -473,7 +487,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     if (!texts)
         return openingError(why);
     auto states = [&]() -> std::optional<QVector<StateAssignment>> {
-        const auto bytes = readWholeFile(stage + controlStateFileName(), MaxProjectBytes, &why);
+        const auto bytes = readWholeFile(stage + controlStateFileName(), MaxControlStateBytes, &why);
         if (!bytes)
             return std::nullopt;
         const auto pairs = parseControlState(*bytes, &why);
@@ -483,6 +497,14 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     }();
     if (!states)
         return openingError(why);
+    // Pictures too large to decode are refused from their headers, before
+    // anything is decoded or the design is touched.
+    for (int f = 0; f < FaceCount; ++f) {
+        const QString staged = stage + WorkingCopyName(f);
+        if (QFileInfo(staged).isFile() && QFileInfo(staged).size() > 0
+            && CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
+            return openingError(ResString(1107).trimmed() + QLatin1Char('\n') + why);
+    }
     // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
     // addition: one that cannot be read leaves the pieces' texts.
     if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
@@ -500,8 +522,8 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
         if (!ReportedFonts.contains(wanted)) {
             ReportedFonts.append(wanted);
             QApplication::restoreOverrideCursor();
-            seam::MsgBox(QStringLiteral("Font \"") + wanted + QLatin1Char('"') + ResString(1124) + QLatin1Char(' ') +
-                             ResString(1125) + QLatin1Char('"') + current + QLatin1Char('"'),
+            seam::MsgBox(QStringLiteral("Font \"") + excerpt(wanted) + QLatin1Char('"') + ResString(1124) + QLatin1Char(' ') +
+                             ResString(1125) + QLatin1Char('"') + excerpt(current) + QLatin1Char('"'),
                          seam::vbOKOnly | seam::vbExclamation);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
@@ -510,7 +532,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
 
     // Old working copies go; the project's own take their place.
     for (int f = 0; f < FaceCount; ++f) {
-        QFile::remove(tempDir + WorkingCopyName(f));
+        clearPiece(tempDir + WorkingCopyName(f));
         d.PictureBytes[f].clear();
     }
 
@@ -530,8 +552,10 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     // The information text stays beside the working copies.
     {
         const QString info = tempDir + infoTextFileName();
-        QFile::remove(info);
-        QFile::rename(stage + infoTextFileName(), info);
+        clearPiece(info);
+        const QFileInfo staged(stage + infoTextFileName());
+        if (staged.isFile() && !staged.isSymLink())
+            QFile::rename(staged.filePath(), info);
     }
 
     // Control states, with the effects of a user's change.

@@ -2,6 +2,8 @@
 
 #include "document/LabelDocument.h"
 #include "project/Cp1252.h"
+#include "project/Utf8TextsFile.h"
+#include "project/ZipArchive.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +16,25 @@ namespace project {
 QString textObjectFileName() { return QStringLiteral("~swl~##.set"); }
 QString controlStateFileName() { return QStringLiteral("~swl~#1.set"); }
 QString infoTextFileName() { return QStringLiteral("~swl~Inf.txt"); }
+
+QStringList projectMemberNames()
+{
+    QStringList names{textObjectFileName()};
+    for (int f = 0; f < FaceCount; ++f)
+        names.append(WorkingCopyName(f));
+    names << controlStateFileName() << infoTextFileName() << utf8TextsFileName();
+    return names;
+}
+
+UnzipRules projectUnzipRules()
+{
+    UnzipRules rules;
+    rules.members = projectMemberNames();
+    rules.maxEntries = MaxProjectEntries;
+    rules.bareNames = true;
+    rules.uniqueNames = true;
+    return rules;
+}
 
 QStringList projectEntryNames(const QString &tempDir)
 {

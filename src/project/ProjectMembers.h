@@ -21,6 +21,16 @@ QString textObjectFileName();   // "~swl~##.set"
 QString controlStateFileName(); // "~swl~#1.set"
 QString infoTextFileName();     // "~swl~Inf.txt"
 
+// Every entry name a project archive may hold, in the order stored.
+QStringList projectMemberNames();
+
+struct UnzipRules;
+// The rules a project archive is opened by: only the entries of
+// projectMemberNames() are unpacked; an archive announcing more than
+// MaxProjectEntries entries, one with two entries of one name, and one with an
+// entry name holding a folder part are refused.
+UnzipRules projectUnzipRules();
+
 // The names to hand to ZipFiles for a save from `tempDir`: the text-object
 // file, the working copies that exist there, the control-state file and the
 // information text when it exists. ZipFiles skips any that is missing or empty.

@@ -4,6 +4,8 @@
 #include "project/FileUtil.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace project {
@@ -40,17 +42,23 @@ float getFloat(const char *record, int offset)
     return value;
 }
 
+// Copies `text` into a blank-padded field of `n` bytes.
+void putText(char *field, int n, const QString &text)
+{
+    const QByteArray bytes = toCp1252(text.left(n));
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    std::memset(field + bytes.size(), ' ', size_t(n - bytes.size()));
+}
+
 // Fills `record` with the image of `item` (every one of its bytes is written).
 void fillRecord(char *record, const TextItem &item)
 {
-    const QByteArray text = toCp1252(item.Text.padded());
-    const QByteArray font = toCp1252(item.FontName.padded());
-    std::memcpy(record, text.constData(), TextBytes);
+    putText(record, TextBytes, item.Text.raw());
     putFloat(record, 8192, item.X1);
     putFloat(record, 8196, item.Y1);
     putFloat(record, 8200, item.X2);
     putFloat(record, 8204, item.Y2);
-    std::memcpy(record + 8208, font.constData(), FontNameBytes);
+    putText(record + 8208, FontNameBytes, item.FontName.raw());
     putFloat(record, 8288, item.FontSize);
     put<std::int16_t>(record, 8292, item.FontBold);
     put<std::int16_t>(record, 8294, item.FontItalic);
@@ -63,8 +71,16 @@ void fillRecord(char *record, const TextItem &item)
     put<std::int32_t>(record, 8312, item.ShadowDist);
 }
 
+// A coordinate, size or distance within -limit..limit (lo..limit); an
+// infinity goes to the limit of its sign. The caller has refused NaN.
+float clamped(float v, float lo, float limit) { return std::clamp(v, lo, limit); }
+
 QString withoutTrailingBlanks(const char *p, int n)
 {
+    // Most of a field is padding: step over it a block at a time.
+    static const QByteArray blanks(256, ' ');
+    while (n >= blanks.size() && std::memcmp(p + n - blanks.size(), blanks.constData(), size_t(blanks.size())) == 0)
+        n -= int(blanks.size());
     while (n > 0 && p[n - 1] == ' ')
         --n;
     return fromCp1252(p, n);
@@ -79,16 +95,28 @@ QByteArray encodeTextRecord(const TextItem &item)
     return record;
 }
 
-TextItem decodeTextRecord(const char *record)
+std::optional<TextItem> decodeTextRecord(const char *record, QString *error)
 {
+    struct FloatField {
+        int offset;
+        const char *name;
+    };
+    static constexpr FloatField floats[] = {
+        {8192, "X1"}, {8196, "Y1"}, {8200, "X2"}, {8204, "Y2"}, {8288, "FontSize"}};
+    for (const FloatField &f : floats) {
+        if (std::isnan(getFloat(record, f.offset))) {
+            fail(error, QStringLiteral("a text object's %1 is not a number").arg(QLatin1String(f.name)));
+            return std::nullopt;
+        }
+    }
     TextItem item;
     item.Text = withoutTrailingBlanks(record, TextBytes);
-    item.X1 = getFloat(record, 8192);
-    item.Y1 = getFloat(record, 8196);
-    item.X2 = getFloat(record, 8200);
-    item.Y2 = getFloat(record, 8204);
+    item.X1 = clamped(getFloat(record, 8192), -MaxTextCoordinate, MaxTextCoordinate);
+    item.Y1 = clamped(getFloat(record, 8196), -MaxTextCoordinate, MaxTextCoordinate);
+    item.X2 = clamped(getFloat(record, 8200), -MaxTextCoordinate, MaxTextCoordinate);
+    item.Y2 = clamped(getFloat(record, 8204), -MaxTextCoordinate, MaxTextCoordinate);
     item.FontName = withoutTrailingBlanks(record + 8208, FontNameBytes);
-    item.FontSize = getFloat(record, 8288);
+    item.FontSize = clamped(getFloat(record, 8288), 0.0f, MaxTextFontPoints);
     item.FontBold = get<std::int16_t>(record, 8292);
     item.FontItalic = get<std::int16_t>(record, 8294);
     item.FontStrikethru = get<std::int16_t>(record, 8296);
@@ -97,7 +125,8 @@ TextItem decodeTextRecord(const char *record)
     item.ShadowOn = get<std::int16_t>(record, 8304);
     item.ShadowDir = get<std::int16_t>(record, 8306);
     item.ShadowColor = get<std::uint32_t>(record, 8308);
-    item.ShadowDist = get<std::int32_t>(record, 8312);
+    constexpr auto maxDist = std::int32_t(MaxTextCoordinate);
+    item.ShadowDist = std::clamp(get<std::int32_t>(record, 8312), -maxDist, maxDist);
     return item;
 }
 
@@ -160,7 +189,13 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
         list.reserve(n + 1);
         list.append(TextItem());
         for (int i = 0; i < n; ++i) {
-            list.append(decodeTextRecord(data + pos));
+            QString why;
+            auto item = decodeTextRecord(data + pos, &why);
+            if (!item) {
+                fail(error, QStringLiteral("section %1, text object %2: %3").arg(f).arg(i + 1).arg(why));
+                return std::nullopt;
+            }
+            list.append(std::move(*item));
             pos += TextRecordSize;
         }
         s.counts[f] = std::int16_t(n);

@@ -19,6 +19,18 @@
 // that buffer with the count (and for the back section the colour) put in. So
 // a header repeats the bytes of the record written just before it; readers use
 // only the count and the back header's colour.
+//
+// Numbers read from a record are kept within what the program draws, so that
+// a damaged or hostile file can put no absurd value into the design:
+//   X1, Y1, X2, Y2   clamped to -MaxTextCoordinate..MaxTextCoordinate (an
+//                    infinity goes to the limit of its sign)
+//   FontSize         clamped to 0..MaxTextFontPoints (0 is the drawing
+//                    surface's default size, so a negative size reads as 0)
+//   ShadowDist       clamped to -MaxTextCoordinate..MaxTextCoordinate
+// A NaN in any of the float fields makes the file unreadable (no writer of the
+// format produces one). Every other field is taken as it is: texts are cut
+// to their fixed lengths by the layout itself, a ShadowDir outside 0..3 draws
+// the shadow under the text, colours are bit patterns.
 
 #include "document/LabelDocument.h"
 #include "document/TextItem.h"
@@ -35,13 +47,19 @@ constexpr int RecordCountOffset = 8308; // ShadowColor slot of a header
 constexpr int RecordColorOffset = 8300; // ForeColor slot of the back header
 // TextCount is a 16-bit number.
 constexpr int MaxTextsPerFace = 32767;
+// Limits of the numbers read (see above). 10^6 twips are 17.6 m: far beyond
+// the largest face (1000 mm, twice that for a double-size front).
+constexpr float MaxTextCoordinate = 1.0e6f;
+constexpr float MaxTextFontPoints = 16384.0f;
 
 // The file image of one text object (TextRecordSize bytes). Characters of Text
 // and FontName that Windows-1252 lacks become '?'.
 QByteArray encodeTextRecord(const TextItem &item);
 // One text object from its file image (`record` holds TextRecordSize bytes).
-// Trailing blanks of Text and FontName are dropped (the padded image is the same).
-TextItem decodeTextRecord(const char *record);
+// Trailing blanks of Text and FontName are dropped (the padded image is the
+// same). Numbers are clamped as described above; nullopt (reason in *error)
+// when a float field holds a NaN.
+std::optional<TextItem> decodeTextRecord(const char *record, QString *error = nullptr);
 
 // The four face lists as the file holds them.
 struct TextObjectSections {
@@ -60,9 +78,10 @@ QByteArray writeTextObjects(const std::array<QVector<TextItem>, FaceCount> &text
 QByteArray writeTextObjects(const LabelDocument &doc);
 
 // Reads a whole file. Fails (nullopt, reason in *error) when the file ends
-// before a header or before the records a header announces, or a count is
-// negative or above MaxTextsPerFace. Bytes after the last announced record
-// are ignored.
+// before a header or before the records a header announces, a count is
+// negative or above MaxTextsPerFace, or a record holds a NaN. Numbers out of
+// range are clamped (see above). Bytes after the last announced record are
+// ignored.
 std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QString *error = nullptr);
 
 // Puts read sections into the document: the lists, TextCount and

@@ -6,14 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtEndian>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -244,21 +247,119 @@ QString refusedName(const QString &name)
     return QString();
 }
 
+// Where the entries of an archive go: files below a folder, or memory.
+class EntrySink {
+public:
+    virtual ~EntrySink() = default;
+    // Makes room for one entry: `parts` are its folders and its file name,
+    // `name` the name as the archive holds it.
+    virtual bool open(const QStringList &parts, const QString &name) = 0;
+    virtual bool write(const char *p, qsizetype n) = 0;
+    // The entry is complete and checked.
+    virtual bool commit() = 0;
+    // The entry failed: nothing of it stays.
+    virtual void discard() = 0;
+};
+
+// Files below `dest`: each entry is written aside and takes its name only when
+// complete and checked; a link of that name is replaced, and links below the
+// folder are never followed.
+class DiskSink : public EntrySink {
+public:
+    DiskSink(const QString &dest, QString *error) : m_dest(dest), m_error(error) {}
+
+    bool open(const QStringList &parts, const QString &) override
+    {
+        QString folder;
+        if (!makeFolders(parts, &folder))
+            return false;
+        m_out = std::make_unique<AtomicFileWriter>(folder + parts.last(), AtomicFileWriter::AtLink::Replace);
+        m_out->setFlushToDisk(false); // a working file: no need to wait for the disk
+        return m_out->open(m_error);
+    }
+    bool write(const char *p, qsizetype n) override { return m_out->write(p, n, m_error); }
+    bool commit() override
+    {
+        const bool ok = m_out->commit(m_error);
+        m_out.reset();
+        return ok;
+    }
+    void discard() override
+    {
+        if (m_out)
+            m_out->abandon();
+        m_out.reset();
+    }
+
+private:
+    bool makeFolders(const QStringList &parts, QString *folder)
+    {
+        QString path = m_dest;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            path += parts[i];
+            // No trailing separator here: lstat must see a link itself, not its target.
+            const QByteArray native = QFile::encodeName(path);
+            struct stat st {};
+            if (::lstat(native.constData(), &st) == 0) {
+                if (!S_ISDIR(st.st_mode))
+                    return fail(m_error, QStringLiteral("%1 is in the way of a folder").arg(path));
+            } else if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0) {
+                return fail(m_error, QStringLiteral("cannot create the folder %1: %2").arg(path, sysError()));
+            }
+            path += QLatin1Char('/');
+        }
+        *folder = path;
+        return true;
+    }
+
+    QString m_dest; // ends with "/"
+    QString *m_error;
+    std::unique_ptr<AtomicFileWriter> m_out;
+};
+
+class MemorySink : public EntrySink {
+public:
+    QVector<ZipEntry> entries;
+
+    bool open(const QStringList &parts, const QString &) override
+    {
+        m_current = ZipEntry{parts.join(QLatin1Char('/')), QByteArray()};
+        return true;
+    }
+    bool write(const char *p, qsizetype n) override
+    {
+        m_current.bytes.append(p, n);
+        return true;
+    }
+    bool commit() override
+    {
+        entries.append(std::move(m_current));
+        m_current = ZipEntry();
+        return true;
+    }
+    void discard() override { m_current = ZipEntry(); }
+
+private:
+    ZipEntry m_current;
+};
+
 class Unzipper {
 public:
-    Unzipper(unzFile uf, const QString &dest, QString *error) : m_uf(uf), m_dest(dest), m_error(error) {}
+    Unzipper(unzFile uf, const UnzipRules &rules, EntrySink &sink, QString *error)
+        : m_uf(uf), m_rules(rules), m_sink(sink), m_error(error) {}
 
     bool run();
 
 private:
     bool entry(qint64 &total);
-    bool makeFolders(const QStringList &parts, QString *folder);
     bool failed(const QString &why) { return fail(m_error, why); }
 
     unzFile m_uf;
-    QString m_dest; // ends with "/"
+    const UnzipRules &m_rules;
+    EntrySink &m_sink;
     QString *m_error;
-    std::vector<char> m_buffer = std::vector<char>(ChunkSize);
+    QSet<QString> m_seen; // names so far, folded to lower case
+    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(ChunkSize);
 };
 
 bool Unzipper::run()
@@ -268,6 +369,10 @@ bool Unzipper::run()
         return failed(QStringLiteral("the archive is unreadable"));
     if (gi.number_entry == 0)
         return true;
+    if (m_rules.maxEntries > 0 && gi.number_entry > quint64(m_rules.maxEntries))
+        return failed(QStringLiteral("the archive holds %1 entries, more than the %2 a project may have")
+                          .arg(gi.number_entry)
+                          .arg(m_rules.maxEntries));
     if (unzGoToFirstFile(m_uf) != UNZ_OK)
         return failed(QStringLiteral("the archive is unreadable"));
     qint64 total = 0;
@@ -280,26 +385,6 @@ bool Unzipper::run()
         if (next != UNZ_OK)
             return failed(QStringLiteral("the archive's entry list is damaged"));
     }
-}
-
-bool Unzipper::makeFolders(const QStringList &parts, QString *folder)
-{
-    QString path = m_dest;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        path += parts[i];
-        // No trailing separator here: lstat must see a link itself, not its target.
-        const QByteArray native = QFile::encodeName(path);
-        struct stat st {};
-        if (::lstat(native.constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
-                return failed(QStringLiteral("%1 is in the way of a folder").arg(path));
-        } else if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0) {
-            return failed(QStringLiteral("cannot create the folder %1: %2").arg(path, sysError()));
-        }
-        path += QLatin1Char('/');
-    }
-    *folder = path;
-    return true;
 }
 
 bool Unzipper::entry(qint64 &total)
@@ -319,6 +404,16 @@ bool Unzipper::entry(qint64 &total)
     const QString refused = refusedName(name);
     if (!refused.isEmpty())
         return failed(refused);
+    if (m_rules.bareNames && (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))))
+        return failed(QStringLiteral("entry \"%1\" has a folder part").arg(name));
+    if (m_rules.uniqueNames) {
+        const QString folded = name.toCaseFolded();
+        if (m_seen.contains(folded))
+            return failed(QStringLiteral("the archive holds two entries named \"%1\"").arg(name));
+        m_seen.insert(folded);
+    }
+    if (!m_rules.members.isEmpty() && !m_rules.members.contains(name))
+        return true; // not one of the entries asked for: not read at all
     if (info.uncompressed_size == 0)
         return true; // a folder entry or an empty file: nothing to write
 
@@ -335,29 +430,20 @@ bool Unzipper::entry(qint64 &total)
     const qint64 size = qint64(info.uncompressed_size);
     total += size;
 
-    QString folder;
-    if (!makeFolders(parts, &folder))
-        return false;
-    const QString finalPath = folder + parts.last();
-
     if (unzOpenCurrentFile(m_uf) != UNZ_OK)
         return failed(QStringLiteral("cannot read entry \"%1\"").arg(name));
-    // Each entry is written aside and takes its name only when complete and
-    // checked; a link of that name is replaced, never followed.
-    AtomicFileWriter out(finalPath, AtomicFileWriter::AtLink::Replace);
-    out.setFlushToDisk(false); // a working file: no need to wait for the disk
-    if (!out.open(m_error)) {
+    if (!m_sink.open(parts, name)) {
         unzCloseCurrentFile(m_uf);
         return false;
     }
     auto abandon = [&](const QString &why) {
-        out.abandon();
+        m_sink.discard();
         unzCloseCurrentFile(m_uf);
-        return failed(why);
+        return why.isEmpty() ? false : failed(why);
     };
     qint64 got = 0;
     for (;;) {
-        const int n = unzReadCurrentFile(m_uf, m_buffer.data(), unsigned(m_buffer.size()));
+        const int n = unzReadCurrentFile(m_uf, m_buffer.get(), unsigned(ChunkSize));
         if (n < 0)
             return abandon(QStringLiteral("entry \"%1\" is damaged").arg(name));
         if (n == 0)
@@ -365,55 +451,128 @@ bool Unzipper::entry(qint64 &total)
         got += n;
         if (got > size)
             return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(name));
-        QString why;
-        if (!out.write(m_buffer.data(), n, &why))
-            return abandon(why);
+        if (!m_sink.write(m_buffer.get(), n))
+            return abandon(QString());
     }
     if (got != size)
         return abandon(QStringLiteral("entry \"%1\" is shorter than it declares").arg(name));
     const int closedEntry = unzCloseCurrentFile(m_uf);
     if (closedEntry != UNZ_OK) {
-        out.abandon();
-        return failed(closedEntry == UNZ_CRCERROR
-                          ? QStringLiteral("entry \"%1\" fails its CRC check").arg(name)
-                          : QStringLiteral("cannot unpack entry \"%1\"").arg(name));
+        m_sink.discard();
+        return failed(closedEntry == UNZ_CRCERROR ? QStringLiteral("entry \"%1\" fails its CRC check").arg(name)
+                                                  : QStringLiteral("cannot unpack entry \"%1\"").arg(name));
     }
-    QString why;
-    if (!out.commit(&why))
-        return failed(why);
-    return true;
+    return m_sink.commit();
 }
 
 // An archive holding only its end record, with no entries (minizip's search
 // for the end record never looks at offset 0, so unzOpen refuses it).
-bool isEmptyArchive(const QString &path)
+bool isEmptyArchiveImage(const QByteArray &b)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || f.size() > 22 + 0xFFFF)
+    if (b.size() < 22 || b.size() > 22 + 0xFFFF)
         return false;
-    const QByteArray b = f.readAll();
     const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(b.constData() + at); };
     const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
     return b.startsWith(QByteArray("PK\x05\x06", 4)) && u16(4) == 0 && u16(6) == 0 && u16(8) == 0
         && u16(10) == 0 && u32(12) == 0 && u32(16) == 0 && 22 + u16(20) == b.size();
 }
 
+bool isEmptyArchive(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || f.size() > 22 + 0xFFFF)
+        return false;
+    return isEmptyArchiveImage(f.readAll());
+}
+
+// minizip reading an archive held in memory.
+struct MemoryStream {
+    const QByteArray *bytes;
+    ZPOS64_T pos = 0;
+};
+
+voidpf ZCALLBACK memOpen(voidpf opaque, const void *, int) { return opaque; }
+uLong ZCALLBACK memRead(voidpf, voidpf stream, void *buf, uLong size)
+{
+    auto *m = static_cast<MemoryStream *>(stream);
+    const ZPOS64_T left = ZPOS64_T(m->bytes->size()) - std::min<ZPOS64_T>(m->pos, ZPOS64_T(m->bytes->size()));
+    const uLong n = uLong(std::min<ZPOS64_T>(left, size));
+    if (n > 0)
+        std::memcpy(buf, m->bytes->constData() + m->pos, n);
+    m->pos += n;
+    return n;
+}
+uLong ZCALLBACK memWrite(voidpf, voidpf, const void *, uLong) { return 0; }
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryStream *>(stream)->pos; }
+long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *m = static_cast<MemoryStream *>(stream);
+    const ZPOS64_T size = ZPOS64_T(m->bytes->size());
+    ZPOS64_T base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = m->pos; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = size; break;
+    default: return -1;
+    }
+    if (offset > size || base > size - offset)
+        return -1;
+    m->pos = base + offset;
+    return 0;
+}
+int ZCALLBACK memClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK memError(voidpf, voidpf) { return 0; }
+
 } // namespace
 
 bool UnzipAll(const QString &destDir, const QString &archivePath, QString *error)
+{
+    return UnzipAll(destDir, archivePath, UnzipRules(), error);
+}
+
+bool UnzipAll(const QString &destDir, const QString &archivePath, const UnzipRules &rules, QString *error)
 {
     if (!QFileInfo(archivePath).isFile())
         return fail(error, QStringLiteral("%1 is missing").arg(archivePath));
     if (!QFileInfo(destDir).isDir())
         return fail(error, QStringLiteral("the folder %1 is missing").arg(destDir));
-    unzFile uf = unzOpen(QFile::encodeName(archivePath).constData());
+    unzFile uf = unzOpen64(QFile::encodeName(archivePath).constData());
     if (!uf && isEmptyArchive(archivePath))
         return true;
     if (!uf)
         return fail(error, QStringLiteral("%1 is not a readable archive").arg(archivePath));
-    const bool ok = Unzipper(uf, withSlash(destDir), error).run();
+    DiskSink sink(withSlash(destDir), error);
+    const bool ok = Unzipper(uf, rules, sink, error).run();
     unzClose(uf);
     return ok;
+}
+
+std::optional<QVector<ZipEntry>> UnzipInMemory(const QByteArray &archive, const UnzipRules &rules, QString *error)
+{
+    MemoryStream stream{&archive};
+    zlib_filefunc64_def funcs;
+    std::memset(&funcs, 0, sizeof funcs);
+    funcs.zopen64_file = memOpen;
+    funcs.zread_file = memRead;
+    funcs.zwrite_file = memWrite;
+    funcs.ztell64_file = memTell;
+    funcs.zseek64_file = memSeek;
+    funcs.zclose_file = memClose;
+    funcs.zerror_file = memError;
+    funcs.opaque = &stream;
+    unzFile uf = unzOpen2_64("memory", &funcs);
+    if (!uf && isEmptyArchiveImage(archive))
+        return QVector<ZipEntry>();
+    if (!uf) {
+        fail(error, QStringLiteral("the data is not a readable archive"));
+        return std::nullopt;
+    }
+    MemorySink sink;
+    const bool ok = Unzipper(uf, rules, sink, error).run();
+    unzClose(uf);
+    if (!ok)
+        return std::nullopt;
+    return std::move(sink.entries);
 }
 
 } // namespace project

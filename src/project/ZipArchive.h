@@ -9,10 +9,13 @@
 // time are the file's creation time (its modification time where the file
 // system keeps none) in local time. Missing and empty files are skipped.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <cstdint>
+#include <optional>
 
 namespace project {
 
@@ -46,6 +49,47 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
 // never followed: a link in the way of an entry's folder is a failure, and a
 // link with an entry's name is replaced.
 bool UnzipAll(const QString &destDir, const QString &archivePath, QString *error = nullptr);
+
+// Further rules for an unpacking. The default rules are those of UnzipAll
+// above; a project is opened with stricter ones (projectUnzipRules() in
+// ProjectMembers.h).
+struct UnzipRules {
+    // When not empty: only entries of these exact names are unpacked; every
+    // other entry is checked by the rules below but not read.
+    QStringList members;
+    // When above 0: an archive whose entry list announces more entries is
+    // refused before anything is unpacked.
+    int maxEntries = 0;
+    // Refuse any name with a folder part ("/" or "\" anywhere, folder
+    // entries included).
+    bool bareNames = false;
+    // Refuse an archive in which two entries have the same name (letter case
+    // ignored, so that no entry can stand in for another on any system).
+    bool uniqueNames = false;
+};
+
+// A project holds seven entries; a few dozen leave room for those that later
+// versions add, and keep an archive of thousands of entries from being walked.
+constexpr int MaxProjectEntries = 48;
+
+// UnzipAll under `rules`. Everything else as above; entries that the rules
+// skip write nothing.
+bool UnzipAll(const QString &destDir, const QString &archivePath, const UnzipRules &rules,
+              QString *error = nullptr);
+
+// One entry unpacked into memory: its name with "/" between folder parts.
+struct ZipEntry {
+    QString name;
+    QByteArray bytes;
+};
+
+// The same unpacking and the same checks as UnzipAll, from an archive held in
+// memory and into memory: nothing is read from or written to disk. The
+// entries unpacked, in archive order (entries of size 0 and those the rules
+// skip are left out), or nullopt with the reason in *error where UnzipAll
+// would return false.
+std::optional<QVector<ZipEntry>> UnzipInMemory(const QByteArray &archive, const UnzipRules &rules = UnzipRules(),
+                                               QString *error = nullptr);
 
 // The ZIP (DOS) date and time of a local date and time: date in the high 16
 // bits, time in two-second steps in the low 16 bits. Clamped to the range the

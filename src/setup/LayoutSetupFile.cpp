@@ -132,6 +132,40 @@ bool SaveLayoutSetup(const QString &file, QString *error)
     return true;
 }
 
+std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const QString &file, QString *error)
+{
+    const QStringList lines = splitLines(DecodeWindows1252(bytes.left(kMaxRead)));
+    LayoutSetupData data;
+    data.current = !lines.isEmpty() && lines.first() == QLatin1String(kLayoutSetupHeader);
+    const int needed = data.current ? 2 + G::FieldCount : 7;
+    if (lines.size() < needed) {
+        if (error)
+            *error = err("The file %1 is not a complete layout setup.",
+                         "Il file %1 non è un'impostazione completa.")
+                         .arg(QDir::toNativeSeparators(file));
+        return std::nullopt;
+    }
+    // Every value is checked before anything changes.
+    const int first = data.current ? 2 : 1;
+    const int count = data.current ? G::FieldCount : 6;
+    for (int i = 0; i < count; ++i) {
+        const QString v = LocalDecimal(lines.at(first + i));
+        double dummy = 0;
+        if (!v.isEmpty() && !ReadNumber(v, dummy)) {
+            if (error)
+                *error = err("The file %1, line %2: \"%3\" is not a number.",
+                             "Il file %1, riga %2: \"%3\" non è un numero.")
+                             .arg(QDir::toNativeSeparators(file))
+                             .arg(first + i + 1)
+                             .arg(project::excerpt(lines.at(first + i)));
+            return std::nullopt;
+        }
+        data.values.append(v);
+    }
+    data.unitIsMm = data.current && lines.at(1) == QLatin1String("-1");
+    return data;
+}
+
 bool LoadLayoutSetup(const QString &fileName, QString *error)
 {
     QString file = fileName;
@@ -148,41 +182,18 @@ bool LoadLayoutSetup(const QString &fileName, QString *error)
                          .arg(QDir::toNativeSeparators(file));
         return false;
     }
-    const QStringList lines = splitLines(DecodeWindows1252(in.read(kMaxRead)));
+    const QByteArray bytes = in.read(kMaxRead);
     in.close();
-
-    const bool current = !lines.isEmpty() && lines.first() == QLatin1String(kLayoutSetupHeader);
-    const int needed = current ? 2 + G::FieldCount : 7;
-    if (lines.size() < needed) {
-        if (error)
-            *error = err("The file %1 is not a complete layout setup.",
-                         "Il file %1 non è un'impostazione completa.")
-                         .arg(QDir::toNativeSeparators(file));
+    const auto data = ParseLayoutSetup(bytes, file, error);
+    if (!data)
         return false;
-    }
 
-    // Every value is checked before anything changes.
-    const int first = current ? 2 : 1;
-    const int count = current ? G::FieldCount : 6;
     G::Texts texts = Geometry().texts();
-    for (int i = 0; i < count; ++i) {
-        const QString v = LocalDecimal(lines.at(first + i));
-        double dummy = 0;
-        if (!v.isEmpty() && !ReadNumber(v, dummy)) {
-            if (error)
-                *error = err("The file %1, line %2: \"%3\" is not a number.",
-                             "Il file %1, riga %2: \"%3\" non è un numero.")
-                             .arg(QDir::toNativeSeparators(file))
-                             .arg(first + i + 1)
-                             .arg(lines.at(first + i));
-            return false;
-        }
-        // The older format holds only the six offsets, which are the first
-        // six fields in file order.
-        texts[i] = v;
-    }
-
-    const bool mm = current ? lines.at(1) == QLatin1String("-1") : Geometry().unitIsMm();
+    // The older format holds only the six offsets, which are the first six
+    // fields in file order.
+    for (qsizetype i = 0; i < data->values.size(); ++i)
+        texts[i] = data->values.at(i);
+    const bool mm = data->current ? data->unitIsMm : Geometry().unitIsMm();
     Geometry().assign(mm, texts);
 
     QString problem;

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 inline constexpr char kLayoutSetupHeader[] = "Sleeve-wright Configuration File V1";
 
@@ -33,6 +35,20 @@ QString FactorySetupPath();
 // otherwise *error says why (the values stay loaded when only the sizes could
 // not be applied).
 bool LoadLayoutSetup(const QString &file = QString(), QString *error = nullptr);
+
+// What a layout-setup file holds, read and checked.
+struct LayoutSetupData {
+    bool current = false;  // the header line is there; otherwise the older format
+    bool unitIsMm = true;  // line 2 is exactly "-1" (current format only)
+    QStringList values;    // seventeen texts (current) or the six offsets (older), through LocalDecimal
+};
+
+// Reads the bytes of a layout-setup file, the way LoadLayoutSetup reads a file
+// (only the first MiB counts). Fails (nullopt, reason in *error) when the
+// file is too short or a value that is not empty is not a number; the reason
+// names `file` and quotes at most a short excerpt of the line.
+std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const QString &file = QString(),
+                                                QString *error = nullptr);
 
 // Writes the unit and the seventeen texts of Geometry() to `file`, atomically.
 bool SaveLayoutSetup(const QString &file, QString *error = nullptr);

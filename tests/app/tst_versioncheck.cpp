@@ -86,7 +86,26 @@ private slots:
         QTest::addColumn<bool>("isPrefix");
         QTest::newRow("name") << "updates.example.org" << true << false;
         QTest::newRow("ipv4") << "127.0.0.1" << true << false;
-        QTest::newRow("ipv6") << "::1" << true << false;
+        QTest::newRow("ipv6 in brackets") << "[::1]" << true << false;
+        QTest::newRow("ipv6 full in brackets") << "[2001:db8:0:0:0:0:0:1]" << true << false;
+        QTest::newRow("ipv6 without brackets") << "::1" << false << false;
+        QTest::newRow("ipv6 with zone") << "[fe80::1%eth0]" << false << false;
+        QTest::newRow("ipv4 in brackets") << "[127.0.0.1]" << false << false;
+        QTest::newRow("unclosed bracket") << "[::1" << false << false;
+        QTest::newRow("name in brackets") << "[host]" << false << false;
+        QTest::newRow("trailing dot") << "example.org." << true << false;
+        QTest::newRow("hyphen inside") << "my-host.example" << true << false;
+        QTest::newRow("label beginning with hyphen") << "-host.example" << false << false;
+        QTest::newRow("underscore") << "my_host" << false << false;
+        QTest::newRow("two dots") << "a..b" << false << false;
+        QTest::newRow("label of 64") << QString(64, QLatin1Char('a')) << false << false;
+        QTest::newRow("254 characters") << (QString(63, QLatin1Char('a')) + QLatin1Char('.')).repeated(4).left(254) << false << false;
+        QTest::newRow("NUL then a header") << QStringLiteral("127.0.0.1\0\r\nX-Evil: 1") << false << false;
+        QTest::newRow("NUL at the end") << QStringLiteral("example.org\0") << false << false;
+        QTest::newRow("tab") << "exa\tmple.org" << false << false;
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("bücher.example") << false << false;
+        QTest::newRow("slash") << "example.org/x" << false << false;
+        QTest::newRow("at sign") << "user@example.org" << false << false;
         QTest::newRow("blank inside") << "bad host" << false << false;
         QTest::newRow("CR LF inside") << "h\r\nX-Evil: 1" << false << false;
         QTest::newRow("colon and port") << "host:8080" << false << false;
@@ -114,6 +133,10 @@ private slots:
                             "Connection: close\r\nAccept: */*\r\n\r\n"));
         QCOMPARE(BuildRequest(QStringLiteral("::1"), QStringLiteral("/u"), QStringLiteral("/f")),
                  QByteArray("GET /u/f HTTP/1.1\r\nHost: [::1]\r\nConnection: close\r\nAccept: */*\r\n\r\n"));
+        QCOMPARE(BuildRequest(QStringLiteral("[::1]"), QStringLiteral("/u"), QStringLiteral("/f")),
+                 QByteArray("GET /u/f HTTP/1.1\r\nHost: [::1]\r\nConnection: close\r\nAccept: */*\r\n\r\n"));
+        QCOMPARE(ConnectHost(QStringLiteral("[::1]")), QStringLiteral("::1"));
+        QCOMPARE(ConnectHost(QStringLiteral("example.org")), QStringLiteral("example.org"));
     }
 
     void replyParsing_data()
@@ -186,14 +209,82 @@ private slots:
         QCOMPARE(readHostFile(), QByteArray(BuiltInHost) + "\r\n/\r\n");
     }
 
-    void invalidHostFileKeepsItsText()
+    // A host or prefix that is not valid is handled as an unreadable file:
+    // defaults, and the file rewritten with them.
+    void invalidHostFileFallsBack_data()
     {
-        const QByteArray content("\"bad host\"\r\n/updates\r\n");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("blank in the host") << QByteArray("\"bad host\"\r\n/updates\r\n");
+        QTest::newRow("NUL, CR LF and a header in the host")
+            << QByteArrayLiteral("\"127.0.0.1\0\r\nX-Evil: 1\"\r\n/updates\r\n");
+        QTest::newRow("NUL after the host") << QByteArrayLiteral("example.org\0\r\n/\r\n");
+        QTest::newRow("bare IPv6 address") << QByteArray("\"::1\"\r\n/\r\n");
+        QTest::newRow("prefix with a blank") << QByteArray("example.org\r\n\"/a b\"\r\n");
+    }
+    void invalidHostFileFallsBack()
+    {
+        QFETCH(QByteArray, content);
         writeHostFile(content);
         QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Invalid);
         QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
         QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
-        QCOMPARE(readHostFile(), content);
+        QCOMPARE(readHostFile(), QByteArray(BuiltInHost) + "\r\n/\r\n");
+        const QByteArray request = BuildRequest(Doc().VersionHost, Doc().VersionPath, ResString(1071));
+        QVERIFY(!request.contains("X-Evil"));
+        QVERIFY(!request.contains('\0'));
+    }
+
+    void bracketedIpv6HostIsRead()
+    {
+        writeHostFile("[::1]\r\n/v\r\n");
+        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Read);
+        QCOMPARE(Doc().VersionHost, QStringLiteral("[::1]"));
+        QCOMPARE(BuildRequest(Doc().VersionHost, Doc().VersionPath, QStringLiteral("/f")),
+                 QByteArray("GET /v/f HTTP/1.1\r\nHost: [::1]\r\nConnection: close\r\nAccept: */*\r\n\r\n"));
+    }
+
+    void versionComparison_data()
+    {
+        QTest::addColumn<QString>("newest");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("3.0.00 after 2.10.00") << "3.0.00" << "V2.10.00e" << true;
+        QTest::newRow("2.10.00 before 3.0.00") << "2.10.00" << "V3.0.00e" << false;
+        QTest::newRow("2.10.00 after 2.9.00") << "2.10.00" << "V2.9.00e" << true;
+        QTest::newRow("2.1.10 after 2.1.09") << "2.1.10" << "V2.1.09e" << true;
+        QTest::newRow("2.1.9 is 2.1.09") << "2.1.9" << "V2.1.09e" << false;
+        QTest::newRow("equal") << "2.1.08" << "V2.1.08e" << false;
+        QTest::newRow("equal, Italian label") << "2.1.08" << "V2.1.08i" << false;
+        QTest::newRow("2.2.00 after 2.1.08") << "2.2.00" << "V2.1.08e" << true;
+        QTest::newRow("2.2.00 after 2.1.99") << "2.2.00" << "V2.1.99i" << true;
+        QTest::newRow("older") << "2.0.99" << "V2.1.00e" << false;
+        QTest::newRow("10.0.09 after 9.99.99") << "10.0.09" << "V9.99.99e" << true;
+        QTest::newRow("two parts") << "3.1" << "V3.0.99e" << true;
+        QTest::newRow("huge part") << "99999999999999999999999.0.0" << "V2.1.08e" << true;
+        QTest::newRow("newest unreadable") << "x.1.2" << "V2.1.08e" << false;
+        QTest::newRow("label unreadable") << "2.1.08" << "Version" << false;
+        QTest::newRow("empty") << "" << "V2.1.08e" << false;
+    }
+    void versionComparison()
+    {
+        QFETCH(QString, newest);
+        QFETCH(QString, current);
+        QFETCH(bool, newer);
+        QCOMPARE(IsNewerVersion(newest, current), newer);
+    }
+
+    void versionParts()
+    {
+        const auto v = ParseVersion(QStringLiteral("V2.10.08e"));
+        QVERIFY(v);
+        QCOMPARE(v->major, 2);
+        QCOMPARE(v->minor, 10);
+        QCOMPARE(v->revision, 8);
+        const auto w = ParseVersion(QStringLiteral("7"));
+        QVERIFY(w);
+        QCOMPARE(w->major, 7);
+        QCOMPARE(w->minor, 0);
+        QVERIFY(!ParseVersion(QStringLiteral("V")));
     }
 
     void requestAndVersionReply()

@@ -1,4 +1,5 @@
 #include "EditingRig.h"
+#include "BigPicture.h"
 
 #include "editing/FacePictures.h"
 #include "project/FileUtil.h"
@@ -448,6 +449,44 @@ private slots:
         // Free the picture before the next test.
         QVERIFY(w->LoadFront(QString(), false));
         QFile::remove(path);
+    }
+
+    // The size is read from the header; nothing larger than the limit is decoded.
+    void pictureSizeLimit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("16000 x 16000") << 16000 << 16000 << false;
+        QTest::newRow("just over the limit") << 12000 << 10001 << false;
+        QTest::newRow("exactly the limit") << 12000 << 10000 << true;
+        QTest::newRow("100 megapixels") << 12500 << 8000 << true;
+        QTest::newRow("one row of a million") << 1000000 << 1 << true;
+        QTest::newRow("100000 x 100000") << 100000 << 100000 << false;
+    }
+    void pictureSizeLimit()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, taken);
+        const QString path = fixture(QStringLiteral("claiming.png"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testsupport::pngClaiming(quint32(width), quint32(height)));
+        f.close();
+        QString why;
+        const PictureCheck check = CheckPictureFile(path, &why);
+        QCOMPARE(check == PictureCheck::TooLarge, !taken);
+        if (taken)
+            return;
+        QVERIFY2(why.contains(QLatin1String("megapixels")), qPrintable(why));
+        // A Load refuses it with the loader's message and the face stays as it was.
+        const FaceState before = stateOf(FaceBack);
+        QVERIFY(!w->LoadBack(path, true));
+        QCOMPARE(stateOf(FaceBack), before);
+        const QList<seam::Question> msgs = rec.messages();
+        QCOMPARE(msgs.size(), 1);
+        QCOMPARE(msgs[0].text, ResString(1107));
     }
 
     void helpers()

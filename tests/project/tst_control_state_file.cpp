@@ -1,4 +1,5 @@
 #include "project/ControlStateFile.h"
+#include "project/FileUtil.h"
 
 #include <QtTest>
 
@@ -199,6 +200,14 @@ private slots:
         QTest::newRow("size exponent") << QByteArray("Picture3.FontSize\r\n1e400\r\n");
         QTest::newRow("style text") << QByteArray("Picture3.FontBold\r\nbold\r\n");
         QTest::newRow("slider text") << QByteArray("Slider1.Value\r\n1.5\r\n");
+        QTest::newRow("line over the limit") << "Text1.Text\r\n" + QByteArray(MaxControlStateLine + 1, 'x') + "\r\n";
+        QTest::newRow("last line over the limit") << "Text1.Text\r\n" + QByteArray(MaxControlStateLine + 1, 'x');
+        QTest::newRow("file over the limit") << "Text1.Text\r\n" + QByteArray(MaxControlStateBytes, 'x');
+        QByteArray pairs;
+        for (qsizetype i = 0; i <= MaxControlStatePairs; ++i)
+            pairs += "Unknown.Value\r\n1\r\n";
+        QTest::newRow("one pair too many") << pairs;
+        QTest::newRow("long value that is no number") << "Slider1.Value\r\n" + QByteArray(20000, '7') + "x\r\n";
     }
     void damagedFilesAreRefused()
     {
@@ -206,6 +215,41 @@ private slots:
         QString error;
         QVERIFY(!resolveText(file, &error));
         QVERIFY(!error.isEmpty());
+        // The reason quotes at most a short excerpt of the file.
+        QVERIFY2(error.size() < 200, qPrintable(error.left(300)));
+    }
+
+    void limitsStillTakeWhatTheProgramWrites()
+    {
+        QByteArray pairs;
+        for (qsizetype i = 0; i + 1 < MaxControlStatePairs; ++i)
+            pairs += "Unknown.Value\r\n1\r\n";
+        pairs += "Text1.Text\r\n" + QByteArray(MaxControlStateLine, 'y') + "\r\n";
+        QString error;
+        const auto a = resolveText(pairs, &error);
+        QVERIFY2(a, qPrintable(error));
+        QCOMPARE(a->size(), 1);
+        QCOMPARE(a->first().text.size(), MaxControlStateLine);
+    }
+
+    void excerpts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "Arial" << "Arial";
+        QTest::newRow("exactly 60") << QString(60, QLatin1Char('a')) << QString(60, QLatin1Char('a'));
+        QTest::newRow("61") << QString(61, QLatin1Char('a')) << QString(57, QLatin1Char('a')) + "...";
+        QTest::newRow("line breaks and tabs") << "a\r\nb\tc\x01" << "a  b c ";
+        QTest::newRow("no half surrogate pair")
+            << QString(56, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(10, QLatin1Char('b'))
+            << QString(56, QLatin1Char('a')) + "...";
+        QTest::newRow("empty") << "" << "";
+    }
+    void excerpts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(excerpt(text), shown);
     }
 
     void wholeTableRoundTrip()

@@ -1,6 +1,8 @@
 // Save Project, Open Project, New, the save-changes question and the
 // command-line project, on the real main window.
 
+#include "BigPicture.h"
+#include "RawZip.h"
 #include "Sandbox.h"
 
 #include "app/Form2.h"
@@ -17,7 +19,11 @@
 #include "resources/Strings.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <sys/resource.h>
 
 #include <minizip/unzip.h>
 
@@ -86,6 +92,16 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The peak resident size of this process so far, in MiB.
+qint64 peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_maxrss) / 1024;
+}
+
+using testsupport::RawEntry;
+
 // The entries of an archive in the order stored, with their bytes, read
 // straight from the ZIP: a reader that knows only the names it looks for.
 QVector<QPair<QString, QByteArray>> archiveEntries(const QString &archive)
@@ -128,6 +144,8 @@ QByteArray valueAfter(const QByteArray &stateFile, const QByteArray &key)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<testsupport::RawEntry>)
 
 class ProjectCommandsTest : public QObject {
     Q_OBJECT
@@ -490,6 +508,188 @@ private slots:
         QCOMPARE(w->windowTitle(), caption);
         // No staging folder is left behind.
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Numbers no program writes, in the texts of a project: NaN refuses the
+    // project, everything else opens within the ranges the program draws,
+    // and drawing the opened design converts no number out of range (the
+    // sanitizer build checks that).
+    void hostileNumbersInTexts_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<double>("value"); // a float, or an int32 at offset 8312
+        QTest::addColumn<bool>("opens");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("X1 NaN") << 8192 << nan << false;
+        QTest::newRow("FontSize NaN") << 8288 << nan << false;
+        QTest::newRow("X1 +Inf") << 8192 << inf << true;
+        QTest::newRow("X1 -Inf") << 8192 << -inf << true;
+        QTest::newRow("Y1 1e300") << 8196 << 1e300 << true;
+        QTest::newRow("Y1 -1e300") << 8196 << -1e300 << true;
+        QTest::newRow("X2 3e38") << 8200 << 3e38 << true;
+        QTest::newRow("Y2 -Inf") << 8204 << -inf << true;
+        QTest::newRow("FontSize +Inf") << 8288 << inf << true;
+        QTest::newRow("FontSize 1e300") << 8288 << 1e300 << true;
+        QTest::newRow("FontSize negative") << 8288 << -40.0 << true;
+        QTest::newRow("FontSize -Inf") << 8288 << -inf << true;
+        QTest::newRow("ShadowDist largest") << 8312 << 2147483647.0 << true;
+        QTest::newRow("ShadowDist smallest") << 8312 << -2147483648.0 << true;
+    }
+    void hostileNumbersInTexts()
+    {
+        QFETCH(int, offset);
+        QFETCH(double, value);
+        QFETCH(bool, opens);
+        std::array<QVector<TextItem>, FaceCount> lists;
+        TextItem t = text(QStringLiteral("hostile"));
+        t.ShadowOn = VbTrue;
+        t.ShadowDir = 2;
+        t.ShadowDist = 50;
+        for (int f = 0; f < FaceCount; ++f)
+            lists[f] = {TextItem(), t};
+        QByteArray textFile = project::writeTextObjects(lists, {1, 1, 1, 1}, 0xFFFFFF);
+        // The same number in the text of every face.
+        for (int f = 0; f < FaceCount; ++f) {
+            char *record = textFile.data() + qsizetype(2 * f + 1) * project::TextRecordSize;
+            if (offset == 8312) {
+                qToLittleEndian<std::int32_t>(std::int32_t(value), record + offset);
+            } else {
+                const float v = float(value);
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, 4);
+                qToLittleEndian(bits, record + offset);
+            }
+        }
+        const QString path = file(QStringLiteral("numbers.swp"));
+        QFile::remove(path);
+        QVERIFY(testsupport::writeRawZip(path, {{"~swl~##.set", textFile}, {"~swl~#1.set", "Check10.Value\r\n 1 \r\n"}}));
+
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        setTexts(FaceFront, {text(QStringLiteral("before"))});
+        Doc().ProjectToOpen = path;
+        w->Command60_Click();
+        if (!opens) {
+            QCOMPARE(asked.messages.size(), 1);
+            QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
+            QVERIFY(asked.messages[0].contains(QLatin1String("not a number")));
+            QCOMPARE(Doc().Texts[FaceFront][1].Text.trimmed(), QStringLiteral("before"));
+            return;
+        }
+        QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
+        for (int f = 0; f < FaceCount; ++f) {
+            QCOMPARE(int(Doc().TextCount[f]), 1);
+            const TextItem &got = Doc().Texts[f][1];
+            QCOMPARE(got.Text.trimmed(), QStringLiteral("hostile"));
+            for (float v : {got.X1, got.Y1, got.X2, got.Y2})
+                QVERIFY(std::abs(v) <= project::MaxTextCoordinate);
+            QVERIFY(got.FontSize >= 0 && got.FontSize <= project::MaxTextFontPoints);
+            QVERIFY(std::abs(double(got.ShadowDist)) <= project::MaxTextCoordinate);
+        }
+        // Selecting and drawing it again (as a click would) stays in range too.
+        Doc().SelText[FaceFront] = 1;
+        w->redrawAllFaces();
+    }
+
+    // Small archives that would cost gigabytes, minutes, or the working folder:
+    // each is refused with a short message, the design stays, memory stays
+    // bounded, and the next save works and opens again.
+    void hostileArchives_data()
+    {
+        QTest::addColumn<QVector<RawEntry>>("entries");
+        QTest::addColumn<QString>("reason"); // a piece of the message
+        std::array<QVector<TextItem>, FaceCount> lists;
+        lists[FaceBack] = {TextItem(), text(QStringLiteral("from the hostile file"))};
+        const QByteArray texts = project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456);
+        const RawEntry textEntry{"~swl~##.set", texts};
+        const RawEntry state{"~swl~#1.set", "Text1.Text\r\nhostile\r\n"};
+
+        QTest::newRow("picture bomb") << QVector<RawEntry>{textEntry, {"~swl~#2.bmp", testsupport::pngClaiming(16000, 16000)}, state}
+                                      << QStringLiteral("megapixels");
+        const QByteArray tenMiB(10 << 20, 'x');
+        QTest::newRow("10 MB text value") << QVector<RawEntry>{textEntry, {"~swl~#1.set", "Text1.Text\r\n" + tenMiB + "\r\n"}}
+                                          << QStringLiteral("too large");
+        QTest::newRow("10 MB font name") << QVector<RawEntry>{textEntry, {"~swl~#1.set", "Picture7.FontName\r\n" + tenMiB + "\r\n"}}
+                                         << QStringLiteral("too large");
+        QTest::newRow("1 MB tag") << QVector<RawEntry>{textEntry, {"~swl~#1.set", "Image1.Tag\r\n" + tenMiB.left(1 << 20) + "\r\n"}}
+                                  << QStringLiteral("longer than");
+        QTest::newRow("long value that is no number")
+            << QVector<RawEntry>{textEntry, {"~swl~#1.set", "Slider1.Value\r\n" + tenMiB.left(30000) + "\r\n"}}
+            << QStringLiteral("xxx...");
+        QVector<RawEntry> many{textEntry, state};
+        for (int i = 0; i < 100000; ++i)
+            many.append({"unused" + QByteArray::number(i), "u", 0});
+        QTest::newRow("100,000 entries") << many << QStringLiteral("entries, more than the 48");
+        QTest::newRow("duplicate names") << QVector<RawEntry>{textEntry, state, {"~swl~#1.set", "Text1.Text\r\nsecond\r\n"}}
+                                         << QStringLiteral("two entries");
+        QTest::newRow("member name with a folder part")
+            << QVector<RawEntry>{textEntry, state, {"~swl~Inf.txt/x", "info"}} << QStringLiteral("folder part");
+        QTest::newRow("working copy name as a folder")
+            << QVector<RawEntry>{textEntry, state, {"~swl~#1.bmp/", ""}} << QStringLiteral("folder part");
+    }
+    void hostileArchives()
+    {
+        QFETCH(QVector<RawEntry>, entries);
+        QFETCH(QString, reason);
+        const QString bad = file(QStringLiteral("hostile.swp"));
+        QFile::remove(bad);
+        QVERIFY(testsupport::writeRawZip(bad, entries));
+
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        makeDesign(*w);
+        Doc().SelText = {0, 0, 0, 0};
+        const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
+        const qint64 peakBefore = peakMiB();
+
+        Doc().ProjectToOpen = bad;
+        w->Command60_Click();
+        QCOMPARE(asked.messages.size(), 1);
+        const QString message = asked.messages[0];
+        QVERIFY2(message.startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(message.size() < 600, qPrintable(QString::number(message.size())));
+        QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
+        // The design as it was.
+        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QCOMPARE(int(Doc().TextCount[FaceInner]), 2);
+        QCOMPARE(int(Doc().TextCount[FaceBack]), 0);
+        QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+        // A later save works, and opens again.
+        asked.clear();
+        const QString saved = file(QStringLiteral("after-hostile.swp"));
+        QFile::remove(saved);
+        QString why;
+        QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
+        Doc().ProjectToOpen = saved;
+        w->Command60_Click();
+        QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
+        checkDesign(*w);
+    }
+
+    // Whatever an earlier open or another program left under a piece's name
+    // in the working folder, saving clears it and writes the piece.
+    void saveClearsWhatIsInThePiecesWay()
+    {
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        makeDesign(*w);
+        QFile::remove(GetTempDir() + project::infoTextFileName());
+        QVERIFY(QDir().mkpath(GetTempDir() + project::infoTextFileName() + QStringLiteral("/x")));
+        QVERIFY(QDir().mkpath(GetTempDir() + project::controlStateFileName()));
+        const QString saved = file(QStringLiteral("in-the-way.swp"));
+        QString why;
+        QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
+        QTemporaryDir out;
+        QCOMPARE(entriesOf(saved, out), (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
+                                                     QStringLiteral("~swl~#2.bmp"), QStringLiteral("~swl~Inf.txt")}));
+        QVERIFY(!QFileInfo::exists(GetTempDir() + project::infoTextFileName()));
     }
 
     // A project named on the command line opens without a question or a dialog.

@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cstring>
+#include <limits>
 
 using namespace project;
 
@@ -42,6 +43,12 @@ float f32(const QByteArray &b, qsizetype at)
 }
 
 void setI32(QByteArray &b, qsizetype at, std::int32_t v) { qToLittleEndian(v, b.data() + at); }
+void setF32(QByteArray &b, qsizetype at, float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    qToLittleEndian(bits, b.data() + at);
+}
 
 void compareItems(const TextItem &a, const TextItem &b)
 {
@@ -87,7 +94,9 @@ private slots:
         QCOMPARE(i16(r, 8306), std::int16_t(3));
         QCOMPARE(u32(r, 8308), 0x00808080u);
         QCOMPARE(i32(r, 8312), -40);
-        compareItems(decodeTextRecord(r.constData()), t);
+        const auto back = decodeTextRecord(r.constData());
+        QVERIFY(back);
+        compareItems(*back, t);
     }
 
     void emptyDesignIsFourRecords()
@@ -234,6 +243,69 @@ private slots:
         QString error;
         QVERIFY(!readTextObjects(file, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Numbers no writer of the format produces: a NaN refuses the file, the
+    // others are brought into the range the program draws.
+    void hostileNumbers_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<double>("value"); // written as a float, or as an int32 at 8312
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<double>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double lim = MaxTextCoordinate;
+        const double pts = MaxTextFontPoints;
+        QTest::newRow("X1 NaN") << 8192 << nan << false << 0.0;
+        QTest::newRow("Y1 NaN") << 8196 << nan << false << 0.0;
+        QTest::newRow("X2 NaN") << 8200 << nan << false << 0.0;
+        QTest::newRow("Y2 NaN") << 8204 << nan << false << 0.0;
+        QTest::newRow("FontSize NaN") << 8288 << nan << false << 0.0;
+        QTest::newRow("X1 +Inf") << 8192 << inf << true << lim;
+        QTest::newRow("Y1 -Inf") << 8196 << -inf << true << -lim;
+        QTest::newRow("X2 3e38") << 8200 << 3e38 << true << lim;
+        QTest::newRow("Y2 -3e38") << 8204 << -3e38 << true << -lim;
+        QTest::newRow("X1 1e300 (as a float: +Inf)") << 8192 << 1e300 << true << lim;
+        QTest::newRow("X1 just inside") << 8192 << 999999.0 << true << 999999.0;
+        QTest::newRow("Y1 negative, inside") << 8196 << -1234.5 << true << -1234.5;
+        QTest::newRow("FontSize +Inf") << 8288 << inf << true << pts;
+        QTest::newRow("FontSize -Inf") << 8288 << -inf << true << 0.0;
+        QTest::newRow("FontSize 1e30") << 8288 << 1e30 << true << pts;
+        QTest::newRow("FontSize negative") << 8288 << -12.0 << true << 0.0;
+        QTest::newRow("FontSize 0 (the default size)") << 8288 << 0.0 << true << 0.0;
+        QTest::newRow("FontSize 72") << 8288 << 72.0 << true << 72.0;
+        QTest::newRow("ShadowDist int max") << 8312 << 2147483647.0 << true << lim;
+        QTest::newRow("ShadowDist int min") << 8312 << -2147483648.0 << true << -lim;
+        QTest::newRow("ShadowDist negative, inside") << 8312 << -40.0 << true << -40.0;
+    }
+    void hostileNumbers()
+    {
+        QFETCH(int, offset);
+        QFETCH(double, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        LabelDocument doc;
+        doc.Texts[FaceBack] = {TextItem(), sample("keep", 10, 0)};
+        doc.TextCount[FaceBack] = 1;
+        QByteArray file = writeTextObjects(doc);
+        const qsizetype record = 3 * 8316; // the back text: after three headers
+        if (offset == 8312)
+            setI32(file, record + offset, std::int32_t(value));
+        else
+            setF32(file, record + offset, float(value));
+        QString error;
+        const auto s = readTextObjects(file, &error);
+        QCOMPARE(bool(s), readable);
+        if (!readable) {
+            QVERIFY(error.contains(QLatin1String("not a number")));
+            return;
+        }
+        const TextItem &t = s->texts[FaceBack][1];
+        QCOMPARE(t.Text.trimmed(), QStringLiteral("keep"));
+        const double got = offset == 8192 ? t.X1 : offset == 8196 ? t.Y1 : offset == 8200 ? t.X2
+            : offset == 8204 ? t.Y2 : offset == 8288 ? double(t.FontSize) : double(t.ShadowDist);
+        QCOMPARE(got, expected);
     }
 
     void trailingBytesAreIgnored()

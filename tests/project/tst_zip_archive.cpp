@@ -5,6 +5,8 @@
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
 
+#include "RawZip.h"
+
 #include <QtEndian>
 #include <QtTest>
 
@@ -81,29 +83,10 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-struct RawEntry {
-    QByteArray name;
-    QByteArray data;
-    int method = Z_DEFLATED;
-};
+using testsupport::RawEntry;
 
 // An archive written with minizip directly, names as given.
-void writeRawZip(const QString &path, const QVector<RawEntry> &entries)
-{
-    zipFile zf = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    QVERIFY(zf);
-    for (const RawEntry &e : entries) {
-        zip_fileinfo info{};
-        info.dosDate = 0x58210000;
-        QCOMPARE(zipOpenNewFileInZip(zf, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, e.method,
-                                     e.method ? 6 : 0),
-                 ZIP_OK);
-        if (!e.data.isEmpty())
-            QCOMPARE(zipWriteInFileInZip(zf, e.data.constData(), unsigned(e.data.size())), ZIP_OK);
-        QCOMPARE(zipCloseFileInZip(zf), ZIP_OK);
-    }
-    QCOMPARE(zipClose(zf, nullptr), ZIP_OK);
-}
+void rawZip(const QString &path, const QVector<RawEntry> &entries) { QVERIFY(testsupport::writeRawZip(path, entries)); }
 
 // Every path below `root`, relative, sorted.
 QStringList tree(const QString &root)
@@ -128,6 +111,8 @@ QByteArray pseudoRandom(int n, quint32 seed)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<testsupport::RawEntry>)
 
 class ZipArchiveTest : public QObject {
     Q_OBJECT
@@ -284,7 +269,7 @@ private slots:
 
     void folderEntries()
     {
-        writeRawZip(m_zip, {{"pics/", ""}, {"pics/a.bmp", "AAAA"}, {"deep/er/b.txt", "B"}, {"./c.txt", "C"}});
+        rawZip(m_zip, {{"pics/", ""}, {"pics/a.bmp", "AAAA"}, {"deep/er/b.txt", "B"}, {"./c.txt", "C"}});
         QString error;
         QVERIFY2(UnzipAll(m_dest, m_zip, &error), qPrintable(error));
         QCOMPARE(tree(m_dest), (QStringList{"c.txt", "deep", "deep/er", "deep/er/b.txt", "pics", "pics/a.bmp"}));
@@ -293,7 +278,7 @@ private slots:
 
     void backslashesAreSeparators()
     {
-        writeRawZip(m_zip, {{"pics\\b.bmp", "BB"}});
+        rawZip(m_zip, {{"pics\\b.bmp", "BB"}});
         QVERIFY(UnzipAll(m_dest, m_zip));
         QCOMPARE(readAll(m_dest + "/pics/b.bmp"), QByteArray("BB"));
     }
@@ -301,7 +286,7 @@ private slots:
     void existingFileIsReplaced()
     {
         writeBytes(m_dest + "/~swl~#1.set", "old content that is longer");
-        writeRawZip(m_zip, {{"~swl~#1.set", "new"}});
+        rawZip(m_zip, {{"~swl~#1.set", "new"}});
         QVERIFY(UnzipAll(m_dest, m_zip));
         QCOMPARE(readAll(m_dest + "/~swl~#1.set"), QByteArray("new"));
     }
@@ -328,7 +313,7 @@ private slots:
     {
         QFETCH(QByteArray, name);
         const QByteArray data = name.endsWith('/') ? QByteArray() : QByteArray("evil");
-        writeRawZip(m_zip, {{"first.txt", "1"}, {name, data}, {"last.txt", "3"}});
+        rawZip(m_zip, {{"first.txt", "1"}, {name, data}, {"last.txt", "3"}});
         QString error;
         QVERIFY(!UnzipAll(m_dest, m_zip, &error));
         QVERIFY(!error.isEmpty());
@@ -342,7 +327,7 @@ private slots:
     {
         const QByteArray name = QByteArray(120, 'd') + '/' + QByteArray(134, 'n') + ".txt";
         QCOMPARE(name.size(), 259);
-        writeRawZip(m_zip, {{name, "ok"}});
+        rawZip(m_zip, {{name, "ok"}});
         QString error;
         QVERIFY2(UnzipAll(m_dest, m_zip, &error), qPrintable(error));
         QCOMPARE(readAll(m_dest + '/' + QString::fromLatin1(name)), QByteArray("ok"));
@@ -364,14 +349,14 @@ private slots:
     {
         const QString outside = m_tmp.path() + "/src";
         QVERIFY(QFile::link(outside, m_dest + "/pics"));
-        writeRawZip(m_zip, {{"pics/a.bmp", "AAAA"}});
+        rawZip(m_zip, {{"pics/a.bmp", "AAAA"}});
         QVERIFY(!UnzipAll(m_dest, m_zip));
         QVERIFY(tree(outside).isEmpty());
 
         // A link with an entry's name is replaced, not written through.
         writeBytes(outside + "/victim", "keep");
         QVERIFY(QFile::link(outside + "/victim", m_dest + "/b.bmp"));
-        writeRawZip(m_zip, {{"b.bmp", "BBBB"}});
+        rawZip(m_zip, {{"b.bmp", "BBBB"}});
         QVERIFY(UnzipAll(m_dest, m_zip));
         QCOMPARE(readAll(outside + "/victim"), QByteArray("keep"));
         QVERIFY(!QFileInfo(m_dest + "/b.bmp").isSymLink());
@@ -381,7 +366,7 @@ private slots:
     void damagedArchives()
     {
         const QByteArray payload = pseudoRandom(4000, 7);
-        writeRawZip(m_zip, {{"a.bin", payload, 0}}); // stored, so one byte can be changed cleanly
+        rawZip(m_zip, {{"a.bin", payload, 0}}); // stored, so one byte can be changed cleanly
         QByteArray zip = readAll(m_zip);
         const auto entries = localEntries(zip);
         QCOMPARE(entries.size(), 1);
@@ -416,7 +401,7 @@ private slots:
     void shortEntry()
     {
         // An entry that declares more bytes than its data gives, in both headers.
-        writeRawZip(m_zip, {{"a.bin", QByteArray(3000, 'q')}});
+        rawZip(m_zip, {{"a.bin", QByteArray(3000, 'q')}});
         QByteArray zip = readAll(m_zip);
         const auto entries = localEntries(zip);
         const auto central = centralRecords(zip);
@@ -435,7 +420,7 @@ private slots:
         QVERIFY(!UnzipAll(m_dest, m_tmp.path() + "/no-such.swp", &error));
         QVERIFY(error.contains("missing"));
         QVERIFY(!UnzipAll(m_dest, m_dest)); // a folder is no archive
-        writeRawZip(m_zip, {{"a", "1"}});
+        rawZip(m_zip, {{"a", "1"}});
         QVERIFY(!UnzipAll(m_tmp.path() + "/no-such-folder", m_zip));
     }
 
@@ -497,6 +482,123 @@ private slots:
         QCOMPARE(pairs->first().key, QStringLiteral("Check9.Value"));
         QCOMPARE(readAll(m_dest + "/~swl~#2.bmp"), picture);
         QVERIFY(!readWholeFile(m_dest + "/no-such-file", 10));
+    }
+
+    // The rules a project is opened by, on disk and in memory alike.
+    void projectRules_data()
+    {
+        QTest::addColumn<QVector<RawEntry>>("entries");
+        QTest::addColumn<QString>("refusal"); // a word of the reason; empty: unpacked
+        QTest::addColumn<QStringList>("unpacked");
+        const RawEntry texts{"~swl~##.set", "T"}, state{"~swl~#1.set", "S"}, info{"~swl~Inf.txt", "I"};
+        QTest::newRow("the project's entries") << QVector<RawEntry>{texts, {"~swl~#2.bmp", "P"}, state, info} << QString()
+                                               << QStringList{"~swl~##.set", "~swl~#1.set", "~swl~#2.bmp", "~swl~Inf.txt"};
+        QTest::newRow("unknown entries are not unpacked")
+            << QVector<RawEntry>{texts, {"readme.txt", "R"}, {"~swl~#9.bmp", "X"}, {"~SWL~#3.BMP", "U"}, state}
+            << QString() << QStringList{"~swl~##.set", "~swl~#1.set"};
+        QTest::newRow("duplicate name") << QVector<RawEntry>{texts, state, {"~swl~#1.set", "again"}} << "two entries"
+                                        << QStringList();
+        QTest::newRow("duplicate in another letter case")
+            << QVector<RawEntry>{texts, {"~SWL~##.SET", "again"}, state} << "two entries" << QStringList();
+        QTest::newRow("duplicate of an unknown entry") << QVector<RawEntry>{{"x", "1"}, {"x", "2"}, texts}
+                                                       << "two entries" << QStringList();
+        QTest::newRow("folder part under a member's name")
+            << QVector<RawEntry>{texts, state, {"~swl~Inf.txt/x", "I"}} << "folder part" << QStringList();
+        QTest::newRow("folder part with a backslash") << QVector<RawEntry>{{"a\\~swl~#1.set", "S"}, texts}
+                                                      << "folder part" << QStringList();
+        QTest::newRow("folder entry") << QVector<RawEntry>{{"pics/", ""}, texts} << "folder part" << QStringList();
+        QVector<RawEntry> many;
+        for (int i = 0; i < MaxProjectEntries + 1; ++i)
+            many.append({QByteArray("e") + QByteArray::number(i), "", 0});
+        QTest::newRow("one entry too many") << many << "entries" << QStringList();
+        QVERIFY(MaxProjectEntries == 48);
+        many.removeLast();
+        many.first() = texts;
+        QTest::newRow("as many entries as allowed") << many << QString() << QStringList{"~swl~##.set"};
+    }
+    void projectRules()
+    {
+        QFETCH(QVector<RawEntry>, entries);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, unpacked);
+        rawZip(m_zip, entries);
+        const UnzipRules rules = projectUnzipRules();
+        QString error;
+        const bool ok = UnzipAll(m_dest, m_zip, rules, &error);
+        QCOMPARE(ok, refusal.isEmpty());
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        if (ok)
+            QCOMPARE(tree(m_dest), unpacked);
+        else
+            QVERIFY(refusal != "entries" || tree(m_dest).isEmpty());
+
+        // The same answer in memory.
+        QString memoryError;
+        const auto inMemory = UnzipInMemory(readAll(m_zip), rules, &memoryError);
+        QCOMPARE(bool(inMemory), ok);
+        QCOMPARE(memoryError, error);
+        if (inMemory) {
+            QStringList names;
+            for (const ZipEntry &e : *inMemory) {
+                names << e.name;
+                QCOMPARE(e.bytes, readAll(m_dest + "/" + e.name));
+            }
+            names.sort();
+            QCOMPARE(names, unpacked);
+        }
+    }
+
+    // 100,000 entries are refused from the entry list, before any is read.
+    void hundredThousandEntries()
+    {
+        QVector<RawEntry> entries;
+        entries.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            entries.append({QByteArray("entry") + QByteArray::number(i), "x", 0});
+        rawZip(m_zip, entries);
+        QString error;
+        QVERIFY(!UnzipAll(m_dest, m_zip, projectUnzipRules(), &error));
+        // minizip's writer keeps a count of 65535 in the end record; either way it is refused at once.
+        QVERIFY2(error.contains("entries, more than the 48"), qPrintable(error));
+        QVERIFY(tree(m_dest).isEmpty());
+    }
+
+    // Every check of the disk road holds in memory too.
+    void inMemoryMatchesDisk_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<bool>("ok");
+        rawZip(m_tmp.path() + "/a.zip", {{"pics/a.bmp", "AAAA"}, {"b.txt", "B"}, {"empty", ""}});
+        QTest::newRow("folders") << readAll(m_tmp.path() + "/a.zip") << true;
+        rawZip(m_tmp.path() + "/b.zip", {{"../evil", "E"}});
+        QTest::newRow("leaving the folder") << readAll(m_tmp.path() + "/b.zip") << false;
+        QByteArray crc = readAll(m_tmp.path() + "/a.zip");
+        QTest::newRow("not an archive") << QByteArray("PK and nothing else") << false;
+        QTest::newRow("empty archive") << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') << true;
+        QTest::newRow("cut in half") << crc.left(crc.size() / 2) << false;
+    }
+    void inMemoryMatchesDisk()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(bool, ok);
+        writeBytes(m_zip, archive);
+        QString diskError, memoryError;
+        QCOMPARE(UnzipAll(m_dest, m_zip, &diskError), ok);
+        const auto entries = UnzipInMemory(archive, UnzipRules(), &memoryError);
+        QCOMPARE(bool(entries), ok);
+        if (!ok)
+            return;
+        QStringList names;
+        for (const ZipEntry &e : *entries) {
+            names << e.name;
+            QCOMPARE(e.bytes, readAll(m_dest + "/" + e.name));
+        }
+        QStringList files;
+        for (const QString &p : tree(m_dest))
+            if (QFileInfo(m_dest + "/" + p).isFile() && QFileInfo(m_dest + "/" + p).size() > 0)
+                files << p;
+        names.sort();
+        QCOMPARE(names, files);
     }
 
     void writeNewFileDoesNotFollowLinks()

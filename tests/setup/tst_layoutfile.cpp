@@ -305,6 +305,27 @@ private slots:
         QCOMPARE(m_faces.calls, 0);
     }
 
+    // A long line that is no number is quoted short; the bytes read in memory
+    // give the same answer as the file.
+    void longBadValueIsQuotedShort()
+    {
+        QList<QByteArray> v = inchValues();
+        v[3] = QByteArray(500000, '9') + "x";
+        const QByteArray content = headerFile("0", v);
+        const QString file = folder() + "long.swl";
+        writeFile(file, content);
+        QString why;
+        QVERIFY(!LoadLayoutSetup(file, &why));
+        QVERIFY2(why.size() < 300, qPrintable(why.left(400)));
+        QString parsed;
+        QVERIFY(!ParseLayoutSetup(content, file, &parsed));
+        QCOMPARE(parsed, why);
+        const auto good = ParseLayoutSetup(headerFile("-1", inchValues()));
+        QVERIFY(good);
+        QVERIFY(good->current && good->unitIsMm);
+        QCOMPARE(good->values.size(), int(G::FieldCount));
+    }
+
     // The last line needs no terminator, lines may end in CR LF, LF or CR, and
     // lines after the nineteenth are not read.
     void lineEndings()
