@@ -50,7 +50,7 @@ int main(int argc, char **argv)
 
     Form2 w;
     w.applyBuiltInSizes();
-    printing::InstallSpinesAndPrinting(w);
+    w.sheets->install();
     const int max = int(w.faces[FaceBack].view->Width());
     w.Slider1->setMaximum(max);
     w.Slider2->setMaximum(max);
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
                 messages.clear();
                 QElapsedTimer e;
                 e.start();
-                const bool printed = printing::runJob(w, printing::Tab(t), printing::JobKind::Print);
+                const bool printed = w.sheets->runJob(printing::Tab(t), printing::JobKind::Print);
                 ms.push_back(e.nsecsElapsed() / 1e6);
                 size = QFileInfo(pdf).size();
                 if (!printed || size <= 0) {

@@ -101,28 +101,6 @@ QString programFile(const QString &name)
 }
 } // namespace
 
-LineControl::LineControl(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void LineControl::relayout()
-{
-    const int b = 2;
-    const int x1 = tw(std::min(X1, X2)) + b, x2 = tw(std::max(X1, X2)) + b;
-    const int y1 = tw(std::min(Y1, Y2)) + b, y2 = tw(std::max(Y1, Y2)) + b;
-    setGeometry(x1, y1, std::max(1, x2 - x1 + 1), std::max(1, y2 - y1 + 1));
-    update();
-}
-
-void LineControl::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(rect(), Qt::black);
-}
-
 Form2::Form2(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -131,6 +109,41 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     cdlg = new CdlgEx;
     cdlg->hOwner = this;
     buildControls();
+    printing::SheetControls sc;
+    sc.owner = this;
+    sc.cdlg = cdlg;
+    sc.faces = &faces;
+    sc.Check2 = Check2;
+    sc.Check8 = Check8;
+    sc.Check10 = Check10;
+    sc.Check3 = Check3;
+    sc.Check11 = Check11;
+    sc.Check12 = Check12;
+    sc.Check5 = Check5;
+    sc.Check9 = Check9;
+    sc.Text1 = Text1;
+    sc.Text2 = Text2;
+    sc.Label3 = Label3;
+    sc.Label5 = Label5;
+    sc.Frame3 = Frame3;
+    sc.Command7 = Command7;
+    sc.Command8 = Command8;
+    sc.Command2 = Command2;
+    sc.Command1 = Command1;
+    sc.Command11 = Command11;
+    sc.Command6 = Command6;
+    sc.Command10 = Command10;
+    sc.Command21 = Command21;
+    sc.Command20 = Command20;
+    sc.Picture5 = Picture5;
+    sc.Picture6 = Picture6;
+    sc.Picture7 = Picture7;
+    sc.Picture26 = Picture26;
+    sc.Slider1 = Slider1;
+    sc.Slider2 = Slider2;
+    sc.Line1 = Line1;
+    sc.Line2 = Line2;
+    sheets = std::make_unique<printing::SheetController>(sc);
     qApp->installEventFilter(this);
     SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
 }

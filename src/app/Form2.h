@@ -4,6 +4,7 @@
 
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
+#include "printing/PrintJob.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -19,35 +20,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class frmSplash;
 class CdlgEx;
-
-// A straight line control (fold and cut lines): drawn by inverting the pixels under it.
-class LineControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit LineControl(QWidget *parent);
-    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; // parent's units (twips)
-    void relayout();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-};
-
-// The controls of one face, by face index.
-struct FaceControls {
-    PictureBox *view = nullptr;    // Picture3, Picture10, Picture12, Picture14
-    PictureBox *work = nullptr;    // Picture9, Picture11, Picture13, Picture4
-    ImageControl *source = nullptr; // Image3, Image1, Image2, Image5
-    SelectionShape *frame = nullptr; // Shape4 .. Shape7
-    PictureBox *holder = nullptr;  // Picture20, Picture19, Picture23, Picture22
-    QWidget *nameBox = nullptr;    // picInnerName, picFrontName, picBackName, picDiskName
-    QCheckBox *useImage = nullptr; // Check6, Check7, Check4, Check1
-    QPushButton *load = nullptr, *acquire = nullptr, *exportBtn = nullptr, *color = nullptr;
-    QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
-    QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
-};
 
 class Form2 : public QWidget {
     Q_OBJECT
@@ -198,24 +174,25 @@ public:
     void DeleteText_Click(int face);
     // ---- end of text objects
 
-    // ---- Spines and printing (printing/)
-    // Draws the spine texts into Picture7 / Picture26 and shows them in the spine views.
-    void PrintSide();
-    void Check3_Click();
-    void Text1_Change();
-    void Text2_Change();
-    void Command7_Click();
-    void Command8_Click();
-    void Command2_Click();
-    void Slider1_Change();
-    void Slider2_Change();
+    // ---- Spines and printing: the sheet controller (printing/PrintJob.h)
+    // holds the controls it uses; the window's handlers go to it.
+    std::unique_ptr<printing::SheetController> sheets;
+    void PrintSide() { sheets->PrintSide(); }
+    void Check3_Click() { sheets->Check3_Click(); }
+    void Text1_Change() { sheets->Text1_Change(); }
+    void Text2_Change() { sheets->Text2_Change(); }
+    void Command7_Click() { sheets->Command7_Click(); }
+    void Command8_Click() { sheets->Command8_Click(); }
+    void Command2_Click() { sheets->Command2_Click(); }
+    void Slider1_Change() { sheets->Slider1_Change(); }
+    void Slider2_Change() { sheets->Slider2_Change(); }
     // Print (Command1, Command6, Command21) and preview (Command11, Command10, Command20) jobs.
-    void Command1_Click();
-    void Command11_Click();
-    void Command6_Click();
-    void Command10_Click();
-    void Command21_Click();
-    void Command20_Click();
+    void Command1_Click() { sheets->runJob(printing::Tab::Front, printing::JobKind::Print); }
+    void Command11_Click() { sheets->runJob(printing::Tab::Front, printing::JobKind::Preview); }
+    void Command6_Click() { sheets->runJob(printing::Tab::Back, printing::JobKind::Print); }
+    void Command10_Click() { sheets->runJob(printing::Tab::Back, printing::JobKind::Preview); }
+    void Command21_Click() { sheets->runJob(printing::Tab::Disk, printing::JobKind::Print); }
+    void Command20_Click() { sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview); }
     // ---- end of spines and printing
 
     // ---- Turns, flips, colours and exports (editing/FaceTools.cpp)
@@ -349,5 +326,3 @@ public:
     void setSplash(QWidget *w) { m_splash = w; }
 };
 
-// Converts twips to screen pixels of the main window (15 twips per pixel).
-inline int tw(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }

@@ -67,7 +67,7 @@ void InstallSubsystems(Form2 &w)
     QObject::connect(w.Command12, &QPushButton::clicked, &w, &Form2::Command12_Click);
 
     // Spines and printing.
-    printing::InstallSpinesAndPrinting(w);
+    w.sheets->install();
 
     // Projects.
     w.InstallProjects();

@@ -153,3 +153,25 @@ void SelectionShape::paintEvent(QPaintEvent *)
     p.setPen(pen);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+LineControl::LineControl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void LineControl::relayout()
+{
+    const int b = 2;
+    const int x1 = tw(std::min(X1, X2)) + b, x2 = tw(std::max(X1, X2)) + b;
+    const int y1 = tw(std::min(Y1, Y2)) + b, y2 = tw(std::max(Y1, Y2)) + b;
+    setGeometry(x1, y1, std::max(1, x2 - x1 + 1), std::max(1, y2 - y1 + 1));
+    update();
+}
+
+void LineControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(rect(), Qt::black);
+}

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QWidget>
 
+class QCheckBox;
+class QPushButton;
+
 // The classic shift state of a mouse or key event: 1 Shift, 2 Ctrl, 4 Alt.
 int vbShift(Qt::KeyboardModifiers m);
 
@@ -102,3 +105,32 @@ private:
     float m_left = 0, m_top = 0, m_width = 1155, m_height = 615;
     int m_borderStyle = 3;
 };
+
+// A straight line control (fold and cut lines): drawn by inverting the pixels under it.
+class LineControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineControl(QWidget *parent);
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; // parent's units (twips)
+    void relayout();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// The controls of one face, by face index.
+struct FaceControls {
+    PictureBox *view = nullptr;    // Picture3, Picture10, Picture12, Picture14
+    PictureBox *work = nullptr;    // Picture9, Picture11, Picture13, Picture4
+    ImageControl *source = nullptr; // Image3, Image1, Image2, Image5
+    SelectionShape *frame = nullptr; // Shape4 .. Shape7
+    PictureBox *holder = nullptr;  // Picture20, Picture19, Picture23, Picture22
+    QWidget *nameBox = nullptr;    // picInnerName, picFrontName, picBackName, picDiskName
+    QCheckBox *useImage = nullptr; // Check6, Check7, Check4, Check1
+    QPushButton *load = nullptr, *acquire = nullptr, *exportBtn = nullptr, *color = nullptr;
+    QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
+    QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
+};
+
+// Converts twips to screen pixels of the main window (15 twips per pixel).
+inline int tw(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }

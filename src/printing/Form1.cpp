@@ -1,6 +1,5 @@
 #include "printing/Form1.h"
 
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
 #include "document/Language.h"

@@ -3,13 +3,18 @@
 #include "dialogs/AppPrinter.h"
 #include "setup/LabelGeometry.h"
 
-#include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/Form1.h"
 #include "printing/PageLayoutMetrics.h"
 #include "printing/SheetPainter.h"
 #include "document/Renderer.h"
+#include "document/LabelDocument.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -62,13 +67,6 @@ PrinterMetrics printerMetrics(QPrinter &pr)
 
 OleColor menuColour() { return fromQColor(QApplication::palette().color(QPalette::Button)); }
 
-bool isCheckedBox(Form2 &w, const char *name, int fallback)
-{
-    if (QCheckBox *c = w.findChild<QCheckBox *>(QLatin1String(name)))
-        return c->isChecked();
-    return fallback != 0;
-}
-
 } // namespace
 
 SheetGeometry currentGeometry()
@@ -110,40 +108,40 @@ SheetGeometry currentGeometry()
 
 void setGeometryOverride(std::optional<SheetGeometry> g) { geometryOverride() = std::move(g); }
 
-bool printerDialog(Form2 &w)
+bool SheetController::printerDialog()
 {
-    if (!w.cdlg)
+    if (!c.cdlg)
         return false;
-    CdlgEx &c = *w.cdlg;
-    c.CancelError = true;
+    CdlgEx &d = *c.cdlg;
+    d.CancelError = true;
     Doc().DialogOpen = true;
-    c.hOwner = &w;
-    c.flags = 0;
-    c.ShowPrinter();
+    d.hOwner = c.owner;
+    d.flags = 0;
+    d.ShowPrinter();
     Doc().DialogOpen = false;
-    return !c.Cancel();
+    return !d.Cancel();
 }
 
-JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer)
+JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &printer)
 {
     JobInputs in;
     in.tab = tab;
     in.kind = kind;
     in.geometry = currentGeometry();
     SheetOptions &o = in.options;
-    o.doubleSize = w.Check2->isChecked() ? 1 : 0;
-    o.singleSheet = w.Check8->isChecked() ? 1 : 0;
-    o.frontEdge = w.Check10->isChecked() ? 1 : 0;
-    o.replaceSides = w.Check3->isChecked() ? 1 : 0;
-    o.backEdge = isCheckedBox(w, "Check11", 1) ? 1 : 0;
-    o.diskEdge = w.Check5->isChecked() ? 1 : 0;
-    o.diskMask = w.Check9->isChecked() ? 1 : 0;
-    in.sliders = {std::int32_t(w.Slider1->value()), std::int32_t(w.Slider2->value()),
-                  std::int32_t(w.Slider2->maximum())};
+    o.doubleSize = c.Check2->isChecked() ? 1 : 0;
+    o.singleSheet = c.Check8->isChecked() ? 1 : 0;
+    o.frontEdge = c.Check10->isChecked() ? 1 : 0;
+    o.replaceSides = c.Check3->isChecked() ? 1 : 0;
+    o.backEdge = !c.Check11 || c.Check11->isChecked() ? 1 : 0;
+    o.diskEdge = c.Check5->isChecked() ? 1 : 0;
+    o.diskMask = c.Check9->isChecked() ? 1 : 0;
+    in.sliders = {std::int32_t(c.Slider1->value()), std::int32_t(c.Slider2->value()),
+                  std::int32_t(c.Slider2->maximum())};
     const LabelDocument &d = Doc();
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
-        const FaceControls &fc = w.faces[size_t(f)];
+        const FaceControls &fc = face(f);
         fi.TextCount = d.TextCount[size_t(f)];
         fi.FlipV = d.FlipV[size_t(f)];
         fi.FlipH = d.FlipH[size_t(f)];
@@ -153,20 +151,20 @@ JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer)
         fi.holderHasImage = !fc.holder->surface().image().isNull();
         fi.workHasImage = !fc.work->surface().image().isNull();
     }
-    in.leftSpineHasImage = !w.Picture26->surface().image().isNull();
-    in.rightSpineHasImage = !w.Picture7->surface().image().isNull();
+    in.leftSpineHasImage = !c.Picture26->surface().image().isNull();
+    in.rightSpineHasImage = !c.Picture7->surface().image().isNull();
     QPrinter &pr = const_cast<QPrinter &>(printer);
     in.printer = printerMetrics(pr);
     return in;
 }
 
-SheetContent contentFrom(Form2 &w, double planScale)
+SheetContent SheetController::contentFrom(double planScale) const
 {
-    SheetContent c;
+    SheetContent out;
     const LabelDocument &d = Doc();
-    const int mask = w.Check9->isChecked() ? 1 : 0;
+    const int mask = c.Check9->isChecked() ? 1 : 0;
     for (int f = 0; f < FaceCount; ++f) {
-        const FaceControls &fc = w.faces[size_t(f)];
+        const FaceControls &fc = face(f);
         FaceScene s = SceneOfFace(*fc.work, *fc.source, d.Texts[size_t(f)], f, d.FlipV[size_t(f)],
                                   d.FlipH[size_t(f)], mask);
         // On paper the face fills its whole piece, one twip to the twip, and
@@ -175,50 +173,50 @@ SheetContent contentFrom(Form2 &w, double planScale)
         s.circleInset = 0.0;
         s.edgePenTwips = 4.8;
         s.maxPicturePixelsPerTwip = PrintPicturePixelsPerTwip;
-        c.faces[size_t(f)] = s;
+        out.faces[size_t(f)] = s;
         // The picture as loaded keeps its transparency (the holder's copy is
         // laid on white); after quarter turns only the holder has it unturned.
-        c.originals[size_t(f)] = d.RotCount[size_t(f)] == 0 && fc.source->hasPicture()
+        out.originals[size_t(f)] = d.RotCount[size_t(f)] == 0 && fc.source->hasPicture()
                                      ? fc.source->picture()
                                      : fc.holder->surface().image();
     }
-    const DrawSurface &right = w.Picture7->surface();
-    c.rightSpine.text = w.Text1->text();
-    c.rightSpine.font = right.Font;
-    c.rightSpine.foreColor = right.ForeColor;
-    c.rightSpine.backColor = right.BackColor;
-    c.leftSpine = c.rightSpine;
-    c.leftSpine.text = w.Text2->text();
-    c.planScale = planScale;
-    return c;
+    const DrawSurface &right = c.Picture7->surface();
+    out.rightSpine.text = c.Text1->text();
+    out.rightSpine.font = right.Font;
+    out.rightSpine.foreColor = right.ForeColor;
+    out.rightSpine.backColor = right.BackColor;
+    out.leftSpine = out.rightSpine;
+    out.leftSpine.text = c.Text2->text();
+    out.planScale = planScale;
+    return out;
 }
 
-void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit, double planScale)
+void SheetController::paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale) const
 {
-    paintSheet(p, plan, contentFrom(w, planScale), pixelsPerUnit);
+    paintSheet(p, plan, contentFrom(planScale), pixelsPerUnit);
 }
 
 const SheetPlan &lastPlan() { return storedPlan(); }
 
-bool runJob(Form2 &w, Tab tab, JobKind kind)
+bool SheetController::runJob(Tab tab, JobKind kind)
 {
     QPrinter &pr = AppPrinter();
     if (tab == Tab::Back)
-        w.PrintSide();
-    SheetJob job(inputsFrom(w, tab, kind, pr));
-    show(job.start(), &w);
+        PrintSide();
+    SheetJob job(inputsFrom(tab, kind, pr));
+    show(job.start(), c.owner);
     if (job.stage() != Stage::Ended)
         pr.setPageOrientation(qtOrientation(job.orientation()));
     if (kind == JobKind::Print) {
         if (job.stage() != Stage::AwaitPrinterDialog)
             return false;
-        const bool ok = printerDialog(w);
+        const bool ok = printerDialog();
         PrinterDialogResult result;
         result.cancelled = !ok;
         result.printer = printerMetrics(pr);
-        const std::optional<int> answer = show(job.afterPrinterDialog(result), &w);
+        const std::optional<int> answer = show(job.afterPrinterDialog(result), c.owner);
         if (job.stage() == Stage::AwaitOrientationAnswer)
-            show(job.answerOrientation(answer.value_or(seam::vbCancel)), &w);
+            show(job.answerOrientation(answer.value_or(seam::vbCancel)), c.owner);
         if (job.stage() != Stage::Ready)
             return false;
         pr.setPageOrientation(qtOrientation(job.orientation()));
@@ -228,7 +226,7 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         QPainter p;
         if (!p.begin(&pr)) {
             seam::MsgBox(QStringLiteral("The printer could not be started."),
-                         seam::vbOKOnly | seam::vbExclamation, QStringLiteral("Printer Error"), &w);
+                         seam::vbOKOnly | seam::vbExclamation, QStringLiteral("Printer Error"), c.owner);
             return false;
         }
         // Qt 6.4: without a render hint a scaled 1.0 pen comes out as a hairline.
@@ -236,10 +234,10 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         // Pictures go into the page as they are, not re-encoded as JPEG.
         p.setRenderHint(QPainter::LosslessImageRendering);
         const double ppu = pr.resolution() / (plan.unit == LabelUnit::Inch ? 1.0 : MmPerInch);
-        paintPlan(p, plan, w, ppu, 1.0);
+        paintPlan(p, plan, ppu, 1.0);
         p.end();
         if (plan.printSideAfter)
-            w.PrintSide();
+            PrintSide();
         return true;
     }
     if (job.stage() != Stage::Ready)
@@ -256,11 +254,11 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         QPainter p(&page);
         p.setRenderHint(QPainter::Antialiasing, false);
         const double ppu = twipsPerUnit / preview->Picture1->surface().twipsPerPixel();
-        paintPlan(p, plan, w, ppu, 1.0 / PreviewScale);
+        paintPlan(p, plan, ppu, 1.0 / PreviewScale);
     }
     preview->Picture1->update();
     if (plan.restoreSpineViews) {
-        for (PictureBox *v : {w.Picture5, w.Picture6}) {
+        for (PictureBox *v : {c.Picture5, c.Picture6}) {
             v->setBackColor(menuColour());
             v->surface().Cls();
             v->surface().flush();
@@ -268,35 +266,31 @@ bool runJob(Form2 &w, Tab tab, JobKind kind)
         }
     }
     if (plan.printSideAfter)
-        w.PrintSide();
+        PrintSide();
     preview->showModalPreview();
     return true;
 }
 
-void InstallSpinesAndPrinting(Form2 &w)
+void SheetController::install()
 {
-    Form2 *f = &w;
-    QObject::connect(w.Check3, &QCheckBox::stateChanged, f, [f] { f->Check3_Click(); });
-    QObject::connect(w.Text1, &QLineEdit::textChanged, f, [f] { f->Text1_Change(); });
-    QObject::connect(w.Text2, &QLineEdit::textChanged, f, [f] { f->Text2_Change(); });
-    QObject::connect(w.Command7, &QPushButton::clicked, f, [f] { f->Command7_Click(); });
-    QObject::connect(w.Command8, &QPushButton::clicked, f, [f] { f->Command8_Click(); });
-    QObject::connect(w.Command2, &QPushButton::clicked, f, [f] { f->Command2_Click(); });
-    QObject::connect(w.Slider1, &QSlider::valueChanged, f, [f] { f->Slider1_Change(); });
-    QObject::connect(w.Slider2, &QSlider::valueChanged, f, [f] { f->Slider2_Change(); });
-    QObject::connect(w.Command1, &QPushButton::clicked, f, [f] { f->Command1_Click(); });
-    QObject::connect(w.Command11, &QPushButton::clicked, f, [f] { f->Command11_Click(); });
-    QObject::connect(w.Command6, &QPushButton::clicked, f, [f] { f->Command6_Click(); });
-    QObject::connect(w.Command10, &QPushButton::clicked, f, [f] { f->Command10_Click(); });
-    QObject::connect(w.Command21, &QPushButton::clicked, f, [f] { f->Command21_Click(); });
-    QObject::connect(w.Command20, &QPushButton::clicked, f, [f] { f->Command20_Click(); });
+    QObject *ctx = c.owner;
+    QObject::connect(c.Check3, &QCheckBox::stateChanged, ctx, [this] { Check3_Click(); });
+    QObject::connect(c.Text1, &QLineEdit::textChanged, ctx, [this] { Text1_Change(); });
+    QObject::connect(c.Text2, &QLineEdit::textChanged, ctx, [this] { Text2_Change(); });
+    QObject::connect(c.Command7, &QPushButton::clicked, ctx, [this] { Command7_Click(); });
+    QObject::connect(c.Command8, &QPushButton::clicked, ctx, [this] { Command8_Click(); });
+    QObject::connect(c.Command2, &QPushButton::clicked, ctx, [this] { Command2_Click(); });
+    QObject::connect(c.Slider1, &QSlider::valueChanged, ctx, [this] { Slider1_Change(); });
+    QObject::connect(c.Slider2, &QSlider::valueChanged, ctx, [this] { Slider2_Change(); });
+    const auto job = [this](QPushButton *b, Tab tab, JobKind kind) {
+        QObject::connect(b, &QPushButton::clicked, c.owner, [this, tab, kind] { runJob(tab, kind); });
+    };
+    job(c.Command1, Tab::Front, JobKind::Print);
+    job(c.Command11, Tab::Front, JobKind::Preview);
+    job(c.Command6, Tab::Back, JobKind::Print);
+    job(c.Command10, Tab::Back, JobKind::Preview);
+    job(c.Command21, Tab::Disk, JobKind::Print);
+    job(c.Command20, Tab::Disk, JobKind::Preview);
 }
 
 } // namespace printing
-
-void Form2::Command1_Click() { printing::runJob(*this, printing::Tab::Front, printing::JobKind::Print); }
-void Form2::Command11_Click() { printing::runJob(*this, printing::Tab::Front, printing::JobKind::Preview); }
-void Form2::Command6_Click() { printing::runJob(*this, printing::Tab::Back, printing::JobKind::Print); }
-void Form2::Command10_Click() { printing::runJob(*this, printing::Tab::Back, printing::JobKind::Preview); }
-void Form2::Command21_Click() { printing::runJob(*this, printing::Tab::Disk, printing::JobKind::Print); }
-void Form2::Command20_Click() { printing::runJob(*this, printing::Tab::Disk, printing::JobKind::Preview); }

@@ -1,55 +1,109 @@
 #pragma once
-// The widget side of the sheet jobs: reads the main window's controls into the
-// sheet planner, runs the printer dialog through the main window's CdlgEx and
-// the questions through the dialog seam, and paints the planned sheet onto the printer or the preview page.
+// The sheets of the Front, Back and Disk tabs on the printer and in the
+// preview, and the Back tab's spine group and cut sliders. The controller
+// holds the main window's controls that it reads and writes (SheetControls)
+// and knows nothing else of the window: the window makes it and forwards its
+// handlers to it.
 
+#include "document/FaceWidgets.h"
 #include "printing/SheetPainter.h"
 #include "printing/SheetPlan.h"
 
 #include <QImage>
-#include <functional>
+#include <array>
 #include <optional>
 
-class Form2;
+class CdlgEx;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QPainter;
 class QPrinter;
+class QPushButton;
+class QSlider;
 
 // The program's one printer; it keeps its settings between jobs.
-#include "dialogs/AppPrinter.h" // the one printer of the program
+#include "dialogs/AppPrinter.h"
 
 namespace printing {
-
-// Connects the spine, cut-slider, print and preview controls of the main window.
-void InstallSpinesAndPrinting(Form2 &w);
 
 // The seventeen values of the label setup as the jobs read them.
 SheetGeometry currentGeometry();
 // Tests and tools may put a geometry of their own in place of the label setup's.
 void setGeometryOverride(std::optional<SheetGeometry> g);
 
-// The printer dialog of a print job, through the main window's dialog object
-// `cdlg`: sets CancelError and clears flags on it (both stay so for the main
-// window's next dialog), raises DialogOpen around the dialog, and returns false
-// when the dialog was cancelled. On OK the chosen printer, copies, duplex and
-// orientation are on AppPrinter().
-bool printerDialog(Form2 &w);
-
-// Reads the job inputs of one tab from the main window and the current printer.
-JobInputs inputsFrom(Form2 &w, Tab tab, JobKind kind, const QPrinter &printer);
-
-// What the sheet's pieces are drawn from, read from the main window and the
-// document; `planScale` is the plan's lengths over the real ones.
-SheetContent contentFrom(Form2 &w, double planScale = 1.0);
-
-// Paints the plan on an open painter whose device has `pixelsPerUnit` device
-// pixels per label unit, with the origin at the page's top left corner.
-void paintPlan(QPainter &p, const SheetPlan &plan, Form2 &w, double pixelsPerUnit, double planScale = 1.0);
-
-// Runs a whole print or preview job of one tab. Returns true when a page was
-// printed (print) or the preview was shown (preview).
-bool runJob(Form2 &w, Tab tab, JobKind kind);
-
 // The plan of the last job that reached drawing (tests read it).
 const SheetPlan &lastPlan();
+
+// The main window's controls that the sheets and the spine group use, by
+// their names on the window.
+struct SheetControls {
+    QWidget *owner = nullptr;                // the main window: owner of messages and dialogs
+    CdlgEx *cdlg = nullptr;                  // the main window's dialog object
+    const std::array<FaceControls, 4> *faces = nullptr;
+    QCheckBox *Check2 = nullptr;             // Double size
+    QCheckBox *Check8 = nullptr;             // Single sheet
+    QCheckBox *Check10 = nullptr;            // Front: Enable Edge
+    QCheckBox *Check3 = nullptr;             // Replace Sides
+    QCheckBox *Check11 = nullptr;            // Back: Enable Edge
+    QCheckBox *Check12 = nullptr;            // Link of the spine texts
+    QCheckBox *Check5 = nullptr;             // Disk: Enable Edge
+    QCheckBox *Check9 = nullptr;             // Use Disk Mask
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr;   // right and left spine texts
+    QLabel *Label3 = nullptr, *Label5 = nullptr;    // their labels
+    QWidget *Frame3 = nullptr;               // the side-text group
+    QPushButton *Command7 = nullptr, *Command8 = nullptr, *Command2 = nullptr; // side font, side colour, cut preset
+    QPushButton *Command1 = nullptr, *Command11 = nullptr; // Front: print, preview
+    QPushButton *Command6 = nullptr, *Command10 = nullptr; // Back: print, preview
+    QPushButton *Command21 = nullptr, *Command20 = nullptr; // Disk: print, preview
+    PictureBox *Picture5 = nullptr, *Picture6 = nullptr;   // spine views (left, right)
+    PictureBox *Picture7 = nullptr, *Picture26 = nullptr;  // spine work pictures (right, left)
+    QSlider *Slider1 = nullptr, *Slider2 = nullptr;        // cut sliders
+    LineControl *Line1 = nullptr, *Line2 = nullptr;        // right and left cut lines
+};
+
+class SheetController {
+public:
+    explicit SheetController(SheetControls controls) : c(controls) {}
+
+    // Connects the spine, cut-slider, print and preview controls.
+    void install();
+
+    // The spine texts into the spine work pictures, shown in the spine views.
+    void PrintSide();
+    void Check3_Click();  // Replace Sides
+    void Text1_Change();
+    void Text2_Change();
+    void Command7_Click(); // side font
+    void Command8_Click(); // side colour
+    void Command2_Click(); // cut preset
+    void Slider1_Change();
+    void Slider2_Change();
+
+    // Runs a whole print or preview job of one tab. Returns true when a page
+    // was printed (print) or the preview was shown (preview).
+    bool runJob(Tab tab, JobKind kind);
+
+    // The printer dialog of a print job, through the main window's dialog
+    // object: sets CancelError and clears flags on it (both stay so for the
+    // window's next dialog), marks a dialog open around it, and returns false
+    // when it was cancelled. On OK the chosen printer, copies, duplex and
+    // orientation are on AppPrinter().
+    bool printerDialog();
+    // The job inputs of one tab from the controls and the current printer.
+    JobInputs inputsFrom(Tab tab, JobKind kind, const QPrinter &printer);
+    // What the sheet's pieces are drawn from; `planScale` is the plan's lengths
+    // over the real ones.
+    SheetContent contentFrom(double planScale = 1.0) const;
+    // Paints the plan on an open painter whose device has `pixelsPerUnit`
+    // device pixels per label unit, the origin at the page's top left corner.
+    void paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale = 1.0) const;
+
+    const SheetControls &controls() const { return c; }
+
+private:
+    const FaceControls &face(int f) const { return (*c.faces)[size_t(f)]; }
+    SheetControls c;
+};
 
 } // namespace printing

@@ -1,9 +1,16 @@
 // The spine texts of the back insert and the two cut sliders of the back view.
 
-#include "app/Form2.h"
-#include "dialogs/CdlgEx.h"
 #include "printing/PrintJob.h"
+
+#include "dialogs/CdlgEx.h"
 #include "document/FaceRenderer.h"
+#include "document/LabelDocument.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -63,166 +70,170 @@ void drawSpineText(PictureBox &pb, const QString &text)
 
 } // namespace
 
-void Form2::PrintSide()
+namespace printing {
+
+void SheetController::PrintSide()
 {
-    DrawSurface &right = Picture7->surface();
-    DrawSurface &left = Picture26->surface();
+    DrawSurface &right = c.Picture7->surface();
+    DrawSurface &left = c.Picture26->surface();
     // The left spine takes the look of the right one.
     left.Font = right.Font;
     left.ForeColor = right.ForeColor;
     left.BackColor = right.BackColor;
-    drawSpineText(*Picture7, Text1->text());
-    drawSpineText(*Picture26, Text2->text());
+    drawSpineText(*c.Picture7, c.Text1->text());
+    drawSpineText(*c.Picture26, c.Text2->text());
     right.flush();
     left.flush();
 
-    DrawSurface &rv = Picture6->surface();
+    DrawSurface &rv = c.Picture6->surface();
     rv.Cls();
     rv.PaintPicture(right.image(), 0, 0, rv.ScaleWidth(), rv.ScaleHeight());
     rv.flush();
-    DrawSurface &lv = Picture5->surface();
+    DrawSurface &lv = c.Picture5->surface();
     lv.Cls();
     // Turned by 180 degrees: the left spine reads upwards.
     lv.PaintPicture(left.image(), lv.ScaleWidth(), lv.ScaleHeight(), -lv.ScaleWidth(), -lv.ScaleHeight());
     lv.flush();
-    Picture5->update();
-    Picture6->update();
+    c.Picture5->update();
+    c.Picture6->update();
 }
 
-void Form2::Text1_Change()
+void SheetController::Text1_Change()
 {
-    if (Check12->isChecked() && Text2->text() != Text1->text())
-        Text2->setText(Text1->text()); // runs Text2_Change, which draws
+    if (c.Check12->isChecked() && c.Text2->text() != c.Text1->text())
+        c.Text2->setText(c.Text1->text()); // runs Text2_Change, which draws
     else
         PrintSide();
 }
 
-void Form2::Text2_Change()
+void SheetController::Text2_Change()
 {
-    if (Check12->isChecked() && Text1->text() != Text2->text())
-        Text1->setText(Text2->text());
+    if (c.Check12->isChecked() && c.Text1->text() != c.Text2->text())
+        c.Text1->setText(c.Text2->text());
     else
         PrintSide();
 }
 
-void Form2::Check3_Click()
+void SheetController::Check3_Click()
 {
-    const bool on = Check3->isChecked();
+    const bool on = c.Check3->isChecked();
     if (on) {
-        Slider1->setEnabled(true);
-        Slider2->setEnabled(true);
-        for (QWidget *c : std::initializer_list<QWidget *>{Text1, Text2, Command2, Command7, Command8, Frame3})
-            c->setEnabled(true);
-        setBaseColour(Text1, windowColour());
-        setBaseColour(Text2, windowColour());
-        for (QWidget *l : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label5)})
+        c.Slider1->setEnabled(true);
+        c.Slider2->setEnabled(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{c.Text1, c.Text2, c.Command2, c.Command7, c.Command8, c.Frame3})
+            w->setEnabled(true);
+        setBaseColour(c.Text1, windowColour());
+        setBaseColour(c.Text2, windowColour());
+        for (QWidget *l : {static_cast<QWidget *>(c.Label3), static_cast<QWidget *>(c.Label5)})
             setTextColour(l, buttonTextColour());
         for (const char *name : {"Line4", "Line5", "Line6"})
-            if (QWidget *line = findChild<QWidget *>(QLatin1String(name)))
+            if (QWidget *line = c.owner->findChild<QWidget *>(QLatin1String(name)))
                 setTextColour(line, buttonTextColour());
-        Picture5->setBackColor(0xFFFFFF);
-        Picture6->setBackColor(0xFFFFFF);
-        Check12->setEnabled(true);
+        c.Picture5->setBackColor(0xFFFFFF);
+        c.Picture6->setBackColor(0xFFFFFF);
+        c.Check12->setEnabled(true);
         PrintSide();
         return;
     }
     for (const char *name : {"Line4", "Line5", "Line6"})
-        if (QWidget *line = findChild<QWidget *>(QLatin1String(name)))
+        if (QWidget *line = c.owner->findChild<QWidget *>(QLatin1String(name)))
             setTextColour(line, greyTextColour());
-    Slider1->setValue(0);
-    Slider2->setValue(Slider2->maximum());
-    Slider1->setEnabled(false);
-    Slider2->setEnabled(false);
-    for (QWidget *c : std::initializer_list<QWidget *>{Text1, Text2, Command2, Command7, Command8, Frame3})
-        c->setEnabled(false);
-    setBaseColour(Text1, menuColour());
-    setBaseColour(Text2, menuColour());
-    for (PictureBox *v : {Picture5, Picture6}) {
+    c.Slider1->setValue(0);
+    c.Slider2->setValue(c.Slider2->maximum());
+    c.Slider1->setEnabled(false);
+    c.Slider2->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{c.Text1, c.Text2, c.Command2, c.Command7, c.Command8, c.Frame3})
+        w->setEnabled(false);
+    setBaseColour(c.Text1, menuColour());
+    setBaseColour(c.Text2, menuColour());
+    for (PictureBox *v : {c.Picture5, c.Picture6}) {
         v->setBackColor(menuColour());
         v->surface().Cls();
         v->surface().flush();
         v->update();
     }
-    Check12->setEnabled(false);
-    setTextColour(Label3, greyTextColour());
-    setTextColour(Label5, greyTextColour());
+    c.Check12->setEnabled(false);
+    setTextColour(c.Label3, greyTextColour());
+    setTextColour(c.Label5, greyTextColour());
 }
 
-void Form2::Command7_Click()
+void SheetController::Command7_Click()
 {
-    DrawSurface &s = Picture7->surface();
-    CdlgEx &c = *cdlg;
-    c.hOwner = this;
-    c.flags = 257;
-    c.FontName = s.Font.family();
+    DrawSurface &s = c.Picture7->surface();
+    CdlgEx &dlg = *c.cdlg;
+    dlg.hOwner = c.owner;
+    dlg.flags = 257;
+    dlg.FontName = s.Font.family();
     // The dialog works in whole points.
-    c.FontSize = int(std::nearbyint(s.Font.pointSizeF()));
-    c.Bold = s.Font.bold();
-    c.Italic = s.Font.italic();
-    c.StrikeThru = s.Font.strikeOut();
-    c.Underline = s.Font.underline();
-    c.RGBResult = s.ForeColor;
+    dlg.FontSize = int(std::nearbyint(s.Font.pointSizeF()));
+    dlg.Bold = s.Font.bold();
+    dlg.Italic = s.Font.italic();
+    dlg.StrikeThru = s.Font.strikeOut();
+    dlg.Underline = s.Font.underline();
+    dlg.RGBResult = s.ForeColor;
     Doc().DialogOpen = true;
-    c.setAction(4); // font dialog
+    dlg.setAction(4); // font dialog
     Doc().DialogOpen = false;
     // A cancelled dialog leaves the preset in place, so this writes back the
     // font as it was, in whole points.
-    if (!c.FontName.isEmpty()) {
+    if (!dlg.FontName.isEmpty()) {
         QFont f = s.Font;
-        f.setFamily(c.FontName);
-        if (c.FontSize >= 1)
-            f.setPointSize(c.FontSize);
-        f.setBold(c.Bold);
-        f.setStrikeOut(c.StrikeThru);
-        f.setUnderline(c.Underline);
-        f.setItalic(c.Italic);
+        f.setFamily(dlg.FontName);
+        if (dlg.FontSize >= 1)
+            f.setPointSize(dlg.FontSize);
+        f.setBold(dlg.Bold);
+        f.setStrikeOut(dlg.StrikeThru);
+        f.setUnderline(dlg.Underline);
+        f.setItalic(dlg.Italic);
         s.Font = f;
-        s.ForeColor = c.RGBResult;
+        s.ForeColor = dlg.RGBResult;
     }
     PrintSide();
 }
 
-void Form2::Command8_Click()
+void SheetController::Command8_Click()
 {
-    DrawSurface &s = Picture7->surface();
-    CdlgEx &c = *cdlg;
-    c.hOwner = this;
-    c.flags = 3;
-    c.RGBResult = s.BackColor;
+    DrawSurface &s = c.Picture7->surface();
+    CdlgEx &dlg = *c.cdlg;
+    dlg.hOwner = c.owner;
+    dlg.flags = 3;
+    dlg.RGBResult = s.BackColor;
     Doc().DialogOpen = true;
-    c.setAction(3); // colour dialog
+    dlg.setAction(3); // colour dialog
     Doc().DialogOpen = false;
-    s.BackColor = c.RGBResult;
+    s.BackColor = dlg.RGBResult;
     PrintSide();
 }
 
-void Form2::Command2_Click()
+void SheetController::Command2_Click()
 {
-    Slider1->setValue(450);
-    Slider2->setValue(Slider2->maximum() - 450);
+    c.Slider1->setValue(450);
+    c.Slider2->setValue(c.Slider2->maximum() - 450);
 }
 
-void Form2::Slider1_Change()
+void SheetController::Slider1_Change()
 {
-    const std::int32_t v = Slider1->value();
+    const std::int32_t v = c.Slider1->value();
     if (v > 0) {
-        Line2->X1 = Line2->X2 = v;
-        Line2->relayout();
-        Line2->show();
+        c.Line2->X1 = c.Line2->X2 = v;
+        c.Line2->relayout();
+        c.Line2->show();
     } else {
-        Line2->hide();
+        c.Line2->hide();
     }
 }
 
-void Form2::Slider2_Change()
+void SheetController::Slider2_Change()
 {
-    const std::int32_t v = Slider2->value();
-    const std::int32_t m = Slider2->maximum();
+    const std::int32_t v = c.Slider2->value();
+    const std::int32_t m = c.Slider2->maximum();
     if (v < m) {
-        Line1->X1 = Line1->X2 = faces[FaceBack].view->Width() - (m - v);
-        Line1->relayout();
-        Line1->show();
+        c.Line1->X1 = c.Line1->X2 = face(FaceBack).view->Width() - (m - v);
+        c.Line1->relayout();
+        c.Line1->show();
     } else {
-        Line1->hide();
+        c.Line1->hide();
     }
 }
+
+} // namespace printing

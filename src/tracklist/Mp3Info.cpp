@@ -104,15 +104,16 @@ private:
     }
 
     struct Block {
+        Block(bool atEnd, qint64 size) : atEnd(atEnd), size(size) {}
+        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
         bool atEnd;
         qint64 size;
-        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
         bool loaded = false;
         QByteArray bytes;
     };
     QFile file;
     qint64 length = -1;
-    Block blocks[2] = {{false, 32 * 1024, false, {}}, {true, 4 * 1024, false, {}}};
+    Block blocks[2] = {Block(false, 32 * 1024), Block(true, 4 * 1024)};
 };
 
 constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
@@ -542,18 +543,21 @@ qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &firs
 // Whether the audio from the frame `first` at `pos` to `end` is of one bit
 // rate, judged from a sample: the first kFirstRun frames, and kSpotRun frames
 // at a quarter, half and three quarters of the way. A place where no frame
-// can be found says nothing either way.
+// can be found says nothing either way. False for audio shorter than twice
+// kFirstRun frames, which is counted.
 // `window` holds the audio from `windowStart` on, as far as it was read.
 bool oneBitRate(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
                 const FrameHeader &first)
 {
+    // A short file is counted instead: that costs no more than a sample, and
+    // leaves no frame unseen.
+    const qint64 span = end - pos;
+    if (span <= qint64(kFirstRun) * first.length * 2)
+        return false;
     AudioCursor cur(src, pos, end, 4 * 1024, false);
     cur.seed(window, windowStart);
     if (!runOfOneRate(cur, pos, end, first, kFirstRun))
         return false;
-    const qint64 span = end - pos;
-    if (span <= qint64(kFirstRun) * first.length * 2)
-        return true; // the first run saw most of the file: count instead of guessing
     for (int k = 1; k <= kSpots; ++k) {
         const qint64 at = resync(cur, pos + span * k / (kSpots + 1), end, first);
         if (at >= 0 && !runOfOneRate(cur, at, end, first, kSpotRun))

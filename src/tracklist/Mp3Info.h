@@ -16,7 +16,7 @@
 //  - the audio bytes at the first frame's bit rate, when the file is of one
 //    bit rate: the first 32 frames and 8 frames at each of three places
 //    (a quarter, half and three quarters into the audio) all have the first
-//    frame's bit rate;
+//    frame's bit rate (audio shorter than 64 such frames is counted);
 //  - otherwise the frames counted by walking the frame headers from the first
 //    frame to the end of the audio (an ID3v1 tag, the end of the file, a frame
 //    cut short or a byte where no frame of the same format starts).

@@ -123,7 +123,7 @@ private slots:
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
         w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
-        InstallSpinesAndPrinting(*w);
+        w->sheets->install();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setMaximum(max);
         w->Slider2->setMaximum(max);

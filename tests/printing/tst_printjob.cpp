@@ -148,7 +148,7 @@ private slots:
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
         w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
-        InstallSpinesAndPrinting(*w);
+        w->sheets->install();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setMaximum(max);
         w->Slider2->setMaximum(max);
@@ -268,7 +268,7 @@ private slots:
         w->Check3->setChecked(true);
         w->Text1->setText(QStringLiteral("TTTT"));
         fillFaces(false);
-        JobInputs in = inputsFrom(*w, Tab::Back, JobKind::Preview, AppPrinter());
+        JobInputs in = w->sheets->inputsFrom(Tab::Back, JobKind::Preview, AppPrinter());
         SheetJob job(in);
         job.start();
         QCOMPARE(job.stage(), Stage::Ready);
@@ -276,7 +276,7 @@ private slots:
         page.fill(Qt::white);
         {
             QPainter p(&page);
-            paintPlan(p, job.plan(), *w, 10.0);
+            w->sheets->paintPlan(p, job.plan(), 10.0);
         }
         const Piece *left = nullptr, *right = nullptr;
         for (const Piece &pc : job.plan().pieces) {
