@@ -3,14 +3,25 @@
 // build: write_new_template <output path>. Everything the start-up touches
 // (settings, file-type registration, temporary and program folders) is kept
 // inside a private folder that is removed afterwards.
+//
+// The template is the same file, byte for byte, on every machine that builds
+// it: the window starts from a fixed reference state instead of this machine's.
+// No scanner library is asked (the scanner buttons are stored disabled; opening
+// a project sets them from the machine it runs on), the fonts are the names the
+// program asks for (the application font is pinned, nothing is resolved against
+// the installed fonts), and the archive carries a fixed date, user, number
+// format and entry time.
 
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "document/LabelDocument.h"
 #include "document/SharedProcs.h"
+#include "project/ProjectMembers.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -20,8 +31,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <New.sta to write>\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The same platform, formats and scaling whatever the building session has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char *v : {"QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+                          "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING"})
+        qunsetenv(v);
+    qputenv("LC_ALL", "C");
+    qputenv("TZ", "UTC");
 
     QTemporaryDir sandbox;
     if (!sandbox.isValid()) {
@@ -40,6 +56,11 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    QLocale::setDefault(QLocale::c());
+    // Controls without a font of their own carry the program's picture-box font.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmarsh"));
     QCoreApplication::setApplicationName(QStringLiteral("Sleevewright"));
     const QString out = QFile::decodeName(argv[1]);
@@ -51,8 +72,9 @@ int main(int argc, char **argv)
     {
         Form2 w;
         InstallSubsystems(w);
+        w.twainAvailable = [] { return false; };
         if (w.Form_Load(QString()))
-            ok = w.WriteProjectArchive(out, &why);
+            ok = w.WriteProjectArchive(out, project::referenceSaveStamp(), &why);
         else
             why = QStringLiteral("the start-up failed");
     }

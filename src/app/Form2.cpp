@@ -492,9 +492,7 @@ bool Form2::Form_Load(const QString &commandLine)
     else
         applyBuiltInSizes();
     // 12. Scanner.
-    const bool twain = twainAvailable && twainAvailable();
-    for (QPushButton *b : {Command13, faces[0].acquire, faces[1].acquire, faces[2].acquire, faces[3].acquire})
-        b->setEnabled(twain);
+    ApplyScannerAvailability();
     // 13. Splash.
     m_commandLine = !commandLine.isEmpty();
     if (showSplash)

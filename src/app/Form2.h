@@ -24,6 +24,9 @@
 
 class frmSplash;
 class CdlgEx;
+namespace project {
+struct SaveStamp;
+}
 
 class Form2 : public QWidget {
     Q_OBJECT
@@ -152,6 +155,11 @@ public:
     // picture into their face. InstallScanning connects them and sets
     // twainAvailable.
     void InstallScanning();
+    // Enables Select Twain Source and the Acquire buttons when this machine
+    // has the scanner library (twainAvailable), except the front inner's and
+    // the front's while Double size / Single sheet covers them. Start-up and
+    // every project opening run it, whatever the project stored.
+    void ApplyScannerAvailability();
     void Command13_Click();
     // Returns whether the face took a scanned picture.
     bool AcquireFace(int face);
@@ -287,6 +295,8 @@ public:
     // Writes the current design as a project archive (no dialog, no message,
     // no caption change). The previous file at `path` survives a failure.
     bool WriteProjectArchive(const QString &path, QString *error = nullptr);
+    // The same with the date, user, formats and entry times of `stamp`.
+    bool WriteProjectArchive(const QString &path, const project::SaveStamp &stamp, QString *error = nullptr);
     // Opens a project archive: reads and checks it completely before anything
     // of the current design changes. Shows "Project opening error!" on failure.
     bool OpenProjectArchive(const QString &path, const QString &title);

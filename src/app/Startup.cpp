@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/Form2.h"
+#include "app/Registry.h"
+#include "editing/Twain.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/PrintJob.h"
 #include "setup/FaceSizes.h"
@@ -31,6 +33,10 @@ public:
 private:
     Form2 &m_w;
 };
+QString scannerSettingPath(const QString &key)
+{
+    return QStringLiteral("Software\\Quillmarsh\\Sleevewright\\") + key;
+}
 } // namespace
 
 void InstallSubsystems(Form2 &w)
@@ -39,6 +45,9 @@ void InstallSubsystems(Form2 &w)
     w.InstallFacePictures();
     w.InstallFaceOptions();
     w.InstallScanning();
+    // The scan dialog remembers its choices per device in the program's settings.
+    twain::setSettingsStore({[](const QString &key) { return GetRegValue(scannerSettingPath(key), QString()); },
+                             [](const QString &key, const QString &value) { SetRegValue(scannerSettingPath(key), value); }});
 
     // Text objects.
     void InstallTextEditor(Form2 &); // editing/TextEditor.h

@@ -8,6 +8,7 @@
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
 #include "project/FileUtil.h"
+#include "setup/FaceSizes.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -44,6 +45,16 @@ void Form2::InstallScanning()
         connect(faces[f].acquire, &QPushButton::clicked, this, [this, f] { AcquireFace(f); });
 }
 
+void Form2::ApplyScannerAvailability()
+{
+    const bool twain = twainAvailable && twainAvailable();
+    Command13->setEnabled(twain);
+    faces[FaceInner].acquire->setEnabled(twain && !DoubleSizeApplied);
+    faces[FaceFront].acquire->setEnabled(twain && !SingleSheetApplied);
+    faces[FaceBack].acquire->setEnabled(twain);
+    faces[FaceDisk].acquire->setEnabled(twain);
+}
+
 void Form2::Command13_Click()
 {
     TWAIN_SelectImageSource(this);
@@ -53,6 +64,8 @@ bool Form2::AcquireFace(int face)
 {
     if (face < 0 || face >= FaceCount)
         return false;
+    // The scan dialog offers the face's printed size as the scan area.
+    twain::setFaceArea(FaceSizeMm(face, DoubleSizeApplied));
     if (!TWAIN_AcquireToClipboard(this, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.

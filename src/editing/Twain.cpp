@@ -4,47 +4,45 @@
 #include "editing/Twain.h"
 
 #include "dialogs/DialogSeam.h"
+#include "editing/ScanDialog.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace twain {
 namespace {
 
-// One SANE session at a time, whichever thread runs it.
+// One SANE session at a time, whichever thread runs it. Never destroyed: a
+// helper thread whose work was abandoned may still hold it at exit.
 std::mutex &saneMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 // sane_init ... sane_exit around one operation, so that every operation sees
 // the configuration as it is now.
 class SaneSession {
 public:
-    SaneSession() : m_lock(saneMutex())
-    {
-        SANE_Int version = 0;
-        m_status = sane_init(&version, nullptr);
-    }
+    SaneSession() : m_lock(saneMutex()) { init(); }
+    explicit SaneSession(std::unique_lock<std::mutex> &&lock) : m_lock(std::move(lock)) { init(); }
     ~SaneSession()
     {
         if (m_status == SANE_STATUS_GOOD)
@@ -54,7 +52,12 @@ public:
     SANE_Status status() const { return m_status; }
 
 private:
-    std::lock_guard<std::mutex> m_lock;
+    void init()
+    {
+        SANE_Int version = 0;
+        m_status = sane_init(&version, nullptr);
+    }
+    std::unique_lock<std::mutex> m_lock;
     SANE_Status m_status = SANE_STATUS_INVAL;
 };
 
@@ -66,6 +69,9 @@ struct State {
     QString selected, lastAcquired;
     ScanSettings settings;
     bool busy = false;
+    SettingsStore store;
+    QMap<QString, QString> memory; // the store of a run without one
+    QSizeF faceArea;
 };
 State &state()
 {
@@ -73,47 +79,17 @@ State &state()
     return s;
 }
 
-// Runs `fn` on a helper thread while the window keeps painting; user input
-// waits until it is done. Without an application, or off its thread, it runs
-// in place.
-template <class F> void runWaiting(F &&fn)
+void tell(const QString &text, int icon, QWidget *owner)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        fn();
-        return;
-    }
-    QEventLoop loop;
-    const bool cursor = qobject_cast<QGuiApplication *>(app) != nullptr;
-    if (cursor)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    std::thread worker([&] {
-        fn();
-        // Queued: runs inside exec() even when the work ends before exec() starts.
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (cursor)
-        QGuiApplication::restoreOverrideCursor();
-}
-
-bool italian() { return LangOffset() == kItalianOffset; }
-
-void tell(const QString &english, const QString &italianText, int icon, QWidget *owner)
-{
-    seam::MsgBox(italian() ? italianText : english, seam::vbOKOnly | icon, QString(), owner);
+    seam::MsgBox(text, seam::vbOKOnly | icon, QString(), owner);
 }
 
 void tellNoScanner(const QString &why, QWidget *owner)
 {
-    QString en = QStringLiteral("No scanner was found.");
-    QString it = QStringLiteral("Nessuno scanner trovato.");
-    if (!why.isEmpty()) {
-        en += QLatin1Char('\n') + why;
-        it += QLatin1Char('\n') + why;
-    }
-    tell(en, it, seam::vbExclamation, owner);
+    QString text = ResString(1184);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    tell(text, seam::vbExclamation, owner);
 }
 
 // ---- options
@@ -136,26 +112,69 @@ bool settable(const SANE_Option_Descriptor *d)
     return d && SANE_OPTION_IS_ACTIVE(d->cap) && SANE_OPTION_IS_SETTABLE(d->cap);
 }
 
+// A one-word number option (integer or fixed point), settable.
+const SANE_Option_Descriptor *numberOption(SANE_Handle h, const char *name, SANE_Int *index)
+{
+    const SANE_Option_Descriptor *d = findOption(h, name, index);
+    if (!settable(d) || d->size != SANE_Int(sizeof(SANE_Word)))
+        return nullptr;
+    return d->type == SANE_TYPE_FIXED || d->type == SANE_TYPE_INT ? d : nullptr;
+}
+
+double fromWord(const SANE_Option_Descriptor *d, SANE_Word w)
+{
+    return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+}
+
+SANE_Word toWord(const SANE_Option_Descriptor *d, double v)
+{
+    return d->type == SANE_TYPE_FIXED ? SANE_FIX(v) : SANE_Word(std::lround(v));
+}
+
+bool getNumber(SANE_Handle h, SANE_Int index, const SANE_Option_Descriptor *d, double *out)
+{
+    SANE_Word w = 0;
+    if (sane_control_option(h, index, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD)
+        return false;
+    *out = fromWord(d, w);
+    return true;
+}
+
+// The largest value a number option takes.
+bool maxOf(const SANE_Option_Descriptor *d, double *out)
+{
+    if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+        *out = fromWord(d, d->constraint.range->max);
+        return true;
+    }
+    if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list && d->constraint.word_list[0] > 0) {
+        double best = fromWord(d, d->constraint.word_list[1]);
+        for (SANE_Int k = 2; k <= d->constraint.word_list[0]; ++k)
+            best = std::max(best, fromWord(d, d->constraint.word_list[k]));
+        *out = best;
+        return true;
+    }
+    return false;
+}
+
 void setNumber(SANE_Handle h, const char *name, double value)
 {
     SANE_Int i = 0;
-    const SANE_Option_Descriptor *d = findOption(h, name, &i);
-    if (!settable(d) || d->size != SANE_Int(sizeof(SANE_Word)))
+    const SANE_Option_Descriptor *d = numberOption(h, name, &i);
+    if (!d)
         return;
-    const bool fixed = d->type == SANE_TYPE_FIXED;
-    if (!fixed && d->type != SANE_TYPE_INT)
-        return;
-    auto toWord = [fixed](double v) { return fixed ? SANE_FIX(v) : SANE_Word(std::lround(v)); };
-    auto fromWord = [fixed](SANE_Word w) { return fixed ? SANE_UNFIX(w) : double(w); };
-    SANE_Word w = toWord(value);
+    SANE_Word w = toWord(d, value);
     if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
-        w = std::clamp(w, d->constraint.range->min, d->constraint.range->max);
+        const SANE_Range *r = d->constraint.range;
+        w = std::clamp(w, r->min, r->max);
+        if (r->quant > 0)
+            w = std::clamp(SANE_Word(r->min + std::llround(double(w - r->min) / r->quant) * r->quant), r->min, r->max);
     } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
         // The listed value nearest to the wish.
         const SANE_Word *list = d->constraint.word_list;
         double best = -1;
         for (SANE_Int k = 1; k <= list[0]; ++k) {
-            const double diff = std::fabs(fromWord(list[k]) - value);
+            const double diff = std::fabs(fromWord(d, list[k]) - value);
             if (best < 0 || diff < best) {
                 best = diff;
                 w = list[k];
@@ -181,6 +200,43 @@ bool setText(SANE_Handle h, const char *name, const QString &value)
     return sane_control_option(h, i, SANE_ACTION_SET_VALUE, buf.data(), &info) == SANE_STATUS_GOOD;
 }
 
+// Sets an option from its text: a string as it is, a Boolean from "TRUE" /
+// "FALSE" (or 1 / 0), a number from its decimal text.
+bool setFromText(SANE_Handle h, const char *name, const QString &value)
+{
+    SANE_Int i = 0;
+    const SANE_Option_Descriptor *d = findOption(h, name, &i);
+    if (!settable(d))
+        return false;
+    if (d->type == SANE_TYPE_STRING)
+        return setText(h, name, value);
+    if (d->type == SANE_TYPE_BOOL && d->size == SANE_Int(sizeof(SANE_Word))) {
+        const QString v = value.trimmed().toUpper();
+        if (v != QLatin1String("TRUE") && v != QLatin1String("FALSE") && v != QLatin1String("1") && v != QLatin1String("0"))
+            return false;
+        SANE_Word w = (v == QLatin1String("TRUE") || v == QLatin1String("1")) ? SANE_TRUE : SANE_FALSE;
+        return sane_control_option(h, i, SANE_ACTION_SET_VALUE, &w, nullptr) == SANE_STATUS_GOOD;
+    }
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    setNumber(h, name, number);
+    return true;
+}
+
+QString getText(SANE_Handle h, const char *name)
+{
+    SANE_Int i = 0;
+    const SANE_Option_Descriptor *d = findOption(h, name, &i);
+    if (!d || !SANE_OPTION_IS_ACTIVE(d->cap) || d->type != SANE_TYPE_STRING || d->size <= 0)
+        return QString();
+    QByteArray buf(d->size + 1, '\0');
+    if (sane_control_option(h, i, SANE_ACTION_GET_VALUE, buf.data(), nullptr) != SANE_STATUS_GOOD)
+        return QString();
+    return QString::fromLocal8Bit(buf.constData());
+}
+
 // The scan modes the device offers.
 QStringList modesOf(SANE_Handle h)
 {
@@ -193,10 +249,54 @@ QStringList modesOf(SANE_Handle h)
     return r;
 }
 
+// The four corner options of the scan area, in millimetres and settable.
+struct AreaOptions {
+    SANE_Int index[4] = {0, 0, 0, 0};
+    const SANE_Option_Descriptor *d[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool ok = false;
+};
+AreaOptions areaOptions(SANE_Handle h)
+{
+    AreaOptions a;
+    const char *names[4] = {SANE_NAME_SCAN_TL_X, SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y};
+    for (int k = 0; k < 4; ++k) {
+        a.d[k] = numberOption(h, names[k], &a.index[k]);
+        if (!a.d[k] || a.d[k]->unit != SANE_UNIT_MM)
+            return a;
+    }
+    a.ok = true;
+    return a;
+}
+
+QSizeF bedOf(SANE_Handle h)
+{
+    const AreaOptions a = areaOptions(h);
+    double w = 0, hgt = 0;
+    if (!a.ok || !maxOf(a.d[2], &w) || !maxOf(a.d[3], &hgt) || w <= 0 || hgt <= 0)
+        return QSizeF();
+    return QSizeF(w, hgt);
+}
+
+void applyArea(SANE_Handle h, const QSizeF &mm)
+{
+    const AreaOptions a = areaOptions(h);
+    if (!a.ok)
+        return;
+    // The corner first, then the far corner, each clamped to what the device offers.
+    setNumber(h, SANE_NAME_SCAN_TL_X, 0);
+    setNumber(h, SANE_NAME_SCAN_TL_Y, 0);
+    setNumber(h, SANE_NAME_SCAN_BR_X, mm.width());
+    setNumber(h, SANE_NAME_SCAN_BR_Y, mm.height());
+}
+
 void applySettings(SANE_Handle h, const ScanSettings &s, unsigned mask)
 {
-    if (mask != 0) {
-        const QStringList modes = modesOf(h);
+    for (auto it = s.textOptions.cbegin(); it != s.textOptions.cend(); ++it)
+        setFromText(h, it.key().toLatin1().constData(), it.value());
+    const QStringList modes = modesOf(h);
+    if (!s.mode.isEmpty() && modes.contains(s.mode)) {
+        setText(h, SANE_NAME_SCAN_MODE, s.mode);
+    } else if (mask != 0) {
         const struct {
             unsigned bit;
             const char *mode;
@@ -215,10 +315,16 @@ void applySettings(SANE_Handle h, const ScanSettings &s, unsigned mask)
             }
         }
     }
-    for (auto it = s.textOptions.cbegin(); it != s.textOptions.cend(); ++it)
-        setText(h, it.key().toLatin1().constData(), it.value());
     if (s.resolutionDpi > 0)
         setNumber(h, SANE_NAME_SCAN_RESOLUTION, s.resolutionDpi);
+    // The area last: a mode or resolution change may change its limits.
+    if (!s.areaMm.isEmpty())
+        applyArea(h, s.areaMm);
+    else if (s.wholeBed) {
+        const QSizeF bed = bedOf(h);
+        if (!bed.isEmpty())
+            applyArea(h, bed);
+    }
 }
 
 // ---- picture assembly
@@ -298,9 +404,147 @@ bool listDevices(QList<Device> &out, QString *error)
 
 void setScanSettings(const ScanSettings &s) { state().settings = s; }
 ScanSettings scanSettings() { return state().settings; }
-QString selectedSource() { return state().selected; }
-void setSelectedSource(const QString &deviceName) { state().selected = deviceName; }
+
+void setSettingsStore(SettingsStore store) { state().store = std::move(store); }
+
+QString rememberedValue(const QString &key, const QString &fallback)
+{
+    const State &st = state();
+    const QString v = st.store.read ? st.store.read(key) : st.memory.value(key);
+    return v.isEmpty() ? fallback : v;
+}
+
+void rememberValue(const QString &key, const QString &value)
+{
+    State &st = state();
+    if (st.store.write)
+        st.store.write(key, value);
+    else
+        st.memory.insert(key, value);
+}
+
+QString deviceSettingKey(const QString &deviceName, const QString &name)
+{
+    // Device names hold ":" and "/" (and may hold "\"): only letters, digits,
+    // "-", "." and "_" stay as they are.
+    QString escaped;
+    for (const char c : deviceName.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_')
+            escaped += QLatin1Char(c);
+        else
+            escaped += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return QStringLiteral("Scanner\\") + escaped + QLatin1Char('\\') + name;
+}
+
+void setFaceArea(const QSizeF &mm) { state().faceArea = mm; }
+QSizeF faceArea() { return state().faceArea; }
+
+QString selectedSource()
+{
+    const State &st = state();
+    return st.selected.isEmpty() ? rememberedValue(QStringLiteral("Scanner\\Device")) : st.selected;
+}
+
+void setSelectedSource(const QString &deviceName)
+{
+    state().selected = deviceName;
+    rememberValue(QStringLiteral("Scanner\\Device"), deviceName);
+}
+
 QString lastAcquiredSource() { return state().lastAcquired; }
+
+int DeviceOptions::nearestDpi(int dpi) const
+{
+    if (!resolutions.isEmpty()) {
+        int best = resolutions.first();
+        for (int r : resolutions)
+            if (std::abs(r - dpi) < std::abs(best - dpi))
+                best = r;
+        return best;
+    }
+    if (maxDpi <= 0)
+        return 0;
+    int v = std::clamp(dpi, minDpi, maxDpi);
+    if (dpiStep > 1)
+        v = std::clamp(minDpi + int(std::lround(double(v - minDpi) / dpiStep)) * dpiStep, minDpi, maxDpi);
+    return v;
+}
+
+bool readDeviceOptions(const QString &deviceName, DeviceOptions &out, QString *error)
+{
+    out = DeviceOptions();
+    out.device = deviceName;
+    SaneSession session;
+    if (!session.ok()) {
+        if (error)
+            *error = statusText(session.status());
+        return false;
+    }
+    SANE_Handle h = nullptr;
+    const SANE_Status st = sane_open(deviceName.toLocal8Bit().constData(), &h);
+    if (st != SANE_STATUS_GOOD || !h) {
+        if (error)
+            *error = statusText(st);
+        return false;
+    }
+    out.modes = modesOf(h);
+    out.defaultMode = getText(h, SANE_NAME_SCAN_MODE);
+    SANE_Int i = 0;
+    if (const SANE_Option_Descriptor *d = numberOption(h, SANE_NAME_SCAN_RESOLUTION, &i)) {
+        double v = 0;
+        if (getNumber(h, i, d, &v))
+            out.defaultDpi = int(std::lround(v));
+        if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+            const SANE_Range *r = d->constraint.range;
+            out.minDpi = std::max(1, int(std::ceil(fromWord(d, r->min))));
+            out.maxDpi = int(std::floor(fromWord(d, r->max)));
+            out.dpiStep = r->quant > 0 ? std::max(1, int(std::lround(fromWord(d, r->quant)))) : 1;
+            if (out.maxDpi < out.minDpi)
+                out.maxDpi = 0;
+        } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+            for (SANE_Int k = 1; k <= d->constraint.word_list[0]; ++k) {
+                const int v2 = int(std::lround(fromWord(d, d->constraint.word_list[k])));
+                if (v2 > 0 && !out.resolutions.contains(v2))
+                    out.resolutions << v2;
+            }
+            std::sort(out.resolutions.begin(), out.resolutions.end());
+        }
+    }
+    out.bedMm = bedOf(h);
+    sane_close(h);
+    return true;
+}
+
+// The window's side of a scan runs through ScanControl; the helper's side here.
+struct ScanControlAccess {
+    static void attach(ScanControl *c, SANE_Handle h)
+    {
+        std::lock_guard<std::mutex> lock(c->m_mutex);
+        c->m_handle = h;
+        if (c->m_cancelled.load())
+            sane_cancel(h);
+    }
+    static void detach(ScanControl *c)
+    {
+        std::lock_guard<std::mutex> lock(c->m_mutex);
+        c->m_handle = nullptr;
+    }
+    static void progress(ScanControl *c, qint64 read, qint64 expected)
+    {
+        c->m_read.store(read);
+        c->m_expected.store(expected);
+    }
+};
+
+void ScanControl::cancel()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancelled.store(true);
+    if (m_handle)
+        sane_cancel(static_cast<SANE_Handle>(m_handle));
+}
 
 QImage assembleImage(const QList<Frame> &frames, QString *error)
 {
@@ -383,9 +627,14 @@ QImage assembleImage(const QList<Frame> &frames, QString *error)
     return img;
 }
 
-ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, unsigned pixelTypeMask)
+ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, unsigned pixelTypeMask,
+                      ScanControl *control)
 {
     ScanResult r;
+    if (control && control->cancelled()) {
+        r.cancelled = true;
+        return r;
+    }
     SaneSession session;
     if (!session.ok()) {
         r.error = statusText(session.status());
@@ -398,11 +647,18 @@ ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, u
         return r;
     }
     applySettings(h, settings, pixelTypeMask);
+    if (control)
+        ScanControlAccess::attach(control, h);
+    const auto stopped = [control] { return control && control->cancelled(); };
 
     QList<Frame> frames;
-    qint64 total = 0;
+    qint64 total = 0, expectedTotal = 0;
     std::vector<SANE_Byte> buf(64 * 1024);
     for (;;) {
+        if (stopped()) {
+            st = SANE_STATUS_CANCELLED;
+            break;
+        }
         st = sane_start(h);
         if (st != SANE_STATUS_GOOD)
             break;
@@ -420,17 +676,29 @@ ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, u
             const qint64 expected = qint64(p.lines) * p.bytes_per_line;
             if (expected <= MaxScanBytes - total)
                 f.data.reserve(expected);
+            // A single-colour frame is one of three.
+            const bool onePass = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB;
+            if (frames.isEmpty())
+                expectedTotal = onePass ? expected : 3 * expected;
+        } else {
+            expectedTotal = 0;
         }
         for (;;) {
             SANE_Int len = 0;
             st = sane_read(h, buf.data(), SANE_Int(buf.size()), &len);
             if (st != SANE_STATUS_GOOD)
                 break;
+            if (stopped()) {
+                st = SANE_STATUS_CANCELLED;
+                break;
+            }
             if (len > 0) {
                 total += len;
                 if (total > MaxScanBytes)
                     break;
                 f.data.append(reinterpret_cast<const char *>(buf.data()), len);
+                if (control)
+                    ScanControlAccess::progress(control, total, expectedTotal);
             }
         }
         if (total > MaxScanBytes) {
@@ -444,10 +712,13 @@ ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, u
         if (p.last_frame || frames.size() >= 3)
             break;
     }
+    if (control)
+        ScanControlAccess::detach(control);
     sane_cancel(h);
     sane_close(h);
 
-    if (st == SANE_STATUS_CANCELLED) {
+    // A scan stopped from the window ends as cancelled, whatever the device said.
+    if (st == SANE_STATUS_CANCELLED || (stopped() && st != SANE_STATUS_GOOD)) {
         r.cancelled = true;
         return r;
     }
@@ -457,6 +728,10 @@ ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, u
     }
     if (st != SANE_STATUS_GOOD) {
         r.error = statusText(st);
+        return r;
+    }
+    if (stopped()) {
+        r.cancelled = true;
         return r;
     }
     r.image = assembleImage(frames, &r.error);
@@ -469,7 +744,12 @@ using namespace twain;
 
 int TWAIN_IsAvailable()
 {
-    SaneSession session;
+    // A session held by a helper thread (a listing the user stopped waiting
+    // for, say) means the library is there; the window never waits for it.
+    std::unique_lock<std::mutex> lock(saneMutex(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return 1;
+    SaneSession session(std::move(lock));
     return session.ok() ? 1 : 0;
 }
 
@@ -481,9 +761,9 @@ QString chooseDevice(QWidget *owner, const QList<Device> &devices, const QString
 {
     QDialog dlg(owner);
     dlg.setObjectName(QStringLiteral("TwainSourceDialog"));
-    dlg.setWindowTitle(italian() ? QStringLiteral("Seleziona sorgente") : QStringLiteral("Select Source"));
+    dlg.setWindowTitle(ResString(1186));
     auto *layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(italian() ? QStringLiteral("Sorgenti:") : QStringLiteral("Sources:"), &dlg));
+    layout->addWidget(new QLabel(ResString(1187), &dlg));
     auto *list = new QListWidget(&dlg);
     list->setObjectName(QStringLiteral("lstSources"));
     for (const Device &d : devices) {
@@ -531,18 +811,26 @@ int TWAIN_SelectImageSource(QWidget *owner)
     BusyGuard busy;
     if (!busy.ok())
         return 0;
-    QList<Device> devices;
-    QString error;
-    bool listed = false;
-    runWaiting([&] { listed = listDevices(devices, &error); });
-    if (!listed || devices.isEmpty()) {
-        tellNoScanner(error, owner);
+    // The helper owns what it writes: a listing the user stops waiting for
+    // finishes in the background.
+    struct Listing {
+        QList<Device> devices;
+        QString error;
+        bool listed = false;
+    };
+    auto listing = std::make_shared<Listing>();
+    if (!runWithBusyWindow(owner, ResString(1180), [listing] {
+            listing->listed = listDevices(listing->devices, &listing->error);
+        }))
+        return 0;
+    if (!listing->listed || listing->devices.isEmpty()) {
+        tellNoScanner(listing->error, owner);
         return 0;
     }
-    const QString chosen = chooseDevice(owner, devices, state().selected);
+    const QString chosen = chooseDevice(owner, listing->devices, selectedSource());
     if (chosen.isEmpty())
         return 0;
-    state().selected = chosen;
+    setSelectedSource(chosen);
     return 1;
 }
 
@@ -551,36 +839,46 @@ int TWAIN_AcquireToClipboard(QWidget *owner, unsigned pixelTypeMask)
     BusyGuard busy;
     if (!busy.ok() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return 0;
-    const QString wanted = state().selected;
-    const ScanSettings settings = state().settings;
-    QList<Device> devices;
-    QString listError, device;
-    ScanResult result;
-    bool listed = false;
-    runWaiting([&] {
-        listed = listDevices(devices, &listError);
-        if (!listed || devices.isEmpty())
-            return;
-        // The chosen scanner while it is there, otherwise the first one.
-        device = devices.first().name;
-        for (const Device &d : devices)
-            if (d.name == wanted)
-                device = d.name;
-        result = scanDevice(device, settings, pixelTypeMask);
-    });
-    if (!listed || devices.isEmpty()) {
-        tellNoScanner(listError, owner);
+    // The chosen scanner while it opens, otherwise the first one listed.
+    struct Opening {
+        QString wanted;
+        QList<Device> devices;
+        bool listed = false;
+        QString listError, openError;
+        DeviceOptions options;
+        bool opened = false;
+        QString label;
+    };
+    auto opening = std::make_shared<Opening>();
+    opening->wanted = selectedSource();
+    if (!runWithBusyWindow(owner, ResString(1181), [opening] {
+            Opening &o = *opening;
+            if (!o.wanted.isEmpty() && readDeviceOptions(o.wanted, o.options)) {
+                o.opened = true;
+                o.label = o.wanted;
+                return;
+            }
+            o.listed = listDevices(o.devices, &o.listError);
+            if (!o.listed || o.devices.isEmpty())
+                return;
+            o.opened = readDeviceOptions(o.devices.first().name, o.options, &o.openError);
+            o.label = o.devices.first().label();
+        }))
+        return 0;
+    const Opening &o = *opening;
+    if (!o.opened && o.devices.isEmpty()) {
+        tellNoScanner(o.listError, owner);
         return 0;
     }
-    if (result.cancelled)
-        return 0;
-    if (result.image.isNull()) {
-        tell(QStringLiteral("The scanner %1 could not scan.\n%2").arg(device, result.error),
-             QStringLiteral("Lo scanner %1 non ha potuto acquisire.\n%2").arg(device, result.error), seam::vbCritical,
-             owner);
+    if (!o.opened) {
+        tell(ResString(1188).arg(o.devices.first().name) + QLatin1Char('\n') + o.openError, seam::vbCritical, owner);
         return 0;
     }
-    state().lastAcquired = device;
-    QGuiApplication::clipboard()->setImage(result.image);
+
+    ScanDialog dlg(o.options, o.label, pixelTypeMask, owner);
+    if (seam::execModal(&dlg) != QDialog::Accepted || dlg.image().isNull())
+        return 0;
+    state().lastAcquired = o.options.device;
+    QGuiApplication::clipboard()->setImage(dlg.image());
     return 1;
 }

@@ -4,16 +4,22 @@
 // clipboard) over SANE. The main window needs nothing more.
 //
 // Nothing here lists devices until the user selects or acquires: listing may
-// probe the network for scanners and take seconds. Listing and scanning run
-// on a helper thread while the window keeps painting; user input waits until
-// the operation is over, so each call returns only when it is finished.
+// probe the network for scanners and take seconds. Listing, opening and
+// scanning run on a helper thread while the window keeps painting, under a
+// window that shows the work and can cancel it; each call returns only when
+// it is finished.
 
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 class QWidget;
 
@@ -28,16 +34,20 @@ enum TwainPixelTypes : unsigned {
 // Non-zero when the scanner system (the SANE library) initialises. Lists no devices.
 int TWAIN_IsAvailable();
 
-// Lists the scanners and lets the user choose the one later acquisitions use,
-// in a small modal chooser. Returns 1 when a scanner was chosen, 0 when the
-// chooser was cancelled or there is no scanner (the user is told so).
+// Lists the scanners (on a helper thread, under a small window with a busy
+// indicator and Cancel) and lets the user choose the one later acquisitions
+// use, in a small modal chooser. Returns 1 when a scanner was chosen, 0 when
+// the listing or the chooser was cancelled or there is no scanner (the user is
+// told so). The choice is remembered in the settings store.
 int TWAIN_SelectImageSource(QWidget *owner);
 
 // Scans one picture from the chosen scanner (the first one found when none
 // was chosen or the chosen one is gone) and puts it on the system clipboard.
-// Returns non-zero when a picture is on the clipboard; 0 when nothing was
-// acquired: no scanner (the user is told so), a scanner error (told), or a
-// scan cancelled at the device (not told).
+// The scan dialog comes first: resolution, mode and scan area over the
+// device's own options, remembered per device, then the scan with a progress
+// bar and Cancel. Returns non-zero when a picture is on the clipboard; 0 when
+// nothing was acquired: no scanner (the user is told so), a scanner error
+// (told), the dialog or the scan cancelled (not told).
 int TWAIN_AcquireToClipboard(QWidget *owner, unsigned pixelTypeMask);
 
 namespace twain {
@@ -52,14 +62,56 @@ struct Device {
 // list may take long). False with `error` when the library fails.
 bool listDevices(QList<Device> &out, QString *error = nullptr);
 
-// Settings applied to the device before every scan; empty or 0 leaves the
-// device's own value. Values a device does not offer are left out quietly.
+// Settings applied to the device before a scan; empty or 0 leaves the
+// device's own value. Values a device does not offer are left out quietly
+// (a resolution or area between the offered ones takes the nearest).
 struct ScanSettings {
     int resolutionDpi = 0;
-    QMap<QString, QString> textOptions; // option name -> value (string options only)
+    QString mode;                       // one of the device's modes (DeviceOptions::modes)
+    QSizeF areaMm;                      // from the bed's top-left corner; empty: the whole bed
+    bool wholeBed = false;              // the largest area the device offers (when areaMm is empty)
+    QMap<QString, QString> textOptions; // option name -> value as text (strings, Booleans, numbers), set first
 };
+// Device options every acquisition sets before the scan dialog's choices
+// (tests use them to pick the test backend's pictures and failures).
 void setScanSettings(const ScanSettings &s);
 ScanSettings scanSettings();
+
+// What a device offers for the scan dialog, read from its options.
+struct DeviceOptions {
+    QString device;
+    QList<int> resolutions;             // the offered values, when the device lists them
+    int minDpi = 0, maxDpi = 0, dpiStep = 1; // the offered range otherwise (maxDpi 0: none)
+    int defaultDpi = 0;                 // the device's own setting
+    QStringList modes;                  // the device's mode names, in its order
+    QString defaultMode;
+    QSizeF bedMm;                       // the largest scan area; empty when the area is not settable
+    bool hasResolution() const { return !resolutions.isEmpty() || maxDpi > 0; }
+    // The offered resolution nearest to `dpi` (0 when there is no resolution option).
+    int nearestDpi(int dpi) const;
+};
+// Opens the device and reads its options (blocking). False with `error` when
+// the device cannot be opened.
+bool readDeviceOptions(const QString &deviceName, DeviceOptions &out, QString *error = nullptr);
+
+// Where the scan dialog's choices are remembered: keys such as
+// "Scanner\Device" or "Scanner\<device>\Resolution", text values. Without
+// a store they are kept for the run only.
+struct SettingsStore {
+    std::function<QString(const QString &key)> read; // empty text: not set
+    std::function<void(const QString &key, const QString &value)> write;
+};
+void setSettingsStore(SettingsStore store);
+// A remembered value, or `fallback`.
+QString rememberedValue(const QString &key, const QString &fallback = QString());
+void rememberValue(const QString &key, const QString &value);
+// The key of a device's setting `name`: "Scanner\<device, escaped>\<name>".
+QString deviceSettingKey(const QString &deviceName, const QString &name);
+
+// The face size the next acquisition is for, in millimetres, offered by the
+// scan dialog as its scan area; an empty size offers only the whole bed.
+void setFaceArea(const QSizeF &mm);
+QSizeF faceArea();
 
 // The scanner chosen with TWAIN_SelectImageSource (empty: none chosen).
 QString selectedSource();
@@ -74,7 +126,28 @@ struct ScanResult {
     bool cancelled = false;
     QString error;      // why it failed, when it failed and was not cancelled
 };
-ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, unsigned pixelTypeMask = 0);
+// Lets the window's thread follow and stop a scan running on a helper thread.
+class ScanControl {
+public:
+    // Stops the scan at the device (sane_cancel, which SANE allows from
+    // another thread); the scan then ends as cancelled. Safe from any thread,
+    // before, during or after the scan.
+    void cancel();
+    bool cancelled() const { return m_cancelled.load(); }
+    // Bytes read so far and expected in all (0: not known).
+    qint64 bytesRead() const { return m_read.load(); }
+    qint64 bytesExpected() const { return m_expected.load(); }
+
+private:
+    friend struct ScanControlAccess;
+    std::mutex m_mutex;  // guards m_handle
+    void *m_handle = nullptr;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<qint64> m_read{0}, m_expected{0};
+};
+
+ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, unsigned pixelTypeMask = 0,
+                      ScanControl *control = nullptr);
 
 // One frame as the device delivers it, for assembling the picture.
 struct Frame {

@@ -284,6 +284,11 @@ void Form2::InstallProjects()
 
 bool Form2::WriteProjectArchive(const QString &path, QString *error)
 {
+    return WriteProjectArchive(path, project::currentSaveStamp(), error);
+}
+
+bool Form2::WriteProjectArchive(const QString &path, const project::SaveStamp &stamp, QString *error)
+{
     using namespace project;
     const QString tempDir = GetTempDir();
     if (tempDir.isEmpty())
@@ -298,8 +303,8 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
 
     InfoText info;
     info.versionLabel = Label2 ? Label2->text() : versionLabelText();
-    info.savedAt = QDateTime::currentDateTime();
-    info.userName = loggedOnUserName();
+    info.savedAt = stamp.savedAt;
+    info.userName = stamp.userName;
     for (int f = 0; f < FaceCount; ++f)
         info.imageNames[f] = tagOf(faces[f].nameBox);
 
@@ -323,8 +328,9 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
                                    .arg(QLatin1String(faceNames[f]), why));
     }
 
-    const QByteArray contents[3] = {writeTextObjects(Doc()), writeControlState(snapshotControls(*this)),
-                                    writeInfoText(info)};
+    const QByteArray contents[3] = {writeTextObjects(Doc()),
+                                    writeControlState(snapshotControls(*this), stamp.decimalPoint),
+                                    writeInfoText(info, stamp.locale)};
     for (int i = 0; i < 3; ++i) {
         if (!writeNewFile(joinPath(tempDir, pieces[i]), contents[i], error)) {
             removePieces();
@@ -347,7 +353,7 @@ bool Form2::WriteProjectArchive(const QString &path, QString *error)
         removePieces();
         return fail(error, QStringLiteral("the project pieces could not be written"));
     }
-    const bool ok = ZipFiles(tempDir, names, path, error);
+    const bool ok = ZipFiles(tempDir, names, path, error, stamp.entryTime);
     removePieces();
     return ok;
 }
@@ -560,6 +566,8 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
 
     // Control states, with the effects of a user's change.
     applyControlState(*this, *states, fontGate);
+    // The scanner buttons follow this machine, not the one that saved.
+    ApplyScannerAvailability();
 
     for (int f = 0; f < FaceCount; ++f)
         d.SelText[f] = 0;

@@ -81,4 +81,24 @@ QString loggedOnUserName()
     return name.isEmpty() ? QStringLiteral("Unknow") : name;
 }
 
+SaveStamp currentSaveStamp()
+{
+    SaveStamp s;
+    s.savedAt = QDateTime::currentDateTime();
+    s.userName = loggedOnUserName();
+    s.locale = QLocale::system();
+    return s;
+}
+
+SaveStamp referenceSaveStamp()
+{
+    SaveStamp s;
+    s.savedAt = QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0));
+    s.userName = QStringLiteral("Sleevewright");
+    s.locale = QLocale::c();
+    s.decimalPoint = QLatin1Char('.');
+    s.entryTime = s.savedAt;
+    return s;
+}
+
 } // namespace project

@@ -51,4 +51,21 @@ QByteArray writeInfoText(const InfoText &info, const QLocale &locale = QLocale::
 // The name of the user running the program, or "Unknow" when the system gives none.
 QString loggedOnUserName();
 
+// What a saved archive takes from the machine and the clock besides the design.
+struct SaveStamp {
+    QDateTime savedAt;  // the information text's date and time (local)
+    QString userName;   // the information text's user
+    QLocale locale;     // formats that date and time
+    QChar decimalPoint; // of the control-state file's font sizes; null: the system's
+    QDateTime entryTime; // the ZIP entries' time (local); invalid: each file's own
+};
+
+// A user's save: now, this user, the system's formats, the files' own times.
+SaveStamp currentSaveStamp();
+
+// The fixed stamp of the new-project template, the same on every machine:
+// 1980-01-01 00:00:00 (the earliest ZIP time) for the information text and
+// every entry, the program's name as the user, the C locale's formats and ".".
+SaveStamp referenceSaveStamp();
+
 } // namespace project

@@ -145,7 +145,8 @@ QDateTime fileCreationTime(const QString &path)
     return t.toLocalTime();
 }
 
-bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &archivePath, QString *error)
+bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &archivePath, QString *error,
+              const QDateTime &entryTime)
 {
     const QString dir = withSlash(srcDir);
 
@@ -201,7 +202,7 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
             return abandon(QStringLiteral("cannot open %1: %2").arg(m.path, f.errorString()));
         zip_fileinfo info;
         std::memset(&info, 0, sizeof info);
-        info.dosDate = dosDateTime(fileCreationTime(m.path));
+        info.dosDate = dosDateTime(entryTime.isValid() ? entryTime : fileCreationTime(m.path));
         const QByteArray entryName = toCp1252(m.name);
         if (zipOpenNewFileInZip(zf, entryName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 Z_DEFLATED, 1) != ZIP_OK)

@@ -7,7 +7,9 @@
 // given; entry names are the bare file names in Windows-1252; every entry is
 // deflated at level 1 with no extra fields and no comments; its DOS date and
 // time are the file's creation time (its modification time where the file
-// system keeps none) in local time. Missing and empty files are skipped.
+// system keeps none) in local time, or one fixed time for every entry when the
+// caller gives one (an archive that must come out byte for byte the same on
+// every machine). Missing and empty files are skipped.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -31,9 +33,10 @@ constexpr qint64 MaxProjectBytes = qint64(256) * 1024 * 1024;
 // *error, when the archive could not be written to its end; also for a name
 // that is empty, ".", ".." or holds a folder separator, and when the files
 // together exceed MaxProjectBytes. A link at `archivePath` is followed: the file
-// it points to is replaced.
+// it points to is replaced. A valid `entryTime` (local time) stamps every
+// entry in place of the files' own times.
 bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &archivePath,
-              QString *error = nullptr);
+              QString *error = nullptr, const QDateTime &entryTime = QDateTime());
 
 // Unpacks every entry of `archivePath` into the existing folder `destDir`, which
 // is the root of all it writes. Entries of size 0 (folder entries, empty

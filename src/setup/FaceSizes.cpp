@@ -50,6 +50,23 @@ QString DescribeGeometryProblem(int field)
     return QString();
 }
 
+QSizeF FaceSizeMm(int face, bool doubleSize)
+{
+    if (face < 0 || face >= FaceCount)
+        return QSizeF();
+    const LabelGeometry &g = Geometry();
+    double w = 0, h = 0;
+    for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height})
+        if (g.problem(f) != G::Problem::None)
+            return QSizeF();
+    g.value(kFaceFields[face].width, w);
+    g.value(kFaceFields[face].height, h);
+    const double toMm = g.unitIsMm() ? 1.0 : 25.4;
+    if (doubleSize && face == FaceFront)
+        w *= 2;
+    return QSizeF(w * toMm, h * toMm);
+}
+
 bool ApplyLayoutSizes(QString *problem)
 {
     LabelGeometry &g = Geometry();

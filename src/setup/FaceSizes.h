@@ -24,5 +24,10 @@ FaceSizeTarget *CurrentFaceSizeTarget();
 // false is returned and *problem says which value. Does not redraw.
 bool ApplyLayoutSizes(QString *problem = nullptr);
 
+// A face's size in millimetres from the label geometry (inches converted; the
+// front at twice its width when `doubleSize`). An empty size when a value is
+// not a usable size.
+QSizeF FaceSizeMm(int face, bool doubleSize);
+
 // The message for a value that ApplyLayoutSizes or the dialog refuses.
 QString DescribeGeometryProblem(int field);

@@ -3,12 +3,21 @@
 
 #include "EditingRig.h"
 
+#include "editing/ScanDialog.h"
 #include "editing/Twain.h"
 #include "resources/Strings.h"
+#include "setup/FaceSizes.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include <sane/sane.h>
 
@@ -26,9 +35,10 @@ namespace {
 
 constexpr int TestDpi = 20; // keeps the test pattern small
 
-// The size the test backend announces for a scan at `dpi`, asked of SANE
+// The size the test backend announces for a scan at `dpi` of the area
+// `areaMm` from the bed's corner (empty: the whole bed), asked of SANE
 // directly (not through the program's library).
-QSize announcedSize(const char *device, int dpi)
+QSize announcedSize(const char *device, int dpi, const QSizeF &areaMm = QSizeF())
 {
     SANE_Int version = 0;
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
@@ -36,15 +46,26 @@ QSize announcedSize(const char *device, int dpi)
     QSize size;
     SANE_Handle h = nullptr;
     if (sane_open(device, &h) == SANE_STATUS_GOOD) {
-        for (SANE_Int i = 1;; ++i) {
-            const SANE_Option_Descriptor *d = sane_get_option_descriptor(h, i);
-            if (!d)
-                break;
-            if (d->name && std::strcmp(d->name, "resolution") == 0) {
-                SANE_Word w = d->type == SANE_TYPE_FIXED ? SANE_FIX(dpi) : dpi;
+        const auto set = [h](const char *name, double value, bool toMax) {
+            for (SANE_Int i = 1;; ++i) {
+                const SANE_Option_Descriptor *d = sane_get_option_descriptor(h, i);
+                if (!d)
+                    return;
+                if (!d->name || std::strcmp(d->name, name) != 0)
+                    continue;
+                const bool fixed = d->type == SANE_TYPE_FIXED;
+                SANE_Word w = fixed ? SANE_FIX(value) : SANE_Word(value);
+                if (toMax && d->constraint_type == SANE_CONSTRAINT_RANGE)
+                    w = d->constraint.range->max;
                 sane_control_option(h, i, SANE_ACTION_SET_VALUE, &w, nullptr);
+                return;
             }
-        }
+        };
+        set("resolution", dpi, false);
+        set("tl-x", 0, false);
+        set("tl-y", 0, false);
+        set("br-x", areaMm.width(), areaMm.isEmpty());
+        set("br-y", areaMm.height(), areaMm.isEmpty());
         SANE_Parameters p{};
         if (sane_start(h) == SANE_STATUS_GOOD && sane_get_parameters(h, &p) == SANE_STATUS_GOOD)
             size = QSize(p.pixels_per_line, p.lines);
@@ -54,6 +75,9 @@ QSize announcedSize(const char *device, int dpi)
     sane_exit();
     return size;
 }
+
+// A length in millimetres at `dpi`, in pixels.
+double pixels(double mm, int dpi) { return mm / 25.4 * dpi; }
 
 // Backends lie in "sane/" beside the SANE library.
 void keepTestBackendLoaded()
@@ -129,6 +153,71 @@ class ScanningTest : public QObject {
     QString m_pick;
     QStringList m_offered;
     QString m_preselected;
+    // The settings store of the scan dialog.
+    QMap<QString, QString> m_store;
+
+    // What the scan dialog's answerer does.
+    struct DialogPlan {
+        int dpi = TestDpi;
+        QString mode;          // device mode name; empty: the dialog's own
+        bool face = false;     // the face's size instead of the whole bed
+        bool cancelBeforeScan = false;
+        bool cancelDuringScan = false;
+    } m_plan;
+    // What the scan dialog showed before the answerer changed it, and after the scan.
+    struct DialogSeen {
+        bool shown = false;
+        int dpi = 0;
+        QString mode;
+        QStringList modes, modeTexts;
+        bool faceChecked = false, faceEnabled = false;
+        QString faceText;
+        QString statusAfter;
+        bool openAfterScan = false, scanEnded = false;
+        int progressBeforeCancel = 0;
+    } m_seen;
+
+    // Answers the scan dialog from m_plan and records it in m_seen.
+    void answerScanDialog(twain::ScanDialog *dlg)
+    {
+        m_seen = DialogSeen();
+        m_seen.shown = true;
+        m_seen.dpi = dlg->spnResolution ? dlg->spnResolution->value() : dlg->cboResolution->currentData().toInt();
+        m_seen.mode = dlg->cboMode->currentData().toString();
+        for (int i = 0; i < dlg->cboMode->count(); ++i) {
+            m_seen.modes << dlg->cboMode->itemData(i).toString();
+            m_seen.modeTexts << dlg->cboMode->itemText(i);
+        }
+        m_seen.faceChecked = dlg->optFaceSize->isChecked();
+        m_seen.faceEnabled = dlg->optFaceSize->isEnabled();
+        m_seen.faceText = dlg->optFaceSize->text();
+        if (m_plan.cancelBeforeScan) {
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+            return;
+        }
+        if (dlg->spnResolution)
+            dlg->spnResolution->setValue(m_plan.dpi);
+        else
+            dlg->cboResolution->setCurrentIndex(dlg->cboResolution->findData(m_plan.dpi));
+        if (!m_plan.mode.isEmpty())
+            dlg->cboMode->setCurrentIndex(dlg->cboMode->findData(m_plan.mode));
+        (m_plan.face ? dlg->optFaceSize : dlg->optWholeBed)->setChecked(true);
+        QSignalSpy ended(dlg, &twain::ScanDialog::scanEnded);
+        QTest::mouseClick(dlg->cmdScan, Qt::LeftButton);
+        if (m_plan.cancelDuringScan) {
+            QElapsedTimer t;
+            t.start();
+            while (dlg->prgScan->value() <= 0 && t.elapsed() < 20000)
+                QTest::qWait(5);
+            m_seen.progressBeforeCancel = dlg->prgScan->value();
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        }
+        if (ended.isEmpty())
+            ended.wait(30000);
+        m_seen.scanEnded = !ended.isEmpty();
+        m_seen.statusAfter = dlg->lblStatus->text();
+        m_seen.openAfterScan = dlg->isVisible();
+    }
 
     QString copyPath(int face) const { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
@@ -136,6 +225,11 @@ class ScanningTest : public QObject {
     {
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
             m_asked << q;
+            if (q.kind == QLatin1String("dialog:ScanDialog")) {
+                if (auto *dlg = qobject_cast<twain::ScanDialog *>(q.detail.value<QWidget *>()))
+                    answerScanDialog(dlg);
+                return QVariant();
+            }
             if (q.kind == QLatin1String("dialog:TwainSourceDialog")) {
                 auto *dlg = qobject_cast<QDialog *>(q.detail.value<QWidget *>());
                 auto *list = dlg ? dlg->findChild<QListWidget *>(QStringLiteral("lstSources")) : nullptr;
@@ -224,6 +318,22 @@ class ScanningTest : public QObject {
         QTest::mouseClick(w->faces[face].acquire, Qt::LeftButton);
     }
 
+    // The shown busy window of the scanner library, if any.
+    static QWidget *busyWindow()
+    {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String("TwainBusyDialog") && t->isVisible())
+                return t;
+        return nullptr;
+    }
+
+    // The only backend: one whose listing takes `ms` and finds nothing.
+    void useSlowListing(int ms)
+    {
+        qputenv("SLOWLIST_DELAY_MS", QByteArray::number(ms));
+        QVERIFY(writeBackends("slowlist\n"));
+    }
+
     static void faceRows()
     {
         QTest::addColumn<int>("face");
@@ -241,6 +351,11 @@ private slots:
         QVERIFY(writeBackends("test\n"));
         keepTestBackendLoaded();
         qputenv("SANE_CONFIG_DIR", m_saneDir.toLocal8Bit());
+        // The tests' own backend ("slowlist") is found through LD_LIBRARY_PATH.
+        const QByteArray fake = qgetenv("SW_BINARY_DIR") + "/tests/fakesane";
+        QVERIFY2(QFile::exists(QString::fromLocal8Bit(fake) + QStringLiteral("/libsane-slowlist.so.1")), fake.constData());
+        const QByteArray path = qgetenv("LD_LIBRARY_PATH");
+        qputenv("LD_LIBRARY_PATH", path.isEmpty() ? fake : fake + ':' + path);
         m_expected = announcedSize("test:0", TestDpi);
         QVERIFY(m_expected.isValid());
     }
@@ -248,10 +363,13 @@ private slots:
     void init()
     {
         clearTempDir();
-        twain::ScanSettings s;
-        s.resolutionDpi = TestDpi;
-        twain::setScanSettings(s);
+        m_store.clear();
+        twain::setSettingsStore({[this](const QString &key) { return m_store.value(key); },
+                                 [this](const QString &key, const QString &value) { m_store.insert(key, value); }});
+        twain::setScanSettings(twain::ScanSettings());
         twain::setSelectedSource(QString());
+        m_plan = DialogPlan();
+        m_seen = DialogSeen();
         m_asked.clear();
         m_pick.clear();
         m_offered.clear();
@@ -264,6 +382,7 @@ private slots:
     void cleanup()
     {
         seam::setAnswerer({});
+        twain::setSettingsStore({});
         w.reset();
     }
 
@@ -516,6 +635,288 @@ private slots:
         QVERIFY(missing.image.isNull());
         QVERIFY(!missing.cancelled);
         QVERIFY(!missing.error.isEmpty());
+    }
+
+    // The scan dialog over test:0: 300 dpi in its range, its two modes with
+    // colour first chosen, the whole bed, and the face's size offered.
+    void scanDialogOffersTheDevice_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("grey");
+        QTest::addColumn<QString>("faceCaption");
+        QTest::newRow("English") << 0 << QStringLiteral("Colour") << QStringLiteral("Grey")
+                                 << QStringLiteral("&Face size (%1 x %2 mm)");
+        QTest::newRow("Italian") << kItalianOffset << QStringLiteral("Colori") << QStringLiteral("Scala di grigi")
+                                 << QStringLiteral("&Misura della faccia (%1 x %2 mm)");
+    }
+    void scanDialogOffersTheDevice()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, colour);
+        QFETCH(QString, grey);
+        QFETCH(QString, faceCaption);
+        SetLangOffset(language);
+        const auto restore = qScopeGuard([] { SetLangOffset(0); });
+        acquire(FaceBack);
+        QVERIFY(m_seen.shown);
+        QCOMPARE(m_seen.dpi, 300);
+        QCOMPARE(m_seen.modes, (QStringList{QStringLiteral("Gray"), QStringLiteral("Color")}));
+        QCOMPARE(m_seen.modeTexts, (QStringList{grey, colour}));
+        QCOMPARE(m_seen.mode, QStringLiteral("Color"));
+        QVERIFY(!m_seen.faceChecked);
+        QVERIFY(m_seen.faceEnabled);
+        const QSizeF face = FaceSizeMm(FaceBack, false);
+        QVERIFY(!face.isEmpty());
+        auto mm = [language](double v) {
+            QString t = QString::number(v, 'f', 1);
+            if (t.endsWith(QLatin1String(".0")))
+                t.chop(2);
+            return language ? t.replace(QLatin1Char('.'), QLatin1Char(',')) : t;
+        };
+        QCOMPARE(m_seen.faceText, faceCaption.arg(mm(face.width()), mm(face.height())));
+    }
+
+    // The dialog's resolution, mode and area reach the device: the picture
+    // has the size SANE announces for them and the colours of the mode.
+    void choicesReachTheDevice_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("face");
+        QTest::addColumn<int>("faceIndex");
+        QTest::newRow("20 dpi grey, whole bed") << 20 << QStringLiteral("Gray") << false << int(FaceFront);
+        QTest::newRow("40 dpi grey, whole bed") << 40 << QStringLiteral("Gray") << false << int(FaceFront);
+        QTest::newRow("20 dpi colour, front") << 20 << QStringLiteral("Color") << true << int(FaceFront);
+        QTest::newRow("40 dpi colour, front") << 40 << QStringLiteral("Color") << true << int(FaceFront);
+        QTest::newRow("30 dpi grey, disc") << 30 << QStringLiteral("Gray") << true << int(FaceDisk);
+    }
+    void choicesReachTheDevice()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QString, mode);
+        QFETCH(bool, face);
+        QFETCH(int, faceIndex);
+        twain::ScanSettings extra;
+        extra.textOptions.insert(QStringLiteral("test-picture"), QStringLiteral("Color pattern"));
+        twain::setScanSettings(extra);
+        m_plan.dpi = dpi;
+        m_plan.mode = mode;
+        m_plan.face = face;
+        acquire(faceIndex);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().value(0).text));
+        const QImage &img = w->faces[faceIndex].source->picture();
+        QVERIFY(!img.isNull());
+
+        twain::DeviceOptions options;
+        QVERIFY(twain::readDeviceOptions(QStringLiteral("test:0"), options));
+        QVERIFY(!options.bedMm.isEmpty());
+        const QSizeF area = face ? FaceSizeMm(faceIndex, false) : options.bedMm;
+        QCOMPARE(img.size(), announcedSize("test:0", dpi, area));
+        // Independently of SANE's answer: the area at the resolution.
+        QVERIFY2(std::abs(img.width() - pixels(area.width(), dpi)) <= 1.5, qPrintable(QString::number(img.width())));
+        QVERIFY2(std::abs(img.height() - pixels(area.height(), dpi)) <= 1.5, qPrintable(QString::number(img.height())));
+        QCOMPARE(isGrey(img), mode == QLatin1String("Gray"));
+    }
+
+    // The choices come back for the same device, not for another; they
+    // live in the settings store under the device's escaped name.
+    void choicesRememberedPerDevice()
+    {
+        m_plan.dpi = 40;
+        m_plan.mode = QStringLiteral("Gray");
+        m_plan.face = true;
+        acquire(FaceFront);
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(m_store.value(QStringLiteral("Scanner\\test%3A0\\Resolution")), QStringLiteral("40"));
+        QCOMPARE(m_store.value(QStringLiteral("Scanner\\test%3A0\\Mode")), QStringLiteral("Gray"));
+        QCOMPARE(m_store.value(QStringLiteral("Scanner\\test%3A0\\Area")), QStringLiteral("Face"));
+
+        m_plan = DialogPlan();
+        acquire(FaceFront);
+        QCOMPARE(m_seen.dpi, 40);
+        QCOMPARE(m_seen.mode, QStringLiteral("Gray"));
+        QVERIFY(m_seen.faceChecked);
+
+        twain::setSelectedSource(QStringLiteral("test:1"));
+        QCOMPARE(m_store.value(QStringLiteral("Scanner\\Device")), QStringLiteral("test:1"));
+        acquire(FaceFront);
+        QCOMPARE(twain::lastAcquiredSource(), QStringLiteral("test:1"));
+        QCOMPARE(m_seen.dpi, 300);
+        QCOMPARE(m_seen.mode, QStringLiteral("Color"));
+        QVERIFY(!m_seen.faceChecked);
+    }
+
+    // Cancel in the dialog, before or during the scan: the face, its working
+    // copy and the clipboard stay as they were. During the scan Cancel stops
+    // it at the device and the dialog stays open.
+    void cancelLeavesTheFace_data()
+    {
+        QTest::addColumn<bool>("duringScan");
+        QTest::newRow("before the scan") << false;
+        QTest::newRow("during the scan") << true;
+    }
+    void cancelLeavesTheFace()
+    {
+        QFETCH(bool, duringScan);
+        const int face = FaceFront;
+        acquire(face);
+        QVERIFY(messages().isEmpty());
+        QGuiApplication::clipboard()->clear();
+        Doc().RotCount[face] = 1;
+        const FaceState before = stateOf(face);
+
+        // A slow scan: small reads, each one delayed (about a minute in all).
+        twain::ScanSettings slow;
+        slow.textOptions.insert(QStringLiteral("read-limit"), QStringLiteral("TRUE"));
+        slow.textOptions.insert(QStringLiteral("read-limit-size"), QStringLiteral("64"));
+        slow.textOptions.insert(QStringLiteral("read-delay"), QStringLiteral("TRUE"));
+        slow.textOptions.insert(QStringLiteral("read-delay-duration"), QStringLiteral("20000"));
+        twain::setScanSettings(slow);
+        m_plan.dpi = 60;
+        m_plan.cancelBeforeScan = !duringScan;
+        m_plan.cancelDuringScan = duringScan;
+        acquire(face);
+
+        QVERIFY(m_seen.shown);
+        if (duringScan) {
+            QVERIFY(m_seen.progressBeforeCancel > 0);
+            QVERIFY(m_seen.progressBeforeCancel < 1000);
+            QVERIFY(m_seen.scanEnded);
+            QVERIFY(m_seen.openAfterScan);
+            QCOMPARE(m_seen.statusAfter, ResString(1183));
+        }
+        QVERIFY(messages().isEmpty());
+        QVERIFY(stateOf(face) == before);
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+
+    // Listing the scanners runs beside the window: with a listing that takes
+    // its time and finds nothing, the event loop keeps turning while the busy
+    // window shows, and the listing ends with the message.
+    void listingKeepsTheWindowPainting_data()
+    {
+        QTest::addColumn<bool>("select"); // Select Twain Source, else Acquire
+        QTest::newRow("select source") << true;
+        QTest::newRow("acquire") << false;
+    }
+    void listingKeepsTheWindowPainting()
+    {
+        QFETCH(bool, select);
+        useSlowListing(600);
+        const auto restore = qScopeGuard([this] { writeBackends("test\n"); });
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = -1, longest = 0;
+        int ticksWhileBusy = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            if (busyWindow()) {
+                if (last >= 0)
+                    longest = std::max(longest, now - last);
+                ++ticksWhileBusy;
+                last = now;
+            } else {
+                last = -1;
+            }
+        });
+        tick.start();
+        if (select)
+            QTest::mouseClick(w->Command13, Qt::LeftButton);
+        else
+            acquire(FaceBack);
+        tick.stop();
+
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().first().text.startsWith(ResString(1184)));
+        QVERIFY(!m_seen.shown);
+        QVERIFY(!busyWindow());
+        QVERIFY2(ticksWhileBusy >= 5, qPrintable(QString::number(ticksWhileBusy)));
+        // Generous: a blocked window would miss every tick of the listing.
+        QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+    }
+
+    // Cancel in the busy window ends the wait at once: no message, no
+    // chooser; the listing finishes unseen.
+    void busyWindowCancelEndsTheWait()
+    {
+        useSlowListing(1500);
+        const auto restore = qScopeGuard([this] { writeBackends("test\n"); });
+        bool clicked = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (QWidget *busy = busyWindow()) {
+                if (auto *cancel = busy->findChild<QPushButton *>(QStringLiteral("cmdCancel"))) {
+                    poll.stop();
+                    clicked = true;
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+            }
+        });
+        poll.start();
+        QTest::mouseClick(w->Command13, Qt::LeftButton);
+        QVERIFY(clicked);
+        QVERIFY(m_asked.isEmpty()); // the listing would have ended with a message
+        QVERIFY(!busyWindow());
+        QVERIFY(TWAIN_IsAvailable()); // does not wait for the listing either
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // The dialog's captions fit their controls in both languages, at the
+    // default font and at 125 %.
+    void scanDialogCaptionsFit_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("English") << 0 << 1.0;
+        QTest::newRow("Italian") << kItalianOffset << 1.0;
+        QTest::newRow("English 125%") << 0 << 1.25;
+        QTest::newRow("Italian 125%") << kItalianOffset << 1.25;
+    }
+    void scanDialogCaptionsFit()
+    {
+        QFETCH(int, language);
+        QFETCH(double, scale);
+        SetLangOffset(language);
+        const QFont original = QApplication::font();
+        QFont bigger = original;
+        bigger.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(bigger);
+        const auto restore = qScopeGuard([original] {
+            SetLangOffset(0);
+            QApplication::setFont(original);
+        });
+        QStringList tooNarrow;
+        int checked = 0;
+        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
+            if (q.kind != QLatin1String("dialog:ScanDialog"))
+                return int(seam::vbOK);
+            auto *dlg = qobject_cast<QDialog *>(q.detail.value<QWidget *>());
+            const QList<QWidget *> all = dlg->findChildren<QWidget *>();
+            for (QWidget *c : all) {
+                QString text;
+                if (auto *l = qobject_cast<QLabel *>(c))
+                    text = l->text();
+                else if (auto *b = qobject_cast<QAbstractButton *>(c))
+                    text = b->text();
+                else if (auto *g = qobject_cast<QGroupBox *>(c))
+                    text = g->title();
+                if (text.isEmpty() || !c->isVisible())
+                    continue;
+                ++checked;
+                const int need = c->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+                if (c->width() < c->minimumSizeHint().width() || c->contentsRect().width() < need)
+                    tooNarrow << c->objectName() + QStringLiteral(": ") + text;
+            }
+            return QVariant();
+        });
+        acquire(FaceFront);
+        QVERIFY(checked >= 8);
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
     }
 
     void assembleFrames_data()

@@ -977,6 +977,57 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         QVERIFY(w->Label6->text().isEmpty());
     }
+
+    // Select Twain Source and the Acquire buttons follow the machine the
+    // program runs on after New and after Open, whatever the file stored.
+    void scannerButtonsFollowThisMachine_data()
+    {
+        QTest::addColumn<bool>("savedWithScanner"); // the saving machine's state
+        QTest::addColumn<bool>("hereScanner");      // this machine's
+        QTest::addColumn<bool>("doubleSize");       // Double size stored on
+        QTest::addColumn<bool>("useNew");           // New (the template) instead of Open
+        QTest::newRow("template, scanner here") << false << true << false << true;
+        QTest::newRow("template, none here") << false << false << false << true;
+        QTest::newRow("saved with, none here") << true << false << false << false;
+        QTest::newRow("saved without, scanner here") << false << true << false << false;
+        QTest::newRow("double size, scanner here") << false << true << true << false;
+    }
+    void scannerButtonsFollowThisMachine()
+    {
+        QFETCH(bool, savedWithScanner);
+        QFETCH(bool, hereScanner);
+        QFETCH(bool, doubleSize);
+        QFETCH(bool, useNew);
+        Asked asked;
+        asked.install();
+        const QString saved = file(QStringLiteral("scanner.swp"));
+        if (!useNew) {
+            auto before = startWindow();
+            before->twainAvailable = [savedWithScanner] { return savedWithScanner; };
+            before->ApplyScannerAvailability();
+            before->Check2->setChecked(doubleSize);
+            QVERIFY(before->WriteProjectArchive(saved));
+        }
+        auto w = startWindow();
+        w->twainAvailable = [hereScanner] { return hereScanner; };
+        w->ApplyScannerAvailability();
+        if (useNew) {
+            w->Command22->click();
+        } else {
+            asked.openPath = saved;
+            w->Command60->click();
+        }
+        QCOMPARE(asked.messages, QStringList{ResString(1126)}); // opened without an error
+        QCOMPARE(w->Check2->isChecked(), doubleSize);
+        const auto own = [](const QWidget *b) { return !b->testAttribute(Qt::WA_ForceDisabled); };
+        QCOMPARE(own(w->Command13), hereScanner);
+        QCOMPARE(own(w->faces[FaceInner].acquire), hereScanner && !doubleSize);
+        for (int f : {FaceFront, FaceBack, FaceDisk})
+            QCOMPARE(own(w->faces[f].acquire), hereScanner);
+        // The other buttons keep what the file says.
+        QVERIFY(own(w->faces[FaceBack].load));
+        QCOMPARE(own(w->faces[FaceInner].load), !doubleSize);
+    }
 };
 
 SW_TEST_MAIN(ProjectCommandsTest)

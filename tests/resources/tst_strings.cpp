@@ -117,7 +117,7 @@ private slots:
 
     void missingIdsAreNull()
     {
-        for (int id : {0, 1000, 1168, 1400, 1568, -1}) {
+        for (int id : {0, 1000, kLastStringId + 1, 1400, kLastStringId + 1 + kItalianOffset, -1}) {
             QVERIFY(!HasStringTableEntry(id));
             QVERIFY(StringTableEntry(id).isNull());
         }
