@@ -50,10 +50,11 @@ QString errorText(const QNetworkReply *reply)
     }
     // Anything else: the library's words with the address taken out.
     QString text = reply->errorString();
-    const QUrl url = reply->request().url();
-    for (const QString &form : {url.toString(), QString::fromUtf8(url.toEncoded()), url.toDisplayString()})
-        if (!form.isEmpty())
-            text.replace(form, url.host());
+    // The address asked for, and the one a redirection led to.
+    for (const QUrl &url : {reply->request().url(), reply->url()})
+        for (const QString &form : {url.toString(), QString::fromUtf8(url.toEncoded()), url.toDisplayString()})
+            if (!form.isEmpty())
+                text.replace(form, url.host());
     text = text.simplified();
     text.truncate(200);
     return text.isEmpty() ? CddbClient::tr("The transfer failed") : text;
