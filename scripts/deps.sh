@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-multimedia-dev
       libminizip-dev zlib1g-dev libsane-dev libcdio-dev poppler-utils fonts-dejavu-core
-      xvfb xauth clang libclang-rt-14-dev)
+      fonts-liberation2 qt6-translations-l10n xvfb xauth clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/DataFolder.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
@@ -149,8 +150,21 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
 
 Form2::~Form2()
 {
+    // QWidget's destructor deletes the child widgets after this body, when this
+    // object is no longer a Form2, and deleting them sends events and emits
+    // signals. Nothing may reach this window's members from there: the
+    // application-wide filter, the hooks handed out, the helpers that act for
+    // this window (event filters on its children, timers: its children that are
+    // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
     SetEnableEdgeSource({});
+    const QObjectList helpers = children();
+    for (QObject *c : helpers)
+        if (!c->isWidgetType())
+            delete c;
+    const QList<QObject *> descendants = findChildren<QObject *>();
+    for (QObject *c : descendants)
+        QObject::disconnect(c, nullptr, this, nullptr);
     delete cdlg;
 }
 
@@ -444,12 +458,11 @@ bool Form2::Form_Load(const QString &commandLine)
     // 6.
     for (FaceControls &fc : faces)
         setTag(fc.frame, QStringLiteral("False"));
-    // 7. The program folder (a folder set before start-up, as the tests do, is kept).
-    QString app = QCoreApplication::applicationDirPath();
-    if (!app.endsWith(QLatin1Char('/')))
-        app += QLatin1Char('/');
+    // 7. The program folder: where the data files are, beside the executable or
+    // in ../share/sleevewright once installed (a folder set before start-up, as
+    // the tests do, is kept).
     if (d.AppFolder.isEmpty())
-        d.AppFolder = app;
+        d.AppFolder = ProgramDataFolder();
     // 8. The zip library is linked into the program: nothing to look for.
     // 9. Banner picture.
     const QString gif = programFile(QStringLiteral("banner.gif"));

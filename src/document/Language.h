@@ -11,6 +11,8 @@
 // - a menu action's id as its text, a tool-bar action's id as its tooltip.
 // A control without an id, or whose id has no entry, keeps its design text.
 
+#include "document/ClassicNumbers.h"
+
 #include <QString>
 
 class QWidget;
@@ -18,14 +20,3 @@ class QWidget;
 // Replaces the ids of `frm` and of all its child widgets (depth first, in the
 // order they were created) by the texts of the current language.
 void ApplyLanguage(QWidget *frm);
-
-// The number a text begins with, read the classic Val() way: blanks are
-// skipped anywhere, then a sign, digits, one decimal point and an exponent
-// ("E" or "D") are taken as far as they form a number; 0 when the text does
-// not begin with a number. The decimal separator is always the point.
-double ClassicVal(const QString &text);
-
-// The id held by a text that is a whole number by itself (surrounding blanks
-// allowed, fractions rounded halves to even), within the 16-bit range;
-// -1 when the text is not such a number ("12abc", "", "40000").
-int StrictId(const QString &text);

@@ -1,9 +1,9 @@
 #pragma once
 // Small procedures shared across the program: opening a file or address with
-// its associated program, the private temporary folder, the internet state,
-// the index of the largest element and the file-name part of a path.
+// its associated program, the private temporary folder,
+// the index of the largest element and the file-name part of a path. The
+// internet state is in InternetState.h.
 
-#include <QNetworkInformation>
 #include <QString>
 #include <QUrl>
 #include <QVector>
@@ -43,12 +43,6 @@ int CleanStaleTempDirs();
 
 // Whether a process with this id exists (also one of another user).
 bool ProcessAlive(qint64 pid);
-
-// False only when the system reports that there is no network connection;
-// True when it reports one or cannot tell. No server is contacted.
-bool InternetConnected();
-// The rule behind InternetConnected: only Disconnected means "not connected".
-bool ReachabilityMeansConnected(QNetworkInformation::Reachability r);
 
 // The index of the first strictly largest element that is greater than 0;
 // none when no element is greater than 0.

@@ -21,8 +21,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPointer>
 #include <QPainter>
 #include <QUrl>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -43,18 +47,23 @@ QString firstDroppedFile(const QMimeData *data)
     return urls.first().toLocalFile();
 }
 
-// Takes file drops on the four face views.
+// Takes file drops on the four face views. It knows the views and the drop
+// handler only, never the window, so that events the views get while the
+// window is being taken down reach nothing of it.
 class FaceDropFilter : public QObject {
 public:
-    explicit FaceDropFilter(Form2 *w) : QObject(w), m_w(w) {}
+    using DropHandler = std::function<bool(int face, const QMimeData *data)>;
+    FaceDropFilter(QObject *parent, const QList<QWidget *> &views, DropHandler onDrop)
+        : QObject(parent), m_onDrop(std::move(onDrop))
+    {
+        for (QWidget *v : views)
+            m_views.append(v);
+    }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        int face = -1;
-        for (int f = 0; f < FaceCount; ++f)
-            if (o == m_w->faces[f].view)
-                face = f;
+        const int face = faceOf(o);
         if (face < 0)
             return false;
         switch (e->type()) {
@@ -72,7 +81,7 @@ protected:
         }
         case QEvent::Drop: {
             auto *de = static_cast<QDropEvent *>(e);
-            if (m_w->FaceDrop(face, de->mimeData())) {
+            if (m_onDrop && m_onDrop(face, de->mimeData())) {
                 de->setDropAction(Qt::CopyAction);
                 de->accept();
             } else {
@@ -86,7 +95,16 @@ protected:
     }
 
 private:
-    Form2 *m_w;
+    int faceOf(const QObject *o) const
+    {
+        for (int f = 0; f < m_views.size(); ++f)
+            if (o == m_views[f].data())
+                return f;
+        return -1;
+    }
+
+    QList<QPointer<QWidget>> m_views;
+    DropHandler m_onDrop;
 };
 
 // The header check of an open picture file (read from its current position).
@@ -199,7 +217,6 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
     if (face < 0 || face >= FaceCount)
         return false;
     FaceControls &fc = faces[face];
-    LabelDocument &d = Doc();
 
     if (FileName.isEmpty()) {
         // Clearing keeps the holder's Tag, the working copy, the turns and
@@ -244,7 +261,7 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         }
     }
 
-    d.PictureBytes[face] = std::move(pic.bytes);
+    Doc().PictureBytes[face] = std::move(pic.bytes);
     NoteUserFile(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName));
     return true;
@@ -322,7 +339,10 @@ void Form2::InstallFacePictures()
     raiseAllocationLimit();
     for (int f = 0; f < FaceCount; ++f)
         connect(faces[f].load, &QPushButton::clicked, this, [this, f] { LoadButton_Click(f); });
-    auto *filter = new FaceDropFilter(this);
+    QList<QWidget *> views;
+    for (const FaceControls &fc : faces)
+        views.append(fc.view);
+    auto *filter = new FaceDropFilter(this, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
     for (FaceControls &fc : faces) {
         fc.view->setAcceptDrops(true);
         fc.view->installEventFilter(filter);

@@ -32,11 +32,6 @@ QPointer<Form6> &theDialog()
     return p;
 }
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-
 // Further than this the preview letter is out of sight anyway.
 constexpr double PreviewOffsetLimit = 1.0e6;
 } // namespace

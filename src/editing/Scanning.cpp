@@ -82,8 +82,6 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
 {
     if (face < 0 || face >= FaceCount || picture.isNull())
         return false;
-    FaceControls &fc = faces[face];
-    LabelDocument &d = Doc();
 
     // The working copy is written first, as the face loaders do: the face
     // shows the scan only when a saved project will hold it too.
@@ -106,7 +104,7 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         return false;
     }
 
-    d.PictureBytes[face] = bytes;
+    Doc().PictureBytes[face] = bytes;
     TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "printing/PageLayoutMetrics.h"
 
 #include <QPageLayout>
+#include <QRectF>
 
 namespace printing {
 

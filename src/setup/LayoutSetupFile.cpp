@@ -3,6 +3,7 @@
 #include "project/Cp1252.h"
 #include "project/FileUtil.h"
 
+#include "document/DataFolder.h"
 #include "document/LabelDocument.h"
 #include "setup/Decimal.h"
 #include "setup/FaceSizes.h"
@@ -82,7 +83,7 @@ QString ProgramFolder()
     const QString f = Doc().AppFolder;
     if (!f.isEmpty())
         return withSlash(f);
-    return withSlash(QCoreApplication::applicationDirPath());
+    return ProgramDataFolder();
 }
 
 QString DefaultSetupFolder()

@@ -15,8 +15,9 @@ inline constexpr char kLayoutSetupHeader[] = "Sleeve-wright Configuration File V
 // spelling first); empty when there is none. Only plain files count.
 QString FindFileNoCase(const QString &folder, const QString &name);
 
-// The program folder with a trailing "/" (Doc().AppFolder, or the folder of the
-// executable while that is not set).
+// The program folder with a trailing "/": Doc().AppFolder, or while that is
+// not set the program's data folder (ProgramDataFolder(): beside the executable,
+// or ../share/sleevewright of an installed program).
 QString ProgramFolder();
 // Where "default.swl" lives: the program folder while it is writable, otherwise
 // the user's configuration folder. Loading and saving use the same place.

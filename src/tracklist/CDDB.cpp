@@ -5,6 +5,7 @@
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
 #include "document/Language.h"
+#include "document/InternetState.h"
 #include "document/SharedProcs.h"
 #include "editing/Form3.h"
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+#include "document/InternetState.h"
 #include "document/SharedProcs.h"
 
 #include <QtTest>
