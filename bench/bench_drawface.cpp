@@ -66,7 +66,6 @@ int main(int argc, char **argv)
         t.ShadowColor = 0x808080;
         t.ShadowDist = 30;
     }
-    d.TextCount[f] = 20;
     d.SelText[f] = 3;
 
     source.setPicture(photo);
@@ -82,7 +81,8 @@ int main(int argc, char **argv)
     });
     std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
 
-    d.TextCount[f] = 0;
+    d.Texts[f].resize(1); // the spare alone: no texts
+    d.SelText[f] = 0;
     const double bare = medianMs([&] { DrawFace(view, work, none, *frame, d.Texts[f], f, VbFalse, VbFalse, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");

@@ -73,10 +73,8 @@ int main(int argc, char **argv)
                 t.ShadowDist = 40;
                 t.ShadowColor = 0x808080;
                 d.Texts[size_t(f)] = {TextItem(), t};
-                d.TextCount[size_t(f)] = 1;
             } else {
                 d.Texts[size_t(f)].clear();
-                d.TextCount[size_t(f)] = 0;
             }
             d.SelText[size_t(f)] = 0;
         }

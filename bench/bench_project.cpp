@@ -2,7 +2,7 @@
 // texts, beside `zip -1` packing the same files.
 
 #include "project/ControlStateFile.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace files;
 
 using namespace project;
 
@@ -60,7 +62,6 @@ LabelDocument makeDocument()
             t.Y1 = float(i * 150);
             doc.Texts[f].append(t);
         }
-        doc.TextCount[f] = 10;
     }
     return doc;
 }

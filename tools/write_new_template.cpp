@@ -12,6 +12,7 @@
 // the installed fonts), and the archive carries a fixed date, user, number
 // format and entry time.
 
+#include "document/AppState.h"
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "document/LabelDocument.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     const QString out = QFile::decodeName(argv[1]);
 
     ResetDoc();
-    Doc().AppFolder = appFolder + QLatin1Char('/');
+    App().AppFolder = appFolder + QLatin1Char('/');
     QString why;
     bool ok = false;
     {

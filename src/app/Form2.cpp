@@ -1,4 +1,5 @@
 #include "app/Form2.h"
+#include "document/AppState.h"
 
 #include "app/Registry.h"
 #include "app/VersionCheck.h"
@@ -92,7 +93,7 @@ QPixmap logoFrame(int i)
 // A file of the program folder, found whatever the letter case of its name.
 QString programFile(const QString &name)
 {
-    QDir dir(Doc().AppFolder);
+    QDir dir(App().AppFolder);
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString &e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
@@ -144,6 +145,29 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Line1 = Line1;
     sc.Line2 = Line2;
     sheets = std::make_unique<printing::SheetController>(sc);
+
+    Label6 = new QLabel(this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->hide();
+    project::ProjectView pv;
+    pv.window = this;
+    pv.cdlg = cdlg;
+    pv.Label6 = Label6;
+    pv.versionLabel = [this] { return Label2 ? Label2->text() : versionLabelText(); };
+    pv.pictureName = [this](int face) { return tagOf(faces[face].nameBox); };
+    pv.rightSpineText = [this] { return Text1->text(); };
+    pv.leftSpineText = [this] { return Text2->text(); };
+    pv.loadPicture = [this](int face, const QString &path) { return LoadFacePicture(face, path, false); };
+    pv.designReplaced = [this] {
+        // The scanner buttons follow this machine, not the one that saved.
+        ApplyScannerAvailability();
+        redrawAllFaces();
+        for (FaceControls &fc : faces)
+            fc.frame->hide();
+        PrintSide();
+    };
+    pv.noteUserFile = [this](const QString &path) { NoteUserFile(path); };
+    projects = std::make_unique<project::ProjectController>(pv);
     qApp->installEventFilter(this);
     SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
 }
@@ -453,7 +477,7 @@ bool Form2::Form_Load(const QString &commandLine)
     const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
     SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
     // 5.
-    d.InternetDetectOff = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"),
+    App().InternetDetectOff = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"),
                                       QStringLiteral("On")) == QLatin1String("Off");
     // 6.
     for (FaceControls &fc : faces)
@@ -461,8 +485,8 @@ bool Form2::Form_Load(const QString &commandLine)
     // 7. The program folder: where the data files are, beside the executable or
     // in ../share/sleevewright once installed (a folder set before start-up, as
     // the tests do, is kept).
-    if (d.AppFolder.isEmpty())
-        d.AppFolder = ProgramDataFolder();
+    if (App().AppFolder.isEmpty())
+        App().AppFolder = ProgramDataFolder();
     // 8. The zip library is linked into the program: nothing to look for.
     // 9. Banner picture.
     const QString gif = programFile(QStringLiteral("banner.gif"));
@@ -528,7 +552,7 @@ bool Form2::Form_Load(const QString &commandLine)
             p.remove(0, 1);
         if (p.endsWith(QLatin1Char('"')))
             p.chop(1);
-        d.ProjectToOpen = p;
+        App().ProjectToOpen = p;
         if (openProjectHandler)
             openProjectHandler();
     }
@@ -588,7 +612,6 @@ void Form2::TabStrip1_Click()
 
 void Form2::Timer1_Timer()
 {
-    LabelDocument &d = Doc();
     for (int f = 0; f < FaceCount; ++f) {
         SelectionShape *s = faces[f].frame;
         if (s->isVisibleTo(s->parentWidget())) {
@@ -600,15 +623,15 @@ void Form2::Timer1_Timer()
     LogoFrame = (LogoFrame + 1) % 44;
     Picture2[LogoFrame]->show();
 
-    if (!d.NewestVersion.isEmpty() && !d.VersionResultShown && !d.DialogOpen) {
+    if (!App().NewestVersion.isEmpty() && !App().VersionResultShown && !App().DialogOpen) {
         // Mark it shown first: a tick during the notice's own box must not open a second one.
-        d.VersionResultShown = true;
-        if (versioncheck::IsNewerVersion(d.NewestVersion, Label2->text())) {
-            const int r = seam::MsgBox(ResString(1056) + QLatin1Char(' ') + d.NewestVersion + QLatin1Char(' ') +
+        App().VersionResultShown = true;
+        if (versioncheck::IsNewerVersion(App().NewestVersion, Label2->text())) {
+            const int r = seam::MsgBox(ResString(1056) + QLatin1Char(' ') + App().NewestVersion + QLatin1Char(' ') +
                                            ResString(1057),
                                        seam::vbYesNo | seam::vbQuestion);
             if (r == seam::vbYes) {
-                QFile f(d.AppFolder + QStringLiteral("webpage.dat"));
+                QFile f(App().AppFolder + QStringLiteral("webpage.dat"));
                 if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
                     QString line = QString::fromUtf8(f.readLine()).trimmed();
                     if (line.startsWith(QLatin1Char('"')))
@@ -632,7 +655,7 @@ void Form2::Picture25_Click()
         ShellOpen(tagOf(Picture25));
 }
 
-void Form2::Command17_Click() { ShellOpen(Doc().AppFolder + QStringLiteral("slvwr.html")); }
+void Form2::Command17_Click() { ShellOpen(App().AppFolder + QStringLiteral("slvwr.html")); }
 
 void Form2::Command18_Click()
 {
@@ -645,7 +668,7 @@ void Form2::Command18_Click()
 void Form2::FaceMouseDown(int face, int button, int, float x, float y)
 {
     LabelDocument &d = Doc();
-    if (button != 1 || d.TextCount[face] < 1)
+    if (button != 1 || d.textCount(face) < 1)
         return;
     QVector<TextItem> &items = d.Texts[face];
     for (int i = 1; i < items.size(); ++i) {
@@ -668,18 +691,18 @@ void Form2::FaceMouseMove(int face, int button, int, float x, float y)
 {
     LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
-    if (button != 1 || d.TextCount[face] < 1 || tagOf(fc.frame) != QLatin1String("True"))
+    if (button != 1 || d.textCount(face) < 1 || tagOf(fc.frame) != QLatin1String("True"))
         return;
     fc.view->setCursor(Qt::SizeAllCursor);
-    if (d.GrabX[face] == 0) {
+    if (App().GrabX[face] == 0) {
         const auto round16 = [](double v) {
             return std::int16_t(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
         };
-        d.GrabX[face] = round16(x - fc.frame->Left());
-        d.GrabY[face] = round16(y - fc.frame->Top());
+        App().GrabX[face] = round16(x - fc.frame->Left());
+        App().GrabY[face] = round16(y - fc.frame->Top());
     } else {
-        fc.frame->setLeft(x - float(d.GrabX[face]));
-        fc.frame->setTop(y - float(d.GrabY[face]));
+        fc.frame->setLeft(x - float(App().GrabX[face]));
+        fc.frame->setTop(y - float(App().GrabY[face]));
     }
 }
 
@@ -752,4 +775,14 @@ void Form2::closeEvent(QCloseEvent *e)
     RemoveTempDir();
     e->accept();
     QCoreApplication::exit(0);
+}
+
+void Form2::InstallProjects()
+{
+    projects->install();
+    connect(Command59, &QPushButton::clicked, this, [this] { Command59_Click(); });
+    connect(Command60, &QPushButton::clicked, this, [this] { Command60_Click(); });
+    connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
+    SaveQuestion = [this] { return AskSaveQuestion(); };
+    openProjectHandler = [this] { Command60_Click(); };
 }

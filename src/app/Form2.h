@@ -5,6 +5,7 @@
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
 #include "printing/PrintJob.h"
+#include "project/ProjectController.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -279,35 +280,28 @@ public:
     void Command12_Click();
     // ---- end of about window
 
-    // ---- Projects (project/ProjectCommands.cpp)
+    // ---- Projects (project/ProjectController.h)
+    std::unique_ptr<project::ProjectController> projects;
     // Connects Save Project, Open Project and New, the save-changes question
     // and the command-line project. Called once by InstallSubsystems.
     void InstallProjects();
-    // Save Project: asks for a file and writes the archive.
-    void Command59_Click();
-    // The save-changes question: false keeps the design (Cancel, a cancelled
-    // save dialog, or an archive that could not be written).
-    bool AskSaveQuestion();
-    // Open Project: the file named in ProjectToOpen, or one chosen in a dialog.
-    void Command60_Click();
-    // New: opens the template New.sta of the program folder.
-    void Command22_Click();
-    // Writes the current design as a project archive (no dialog, no message,
-    // no caption change). The previous file at `path` survives a failure.
-    bool WriteProjectArchive(const QString &path, QString *error = nullptr);
-    // The same with the date, user, formats and entry times of `stamp`.
-    bool WriteProjectArchive(const QString &path, const project::SaveStamp &stamp, QString *error = nullptr);
-    // Opens a project archive: reads and checks it completely before anything
-    // of the current design changes. Shows "Project opening error!" on failure.
-    bool OpenProjectArchive(const QString &path, const QString &title);
-    // Whether the last Save Project wrote its archive / was cancelled.
-    bool LastSaveWritten = false, LastSaveCancelled = false;
-    QString ProjectSaveFile; // proposed by the save dialog; the last saved path
-    QString ProjectTitle;    // file name of the project opened last
-    QString ProjectFile;     // path last picked in the open dialog
+    void Command59_Click() { projects->Command59_Click(); }
+    bool AskSaveQuestion() { return projects->AskSaveQuestion(); }
+    void Command60_Click() { projects->Command60_Click(SaveQuestion); }
+    void Command22_Click() { projects->Command22_Click(SaveQuestion); }
+    bool WriteProjectArchive(const QString &path, QString *error = nullptr)
+    {
+        return projects->WriteProjectArchive(path, error);
+    }
+    bool WriteProjectArchive(const QString &path, const project::SaveStamp &stamp, QString *error = nullptr)
+    {
+        return projects->WriteProjectArchive(path, stamp, error);
+    }
+    bool OpenProjectArchive(const QString &path, const QString &title)
+    {
+        return projects->OpenProjectArchive(path, title);
+    }
     QLabel *Label6 = nullptr; // hidden: names the current project
-    QString FontProbeName;   // the font the probe holds (the last name accepted)
-    QStringList ReportedFonts; // missing font names reported during one opening
     // ---- end of projects
 
     // The version label text ("V2.1.08e").

@@ -1,6 +1,6 @@
 #include "app/Registry.h"
 
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 
 #include <QCoreApplication>
 #include <QBuffer>
@@ -258,7 +258,7 @@ bool writeIfChanged(const QString &path, const QByteArray &data)
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    return project::writeFileAtomically(path, data);
+    return files::writeFileAtomically(path, data);
 }
 
 QByteArray mimePackage(const QString &mimeType, const FileAssociation &fa, const QString &iconName)

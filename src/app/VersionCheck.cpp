@@ -1,4 +1,5 @@
 #include "app/VersionCheck.h"
+#include "document/AppState.h"
 
 #include "app/Registry.h"
 #include "document/LabelDocument.h"
@@ -132,15 +133,14 @@ void writeDefaults(const QString &path, const QString &host)
 
 HostFileState LoadRemoteHost(const QString &appFolder)
 {
-    LabelDocument &d = Doc();
     const QString defaultHost = DefaultHost();
     const QString name = QStringLiteral("remotehost.dat");
     const QString path = appFolder + name;
     const QFileInfo fi(path);
     // The name must match exactly, case included, and be a file.
     if (!fi.exists() || !fi.isFile() || fi.fileName() != name) {
-        d.VersionHost = defaultHost;
-        d.VersionPath = QStringLiteral("/");
+        App().VersionHost = defaultHost;
+        App().VersionPath = QStringLiteral("/");
         return HostFileState::Missing;
     }
     std::optional<QStringList> items;
@@ -150,8 +150,8 @@ HostFileState LoadRemoteHost(const QString &appFolder)
             items = ReadListItems(f.read(4096), 2);
     }
     if (!items) {
-        d.VersionHost = defaultHost;
-        d.VersionPath = QStringLiteral("/");
+        App().VersionHost = defaultHost;
+        App().VersionPath = QStringLiteral("/");
         writeDefaults(path, defaultHost);
         return HostFileState::Unreadable;
     }
@@ -159,13 +159,13 @@ HostFileState LoadRemoteHost(const QString &appFolder)
     const QString prefix = items->at(1).trimmed();
     if (!IsValidHost(host) || !IsValidPathPrefix(prefix)) {
         // Treated as a file that could not be read.
-        d.VersionHost = defaultHost;
-        d.VersionPath = QStringLiteral("/");
+        App().VersionHost = defaultHost;
+        App().VersionPath = QStringLiteral("/");
         writeDefaults(path, defaultHost);
         return HostFileState::Invalid;
     }
-    d.VersionHost = host;
-    d.VersionPath = prefix;
+    App().VersionHost = host;
+    App().VersionPath = prefix;
     return HostFileState::Read;
 }
 
@@ -271,12 +271,11 @@ void Client::cancel()
 
 bool Client::start()
 {
-    LabelDocument &d = Doc();
     cancel();
-    d.VersionFile = ResString(1071);
-    d.VersionReplyDone = false;
-    d.VersionReply.clear();
-    if (!IsValidHost(d.VersionHost) || !IsValidPathPrefix(d.VersionPath))
+    App().VersionFile = ResString(1071);
+    App().VersionReplyDone = false;
+    App().VersionReply.clear();
+    if (!IsValidHost(App().VersionHost) || !IsValidPathPrefix(App().VersionPath))
         return false;
     m_received = 0;
     m_connected = false;
@@ -294,16 +293,15 @@ bool Client::start()
         emit finished();
     });
     m_timeout->start();
-    m_socket->connectToHost(ConnectHost(d.VersionHost), m_port);
+    m_socket->connectToHost(ConnectHost(App().VersionHost), m_port);
     return true;
 }
 
 void Client::onConnected()
 {
-    const LabelDocument &d = Doc();
     m_connected = true;
     if (m_socket)
-        m_socket->write(BuildRequest(d.VersionHost, d.VersionPath, d.VersionFile));
+        m_socket->write(BuildRequest(App().VersionHost, App().VersionPath, App().VersionFile));
 }
 
 void Client::onReadyRead()
@@ -316,7 +314,7 @@ void Client::onReadyRead()
         abandon();
         return;
     }
-    Doc().VersionReply += QString::fromLatin1(chunk);
+    App().VersionReply += QString::fromLatin1(chunk);
 }
 
 void Client::onDisconnected()
@@ -327,15 +325,14 @@ void Client::onDisconnected()
     if (!m_socket)
         return; // abandoned as too large
     cancel();
-    LabelDocument &d = Doc();
-    if (d.VersionReplyDone)
+    if (App().VersionReplyDone)
         return;
-    d.VersionReply = ReplyBody(d.VersionReply);
-    if (const auto v = VersionFromBody(d.VersionReply)) {
-        d.NewestVersion = *v;
-        d.VersionResultShown = false; // the timer shows this new answer once
+    App().VersionReply = ReplyBody(App().VersionReply);
+    if (const auto v = VersionFromBody(App().VersionReply)) {
+        App().NewestVersion = *v;
+        App().VersionResultShown = false; // the timer shows this new answer once
     }
-    d.VersionReplyDone = true;
+    App().VersionReplyDone = true;
     emit finished();
 }
 
@@ -344,7 +341,7 @@ void Client::abandon()
     if (!m_socket)
         return;
     cancel();
-    Doc().VersionReplyDone = true;
+    App().VersionReplyDone = true;
     emit finished();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The online version check: a plain HTTP/1.1 GET over a TCP socket to the
 // version server named in remotehost.dat (or the default host setting). The
-// newest version found in the reply goes to Doc().NewestVersion, where the
+// newest version found in the reply goes to App().NewestVersion, where the
 // main window's timer picks it up. No widgets here.
 
 #include <QByteArray>
@@ -55,7 +55,7 @@ bool IsValidPathPrefix(const QString &prefix);
 // The result of reading remotehost.dat.
 enum class HostFileState { Missing, Read, Unreadable, Invalid };
 
-// Sets Doc().VersionHost and Doc().VersionPath from `appFolder` +
+// Sets App().VersionHost and App().VersionPath from `appFolder` +
 // "remotehost.dat": its two items when the file is there and both are
 // readable and valid; otherwise the default host and "/". A file that is
 // there but cannot be read, lacks an item (Unreadable) or holds a host or
@@ -104,9 +104,9 @@ public:
     explicit Client(QObject *parent = nullptr);
     ~Client() override;
 
-    // Closes any earlier connection, sets Doc().VersionFile and clears
-    // Doc().VersionReplyDone and Doc().VersionReply, then connects to
-    // Doc().VersionHost. Returns at once; the reply is handled by the
+    // Closes any earlier connection, sets App().VersionFile and clears
+    // App().VersionReplyDone and App().VersionReply, then connects to
+    // App().VersionHost. Returns at once; the reply is handled by the
     // socket's events. Returns false (and connects nothing) when the host or
     // path prefix is not valid.
     bool start();

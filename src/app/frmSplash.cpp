@@ -1,4 +1,5 @@
 #include "app/frmSplash.h"
+#include "document/AppState.h"
 
 #include "app/Form2.h"
 #include "app/VersionCheck.h"
@@ -176,11 +177,10 @@ void frmSplash::startAboutSound()
     m_soundPending = false;
     if (!isVisible())
         return;
-    LabelDocument &d = Doc();
-    d.AboutSound = AboutSoundBytes();
+    App().AboutSound = AboutSoundBytes();
     ++m_soundStarts;
 #ifdef SW_HAVE_MULTIMEDIA
-    if (d.AboutSound.isEmpty())
+    if (App().AboutSound.isEmpty())
         return;
     if (!m_sound) {
         // QSoundEffect plays from a URL: lay the bytes into our temporary folder once.
@@ -189,8 +189,8 @@ void frmSplash::startAboutSound()
             return;
         const QString path = dir + QStringLiteral("about.wav");
         QFile f(path);
-        if (f.size() != d.AboutSound.size()) {
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(d.AboutSound) != d.AboutSound.size())
+        if (f.size() != App().AboutSound.size()) {
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(App().AboutSound) != App().AboutSound.size())
                 return;
             f.close();
         }
@@ -205,12 +205,11 @@ void frmSplash::startAboutSound()
 
 void frmSplash::Command2_Click()
 {
-    LabelDocument &d = Doc();
-    if (!InternetConnected() || d.InternetDetectOff) {
+    if (!InternetConnected() || App().InternetDetectOff) {
         seam::MsgBox(ResString(1137), seam::vbCritical, QString(), this);
         return;
     }
-    versioncheck::LoadRemoteHost(d.AppFolder);
+    versioncheck::LoadRemoteHost(App().AppFolder);
     wscHttp->start();
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/CdlgEx.h"
+#include "document/AppState.h"
 
 #include "dialogs/AppPrinter.h"
 #include "dialogs/DialogSeam.h"
@@ -177,7 +178,7 @@ QString StartFolder(const QString &initDir)
 {
     QString dir = initDir.trimmed();
     if (dir.isEmpty())
-        dir = Doc().AppFolder;
+        dir = App().AppFolder;
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath();
     return QDir::cleanPath(QDir::fromNativeSeparators(dir));

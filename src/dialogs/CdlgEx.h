@@ -73,6 +73,7 @@
 // down), and 11 or any other value, do nothing: this program has no such
 // dialogs.
 
+#include "document/AppState.h"
 #include "document/TextItem.h"
 
 #include <QString>
@@ -156,7 +157,7 @@ private:
 QStringList QtNameFilters(const QString &filter);
 
 // The folder a file dialog starts in: initDir, or the program folder
-// (Doc().AppFolder, else the executable's folder) when it is empty. No
+// (App().AppFolder, else the executable's folder) when it is empty. No
 // trailing separator.
 QString StartFolder(const QString &initDir);
 

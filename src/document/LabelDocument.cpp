@@ -1,12 +1,18 @@
 #include "document/LabelDocument.h"
 
+#include "document/AppState.h"
+
 LabelDocument &Doc()
 {
     static LabelDocument d;
     return d;
 }
 
-void ResetDoc() { Doc() = LabelDocument(); }
+void ResetDoc()
+{
+    Doc() = LabelDocument();
+    App() = AppState();
+}
 
 QString WorkingCopyName(int face)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The label document: the per-face text lists and arrays and the program-wide
-// settings that every part of the program reads and changes. One instance,
-// reached through Doc(), lives for the whole run.
+// The label document: the per-face text lists and arrays of the design. One
+// instance, reached through Doc(), lives for the whole run; the program's own
+// state (dialogs, version check, drag scratch) is in AppState.
 
 #include "document/TextItem.h"
 
@@ -17,17 +17,16 @@ constexpr int FaceCount = 4;
 
 struct LabelDocument {
     // InnerTexts, FrontTexts, BackTexts, DiskTexts. Element 0 is the spare; elements
-    // 1..TextCount are the text objects. An empty list belongs to a face that never had one.
+    // 1..textCount(face) are the text objects, so the count is the list's upper
+    // index and cannot disagree with it. An empty list belongs to a face that
+    // never had one.
     std::array<QVector<TextItem>, FaceCount> Texts;
     QVector<TextItem> &InnerTexts() { return Texts[FaceInner]; }
     QVector<TextItem> &FrontTexts() { return Texts[FaceFront]; }
     QVector<TextItem> &BackTexts() { return Texts[FaceBack]; }
     QVector<TextItem> &DiskTexts() { return Texts[FaceDisk]; }
 
-    std::array<std::int16_t, FaceCount> TextCount{};
     std::array<std::int16_t, FaceCount> SelText{};
-    std::array<std::int16_t, FaceCount> GrabX{};
-    std::array<std::int16_t, FaceCount> GrabY{};
     std::array<float, FaceCount> ScaleX{};
     std::array<float, FaceCount> ScaleY{};
     std::array<VbBool, FaceCount> FlipV{};
@@ -40,32 +39,24 @@ struct LabelDocument {
     std::array<QByteArray, FaceCount> PictureBytes;
 
     OleColor DiskBackColor = 0;
-    QString AppFolder;        // program folder, with a trailing separator
-    bool DialogOpen = false;
-    QString LastImageFolder;
-    QString ProjectToOpen;
-    bool RotateCancel = false;
-    bool InternetDetectOff = false;
-
-    QString VersionHost, VersionPath, VersionFile, VersionReply;
-    bool VersionReplyDone = false;
-    QString NewestVersion;
-    bool VersionResultShown = false;
-
-    // The shadow of the text object being edited.
-    VbBool EditShadowOn = VbFalse;
-    std::int16_t EditShadowDir = 0;
-    OleColor EditShadowColor = 0;
-    std::int32_t EditShadowDist = 0;
-
-    QByteArray AboutSound;
 
     // Upper index of a face's list (-1 when it has no elements).
     int upper(int face) const { return int(Texts[face].size()) - 1; }
+    // Number of a face's text objects (the spare element 0 aside).
+    int textCount(int face) const { return upper(face) > 0 ? upper(face) : 0; }
+    // The four counts, as the project's text-object file stores them.
+    std::array<std::int16_t, FaceCount> textCounts() const
+    {
+        std::array<std::int16_t, FaceCount> n{};
+        for (int f = 0; f < FaceCount; ++f)
+            n[f] = std::int16_t(textCount(f));
+        return n;
+    }
 };
 
 LabelDocument &Doc();
-// Back to the state of a program that has just started (tests).
+// Back to the state of a program that has just started (tests): the design
+// and the program state alike.
 void ResetDoc();
 
 // Working copies of the face pictures, by face: "~swl~#1.bmp" for the front inner ...

@@ -1,4 +1,5 @@
 #include "document/Renderer.h"
+#include "document/AppState.h"
 
 #include <QPainter>
 #include <cmath>
@@ -108,7 +109,7 @@ FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, 
     scene.diskMask = MaskMode == 1;
     scene.edgeCircles = EnableEdgeValue() == 1;
     scene.circleInset = ScreenTwipsPerPixel;
-    scene.texts = Doc().TextCount[Face] > 0 ? &Items : nullptr;
+    scene.texts = Doc().textCount(Face) > 0 ? &Items : nullptr;
     return scene;
 }
 
@@ -116,9 +117,9 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
               QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode)
 {
     LabelDocument &d = Doc();
-    if (d.TextCount[Face] > 0) {
+    if (d.textCount(Face) > 0) {
         ViewPic.unsetCursor();
-        d.GrabX[Face] = 0;
+        App().GrabX[Face] = 0;
         layoutTexts(SelFrame, Items, Face);
     }
     FaceScene scene = SceneOfFace(WorkPic, SourceImg, Items, Face, FlipV, FlipH, MaskMode);
@@ -147,6 +148,6 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
     renderInto(v, scene);
     v.flush();
     ViewPic.update();
-    if (d.TextCount[Face] <= 0)
+    if (d.textCount(Face) <= 0)
         SelFrame.hide();
 }

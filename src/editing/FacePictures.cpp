@@ -3,6 +3,7 @@
 // instance's temporary folder.
 
 #include "editing/FacePictures.h"
+#include "document/AppState.h"
 #include "editing/FaceTools.h"
 
 #include "dialogs/CdlgEx.h"
@@ -10,7 +11,7 @@
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QBuffer>
@@ -246,7 +247,7 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
         QString why;
         if (tempDir.isEmpty()) {
             why = QStringLiteral("There is no temporary folder.");
-        } else if (project::writeFileAtomically(copyPath, pic.bytes, &why)) {
+        } else if (files::writeFileAtomically(copyPath, pic.bytes, &why)) {
             why.clear();
         } else if (why.isEmpty()) {
             why = QStringLiteral("Unknown error.");
@@ -309,14 +310,15 @@ void Form2::LoadButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
-    d.DialogOpen = true;
-    const QString path = AskPictureFileName(*cdlg, LastFileOf(face), d.LastImageFolder);
-    d.DialogOpen = false;
+    QString path;
+    {
+        DialogOpenGuard open;
+        path = AskPictureFileName(*cdlg, LastFileOf(face), App().LastImageFolder);
+    }
     if (path.isEmpty())
         return;
     // The folder part with its trailing separator (a file name on this system may hold a backslash).
-    d.LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    App().LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     LastFileOf(face) = path;
     LoadFacePicture(face, path, true);
     redrawFace(face);

@@ -3,13 +3,14 @@
 // export of a composed face as a BMP file.
 
 #include "editing/FaceTools.h"
+#include "document/AppState.h"
 
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/FacePictures.h"
 #include "editing/Form4.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -100,7 +101,7 @@ bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
         return fail(writer.errorString());
     buffer.close();
     QString error;
-    if (!project::writeFileAtomically(path, bytes, &error))
+    if (!files::writeFileAtomically(path, bytes, &error))
         return fail(error);
     return true;
 }
@@ -159,7 +160,7 @@ void Form2::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
     if (TurnRunning)
         return;
     LabelDocument &d = Doc();
-    d.RotateCancel = false;
+    App().RotateCancel = false;
     if (!Img.hasPicture())
         return; // nothing to turn, nothing to count
 
@@ -198,11 +199,11 @@ void Form2::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
             QCoreApplication::processEvents();
             progress->ProgressBar1->setValue(progress->ProgressBar1->value() + 1);
             counter = 0;
-            if (d.RotateCancel)
+            if (App().RotateCancel)
                 break;
         }
     }
-    if (!d.RotateCancel)
+    if (!App().RotateCancel)
         TurnColumns(src, dst, RightTurn, bandStart, W);
 
     QApplication::restoreOverrideCursor();
@@ -211,7 +212,7 @@ void Form2::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
     progress->hide();
     TurnRunning = false;
 
-    if (d.RotateCancel)
+    if (App().RotateCancel)
         return; // the picture and the count stay as they were
     Img.setPicture(dst);
     std::int16_t &count = d.RotCount[Face & 3];
@@ -249,9 +250,10 @@ void Form2::ColorButton_Click(int face)
     cdlg->RGBResult = face == FaceDisk ? d.DiskBackColor : fc.view->BackColor();
     cdlg->hOwner = this;
     cdlg->flags = 3;
-    d.DialogOpen = true;
-    cdlg->ShowColor();
-    d.DialogOpen = false;
+    {
+        DialogOpenGuard open;
+        cdlg->ShowColor();
+    }
     if (face == FaceDisk) {
         d.DiskBackColor = cdlg->RGBResult;
     } else {
@@ -311,7 +313,7 @@ QString Form2::ExportProposal(int face)
     if (!last.isEmpty() && !isUserFile(last))
         return last;
     QString folder = !LastExportFolder.isEmpty() ? LastExportFolder
-                     : !Doc().LastImageFolder.isEmpty() ? Doc().LastImageFolder
+                     : !App().LastImageFolder.isEmpty() ? App().LastImageFolder
                                                         : QDir::homePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -327,21 +329,21 @@ void Form2::ExportButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
     QString &remembered = ExportFileOf(face);
 
     cdlg->Filter = ResString(1060);
-    d.DialogOpen = true;
-    cdlg->hOwner = this;
-    cdlg->flags = CdlgEx::OverwritePrompt;
-    cdlg->filename = ExportProposal(face);
-    // A name typed without an extension gets ".bmp" (before the dialog asks
-    // about replacing a file of that name); the other dialogs keep theirs.
-    const QString otherExt = cdlg->DefaultExt;
-    cdlg->DefaultExt = QStringLiteral("bmp");
-    cdlg->ShowSave();
-    cdlg->DefaultExt = otherExt;
-    d.DialogOpen = false;
+    {
+        DialogOpenGuard open;
+        cdlg->hOwner = this;
+        cdlg->flags = CdlgEx::OverwritePrompt;
+        cdlg->filename = ExportProposal(face);
+        // A name typed without an extension gets ".bmp" (before the dialog asks
+        // about replacing a file of that name); the other dialogs keep theirs.
+        const QString otherExt = cdlg->DefaultExt;
+        cdlg->DefaultExt = QStringLiteral("bmp");
+        cdlg->ShowSave();
+        cdlg->DefaultExt = otherExt;
+    }
     if (cdlg->Cancel())
         return;
 

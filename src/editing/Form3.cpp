@@ -1,4 +1,5 @@
 #include "editing/Form3.h"
+#include "document/AppState.h"
 
 #include "tracklist/CDDB.h"
 #include "tracklist/Form5.h"
@@ -192,7 +193,7 @@ Form3::~Form3() = default;
 
 void Form3::Form_Load()
 {
-    Doc().DialogOpen = true;
+    App().DialogOpen = true;
     // The sample starts with the name, size and boldness of the main window's
     // front inner view.
     QFont main;
@@ -222,7 +223,6 @@ OleColor &Form3::sampleColor() { return Picture1->surface().ForeColor; }
 void Form3::UpdatePic()
 {
     DrawSurface &s = Picture1->surface();
-    const LabelDocument &d = Doc();
     const QFont font = s.Font;
     const OleColor colour = s.ForeColor;
     s.Cls();
@@ -237,9 +237,9 @@ void Form3::UpdatePic()
     item.FontUnderline = toVb(font.underline());
     item.ForeColor = colour;
     item.ShadowOn = toVb(Check1->checkState() == Qt::Checked);
-    item.ShadowDir = d.EditShadowDir;
-    item.ShadowColor = d.EditShadowColor;
-    item.ShadowDist = d.EditShadowDist;
+    item.ShadowDir = App().EditShadowDir;
+    item.ShadowColor = App().EditShadowColor;
+    item.ShadowDist = App().EditShadowDist;
     DrawTextItem(s, item);
     // The edited font stays exactly as it was.
     s.Font = font;
@@ -253,7 +253,7 @@ void Form3::Text1_Change() { UpdatePic(); }
 void Form3::Check1_Click()
 {
     const bool on = Check1->checkState() == Qt::Checked;
-    Doc().EditShadowOn = toVb(on);
+    App().EditShadowOn = toVb(on);
     Command5->setEnabled(on);
     UpdatePic();
 }
@@ -294,7 +294,7 @@ void Form3::Command5_Click()
 void Form3::Command1_Click()
 {
     QDialog::accept();
-    Doc().DialogOpen = false;
+    App().DialogOpen = false;
 }
 
 void Form3::Command3_Click()
@@ -305,7 +305,7 @@ void Form3::Command3_Click()
     setText(tagOf(Picture2));
     UpdatePic();
     QDialog::reject();
-    Doc().DialogOpen = false;
+    App().DialogOpen = false;
 }
 
 void Form3::reject() { Command3_Click(); }
@@ -325,7 +325,7 @@ void Form3::showEvent(QShowEvent *e)
     // The backup is what Cancel returns to: the font and colour the dialog opened with.
     takeBackup();
     UpdatePic();
-    const bool on = Doc().EditShadowOn == VbTrue;
+    const bool on = App().EditShadowOn == VbTrue;
     if (Check1->isChecked() != on)
         Check1->setChecked(on); // its handler follows
 }

@@ -1,4 +1,5 @@
 #include "editing/Form4.h"
+#include "document/AppState.h"
 
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
@@ -48,11 +49,11 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint
 
 void Form4::Form_Load() { ApplyLanguage(this); }
 
-void Form4::Command1_Click() { Doc().RotateCancel = true; }
+void Form4::Command1_Click() { App().RotateCancel = true; }
 
 void Form4::closeEvent(QCloseEvent *e)
 {
     if (isVisible())
-        Doc().RotateCancel = true;
+        App().RotateCancel = true;
     e->ignore();
 }

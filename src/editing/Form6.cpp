@@ -1,4 +1,5 @@
 #include "editing/Form6.h"
+#include "document/AppState.h"
 
 #include "dialogs/CdlgEx.h"
 
@@ -181,10 +182,9 @@ void Form6::Command1_Click()
 
 void Form6::OKButton_Click()
 {
-    LabelDocument &d = Doc();
-    d.EditShadowDir = EditDir;
-    d.EditShadowColor = EditColor;
-    d.EditShadowDist = ShadowDistanceOf(ClassicVal(Text1->text()));
+    App().EditShadowDir = EditDir;
+    App().EditShadowColor = EditColor;
+    App().EditShadowDist = ShadowDistanceOf(ClassicVal(Text1->text()));
     accept();
 }
 
@@ -192,10 +192,9 @@ void Form6::CancelButton_Click() { reject(); }
 
 void Form6::loadStoredValues()
 {
-    const LabelDocument &d = Doc();
-    EditColor = d.EditShadowColor;
-    EditDir = d.EditShadowDir;
-    Text1->setText(QString::number(d.EditShadowDist));
+    EditColor = App().EditShadowColor;
+    EditDir = App().EditShadowDir;
+    Text1->setText(QString::number(App().EditShadowDist));
     QRadioButton *options[4] = {Option1, Option2, Option3, Option4};
     if (EditDir >= 0 && EditDir <= 3)
         options[EditDir]->setChecked(true);

@@ -7,7 +7,7 @@
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "setup/FaceSizes.h"
 
 #include <QBuffer>
@@ -93,7 +93,7 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         why = QStringLiteral("The picture could not be encoded as a BMP file.");
     else if (tempDir.isEmpty())
         why = QStringLiteral("There is no temporary folder.");
-    else if (!project::writeFileAtomically(copyPath, bytes, &why) && why.isEmpty())
+    else if (!files::writeFileAtomically(copyPath, bytes, &why) && why.isEmpty())
         why = QStringLiteral("Unknown error.");
     if (!why.isEmpty()) {
         if (ShowError)

@@ -1,4 +1,5 @@
 #include "editing/TextEditor.h"
+#include "document/AppState.h"
 
 #include "tracklist/Form5.h"
 
@@ -43,7 +44,6 @@ void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face
 // The sample's font and colour, the frame's size and the edited shadow go into the object.
 void writeBack(Form3 &dlg, const SelectionShape &frame, TextItem &it)
 {
-    const LabelDocument &d = Doc();
     const QFont &f = dlg.sampleFont();
     it.FontName = f.family();
     it.FontSize = float(f.pointSizeF());
@@ -54,10 +54,10 @@ void writeBack(Form3 &dlg, const SelectionShape &frame, TextItem &it)
     it.ForeColor = dlg.sampleColor();
     it.Y2 = frame.Height();
     it.X2 = frame.Width();
-    it.ShadowOn = d.EditShadowOn;
-    it.ShadowDir = d.EditShadowDir;
-    it.ShadowColor = d.EditShadowColor;
-    it.ShadowDist = d.EditShadowDist;
+    it.ShadowOn = App().EditShadowOn;
+    it.ShadowDir = App().EditShadowDir;
+    it.ShadowColor = App().EditShadowColor;
+    it.ShadowDist = App().EditShadowDist;
 }
 
 QFont designFontOfFrontInnerView()
@@ -76,19 +76,19 @@ void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, Selec
     if (Face < 0 || Face >= FaceCount)
         return;
     const bool adding = CurrentText.isEmpty();
-    if (adding && d.TextCount[Face] >= MaxTextObjects)
+    if (adding && d.textCount(Face) >= MaxTextObjects)
         return;
     const int sel = d.SelText[Face];
-    if (!adding && (d.TextCount[Face] <= 0 || sel <= 0 || sel >= Items.size()))
+    if (!adding && (d.textCount(Face) <= 0 || sel <= 0 || sel >= Items.size()))
         return; // no object is selected: nothing to edit
 
     Dlg.Picture1->setBackColor(Face == FaceDisk ? d.DiskBackColor : ViewPic.BackColor());
 
     if (adding) {
-        d.EditShadowDir = NewShadowDir;
-        d.EditShadowColor = NewShadowColor;
-        d.EditShadowDist = NewShadowDist;
-        d.EditShadowOn = VbFalse;
+        App().EditShadowDir = NewShadowDir;
+        App().EditShadowColor = NewShadowColor;
+        App().EditShadowDist = NewShadowDist;
+        App().EditShadowOn = VbFalse;
         // The font and colour stay as the dialog had them last.
         Dlg.setText(QString());
         Dlg.Picture1->surface().Cls();
@@ -99,8 +99,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, Selec
         const QString text = Dlg.text();
         if (text.isEmpty())
             return;
-        const int count = d.TextCount[Face] + 1;
-        d.TextCount[Face] = std::int16_t(count);
+        const int count = d.textCount(Face) + 1;
         d.SelText[Face] = std::int16_t(count);
         Items.resize(count + 1);
         TextItem &it = Items[count];
@@ -129,10 +128,10 @@ void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, Selec
         f.setUnderline(it.FontUnderline != VbFalse);
         Dlg.sampleFont() = f;
         Dlg.sampleColor() = it.ForeColor;
-        d.EditShadowOn = it.ShadowOn;
-        d.EditShadowDir = it.ShadowDir;
-        d.EditShadowColor = it.ShadowColor;
-        d.EditShadowDist = it.ShadowDist;
+        App().EditShadowOn = it.ShadowOn;
+        App().EditShadowDir = it.ShadowDir;
+        App().EditShadowColor = it.ShadowColor;
+        App().EditShadowDist = it.ShadowDist;
     }
     const QString opening = FixedText<8192>(CurrentText).trimmed();
     Dlg.setText(opening);
@@ -158,13 +157,12 @@ bool DeleteSelectedText(QVector<TextItem> &Items, int Face)
     LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
         return false;
-    const int n = d.TextCount[Face];
+    const int n = d.textCount(Face);
     const int s = d.SelText[Face];
     if (n <= 0 || s <= 0 || s > n)
         return false;
     Items.resize(n + 1); // the list's upper index is the count
     Items.remove(s);
-    d.TextCount[Face] = std::int16_t(n - 1);
     d.SelText[Face] = std::int16_t(n - 1);
     return true;
 }
@@ -181,7 +179,7 @@ void Form2::EditText_Click(int face)
     LabelDocument &d = Doc();
     QVector<TextItem> &items = d.Texts[face];
     const int s = d.SelText[face];
-    if (d.TextCount[face] <= 0 || s <= 0 || s >= items.size())
+    if (d.textCount(face) <= 0 || s <= 0 || s >= items.size())
         return;
     FaceControls &fc = faces[face];
     EditText(items[s].Text.padded(), Form3::instance(), *fc.view, *fc.frame, items, face);

@@ -1,4 +1,5 @@
 #include "printing/Form1.h"
+#include "document/AppState.h"
 
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
@@ -57,7 +58,7 @@ Form1::Form1()
 
 void Form1::Form_Load()
 {
-    Doc().DialogOpen = true;
+    App().DialogOpen = true;
     ApplyLanguage(this);
 }
 
@@ -100,7 +101,7 @@ void Form1::paintEvent(QPaintEvent *e)
 void Form1::Command1_Click()
 {
     hide();
-    Doc().DialogOpen = false;
+    App().DialogOpen = false;
 }
 
 void Form1::reject()
@@ -110,7 +111,7 @@ void Form1::reject()
     QDialog::reject();
 }
 
-void Form1::Form_Unload() { Doc().DialogOpen = false; }
+void Form1::Form_Unload() { App().DialogOpen = false; }
 
 void Form1::closeEvent(QCloseEvent *e)
 {

@@ -1,4 +1,5 @@
 #include "printing/PrintJob.h"
+#include "document/AppState.h"
 
 #include "dialogs/AppPrinter.h"
 #include "setup/LabelGeometry.h"
@@ -114,11 +115,12 @@ bool SheetController::printerDialog()
         return false;
     CdlgEx &d = *c.cdlg;
     d.CancelError = true;
-    Doc().DialogOpen = true;
-    d.hOwner = c.owner;
-    d.flags = 0;
-    d.ShowPrinter();
-    Doc().DialogOpen = false;
+    {
+        DialogOpenGuard open;
+        d.hOwner = c.owner;
+        d.flags = 0;
+        d.ShowPrinter();
+    }
     return !d.Cancel();
 }
 
@@ -142,7 +144,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
         const FaceControls &fc = face(f);
-        fi.TextCount = d.TextCount[size_t(f)];
+        fi.TextCount = std::int16_t(d.textCount(f));
         fi.FlipV = d.FlipV[size_t(f)];
         fi.FlipH = d.FlipH[size_t(f)];
         fi.RotCount = d.RotCount[size_t(f)];

@@ -1,5 +1,6 @@
 // The spine texts of the back insert and the two cut sliders of the back view.
 
+#include "document/AppState.h"
 #include "printing/PrintJob.h"
 
 #include "dialogs/CdlgEx.h"
@@ -171,9 +172,10 @@ void SheetController::Command7_Click()
     dlg.StrikeThru = s.Font.strikeOut();
     dlg.Underline = s.Font.underline();
     dlg.RGBResult = s.ForeColor;
-    Doc().DialogOpen = true;
-    dlg.setAction(4); // font dialog
-    Doc().DialogOpen = false;
+    {
+        DialogOpenGuard open;
+        dlg.setAction(4); // font dialog
+    }
     // A cancelled dialog leaves the preset in place, so this writes back the
     // font as it was, in whole points.
     if (!dlg.FontName.isEmpty()) {
@@ -198,9 +200,10 @@ void SheetController::Command8_Click()
     dlg.hOwner = c.owner;
     dlg.flags = 3;
     dlg.RGBResult = s.BackColor;
-    Doc().DialogOpen = true;
-    dlg.setAction(3); // colour dialog
-    Doc().DialogOpen = false;
+    {
+        DialogOpenGuard open;
+        dlg.setAction(3); // colour dialog
+    }
     s.BackColor = dlg.RGBResult;
     PrintSide();
 }

@@ -1,7 +1,7 @@
 #include "project/ControlStateFile.h"
 
-#include "project/Cp1252.h"
-#include "project/FileUtil.h"
+#include "document/Cp1252.h"
+#include "document/FileUtil.h"
 
 #include <QHash>
 #include <QLocale>
@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+
+using namespace files;
 
 namespace project {
 

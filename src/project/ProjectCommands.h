@@ -1,7 +1,6 @@
 #pragma once
-// Save Project, Open Project, New and the save-changes question of the main
-// window (the members are declared in app/Form2.h, block "Projects"), and the
-// bridge between the control-state file and the window's real widgets.
+// The bridge between the control-state file and the window's real widgets
+// (the project commands themselves are in ProjectController.h).
 //
 // Controls are found by objectName among the widgets of the window itself
 // (not of dialogs parented to it); an element k of the control array Picture2

@@ -1,7 +1,7 @@
 #include "project/ProjectMembers.h"
 
 #include "document/LabelDocument.h"
-#include "project/Cp1252.h"
+#include "document/Cp1252.h"
 #include "project/Utf8TextsFile.h"
 #include "project/ZipArchive.h"
 

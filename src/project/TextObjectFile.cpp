@@ -1,12 +1,14 @@
 #include "project/TextObjectFile.h"
 
-#include "project/Cp1252.h"
-#include "project/FileUtil.h"
+#include "document/Cp1252.h"
+#include "document/FileUtil.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+using namespace files;
 
 namespace project {
 
@@ -159,7 +161,7 @@ QByteArray writeTextObjects(const std::array<QVector<TextItem>, FaceCount> &text
 
 QByteArray writeTextObjects(const LabelDocument &doc)
 {
-    return writeTextObjects(doc.Texts, doc.TextCount, doc.DiskBackColor);
+    return writeTextObjects(doc.Texts, doc.textCounts(), doc.DiskBackColor);
 }
 
 std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QString *error)
@@ -207,7 +209,6 @@ void storeTextObjects(TextObjectSections sections, LabelDocument &doc)
 {
     for (int f = 0; f < FaceCount; ++f) {
         doc.Texts[f] = std::move(sections.texts[f]);
-        doc.TextCount[f] = sections.counts[f];
         if (sections.counts[f] > 0)
             doc.SelText[f] = 0;
     }

@@ -84,7 +84,7 @@ QByteArray writeTextObjects(const LabelDocument &doc);
 // ignored.
 std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QString *error = nullptr);
 
-// Puts read sections into the document: the lists, TextCount and
+// Puts read sections into the document: the lists (and so the counts) and
 // DiskBackColor; SelText becomes 0 for every face that has texts and is kept
 // for the others.
 void storeTextObjects(TextObjectSections sections, LabelDocument &doc);

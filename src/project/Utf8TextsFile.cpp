@@ -1,6 +1,6 @@
 #include "project/Utf8TextsFile.h"
 
-#include "project/Cp1252.h"
+#include "document/Cp1252.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

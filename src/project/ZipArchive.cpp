@@ -1,7 +1,7 @@
 #include "project/ZipArchive.h"
 
-#include "project/Cp1252.h"
-#include "project/FileUtil.h"
+#include "document/Cp1252.h"
+#include "document/FileUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace files;
 
 namespace project {
 

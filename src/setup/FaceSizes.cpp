@@ -1,7 +1,7 @@
 #include "setup/FaceSizes.h"
 
 #include "document/LabelDocument.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "setup/LabelGeometry.h"
 #include "setup/SetupTexts.h"
 
@@ -37,7 +37,7 @@ QString DescribeGeometryProblem(int field)
         return QString();
     case G::Problem::NotNumber:
         return setuptext::tr2("%1: \"%2\" is not a number.", "%1: \"%2\" non è un numero.")
-            .arg(what, project::excerpt(text));
+            .arg(what, files::excerpt(text));
     case G::Problem::NotPositive:
         return setuptext::tr2("%1: the size must be greater than 0.",
                               "%1: la misura deve essere maggiore di 0.")

@@ -1,7 +1,8 @@
 #include "setup/LayoutSetupFile.h"
+#include "document/AppState.h"
 
-#include "project/Cp1252.h"
-#include "project/FileUtil.h"
+#include "document/Cp1252.h"
+#include "document/FileUtil.h"
 
 #include "document/DataFolder.h"
 #include "document/LabelDocument.h"
@@ -80,7 +81,7 @@ QString FindFileNoCase(const QString &folder, const QString &name)
 
 QString ProgramFolder()
 {
-    const QString f = Doc().AppFolder;
+    const QString f = App().AppFolder;
     if (!f.isEmpty())
         return withSlash(f);
     return ProgramDataFolder();
@@ -123,7 +124,7 @@ QByteArray LayoutSetupBytes()
 bool SaveLayoutSetup(const QString &file, QString *error)
 {
     QString why;
-    if (!project::writeFileAtomically(file, LayoutSetupBytes(), &why)) {
+    if (!files::writeFileAtomically(file, LayoutSetupBytes(), &why)) {
         if (error)
             *error = err("Cannot write the file %1: %2", "Impossibile scrivere il file %1: %2")
                          .arg(QDir::toNativeSeparators(file), why);
@@ -157,7 +158,7 @@ std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const Q
                              "Il file %1, riga %2: \"%3\" non è un numero.")
                              .arg(QDir::toNativeSeparators(file))
                              .arg(first + i + 1)
-                             .arg(project::excerpt(lines.at(first + i)));
+                             .arg(files::excerpt(lines.at(first + i)));
             return std::nullopt;
         }
         data.values.append(v);

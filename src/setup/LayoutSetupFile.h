@@ -15,7 +15,7 @@ inline constexpr char kLayoutSetupHeader[] = "Sleeve-wright Configuration File V
 // spelling first); empty when there is none. Only plain files count.
 QString FindFileNoCase(const QString &folder, const QString &name);
 
-// The program folder with a trailing "/": Doc().AppFolder, or while that is
+// The program folder with a trailing "/": App().AppFolder, or while that is
 // not set the program's data folder (ProgramDataFolder(): beside the executable,
 // or ../share/sleevewright of an installed program).
 QString ProgramFolder();

@@ -1,4 +1,5 @@
 #include "setup/SetupDialog.h"
+#include "document/AppState.h"
 
 #include "document/Language.h"
 
@@ -251,7 +252,7 @@ bool frmOptions::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        Doc().DialogOpen = true;
+        App().DialogOpen = true;
         const auto mods = k->modifiers() & ~Qt::KeypadModifier;
         if (k->key() == Qt::Key_Tab && mods == Qt::ControlModifier) {
             const int next = m_tabs->currentIndex() + 1;
@@ -301,7 +302,7 @@ void frmOptions::cmdOK_Click()
         }
     }
     done(QDialog::Accepted);
-    Doc().DialogOpen = false;
+    App().DialogOpen = false;
     ApplyLayoutSizes();
 }
 
@@ -323,7 +324,7 @@ void frmOptions::cmdCancel_Click()
         }
     }
     QDialog::reject();
-    Doc().DialogOpen = false;
+    App().DialogOpen = false;
 }
 
 QString frmOptions::askFileName(const QString &kind)
@@ -372,7 +373,7 @@ void frmOptions::Command2_Click()
     }
     seam::MsgBox(ResString(1086), seam::vbInformation, QString(), this);
     done(QDialog::Accepted);
-    Doc().DialogOpen = false;
+    App().DialogOpen = false;
 }
 
 void frmOptions::Command3_Click()
@@ -393,10 +394,12 @@ void frmOptions::Command3_Click()
 void frmOptions::Command4_Click()
 {
     m_cdlgFilter = ResString(1058);
-    Doc().DialogOpen = true;
-    m_cdlgFlags = 0;
-    const QString chosen = askFileName(QStringLiteral("open"));
-    Doc().DialogOpen = false;
+    QString chosen;
+    {
+        DialogOpenGuard open;
+        m_cdlgFlags = 0;
+        chosen = askFileName(QStringLiteral("open"));
+    }
     if (!chosen.isEmpty()) {
         m_cdlgFileName = chosen;
         QString why;

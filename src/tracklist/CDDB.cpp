@@ -1,4 +1,5 @@
 #include "tracklist/CDDB.h"
+#include "document/AppState.h"
 
 #include "app/Registry.h"
 #include "dialogs/DialogSeam.h"
@@ -174,7 +175,7 @@ CDDB::~CDDB() = default;
 
 void CDDB::Form_Load()
 {
-    Doc().DialogOpen = true;
+    App().DialogOpen = true;
     ApplyLanguage(this);
     mServerURL = GetRegValue(QString::fromLatin1(cddb::ServerSetting), QString::fromLatin1(cddb::DefaultServer));
 

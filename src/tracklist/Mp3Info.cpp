@@ -1,6 +1,6 @@
 #include "tracklist/Mp3Info.h"
 
-#include "project/Cp1252.h"
+#include "document/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>

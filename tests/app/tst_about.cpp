@@ -1,6 +1,7 @@
 // The splash and about window: its two roles, the chime, the About button and
 // the version check started from the window (server on 127.0.0.1 only).
 
+#include "document/AppState.h"
 #include "Sandbox.h"
 #include "VersionServer.h"
 
@@ -40,7 +41,7 @@ private slots:
     {
         ResetDoc();
         SetLangOffset(0);
-        Doc().AppFolder = appDir.path() + QLatin1Char('/');
+        App().AppFolder = appDir.path() + QLatin1Char('/');
         QFile::remove(appDir.filePath(QStringLiteral("remotehost.dat")));
         asked.clear();
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
@@ -76,7 +77,7 @@ private slots:
         }
         QVERIFY(s.isNull() || !s->isVisible());
         QTRY_VERIFY(s.isNull()); // destroyed when closed
-        QCOMPARE(Doc().AboutSound.size(), 0); // the splash plays nothing
+        QCOMPARE(App().AboutSound.size(), 0); // the splash plays nothing
     }
 
     void splashTimerClosesOnlyWithoutCommandLine_data()
@@ -116,7 +117,7 @@ private slots:
         QVERIFY(!s->Timer1->isActive());
 
         // The chime: a RIFF WAVE file, PCM, 2 channels, 8000 Hz, 8 bits.
-        const QByteArray wav = Doc().AboutSound;
+        const QByteArray wav = App().AboutSound;
         QCOMPARE(wav.size(), 78584);
         QCOMPARE(wav.left(4), QByteArray("RIFF"));
         QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
@@ -208,10 +209,10 @@ private slots:
                 return QVariant();
             s->wscHttp->setPort(server.port());
             QTest::mouseClick(s->Command2, Qt::LeftButton);
-            doneInside = QTest::qWaitFor([] { return Doc().VersionReplyDone; }, 10000);
+            doneInside = QTest::qWaitFor([] { return App().VersionReplyDone; }, 10000);
             // The about window raises no DialogOpen: the main window's
             // timer shows the answer while it is still open.
-            dialogOpen = Doc().DialogOpen;
+            dialogOpen = App().DialogOpen;
             w.Timer1_Timer();
             return QVariant();
         });
@@ -220,10 +221,10 @@ private slots:
         QVERIFY(!dialogOpen);
         QCOMPARE(server.connections, 1);
         QVERIFY(server.request.startsWith("GET /updates/slvwrcurrentversion.dat HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
-        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.1.08"));
+        QCOMPARE(App().NewestVersion, QStringLiteral("2.1.08"));
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.at(1).text, ResString(1136));
-        QVERIFY(Doc().VersionResultShown);
+        QVERIFY(App().VersionResultShown);
     }
 
     void checkSwitchedOffSendsNothing()
@@ -231,7 +232,7 @@ private slots:
         VersionServer server;
         QVERIFY(server.start());
         writeHostFile("/");
-        Doc().InternetDetectOff = true;
+        App().InternetDetectOff = true;
         std::unique_ptr<frmSplash> s(showAbout());
         s->wscHttp->setPort(server.port());
         QTest::mouseClick(s->Command2, Qt::LeftButton);
@@ -242,7 +243,7 @@ private slots:
         QVERIFY(!s->wscHttp->busy());
         QCoreApplication::processEvents();
         QCOMPARE(server.connections, 0);
-        QVERIFY(Doc().VersionFile.isEmpty());
+        QVERIFY(App().VersionFile.isEmpty());
     }
 
     void closingTheAboutWindowDropsTheRequest()
@@ -262,8 +263,8 @@ private slots:
         QTRY_VERIFY(server.clientGone);
         QTRY_VERIFY(s.isNull());
         QCoreApplication::processEvents();
-        QVERIFY(Doc().NewestVersion.isEmpty());
-        QVERIFY(!Doc().VersionReplyDone);
+        QVERIFY(App().NewestVersion.isEmpty());
+        QVERIFY(!App().VersionReplyDone);
     }
 };
 

@@ -1,6 +1,7 @@
 // The main road on the real main window: a picture into the front, a text
 // added on it, dragged, and the composed face checked pixel by pixel.
 
+#include "document/AppState.h"
 #include "Sandbox.h"
 
 #include "app/Form2.h"
@@ -23,7 +24,7 @@ private slots:
         QVERIFY(photo.save(jpeg, "JPEG", 95));
 
         ResetDoc();
-        Doc().AppFolder = dir.path() + QLatin1Char('/');
+        App().AppFolder = dir.path() + QLatin1Char('/');
         Form2 w;
         InstallSubsystems(w);
         w.Form_Load(QString());
@@ -52,7 +53,7 @@ private slots:
 
         fc.addText->click();
         const LabelDocument &d = Doc();
-        QCOMPARE(int(d.TextCount[FaceFront]), 1);
+        QCOMPARE(d.textCount(FaceFront), 1);
         QCOMPARE(d.Texts[FaceFront][1].Text.trimmed(), QStringLiteral("MAIN ROAD"));
         const float x0 = d.Texts[FaceFront][1].X1, y0 = d.Texts[FaceFront][1].Y1;
 

@@ -1,3 +1,4 @@
+#include "document/AppState.h"
 #include "Sandbox.h"
 #include "FaceRig.h"
 
@@ -30,7 +31,7 @@ class StartupTest : public QObject {
     std::unique_ptr<Form2> start(const QString &commandLine = QString())
     {
         ResetDoc();
-        Doc().AppFolder = appDir.path() + QLatin1Char('/');
+        App().AppFolder = appDir.path() + QLatin1Char('/');
         auto w = std::make_unique<Form2>();
         w->Form_Load(commandLine);
         return w;
@@ -81,7 +82,7 @@ private slots:
         QFETCH(bool, off);
         setSetting(QStringLiteral("InternetDetect"), value);
         start();
-        QCOMPARE(Doc().InternetDetectOff, off);
+        QCOMPARE(App().InternetDetectOff, off);
     }
 
     void startStateOfTheDocument()
@@ -166,10 +167,10 @@ private slots:
         QFETCH(QString, commandLine);
         QFETCH(QString, project);
         ResetDoc();
-        Doc().AppFolder = appDir.path() + QLatin1Char('/');
+        App().AppFolder = appDir.path() + QLatin1Char('/');
         Form2 w;
         QString opened;
-        w.openProjectHandler = [&] { opened = Doc().ProjectToOpen; };
+        w.openProjectHandler = [&] { opened = App().ProjectToOpen; };
         w.Form_Load(commandLine);
         QCOMPARE(opened, project);
         QVERIFY(w.startedWithCommandLine());
@@ -178,7 +179,7 @@ private slots:
     void noCommandLineOpensNothing()
     {
         ResetDoc();
-        Doc().AppFolder = appDir.path() + QLatin1Char('/');
+        App().AppFolder = appDir.path() + QLatin1Char('/');
         Form2 w;
         bool called = false;
         bool splashModal = false;

@@ -1,6 +1,7 @@
 // The main window's timer tick: selection-frame outlines, the logo and the
 // version notice.
 
+#include "document/AppState.h"
 #include "FaceRig.h"
 #include "Sandbox.h"
 
@@ -79,11 +80,11 @@ private slots:
         QFETCH(QString, newest);
         QFETCH(int, message);
         w->Label2->setText(QStringLiteral("V2.1.08") + language);
-        Doc().NewestVersion = newest;
+        App().NewestVersion = newest;
         w->Timer1_Timer();
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().startsWith(ResString(message)));
-        QVERIFY(Doc().VersionResultShown);
+        QVERIFY(App().VersionResultShown);
         // Shown once per check.
         w->Timer1_Timer();
         QCOMPARE(asked.size(), 1);
@@ -92,11 +93,11 @@ private slots:
     void noticeWaitsWhileADialogIsOpen()
     {
         w->Label2->setText(QStringLiteral("V2.1.08e"));
-        Doc().NewestVersion = QStringLiteral("2.2.00");
-        Doc().DialogOpen = true;
+        App().NewestVersion = QStringLiteral("2.2.00");
+        App().DialogOpen = true;
         w->Timer1_Timer();
         QVERIFY(asked.isEmpty());
-        Doc().DialogOpen = false;
+        App().DialogOpen = false;
         w->Timer1_Timer();
         QCOMPARE(asked.size(), 1);
     }
@@ -104,7 +105,7 @@ private slots:
     void upgradeYesOpensTheDownloadPage()
     {
         QTemporaryDir dir;
-        Doc().AppFolder = dir.path() + QLatin1Char('/');
+        App().AppFolder = dir.path() + QLatin1Char('/');
         QFile f(dir.filePath(QStringLiteral("webpage.dat")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\"https://example.invalid/download, latest\",second\r\n");
@@ -113,7 +114,7 @@ private slots:
         SetShellOpenHook([&opened](const QUrl &u) { opened << u; });
         seam::setAnswerer([](const seam::Question &) { return QVariant(int(seam::vbYes)); });
         w->Label2->setText(QStringLiteral("V2.1.08e"));
-        Doc().NewestVersion = QStringLiteral("2.2.00");
+        App().NewestVersion = QStringLiteral("2.2.00");
         w->Timer1_Timer();
         SetShellOpenHook({});
         QCOMPARE(opened.size(), 1);

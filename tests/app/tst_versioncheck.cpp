@@ -1,6 +1,7 @@
 // The version check without a window: remotehost.dat, the request bytes, the
 // reply parsing and the client against a server on 127.0.0.1.
 
+#include "document/AppState.h"
 #include "Sandbox.h"
 #include "VersionServer.h"
 
@@ -44,7 +45,7 @@ private slots:
         SetLangOffset(0);
         QDir(appDir.path()).removeRecursively();
         QDir().mkpath(appDir.path());
-        Doc().AppFolder = appDir.path() + QLatin1Char('/');
+        App().AppFolder = appDir.path() + QLatin1Char('/');
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillmarsh"),
                   QStringLiteral("Sleevewright"))
             .remove(QStringLiteral("VersionHost"));
@@ -168,9 +169,9 @@ private slots:
     void missingHostFileIsNotCreated()
     {
         writeHostFile("127.0.0.1\r\n/x\r\n", QStringLiteral("RemoteHost.dat")); // other case: not ours
-        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Missing);
-        QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
-        QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
+        QCOMPARE(LoadRemoteHost(App().AppFolder), HostFileState::Missing);
+        QCOMPARE(App().VersionHost, QString::fromLatin1(BuiltInHost));
+        QCOMPARE(App().VersionPath, QStringLiteral("/"));
         QVERIFY(!QFile::exists(hostFile()));
     }
 
@@ -178,8 +179,8 @@ private slots:
     {
         SetRegValue(QLatin1String(HostSettingPath), QStringLiteral("versions.example.net"));
         QCOMPARE(DefaultHost(), QStringLiteral("versions.example.net"));
-        LoadRemoteHost(Doc().AppFolder);
-        QCOMPARE(Doc().VersionHost, QStringLiteral("versions.example.net"));
+        LoadRemoteHost(App().AppFolder);
+        QCOMPARE(App().VersionHost, QStringLiteral("versions.example.net"));
         SetRegValue(QLatin1String(HostSettingPath), QStringLiteral("not a host"));
         QCOMPARE(DefaultHost(), QString::fromLatin1(BuiltInHost));
     }
@@ -187,9 +188,9 @@ private slots:
     void hostFileIsRead()
     {
         writeHostFile("127.0.0.1\r\n/updates\r\n");
-        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Read);
-        QCOMPARE(Doc().VersionHost, QStringLiteral("127.0.0.1"));
-        QCOMPARE(Doc().VersionPath, QStringLiteral("/updates"));
+        QCOMPARE(LoadRemoteHost(App().AppFolder), HostFileState::Read);
+        QCOMPARE(App().VersionHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(App().VersionPath, QStringLiteral("/updates"));
         QCOMPARE(readHostFile(), QByteArray("127.0.0.1\r\n/updates\r\n"));
     }
 
@@ -203,9 +204,9 @@ private slots:
     {
         QFETCH(QByteArray, content);
         writeHostFile(content);
-        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Unreadable);
-        QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
-        QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
+        QCOMPARE(LoadRemoteHost(App().AppFolder), HostFileState::Unreadable);
+        QCOMPARE(App().VersionHost, QString::fromLatin1(BuiltInHost));
+        QCOMPARE(App().VersionPath, QStringLiteral("/"));
         QCOMPARE(readHostFile(), QByteArray(BuiltInHost) + "\r\n/\r\n");
     }
 
@@ -225,11 +226,11 @@ private slots:
     {
         QFETCH(QByteArray, content);
         writeHostFile(content);
-        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Invalid);
-        QCOMPARE(Doc().VersionHost, QString::fromLatin1(BuiltInHost));
-        QCOMPARE(Doc().VersionPath, QStringLiteral("/"));
+        QCOMPARE(LoadRemoteHost(App().AppFolder), HostFileState::Invalid);
+        QCOMPARE(App().VersionHost, QString::fromLatin1(BuiltInHost));
+        QCOMPARE(App().VersionPath, QStringLiteral("/"));
         QCOMPARE(readHostFile(), QByteArray(BuiltInHost) + "\r\n/\r\n");
-        const QByteArray request = BuildRequest(Doc().VersionHost, Doc().VersionPath, ResString(1071));
+        const QByteArray request = BuildRequest(App().VersionHost, App().VersionPath, ResString(1071));
         QVERIFY(!request.contains("X-Evil"));
         QVERIFY(!request.contains('\0'));
     }
@@ -237,9 +238,9 @@ private slots:
     void bracketedIpv6HostIsRead()
     {
         writeHostFile("[::1]\r\n/v\r\n");
-        QCOMPARE(LoadRemoteHost(Doc().AppFolder), HostFileState::Read);
-        QCOMPARE(Doc().VersionHost, QStringLiteral("[::1]"));
-        QCOMPARE(BuildRequest(Doc().VersionHost, Doc().VersionPath, QStringLiteral("/f")),
+        QCOMPARE(LoadRemoteHost(App().AppFolder), HostFileState::Read);
+        QCOMPARE(App().VersionHost, QStringLiteral("[::1]"));
+        QCOMPARE(BuildRequest(App().VersionHost, App().VersionPath, QStringLiteral("/f")),
                  QByteArray("GET /v/f HTTP/1.1\r\nHost: [::1]\r\nConnection: close\r\nAccept: */*\r\n\r\n"));
     }
 
@@ -293,18 +294,18 @@ private slots:
         QVERIFY(server.start());
         server.reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nVersion=020108\r\n";
         writeHostFile("127.0.0.1\r\n/updates\r\n");
-        LoadRemoteHost(Doc().AppFolder);
-        Doc().VersionResultShown = true;
-        Doc().VersionReply = QStringLiteral("left over from an earlier check\r\n\r\n");
+        LoadRemoteHost(App().AppFolder);
+        App().VersionResultShown = true;
+        App().VersionReply = QStringLiteral("left over from an earlier check\r\n\r\n");
         Client c;
         QVERIFY(runRequest(c, server));
         QCOMPARE(server.request, QByteArray("GET /updates/slvwrcurrentversion.dat HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                             "Connection: close\r\nAccept: */*\r\n\r\n"));
-        QCOMPARE(Doc().VersionFile, QStringLiteral("/slvwrcurrentversion.dat"));
-        QCOMPARE(Doc().VersionReply, QStringLiteral("Version=020108\r\n"));
-        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.1.08"));
-        QVERIFY(Doc().VersionReplyDone);
-        QVERIFY(!Doc().VersionResultShown); // the timer shows it once
+        QCOMPARE(App().VersionFile, QStringLiteral("/slvwrcurrentversion.dat"));
+        QCOMPARE(App().VersionReply, QStringLiteral("Version=020108\r\n"));
+        QCOMPARE(App().NewestVersion, QStringLiteral("2.1.08"));
+        QVERIFY(App().VersionReplyDone);
+        QVERIFY(!App().VersionResultShown); // the timer shows it once
         QVERIFY(!c.busy());
     }
 
@@ -313,8 +314,8 @@ private slots:
         VersionServer server;
         QVERIFY(server.start());
         server.reply = "HTTP/1.1 404 Not Found\r\n\r\n";
-        Doc().VersionHost = QStringLiteral("127.0.0.1");
-        Doc().VersionPath = QStringLiteral("/");
+        App().VersionHost = QStringLiteral("127.0.0.1");
+        App().VersionPath = QStringLiteral("/");
         Client c;
         QVERIFY(runRequest(c, server));
         QVERIFY(server.request.startsWith("GET //slvwrcurrentversion.dat HTTP/1.1\r\n"));
@@ -325,15 +326,15 @@ private slots:
         VersionServer server;
         QVERIFY(server.start());
         server.reply = "HTTP/1.1 200 OK\r\n\r\nno news";
-        Doc().VersionHost = QStringLiteral("127.0.0.1");
-        Doc().VersionPath = QStringLiteral("/");
-        Doc().NewestVersion = QStringLiteral("2.0.07");
-        Doc().VersionResultShown = true;
+        App().VersionHost = QStringLiteral("127.0.0.1");
+        App().VersionPath = QStringLiteral("/");
+        App().NewestVersion = QStringLiteral("2.0.07");
+        App().VersionResultShown = true;
         Client c;
         QVERIFY(runRequest(c, server));
-        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.0.07"));
-        QVERIFY(Doc().VersionReplyDone);
-        QVERIFY(Doc().VersionResultShown); // nothing new to show
+        QCOMPARE(App().NewestVersion, QStringLiteral("2.0.07"));
+        QVERIFY(App().VersionReplyDone);
+        QVERIFY(App().VersionResultShown); // nothing new to show
     }
 
     void refusedConnectionReportsNothing()
@@ -342,23 +343,23 @@ private slots:
         QVERIFY(server.start());
         const quint16 port = server.port();
         server.stop(); // nobody listens there now
-        Doc().VersionHost = QStringLiteral("127.0.0.1");
-        Doc().VersionPath = QStringLiteral("/");
-        Doc().NewestVersion = QStringLiteral("2.0.07");
+        App().VersionHost = QStringLiteral("127.0.0.1");
+        App().VersionPath = QStringLiteral("/");
+        App().NewestVersion = QStringLiteral("2.0.07");
         Client c;
         c.setPort(port);
         QSignalSpy done(&c, &Client::finished);
         QVERIFY(c.start());
         QVERIFY(done.wait(10000));
-        QCOMPARE(Doc().NewestVersion, QStringLiteral("2.0.07"));
-        QVERIFY(!Doc().VersionReplyDone);
+        QCOMPARE(App().NewestVersion, QStringLiteral("2.0.07"));
+        QVERIFY(!App().VersionReplyDone);
         QVERIFY(!c.busy());
     }
 
     void invalidHostSendsNothing()
     {
-        Doc().VersionHost = QStringLiteral("evil\r\nX: 1");
-        Doc().VersionPath = QStringLiteral("/");
+        App().VersionHost = QStringLiteral("evil\r\nX: 1");
+        App().VersionPath = QStringLiteral("/");
         Client c;
         QVERIFY(!c.start());
         QVERIFY(!c.busy());
@@ -370,13 +371,13 @@ private slots:
         QVERIFY(server.start());
         server.sendAndClose = false;
         server.reply = "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(MaxReplyBytes, 'x') + "Version=990000";
-        Doc().VersionHost = QStringLiteral("127.0.0.1");
-        Doc().VersionPath = QStringLiteral("/");
+        App().VersionHost = QStringLiteral("127.0.0.1");
+        App().VersionPath = QStringLiteral("/");
         Client c;
         QVERIFY(runRequest(c, server));
-        QVERIFY(Doc().NewestVersion.isEmpty());
-        QVERIFY(Doc().VersionReplyDone);
-        QVERIFY(Doc().VersionReply.size() <= MaxReplyBytes);
+        QVERIFY(App().NewestVersion.isEmpty());
+        QVERIFY(App().VersionReplyDone);
+        QVERIFY(App().VersionReply.size() <= MaxReplyBytes);
         QTRY_VERIFY(server.clientGone); // the client hung up
     }
 
@@ -385,13 +386,13 @@ private slots:
         VersionServer server;
         QVERIFY(server.start());
         server.hold = true; // never answers
-        Doc().VersionHost = QStringLiteral("127.0.0.1");
-        Doc().VersionPath = QStringLiteral("/");
+        App().VersionHost = QStringLiteral("127.0.0.1");
+        App().VersionPath = QStringLiteral("/");
         Client c;
         c.setTimeoutMs(100);
         QVERIFY(runRequest(c, server));
-        QVERIFY(Doc().NewestVersion.isEmpty());
-        QVERIFY(Doc().VersionReplyDone);
+        QVERIFY(App().NewestVersion.isEmpty());
+        QVERIFY(App().VersionReplyDone);
         QTRY_VERIFY(server.clientGone);
     }
 
@@ -401,8 +402,8 @@ private slots:
         QVERIFY(server.start());
         server.hold = true;
         server.reply = "HTTP/1.1 200 OK\r\n\r\nVersion=020108";
-        Doc().VersionHost = QStringLiteral("127.0.0.1");
-        Doc().VersionPath = QStringLiteral("/");
+        App().VersionHost = QStringLiteral("127.0.0.1");
+        App().VersionPath = QStringLiteral("/");
         Client c;
         c.setPort(server.port());
         QSignalSpy done(&c, &Client::finished);
@@ -413,8 +414,8 @@ private slots:
         QTRY_VERIFY(server.clientGone);
         QCoreApplication::processEvents();
         QCOMPARE(done.size(), 0);
-        QVERIFY(Doc().NewestVersion.isEmpty());
-        QVERIFY(!Doc().VersionReplyDone);
+        QVERIFY(App().NewestVersion.isEmpty());
+        QVERIFY(!App().VersionReplyDone);
     }
 };
 

@@ -2,6 +2,7 @@
 // with its colour button, the file dialog's case-blind filters and starting
 // folder, and the print dialog's print-to-file name check.
 
+#include "document/AppState.h"
 #include "TestSupport.h"
 #include "dialogs/AppPrinter.h"
 #include "dialogs/CdlgEx.h"
@@ -194,7 +195,7 @@ void TstCdlgReal::fontDialogCancelled()
 void TstCdlgReal::openDialogMatchesAnyCase()
 {
     // Empty InitDir: the dialog starts in the program folder.
-    Doc().AppFolder = m_tmp.path() + QLatin1Char('/');
+    App().AppFolder = m_tmp.path() + QLatin1Char('/');
     CdlgEx c;
     c.Filter = QStringLiteral("Sleevewright Project file (SWP)|*.SWP| ");
     bool missed = false;

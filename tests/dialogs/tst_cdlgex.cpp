@@ -1,6 +1,7 @@
 // CdlgEx answered through the dialog seam: filters, the cancel flag, colours,
 // fonts, the starting folder, the overwrite question and the printer dialog.
 
+#include "document/AppState.h"
 #include "TestSupport.h"
 #include "dialogs/AppPrinter.h"
 #include "dialogs/CdlgEx.h"
@@ -308,7 +309,7 @@ void TstCdlgEx::fontAnswerKeepsMissingKeys()
 void TstCdlgEx::startFolder()
 {
     // Empty InitDir: the program folder, also when the answer is a bare name.
-    Doc().AppFolder = m_tmp.path() + QLatin1Char('/');
+    App().AppFolder = m_tmp.path() + QLatin1Char('/');
     Script s;
     CdlgEx c;
     c.Filter = QStringLiteral("Image file (JPG,GIF,BMP)|*.JPG;*.GIF;*.BMP;*.JPEG|All files (*.*)|*.*");
@@ -331,7 +332,7 @@ void TstCdlgEx::startFolder()
     QVERIFY(c.FileTitle.isEmpty());
 
     // No program folder known: the executable's folder.
-    Doc().AppFolder.clear();
+    App().AppFolder.clear();
     QCOMPARE(StartFolder(QString()), QDir::cleanPath(QCoreApplication::applicationDirPath()));
     QCOMPARE(StartFolder(QStringLiteral("  ")), QDir::cleanPath(QCoreApplication::applicationDirPath()));
 }

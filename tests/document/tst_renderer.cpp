@@ -1,3 +1,4 @@
+#include "document/AppState.h"
 #include "FaceRig.h"
 
 #include <QtTest>
@@ -66,12 +67,12 @@ private slots:
     {
         FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
         r.work->setBackColor(0x0080FF); // orange, 0x00BBGGRR
-        Doc().GrabX[FaceInner] = 7;
+        App().GrabX[FaceInner] = 7;
         r.frame->show();
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0xFF, 0x80, 0x00) & 0xFFFFFF);
         QVERIFY(!r.frame->isVisibleTo(r.view.get()));
-        QCOMPARE(Doc().GrabX[FaceInner], std::int16_t(7)); // left alone without texts
+        QCOMPARE(App().GrabX[FaceInner], std::int16_t(7)); // left alone without texts
         // The view shows the work picture, stretched.
         const QImage &v = r.view->surface().image();
         QVERIFY(near(v.pixel(v.width() / 2, v.height() / 2) & 0xFFFFFF, qRgb(0xFF, 0x80, 0x00)));
@@ -302,7 +303,7 @@ private slots:
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         Doc().SelText[FaceFront] = 1;
-        Doc().GrabX[FaceFront] = 12;
+        App().GrabX[FaceFront] = 12;
         r.frame->Move(1000, 1100, 5, 5);
         CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
         r.draw();
@@ -312,7 +313,7 @@ private slots:
         QCOMPARE(t.Y1, 1100 * d.ScaleY[FaceFront]);
         QVERIFY(r.frame->Width() > 100); // resized to the text
         QCOMPARE(t.X2, r.frame->Left() + r.frame->Width());
-        QCOMPARE(d.GrabX[FaceFront], std::int16_t(0));
+        QCOMPARE(App().GrabX[FaceFront], std::int16_t(0));
         const QRect box = inkBox(r.work->surface().image());
         QVERIFY(std::abs(box.left() * 4.8 - t.X1) < 150);
         // With nothing selected a drop stores nothing, not even in the spare.

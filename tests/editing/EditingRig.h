@@ -2,6 +2,7 @@
 // Shared by the editing tests: a private home for settings, data and
 // temporary files, a real main window, recorded dialogs and picture fixtures.
 
+#include "document/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
@@ -117,7 +118,7 @@ struct Recorder {
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
             questions << q;
             if (q.kind == QLatin1String("open")) {
-                dialogOpenWhileAsked = Doc().DialogOpen;
+                dialogOpenWhileAsked = App().DialogOpen;
                 return openAnswer;
             }
             return int(seam::vbOK);

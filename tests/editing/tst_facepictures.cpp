@@ -1,8 +1,9 @@
+#include "document/AppState.h"
 #include "EditingRig.h"
 #include "BigPicture.h"
 
 #include "editing/FacePictures.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QMimeData>
@@ -310,7 +311,7 @@ private slots:
         w->TabStrip1->setCurrentIndex(n.tab); // only the shown tab takes drops
         auto *view = child<PictureBox>(w.get(), n.view);
         QVERIFY(view && view->acceptDrops());
-        Doc().LastImageFolder = QStringLiteral("/somewhere/");
+        App().LastImageFolder = QStringLiteral("/somewhere/");
         const auto drop = [&](QMimeData *data) {
             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
             enter.setAccepted(false);
@@ -352,7 +353,7 @@ private slots:
         QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
         QVERIFY(rec.messages().isEmpty());
         // A drop is not remembered as the Load button's file or folder.
-        QCOMPARE(Doc().LastImageFolder, QStringLiteral("/somewhere/"));
+        QCOMPARE(App().LastImageFolder, QStringLiteral("/somewhere/"));
         QVERIFY(w->LastFileOf(face).isEmpty());
 
         // A dropped file that is no picture is reported.
@@ -373,7 +374,7 @@ private slots:
         w->TabStrip1->setCurrentIndex(n.tab);
         auto *button = child<QPushButton>(w.get(), n.load);
         QVERIFY(button && button->isEnabled());
-        Doc().LastImageFolder = QStringLiteral("/start/here/");
+        App().LastImageFolder = QStringLiteral("/start/here/");
         w->LastFileOf(face) = QStringLiteral("/start/here/old.jpg");
         const QRgb freshPixel = workCentre(*w, face);
 
@@ -381,11 +382,11 @@ private slots:
         for (const QVariant &answer : {QVariant(), QVariant(QString()), QVariant(QStringLiteral(""))}) {
             rec.openAnswer = answer;
             QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(Doc().LastImageFolder, QStringLiteral("/start/here/"));
+            QCOMPARE(App().LastImageFolder, QStringLiteral("/start/here/"));
             QCOMPARE(w->LastFileOf(face), QStringLiteral("/start/here/old.jpg"));
             QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("Unknow"));
             QCOMPARE(workCentre(*w, face), freshPixel);
-            QVERIFY(!Doc().DialogOpen);
+            QVERIFY(!App().DialogOpen);
         }
         QCOMPARE(rec.questions.size(), 3);
         const seam::Question q = rec.questions.first();
@@ -400,11 +401,11 @@ private slots:
         const QString jpg = fixture(QStringLiteral("red.jpg"));
         rec.openAnswer = jpg;
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
+        QCOMPARE(App().LastImageFolder, m_fixtures + QLatin1Char('/'));
         QCOMPARE(w->LastFileOf(face), jpg);
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
         QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         // The other faces' last files are their own.
         for (int f = 0; f < FaceCount; ++f)
             if (f != face)
@@ -427,7 +428,7 @@ private slots:
         QVERIFY(!odd.isEmpty());
         rec.openAnswer = odd;
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
+        QCOMPARE(App().LastImageFolder, m_fixtures + QLatin1Char('/'));
         QCOMPARE(w->LastFileOf(face), odd);
         QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
     }
@@ -504,11 +505,11 @@ private slots:
 
         // Atomic writes replace the file and report what stops them.
         const QString target = fixture(QStringLiteral("written.bin"));
-        QVERIFY(project::writeFileAtomically(target, "one"));
-        QVERIFY(project::writeFileAtomically(target, "second"));
+        QVERIFY(files::writeFileAtomically(target, "one"));
+        QVERIFY(files::writeFileAtomically(target, "second"));
         QCOMPARE(fileBytes(target), QByteArray("second"));
         QString why;
-        QVERIFY(!project::writeFileAtomically(m_fixtures + QStringLiteral("/no/such/folder/x"), "x", &why));
+        QVERIFY(!files::writeFileAtomically(m_fixtures + QStringLiteral("/no/such/folder/x"), "x", &why));
         QVERIFY(!why.isEmpty());
 
         // Content decides the format, whatever the name says.

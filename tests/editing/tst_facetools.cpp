@@ -1,6 +1,7 @@
 // The face tools on the real main window: quarter turns with the progress
 // window, flips, background colours and the export of a face as a BMP file.
 
+#include "document/AppState.h"
 #include "Sandbox.h"
 
 #include "app/Form2.h"
@@ -26,7 +27,7 @@ namespace {
 // Answers the questions of the window and records them.
 struct Answers {
     QList<seam::Question> asked;
-    QList<bool> dialogOpen;            // Doc().DialogOpen when each question came
+    QList<bool> dialogOpen;            // App().DialogOpen when each question came
     std::function<QVariant(const seam::Question &)> save; // kind "save"
     QVariant colour;                   // kind "color"; invalid = Cancel
     int msgAnswer = seam::vbOK;
@@ -35,7 +36,7 @@ struct Answers {
     {
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
             asked << q;
-            dialogOpen << Doc().DialogOpen;
+            dialogOpen << App().DialogOpen;
             if (q.kind == QLatin1String("save"))
                 return save ? save(q) : QVariant();
             if (q.kind == QLatin1String("color"))
@@ -167,7 +168,7 @@ private slots:
         m_case = std::make_unique<QTemporaryDir>(m_root.filePath(QStringLiteral("case-XXXXXX")));
         QVERIFY(m_case->isValid());
         ResetDoc();
-        Doc().AppFolder = m_case->path() + QLatin1Char('/');
+        App().AppFolder = m_case->path() + QLatin1Char('/');
         w = std::make_unique<Form2>();
         InstallSubsystems(*w);
         ans = Answers();
@@ -408,7 +409,7 @@ private slots:
         });
         const QImage before = w->faces[FaceFront].work->surface().image().copy();
         w->faces[FaceFront].rotL->click();
-        QVERIFY(Doc().RotateCancel);
+        QVERIFY(App().RotateCancel);
         QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
         QVERIFY(samePixels(source(FaceFront), pic));
         QCOMPARE(int(Doc().RotCount[FaceFront]), 2);
@@ -420,7 +421,7 @@ private slots:
 
         // The next turn starts afresh and completes.
         w->faces[FaceFront].rotL->click();
-        QVERIFY(!Doc().RotateCancel);
+        QVERIFY(!App().RotateCancel);
         QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
         QCOMPARE(int(Doc().RotCount[FaceFront]), 3);
     }
@@ -535,7 +536,7 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(detailOf(asked[0]).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // opens on the present colour
         QVERIFY(ans.dialogOpen.last());
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QCOMPARE(fc.view->BackColor(), chosen);
         QCOMPARE(fc.work->BackColor(), chosen);
         const QImage &img = fc.work->surface().image();
@@ -603,7 +604,7 @@ private slots:
         const QList<seam::Question> asked = ans.of("save");
         QCOMPARE(asked.size(), 1);
         QVERIFY(ans.dialogOpen.last());
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QCOMPARE(detailOf(asked[0]).value(QStringLiteral("filter")).toString(), ResString(1060));
         QCOMPARE(detailOf(asked[0]).value(QStringLiteral("flags")).toInt(), 2);
         QByteArray format;
@@ -702,7 +703,7 @@ private slots:
         markWork(face);
         ans.save = [&](const seam::Question &) { return QVariant(); };
         fc.exportBtn->click();
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QVERIFY(marked(face));
         QCOMPARE(QDir(m_case->path()).entryList(QDir::Files), filesBefore);
 

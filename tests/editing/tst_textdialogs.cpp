@@ -1,5 +1,6 @@
 // The text dialog and the shadow dialog, driven through the dialog seam.
 
+#include "document/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
@@ -39,7 +40,6 @@ void putSelected(int face, const TextItem &it)
 {
     LabelDocument &d = Doc();
     d.Texts[face] = {TextItem(), it};
-    d.TextCount[face] = 1;
     d.SelText[face] = 1;
 }
 
@@ -179,7 +179,7 @@ private slots:
     void textDialogDesign()
     {
         Form3 &dlg = Form3::instance();
-        QVERIFY(Doc().DialogOpen); // raised when it is first loaded
+        QVERIFY(App().DialogOpen); // raised when it is first loaded
         QCOMPARE(dlg.Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(dlg.Command4->isEnabled()); // Load MP3 Info
         QVERIFY(dlg.Command6->isEnabled());  // Read CD info
@@ -197,10 +197,10 @@ private slots:
     {
         Form3 &dlg = Form3::instance();
         dlg.Check1->setChecked(true);
-        QCOMPARE(Doc().EditShadowOn, VbTrue);
+        QCOMPARE(App().EditShadowOn, VbTrue);
         QVERIFY(dlg.Command5->isEnabled());
         dlg.Check1->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(Doc().EditShadowOn, VbFalse);
+        QCOMPARE(App().EditShadowOn, VbFalse);
         QVERIFY(!dlg.Command5->isEnabled());
     }
 
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(it.FontBold, VbFalse);
         QCOMPARE(it.ForeColor, OleColor(0));
         QCOMPARE(it.ShadowOn, VbTrue);
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
     }
 
     void cancelledFontDialogChangesNothing()
@@ -269,7 +269,7 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(Form3::loaded(), seen); // kept, hidden
         QVERIFY(seen->isHidden());
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         const TextItem &it = Doc().Texts[FaceBack][1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
         QCOMPARE(it.FontName.trimmed(), Family);
@@ -282,7 +282,7 @@ private slots:
             dlg->close();
         };
         press(FaceBack, &FaceControls::addText);
-        QCOMPARE(Doc().TextCount[FaceBack], std::int16_t(1));
+        QCOMPARE(Doc().textCount(FaceBack), int(1));
     }
 
     // A colour picked in the shadow dialog survives a repaint and is stored by OK.
@@ -319,10 +319,9 @@ private slots:
 
     void shadowDialogCancelStoresNothing()
     {
-        LabelDocument &d = Doc();
-        d.EditShadowDir = 2;
-        d.EditShadowColor = 0x00FF00;
-        d.EditShadowDist = 40;
+        App().EditShadowDir = 2;
+        App().EditShadowColor = 0x00FF00;
+        App().EditShadowDist = 40;
         colorAnswer = 0x0000FFu;
         int round = 0;
         onShadow = [&](Form6 *dlg) {
@@ -347,9 +346,9 @@ private slots:
         seam::execModal(&Form6::instance());
         seam::execModal(&Form6::instance());
         QCOMPARE(round, 2);
-        QCOMPARE(d.EditShadowDir, std::int16_t(2));
-        QCOMPARE(d.EditShadowColor, OleColor(0x00FF00));
-        QCOMPARE(d.EditShadowDist, 40);
+        QCOMPARE(App().EditShadowDir, std::int16_t(2));
+        QCOMPARE(App().EditShadowColor, OleColor(0x00FF00));
+        QCOMPARE(App().EditShadowDist, 40);
         QVERIFY(Form6::loaded());
     }
 
@@ -380,7 +379,7 @@ private slots:
             dlg->OKButton->click();
         };
         seam::execModal(&Form6::instance());
-        QCOMPARE(Doc().EditShadowDist, stored);
+        QCOMPARE(App().EditShadowDist, stored);
     }
 
     void shadowPreviewShowsTheShadowLetter_data()
@@ -400,9 +399,9 @@ private slots:
         QFETCH(int, dy);
         Form6 &dlg = Form6::instance();
         dlg.Picture1->surface().Font = QFont(Family, 72);
-        Doc().EditShadowColor = 0x0000FF; // red
-        Doc().EditShadowDir = std::int16_t(dir);
-        Doc().EditShadowDist = 100;
+        App().EditShadowColor = 0x0000FF; // red
+        App().EditShadowDir = std::int16_t(dir);
+        App().EditShadowDist = 100;
         QRect red, black;
         onShadow = [&](Form6 *d6) {
             const QImage img = d6->Picture1->surface().image();
@@ -432,10 +431,9 @@ private slots:
         f.setPointSizeF(24);
         dlg.sampleFont() = f;
         dlg.sampleColor() = 0x000000;
-        LabelDocument &d = Doc();
-        d.EditShadowColor = 0x0000FF;
-        d.EditShadowDir = 3; // south-east
-        d.EditShadowDist = 100;
+        App().EditShadowColor = 0x0000FF;
+        App().EditShadowDir = 3; // south-east
+        App().EditShadowDist = 100;
         dlg.setText(QStringLiteral("MM\r\nMM"));
         dlg.Check1->setChecked(false);
         dlg.UpdatePic();
@@ -460,15 +458,15 @@ private slots:
     void okLowersDialogOpenAndKeepsTheWindow()
     {
         onText = [](Form3 *dlg) {
-            QVERIFY(Doc().DialogOpen);
+            QVERIFY(App().DialogOpen);
             dlg->Text1->setPlainText(QStringLiteral("x"));
             dlg->Command1->click();
         };
         press(FaceDisk, &FaceControls::addText);
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QVERIFY(Form3::loaded());
         QVERIFY(Form3::loaded()->isHidden());
-        QCOMPARE(Doc().TextCount[FaceDisk], std::int16_t(1));
+        QCOMPARE(Doc().textCount(FaceDisk), int(1));
     }
 };
 

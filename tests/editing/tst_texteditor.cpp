@@ -1,6 +1,7 @@
 // Adding, editing and deleting text objects through the buttons of a face and
 // the text dialog, answered through the dialog seam.
 
+#include "document/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
@@ -37,7 +38,6 @@ void putTexts(int face, const QStringList &texts, int selected)
     d.Texts[face].append(spare);
     for (const QString &t : texts)
         d.Texts[face].append(object(t));
-    d.TextCount[face] = std::int16_t(texts.size());
     d.SelText[face] = std::int16_t(selected);
 }
 
@@ -135,10 +135,10 @@ private slots:
         };
         press(FaceFront, &FaceControls::addText);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(Doc().TextCount[FaceFront], std::int16_t(2));
+        QCOMPARE(Doc().textCount(FaceFront), int(2));
         QCOMPARE(Doc().SelText[FaceFront], std::int16_t(1));
         QCOMPARE(textsOf(FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
     }
 
     void addTakesDefaultsAndTheDialogsLastFont()
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(Form3::loaded(), first); // kept between uses
 
         const LabelDocument &d = Doc();
-        QCOMPARE(d.TextCount[FaceBack], std::int16_t(2));
+        QCOMPARE(d.textCount(FaceBack), int(2));
         QCOMPARE(d.SelText[FaceBack], std::int16_t(2));
         QCOMPARE(d.Texts[FaceBack].size(), 3);
         const TextItem &it = d.Texts[FaceBack][2];
@@ -264,7 +264,7 @@ private slots:
         press(FaceBack, &FaceControls::editText);
         press(FaceBack, &FaceControls::delText);
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().TextCount[FaceBack], std::int16_t(0));
+        QCOMPARE(Doc().textCount(FaceBack), int(0));
         QVERIFY(Doc().Texts[FaceBack].isEmpty());
     }
 
@@ -274,7 +274,7 @@ private slots:
         press(FaceDisk, &FaceControls::delText);
         QCOMPARE(dialogs, 0); // no confirmation
         QCOMPARE(textsOf(FaceDisk), QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
-        QCOMPARE(Doc().TextCount[FaceDisk], std::int16_t(3));
+        QCOMPARE(Doc().textCount(FaceDisk), int(3));
         QCOMPARE(Doc().SelText[FaceDisk], std::int16_t(3));
         QCOMPARE(Doc().Texts[FaceDisk][0].Text.trimmed(), QStringLiteral("spare"));
         QVERIFY(w->faces[FaceDisk].frame->isVisibleTo(w->faces[FaceDisk].view));
@@ -285,7 +285,7 @@ private slots:
         putTexts(FaceFront, {QStringLiteral("alone")}, 1);
         w->faces[FaceFront].frame->show();
         press(FaceFront, &FaceControls::delText);
-        QCOMPARE(Doc().TextCount[FaceFront], std::int16_t(0));
+        QCOMPARE(Doc().textCount(FaceFront), int(0));
         QCOMPARE(Doc().SelText[FaceFront], std::int16_t(0));
         QCOMPARE(Doc().Texts[FaceFront].size(), 1);
         QVERIFY(!w->faces[FaceFront].frame->isVisibleTo(w->faces[FaceFront].view));
@@ -305,7 +305,7 @@ private slots:
         press(FaceInner, &FaceControls::delText);
         QCOMPARE(textsOf(FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
         QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
-        QCOMPARE(Doc().TextCount[FaceInner], std::int16_t(2));
+        QCOMPARE(Doc().textCount(FaceInner), int(2));
         QCOMPARE(Doc().SelText[FaceInner], std::int16_t(0));
 
         // The editor itself refuses too.
@@ -335,11 +335,11 @@ private slots:
 
     void tooManyObjectsOpensNoDialog()
     {
-        Doc().TextCount[FaceBack] = MaxTextObjects;
+        Doc().Texts[FaceBack].resize(MaxTextObjects + 1);
         FaceControls &fc = w->faces[FaceBack];
         EditText(QString(), Form3::instance(), *fc.view, *fc.frame, Doc().Texts[FaceBack], FaceBack);
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().TextCount[FaceBack], std::int16_t(MaxTextObjects));
+        QCOMPARE(Doc().textCount(FaceBack), int(MaxTextObjects));
     }
 
     void lineBreaksRoundTrip_data()

@@ -106,7 +106,6 @@ class TestPaper : public QObject {
         it.FontSize = size;
         it.ForeColor = 0x000000;
         Doc().Texts[size_t(face)] = {TextItem(), it};
-        Doc().TextCount[size_t(face)] = 1;
         Doc().SelText[size_t(face)] = 0;
     }
 

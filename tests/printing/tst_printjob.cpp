@@ -1,5 +1,6 @@
 // Print and preview jobs of the main window, measured on the PDF they produce.
 
+#include "document/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
@@ -81,7 +82,7 @@ class TestPrintJob : public QObject {
             if (q.kind == QLatin1String("printer")) {
                 ++printerQuestions;
                 printerDetail = q.detail.toMap();
-                dialogOpenInPrinterDialog = Doc().DialogOpen;
+                dialogOpenInPrinterDialog = App().DialogOpen;
                 if (cancelDialog)
                     return QVariant();
                 QVariantMap m{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), dialogCopies}};
@@ -345,12 +346,12 @@ private slots:
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
             if (q.kind == QLatin1String("color")) {
                 colourDetail = q.detail.toMap();
-                dialogOpen << Doc().DialogOpen;
+                dialogOpen << App().DialogOpen;
                 return QVariant::fromValue<uint>(0x0000FF); // red
             }
             if (q.kind == QLatin1String("font")) {
                 fontDetail = q.detail.toMap();
-                dialogOpen << Doc().DialogOpen;
+                dialogOpen << App().DialogOpen;
                 return QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans")},
                                    {QStringLiteral("size"), 12.4},
                                    {QStringLiteral("bold"), true},
@@ -379,7 +380,7 @@ private slots:
         QVERIFY(!w->Picture7->surface().Font.underline());
         QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
         QCOMPARE(dialogOpen, (QList<bool>{true, true}));
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         // Cancelled dialogs keep what was there.
         seam::setAnswerer([](const seam::Question &) { return QVariant(); });
         w->Command8_Click();
@@ -452,7 +453,7 @@ private slots:
             QVERIFY(w->cdlg->Cancel());
             QVERIFY(w->cdlg->CancelError);
             QCOMPARE(w->cdlg->flags, 0);
-            QVERIFY(!Doc().DialogOpen);
+            QVERIFY(!App().DialogOpen);
             // The printer keeps its settings and the orientation of the fit test.
             QCOMPARE(AppPrinter().outputFileName(), fileBefore);
             QCOMPARE(AppPrinter().copyCount(), copiesBefore);
@@ -483,7 +484,7 @@ private slots:
         QCOMPARE(printerDetail.value(QStringLiteral("flags")).toInt(), 0);
         QCOMPARE(printerDetail.value(QStringLiteral("orientation")).toInt(), tab == int(Tab::Front) ? 2 : 1);
         QVERIFY(dialogOpenInPrinterDialog);
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QVERIFY(QFile::exists(pdf));
         QVERIFY(!w->cdlg->Cancel());
         QVERIFY(w->cdlg->CancelError);
@@ -590,7 +591,7 @@ private slots:
         bool closeByFrame = false;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
             if (q.kind == QLatin1String("dialog:Form1")) {
-                seen << Doc().DialogOpen;
+                seen << App().DialogOpen;
                 if (closeByFrame)
                     Form1::instance(false)->close();
             }
@@ -600,9 +601,9 @@ private slots:
             old->close();
             delete old;
         }
-        Doc().DialogOpen = false;
+        App().DialogOpen = false;
         w->Command20_Click();
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QVERIFY(Form1::instance(false)); // kept, hidden
         QVERIFY(Form1::instance(false)->isHidden());
         QCOMPARE(tagOf(Form1::instance(false)), QStringLiteral("1061"));

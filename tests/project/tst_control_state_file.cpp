@@ -1,7 +1,9 @@
 #include "project/ControlStateFile.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 
 #include <QtTest>
+
+using namespace files;
 
 using namespace project;
 

@@ -1,6 +1,7 @@
 // Save Project, Open Project, New, the save-changes question and the
 // command-line project, on the real main window.
 
+#include "document/AppState.h"
 #include "BigPicture.h"
 #include "RawZip.h"
 #include "Sandbox.h"
@@ -10,7 +11,7 @@
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
 #include "project/ControlStateFile.h"
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
@@ -83,7 +84,6 @@ void setTexts(int face, const QVector<TextItem> &items)
 {
     LabelDocument &d = Doc();
     d.Texts[face] = QVector<TextItem>{TextItem()} + items;
-    d.TextCount[face] = std::int16_t(items.size());
 }
 
 QByteArray bytesOf(const QString &path)
@@ -157,7 +157,7 @@ class ProjectCommandsTest : public QObject {
     std::unique_ptr<Form2> startWindow(const QString &commandLine = QString())
     {
         ResetDoc();
-        Doc().AppFolder = m_app->path() + QLatin1Char('/');
+        App().AppFolder = m_app->path() + QLatin1Char('/');
         auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
         w->Form_Load(commandLine);
@@ -195,12 +195,12 @@ class ProjectCommandsTest : public QObject {
     void checkDesign(Form2 &w)
     {
         const LabelDocument &d = Doc();
-        QCOMPARE(int(d.TextCount[FaceInner]), 2);
+        QCOMPARE(d.textCount(FaceInner), 2);
         QCOMPARE(d.Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(d.Texts[FaceInner][2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(d.Texts[FaceInner][2].X1, 300.0f);
-        QCOMPARE(int(d.TextCount[FaceFront]), 0);
-        QCOMPARE(int(d.TextCount[FaceDisk]), 1);
+        QCOMPARE(d.textCount(FaceFront), 0);
+        QCOMPARE(d.textCount(FaceDisk), 1);
         QCOMPARE(d.Texts[FaceDisk][1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
         QCOMPARE(d.DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
         for (int f = 0; f < FaceCount; ++f)
@@ -283,7 +283,7 @@ private slots:
         asked.savePath = demo;
         w->Command59->click();
         QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
-        QVERIFY(w->LastSaveWritten);
+        QVERIFY(w->projects->LastSaveWritten);
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
         QCOMPARE(w->Label6->text(), demo);
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         QVERIFY(w->Label6->text().isEmpty());
         for (int f = 0; f < FaceCount; ++f)
-            QCOMPARE(int(Doc().TextCount[f]), 0);
+            QCOMPARE(Doc().textCount(f), 0);
         QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
         QVERIFY(!w->Check3->isChecked());
         QVERIFY(w->Check10->isChecked());
@@ -338,8 +338,8 @@ private slots:
         checkDesign(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
         QCOMPARE(w->Label6->text(), QStringLiteral("demo.SWP"));
-        QCOMPARE(Doc().LastImageFolder, m_files->path() + QLatin1Char('/'));
-        QCOMPARE(w->ProjectFile, demo);
+        QCOMPARE(App().LastImageFolder, m_files->path() + QLatin1Char('/'));
+        QCOMPARE(w->projects->ProjectFile, demo);
 
         // After an open the bare name is proposed; after a save, its full path.
         asked.clear();
@@ -349,7 +349,7 @@ private slots:
         asked.savePath = QVariant(); // Cancel
         w->Command59->click();
         QCOMPARE(asked.proposedSaves, (QStringList{QStringLiteral("demo.SWP"), demo2}));
-        QVERIFY(w->LastSaveCancelled);
+        QVERIFY(w->projects->LastSaveCancelled);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
         // The second archive holds the same design.
         QCOMPARE(bytesOf(demo2).left(2), QByteArray("PK"));
@@ -376,7 +376,7 @@ private slots:
         w->Command60->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("save")}));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), before);
-        QCOMPARE(int(Doc().TextCount[FaceFront]), 1);
+        QCOMPARE(Doc().textCount(FaceFront), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         // Cancel in the question itself.
         asked.questionAnswer = seam::vbCancel;
@@ -419,8 +419,8 @@ private slots:
         asked.otherMsgAnswer = seam::vbYes; // also "replace the existing file?"
         asked.savePath = target;
         QVERIFY(!w->SaveQuestion());
-        QVERIFY(!w->LastSaveWritten);
-        QVERIFY(!w->LastSaveCancelled);
+        QVERIFY(!w->projects->LastSaveWritten);
+        QVERIFY(!w->projects->LastSaveCancelled);
         QVERIFY(!asked.messages.isEmpty());
         QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
         QCOMPARE(bytesOf(target), old);
@@ -432,7 +432,7 @@ private slots:
         // Closing after the failed save keeps the window and the design.
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
-        QCOMPARE(int(Doc().TextCount[FaceFront]), 1);
+        QCOMPARE(Doc().textCount(FaceFront), 1);
         // The next save proposes the old name again.
         asked.clear();
         asked.savePath = QVariant();
@@ -459,7 +459,7 @@ private slots:
         // A valid set of pieces to spoil.
         QTemporaryDir pieces;
         const auto put = [&](const QString &name, const QByteArray &bytes) {
-            QVERIFY(project::writeNewFile(pieces.filePath(name), bytes));
+            QVERIFY(files::writeNewFile(pieces.filePath(name), bytes));
         };
         std::array<QVector<TextItem>, FaceCount> lists;
         std::array<std::int16_t, FaceCount> counts{1, 0, 0, 0};
@@ -468,9 +468,9 @@ private slots:
         const QByteArray stateFile = "Check10.Value\r\n 0 \r\nText1.Text\r\nfrom the bad file\r\n";
         QStringList names{project::textObjectFileName(), project::controlStateFileName()};
         if (kind == QLatin1String("text")) {
-            QVERIFY(project::writeNewFile(bad, "Sleevewright Project File\r\nnot really\r\n"));
+            QVERIFY(files::writeNewFile(bad, "Sleevewright Project File\r\nnot really\r\n"));
         } else if (kind == QLatin1String("garbage")) {
-            QVERIFY(project::writeNewFile(bad, QByteArray("PK") + QByteArray(300, '\x7f')));
+            QVERIFY(files::writeNewFile(bad, QByteArray("PK") + QByteArray(300, '\x7f')));
         } else if (kind == QLatin1String("truncated")) {
             put(project::textObjectFileName(), textFile.left(textFile.size() - 100));
             put(project::controlStateFileName(), stateFile);
@@ -491,14 +491,14 @@ private slots:
         const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
         const QString caption = w->windowTitle();
 
-        Doc().ProjectToOpen = bad;
+        App().ProjectToOpen = bad;
         w->Command60_Click();
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
         QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(asked.messages[0]));
-        QVERIFY(Doc().ProjectToOpen.isEmpty());
+        QVERIFY(App().ProjectToOpen.isEmpty());
         // The design and its working copies as they were.
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(int(Doc().TextCount[FaceInner]), 2);
+        QCOMPARE(Doc().textCount(FaceInner), 2);
         QCOMPARE(Doc().Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(Doc().DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
         QVERIFY(!w->Check10->isChecked());
@@ -569,7 +569,7 @@ private slots:
         Asked asked;
         asked.install();
         setTexts(FaceFront, {text(QStringLiteral("before"))});
-        Doc().ProjectToOpen = path;
+        App().ProjectToOpen = path;
         w->Command60_Click();
         if (!opens) {
             QCOMPARE(asked.messages.size(), 1);
@@ -580,7 +580,7 @@ private slots:
         }
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         for (int f = 0; f < FaceCount; ++f) {
-            QCOMPARE(int(Doc().TextCount[f]), 1);
+            QCOMPARE(Doc().textCount(f), 1);
             const TextItem &got = Doc().Texts[f][1];
             QCOMPARE(got.Text.trimmed(), QStringLiteral("hostile"));
             for (float v : {got.X1, got.Y1, got.X2, got.Y2})
@@ -645,7 +645,7 @@ private slots:
         const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
         const qint64 peakBefore = peakMiB();
 
-        Doc().ProjectToOpen = bad;
+        App().ProjectToOpen = bad;
         w->Command60_Click();
         QCOMPARE(asked.messages.size(), 1);
         const QString message = asked.messages[0];
@@ -655,8 +655,8 @@ private slots:
         QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
         // The design as it was.
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(int(Doc().TextCount[FaceInner]), 2);
-        QCOMPARE(int(Doc().TextCount[FaceBack]), 0);
+        QCOMPARE(Doc().textCount(FaceInner), 2);
+        QCOMPARE(Doc().textCount(FaceBack), 0);
         QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
@@ -666,7 +666,7 @@ private slots:
         QFile::remove(saved);
         QString why;
         QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
-        Doc().ProjectToOpen = saved;
+        App().ProjectToOpen = saved;
         w->Command60_Click();
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         checkDesign(*w);
@@ -709,17 +709,17 @@ private slots:
         Asked asked;
         asked.install();
         ResetDoc();
-        Doc().LastImageFolder = QStringLiteral("/somewhere/");
-        Doc().AppFolder = m_app->path() + QLatin1Char('/');
+        App().LastImageFolder = QStringLiteral("/somewhere/");
+        App().AppFolder = m_app->path() + QLatin1Char('/');
         Form2 w;
         InstallSubsystems(w);
         w.Form_Load(QLatin1Char('"') + path + QLatin1Char('"'));
         QVERIFY2(asked.kinds.isEmpty(), qPrintable(asked.kinds.join(QLatin1Char(','))));
         checkDesign(w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Sleevewright - [cmdline.swp]"));
-        QCOMPARE(Doc().LastImageFolder, QStringLiteral("/somewhere/"));
-        QVERIFY(w.ProjectFile.isEmpty());
-        QVERIFY(Doc().ProjectToOpen.isEmpty());
+        QCOMPARE(App().LastImageFolder, QStringLiteral("/somewhere/"));
+        QVERIFY(w.projects->ProjectFile.isEmpty());
+        QVERIFY(App().ProjectToOpen.isEmpty());
     }
 
     // A missing font is reported once per name and opening, on texts and on
@@ -742,19 +742,19 @@ private slots:
         Asked asked;
         asked.install();
         const QString spineFont = w->Picture7->surface().Font.family();
-        Doc().ProjectToOpen = path;
+        App().ProjectToOpen = path;
         w->Command60_Click();
         QCOMPARE(asked.messages.size(), 1);
         QVERIFY2(asked.messages[0].startsWith(QStringLiteral("Font \"") + missing + QLatin1Char('"') + ResString(1124) +
                                               QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
                  qPrintable(asked.messages[0]));
         // The texts keep their font name; the spine keeps its font.
-        QCOMPARE(int(Doc().TextCount[FaceFront]), 4);
+        QCOMPARE(Doc().textCount(FaceFront), 4);
         QCOMPARE(Doc().Texts[FaceFront][2].FontName.trimmed(), missing);
         QCOMPARE(w->Picture7->surface().Font.family(), spineFont);
         // A second opening reports it again, once.
         asked.clear();
-        Doc().ProjectToOpen = path;
+        App().ProjectToOpen = path;
         w->Command60_Click();
         QCOMPARE(asked.messages.size(), 1);
     }
@@ -803,7 +803,7 @@ private slots:
         auto w = startWindow();
         Asked asked;
         asked.install();
-        Doc().ProjectToOpen = path;
+        App().ProjectToOpen = path;
         w->Command60_Click();
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
         const LabelDocument &d = Doc();
@@ -840,11 +840,11 @@ private slots:
         std::array<QVector<TextItem>, FaceCount> lists;
         std::array<std::int16_t, FaceCount> counts{2, 0, 0, 0};
         lists[0] = {TextItem(), text(QStringLiteral("Edited")), text(QStringLiteral("\u6771\u4eac"))};
-        QVERIFY(project::writeNewFile(pieces.filePath(project::textObjectFileName()),
+        QVERIFY(files::writeNewFile(pieces.filePath(project::textObjectFileName()),
                                       project::writeTextObjects(lists, counts, 0xFFFFFF)));
-        QVERIFY(project::writeNewFile(pieces.filePath(project::controlStateFileName()),
+        QVERIFY(files::writeNewFile(pieces.filePath(project::controlStateFileName()),
                                       "Check12.Value\r\n 0 \r\nText1.Text\r\nnew spine\r\nText2.Text\r\n??\r\n"));
-        QVERIFY(project::writeNewFile(pieces.filePath(project::utf8TextsFileName()),
+        QVERIFY(files::writeNewFile(pieces.filePath(project::utf8TextsFileName()),
                                       "F0.1=\xce\xa9\xce\xa9\nF0.2=\xe6\x9d\xb1\xe4\xba\xac\n"
                                       "Text1=\xe6\x9d\xb1\nText2=\xce\xb1\xce\xb2\n"));
         const QString path = file(QStringLiteral("stale.swp"));
@@ -855,7 +855,7 @@ private slots:
         auto w = startWindow();
         Asked asked;
         asked.install();
-        Doc().ProjectToOpen = path;
+        App().ProjectToOpen = path;
         w->Command60_Click();
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(Doc().Texts[FaceInner][1].Text.raw(), QStringLiteral("Edited"));
@@ -878,7 +878,7 @@ private slots:
         QVERIFY(!scanBytes.isEmpty());
         QVERIFY(QFile::remove(copy));
         // A copy emptied behind the program's back counts as gone too.
-        QVERIFY(project::writeNewFile(scanCopy, QByteArray()));
+        QVERIFY(files::writeNewFile(scanCopy, QByteArray()));
         const QString path = file(QStringLiteral("nocopy.swp"));
         QString why;
         QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
@@ -889,7 +889,7 @@ private slots:
 
         // The reopened face has its picture.
         w = startWindow();
-        Doc().ProjectToOpen = path;
+        App().ProjectToOpen = path;
         w->Command60_Click();
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
@@ -928,14 +928,14 @@ private slots:
             QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
         } else {
             QVERIFY(QDir(tempDir).removeRecursively());
-            QVERIFY(project::writeNewFile(tempDir.chopped(1), "not a folder"));
-            QVERIFY(project::writeNewFile(file(QStringLiteral("tmp-file")), "not a folder"));
+            QVERIFY(files::writeNewFile(tempDir.chopped(1), "not a folder"));
+            QVERIFY(files::writeNewFile(file(QStringLiteral("tmp-file")), "not a folder"));
             qputenv("TMPDIR", QFile::encodeName(file(QStringLiteral("tmp-file/sub"))));
         }
         asked.savePath = path;
         asked.otherMsgAnswer = seam::vbYes; // replace the existing file: yes
         w->Command59_Click();
-        QVERIFY(!w->LastSaveWritten);
+        QVERIFY(!w->projects->LastSaveWritten);
         QVERIFY(!asked.messages.isEmpty());
         QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
         if (block == QLatin1String("folder"))
@@ -949,7 +949,7 @@ private slots:
         QVERIFY(QDir(copy).removeRecursively() || !QFileInfo::exists(copy));
         asked.messages.clear();
         w->Command59_Click();
-        QVERIFY2(w->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
+        QVERIFY2(w->projects->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
         QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
     }
 

@@ -131,7 +131,6 @@ private slots:
         const TextItem a = sample(QStringLiteral("Alpha"), 10.0f, 0x000000FF);
         const TextItem b = sample(QStringLiteral("Beta\r\nGamma"), 20.0f, 0x0000FF00);
         doc.Texts[FaceInner] = {TextItem(), a, b};
-        doc.TextCount[FaceInner] = 2;
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 6 * 8316);
 
@@ -160,9 +159,7 @@ private slots:
     {
         LabelDocument doc;
         doc.Texts[FaceFront] = {TextItem(), sample("F", 1, 1)};
-        doc.TextCount[FaceFront] = 1;
         doc.Texts[FaceDisk] = {TextItem(), sample("D1", 2, 2), sample("D2", 3, 3)};
-        doc.TextCount[FaceDisk] = 2;
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 7 * 8316);
         QCOMPARE(i32(f, 5 * 8316 - 8316 + 8308), 2); // disc header is record 5
@@ -174,7 +171,7 @@ private slots:
         LabelDocument target;
         target.SelText = {3, 3, 3, 3};
         storeTextObjects(std::move(*back), target);
-        QCOMPARE(target.TextCount, (std::array<std::int16_t, 4>{0, 1, 0, 2}));
+        QCOMPARE(target.textCounts(), (std::array<std::int16_t, 4>{0, 1, 0, 2}));
         QCOMPARE(target.SelText, (std::array<std::int16_t, 4>{3, 0, 3, 0}));
         QCOMPARE(target.upper(FaceDisk), 2);
         QCOMPARE(target.upper(FaceInner), 0);
@@ -185,7 +182,6 @@ private slots:
         LabelDocument doc;
         doc.Texts[FaceBack] = {TextItem(), sample(QStringLiteral("Caf\u00E9 \u20AC \u0416 \u2603"), 0, 0)};
         doc.Texts[FaceBack][1].FontName = QStringLiteral("F\u0101nt");
-        doc.TextCount[FaceBack] = 1;
         const auto back = readTextObjects(writeTextObjects(doc));
         QVERIFY(back);
         QCOMPARE(back->texts[FaceBack][1].Text.trimmed(), QStringLiteral("Caf\u00E9 \u20AC ? ?"));
@@ -196,7 +192,6 @@ private slots:
     {
         LabelDocument doc;
         doc.Texts[FaceFront] = {TextItem(), sample(QString(9000, QLatin1Char('x')), 0, 0)};
-        doc.TextCount[FaceFront] = 1;
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 5 * 8316);
         QCOMPARE(f.mid(2 * 8316, 8192), QByteArray(8192, 'x'));
@@ -206,9 +201,8 @@ private slots:
     {
         LabelDocument doc;
         doc.Texts[FaceFront] = {TextItem(), sample("only", 0, 0)};
-        doc.TextCount[FaceFront] = 5; // a broken invariant is not written as garbage
-        doc.TextCount[FaceBack] = -2;
-        const QByteArray f = writeTextObjects(doc);
+        // Counts that disagree with the lists are not written as garbage.
+        const QByteArray f = writeTextObjects(doc.Texts, {0, 5, -2, 0}, doc.DiskBackColor);
         QCOMPARE(f.size(), 5 * 8316);
         QCOMPARE(i32(f, 8316 + 8308), 1);
         QCOMPARE(i32(f, 3 * 8316 + 8308), 0);
@@ -218,7 +212,6 @@ private slots:
     {
         LabelDocument doc;
         doc.Texts[FaceFront] = {TextItem(), sample("a", 0, 0), sample("b", 0, 0)};
-        doc.TextCount[FaceFront] = 2;
         const QByteArray good = writeTextObjects(doc); // 6 records
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("empty") << QByteArray();
@@ -287,7 +280,6 @@ private slots:
         QFETCH(double, expected);
         LabelDocument doc;
         doc.Texts[FaceBack] = {TextItem(), sample("keep", 10, 0)};
-        doc.TextCount[FaceBack] = 1;
         QByteArray file = writeTextObjects(doc);
         const qsizetype record = 3 * 8316; // the back text: after three headers
         if (offset == 8312)

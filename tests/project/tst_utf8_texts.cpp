@@ -2,7 +2,7 @@
 // Windows-1252 cannot hold, and entries that no longer match their pieces.
 
 #include "project/ControlStateFile.h"
-#include "project/Cp1252.h"
+#include "document/Cp1252.h"
 #include "project/TextObjectFile.h"
 #include "project/Utf8TextsFile.h"
 

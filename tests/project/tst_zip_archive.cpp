@@ -1,6 +1,6 @@
 #include "project/ControlStateFile.h"
-#include "project/Cp1252.h"
-#include "project/FileUtil.h"
+#include "document/Cp1252.h"
+#include "document/FileUtil.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
@@ -12,6 +12,8 @@
 
 #include <minizip/zip.h>
 #include <sys/stat.h>
+
+using namespace files;
 
 using namespace project;
 
@@ -455,7 +457,6 @@ private slots:
         t.FontName = QStringLiteral("DejaVu Serif");
         t.FontSize = 14;
         doc.Texts[FaceBack] = {TextItem(), t};
-        doc.TextCount[FaceBack] = 1;
         QVERIFY(writeNewFile(m_src + "/" + textObjectFileName(), writeTextObjects(doc)));
         ControlSnapshot check{QStringLiteral("Check9"), ControlKind::CheckBox};
         check.value = 1;

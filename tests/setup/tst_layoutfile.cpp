@@ -1,4 +1,5 @@
 // Layout-setup files (.SWL) and the face sizes they give.
+#include "document/AppState.h"
 #include "FakeFaces.h"
 #include "TestSupport.h"
 #include "document/LabelDocument.h"
@@ -65,7 +66,7 @@ private slots:
         ResetDoc();
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        Doc().AppFolder = folder();
+        App().AppFolder = folder();
         Geometry().resetToBuiltin();
         m_faces = FakeFaces();
         SetFaceSizeTarget(&m_faces);
@@ -138,7 +139,7 @@ private slots:
             if (QFileInfo(app).isWritable())
                 QSKIP("a read-only folder stays writable for this user (root)");
         }
-        Doc().AppFolder = app;
+        App().AppFolder = app;
         const QString cfg = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/";
         QFile::remove(cfg + "default.swl");
         QCOMPARE(DefaultSetupFolder(), cfg);

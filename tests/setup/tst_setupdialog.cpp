@@ -1,5 +1,6 @@
 // The label setup dialog driven through QTest, with the dialog seam answering
 // its message boxes and file dialogs.
+#include "document/AppState.h"
 #include "FakeFaces.h"
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
@@ -67,7 +68,7 @@ private slots:
         ResetDoc();
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        Doc().AppFolder = folder();
+        App().AppFolder = folder();
         Geometry().resetToBuiltin();
         m_faces = FakeFaces();
         SetFaceSizeTarget(&m_faces);
@@ -138,7 +139,7 @@ private slots:
             QVERIFY2(child(n)->isVisible(), qPrintable(n));
         QVERIFY(!child("Frame6_0")->isVisible());
         // Showing the dialog does not raise DialogOpen.
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
     }
 
     void ctrlTabWraps()
@@ -147,21 +148,21 @@ private slots:
         QWidget *focus = box("Text4");
         focus->setFocus();
         for (int expected : {1, 2, 0}) {
-            Doc().DialogOpen = false;
+            App().DialogOpen = false;
             QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
             QCOMPARE(tabs()->currentIndex(), expected);
-            QVERIFY(Doc().DialogOpen);
+            QVERIFY(App().DialogOpen);
         }
         tabs()->setCurrentIndex(2);
-        Doc().DialogOpen = false;
+        App().DialogOpen = false;
         QTest::keyClick(m_dlg, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClick(m_dlg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(tabs()->currentIndex(), 2);
-        QVERIFY(Doc().DialogOpen);
+        QVERIFY(App().DialogOpen);
         // Any key raises it, also one the dialog does nothing with.
-        Doc().DialogOpen = false;
+        App().DialogOpen = false;
         QTest::keyClick(box("Text7"), Qt::Key_Left);
-        QVERIFY(Doc().DialogOpen);
+        QVERIFY(App().DialogOpen);
     }
 
     void offsetKeyFilter_data()
@@ -218,14 +219,14 @@ private slots:
         retype(box("Text4"), "5");
         retype(box("Text7"), "130");
         QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral("5"));
-        Doc().DialogOpen = true;
+        App().DialogOpen = true;
         QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
         QVERIFY(!m_dlg->isVisible());
         QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral("0"));
         QCOMPARE(box("Text4")->text(), QStringLiteral("0"));
         QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("130"));
         QCOMPARE(m_faces.calls, 0);
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
     }
 
     void escapeAndCloseActAsCancel_data()
@@ -247,7 +248,7 @@ private slots:
             QTest::keyClick(box("Text5"), Qt::Key_Escape);
         QVERIFY(guard);
         QVERIFY(!m_dlg->isVisible());
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QCOMPARE(Geometry().text(G::FrontOffsetH), QStringLiteral("0"));
         QCOMPARE(Geometry().text(G::FrontHeight), QStringLiteral("100"));
         QCOMPARE(m_faces.calls, 0);
@@ -327,11 +328,11 @@ private slots:
         showDialog();
         retype(box("Text7"), "130");
         retype(box("Text18"), "120,5");
-        Doc().DialogOpen = true;
+        App().DialogOpen = true;
         button("cmdOK")->click();
         QVERIFY(!m_dlg->isVisible());
         QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QCOMPARE(m_faces.outer[FaceFront].width(), 130 * double(56.7f));
         QCOMPARE(m_faces.outer[FaceDisk].height(), 120.5 * double(56.7f));
         QVERIFY(m_asked.isEmpty());
@@ -386,7 +387,7 @@ private slots:
         };
         retype(box("Text7"), "125");
         tabs()->setCurrentIndex(2);
-        Doc().DialogOpen = false; // raised by the typing; Save... leaves it alone
+        App().DialogOpen = false; // raised by the typing; Save... leaves it alone
         button("Command1")->click();
         QCOMPARE(kinds(), QStringList{"save"});
         QVariantMap d = m_asked[0].detail.toMap();
@@ -397,7 +398,7 @@ private slots:
         QVERIFY(m_dlg->isVisible());
         QCOMPARE(tabs()->currentIndex(), 0);
         QCOMPARE(m_faces.calls, 0);
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
 
         button("Command1")->click();
         QCOMPARE(m_asked[1].detail.toMap().value("fileName").toString(), QStringLiteral("config.swl"));
@@ -406,7 +407,7 @@ private slots:
         // while its file dialog is up, changes nothing.
         bool openWhileAsked = false;
         m_reply = [&openWhileAsked](const seam::Question &) {
-            openWhileAsked = Doc().DialogOpen;
+            openWhileAsked = App().DialogOpen;
             return QVariant();
         };
         retype(box("Text7"), "128");
@@ -415,7 +416,7 @@ private slots:
         QCOMPARE(m_asked.last().detail.toMap().value("fileName").toString(), chosen);
         QCOMPARE(m_asked.last().detail.toMap().value("flags").toInt(), 0);
         QVERIFY(openWhileAsked);
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("128"));
 
         // Load Setup with the saved file loads and applies it.
@@ -459,14 +460,14 @@ private slots:
             atMessage = readFile(folder() + "default.swl");
             return QVariant(int(seam::vbOK));
         };
-        Doc().DialogOpen = true;
+        App().DialogOpen = true;
         button("Command2")->click();
         QCOMPARE(kinds(), QStringList{"msgbox"});
         QCOMPARE(m_asked[0].text, ResString(1086));
         QCOMPARE(m_asked[0].style & 0x70, int(seam::vbInformation));
         QVERIFY(atMessage.contains("\r\n131\r\n"));
         QVERIFY(!m_dlg->isVisible());
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
         QCOMPARE(m_faces.calls, 0);
     }
 
@@ -474,13 +475,13 @@ private slots:
     {
         QVERIFY(QDir().mkpath(folder() + "default.swl"));
         showDialog();
-        Doc().DialogOpen = true;
+        App().DialogOpen = true;
         button("Command2")->click();
         QCOMPARE(kinds(), QStringList{"msgbox"});
         QCOMPARE(m_asked[0].style & 0x70, int(seam::vbCritical));
         QVERIFY(m_asked[0].text != ResString(1086));
         QVERIFY(m_dlg->isVisible());
-        QVERIFY(Doc().DialogOpen);
+        QVERIFY(App().DialogOpen);
     }
 
     void standardValue_data()
@@ -532,7 +533,7 @@ private slots:
             QVERIFY(option("Option2")->isChecked());
             QCOMPARE(m_faces.calls, 0);
         }
-        QVERIFY(!Doc().DialogOpen);
+        QVERIFY(!App().DialogOpen);
     }
 
     // A load from elsewhere while the dialog exists shows in its boxes.

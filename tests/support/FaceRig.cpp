@@ -50,5 +50,4 @@ void setTexts(int face, const QVector<TextItem> &objects)
     d.Texts[face].clear();
     d.Texts[face].append(TextItem());
     d.Texts[face].append(objects);
-    d.TextCount[face] = std::int16_t(objects.size());
 }

@@ -1,6 +1,7 @@
 // The CD database window and its choosers, driven through the dialog seam
 // against a CD image and a database server on 127.0.0.1.
 
+#include "document/AppState.h"
 #include "CddbTestServer.h"
 #include "Sandbox.h"
 #include "app/Registry.h"
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(w.ListView1->headerItem()->text(1), ResString(1098));
         QCOMPARE(w.windowTitle(), ResString(1148) + " [" + server.base() + "]");
         QCOMPARE(w.cboLecteurCD->currentText(), cue);
-        QVERIFY(Doc().DialogOpen);
+        QVERIFY(App().DialogOpen);
         QVERIFY(w.txtRecu->isHidden());
         QCOMPARE(w.mHello, QString::fromLatin1(Hello));
 

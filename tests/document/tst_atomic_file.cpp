@@ -1,7 +1,7 @@
 // The one writer behind every file the program replaces: whole or nothing,
 // and nothing left behind by a program killed while it writes.
 
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 #include "project/ZipArchive.h"
 
 #include <QtTest>
@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace files;
 
 using namespace project;
 

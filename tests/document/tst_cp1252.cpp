@@ -1,4 +1,4 @@
-#include "project/Cp1252.h"
+#include "document/Cp1252.h"
 #include "project/ProjectMembers.h"
 
 #include <QtTest>

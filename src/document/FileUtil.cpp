@@ -1,4 +1,4 @@
-#include "project/FileUtil.h"
+#include "document/FileUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace project {
+namespace files {
 
 bool fail(QString *error, const QString &why)
 {
@@ -292,4 +292,4 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
     return data;
 }
 
-} // namespace project
+} // namespace files

@@ -1,12 +1,13 @@
 #pragma once
-// Small whole-file helpers for the project pieces. Every result is checked;
+// Small whole-file helpers for everything the program writes: projects,
+// working copies, exports, settings files. Every result is checked;
 // failures come back as false / nullopt with a reason in *error.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-namespace project {
+namespace files {
 
 // Replaces `path` by a new file holding `bytes`, as writeFileAtomically does
 // but without waiting for the disk, and replacing a link of that name instead
@@ -89,4 +90,4 @@ QString excerpt(const QString &text, qsizetype maxChars = 60);
 // Sets *error (when given) and returns false.
 bool fail(QString *error, const QString &why);
 
-} // namespace project
+} // namespace files

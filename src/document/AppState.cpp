@@ -1,0 +1,7 @@
+#include "document/AppState.h"
+
+AppState &App()
+{
+    static AppState a;
+    return a;
+}

@@ -1,0 +1,366 @@
+#include "project/ProjectController.h"
+
+#include "dialogs/CdlgEx.h"
+#include "dialogs/DialogSeam.h"
+#include "document/AppState.h"
+#include "document/FileUtil.h"
+#include "document/LabelDocument.h"
+#include "document/SharedProcs.h"
+#include "editing/FacePictures.h"
+#include "project/ControlStateFile.h"
+#include "project/ProjectCommands.h"
+#include "project/TextObjectFile.h"
+#include "project/Utf8TextsFile.h"
+#include "project/ZipArchive.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <optional>
+
+using namespace files;
+
+namespace project {
+
+namespace {
+
+const QString MainCaption = QStringLiteral("Sleevewright");
+
+// The hourglass for the length of one command.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString joinPath(const QString &dir, const QString &name)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+// Removes whatever has a piece's name in the temporary folder: the file, a
+// link (not what it points to), or a folder left there by anything else, so
+// that the piece can be written again.
+void clearPiece(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+} // namespace
+
+void ProjectController::install()
+{
+    noteStartupFonts(*v.window);
+    if (FontProbeName.isEmpty())
+        FontProbeName = QApplication::font().family();
+}
+
+bool ProjectController::WriteProjectArchive(const QString &path, QString *error)
+{
+    return WriteProjectArchive(path, currentSaveStamp(), error);
+}
+
+bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp &stamp, QString *error)
+{
+    const QString tempDir = GetTempDir();
+    if (tempDir.isEmpty())
+        return fail(error, QStringLiteral("there is no temporary folder"));
+    const QString pieces[4] = {textObjectFileName(), controlStateFileName(), infoTextFileName(),
+                               utf8TextsFileName()};
+    const auto removePieces = [&] {
+        for (const QString &p : pieces)
+            clearPiece(joinPath(tempDir, p));
+    };
+    removePieces();
+
+    InfoText info;
+    info.versionLabel = v.versionLabel();
+    info.savedAt = stamp.savedAt;
+    info.userName = stamp.userName;
+    for (int f = 0; f < FaceCount; ++f)
+        info.imageNames[f] = v.pictureName(f);
+
+    // A picture never depends on its working copy surviving: one that has
+    // gone (or was changed behind the program's back) is written again from
+    // the bytes the face keeps. If that fails, so does the save.
+    for (int f = 0; f < FaceCount; ++f) {
+        const QByteArray &bytes = Doc().PictureBytes[f];
+        if (bytes.isEmpty())
+            continue;
+        const QString copy = joinPath(tempDir, WorkingCopyName(f));
+        const QFileInfo fi(copy);
+        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size())
+            continue;
+        static const char *const faceNames[FaceCount] = {"front inner", "front", "back", "disc"};
+        AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
+        QString why;
+        if (!(out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why)))
+            return fail(error, QStringLiteral("The picture of the %1 face could not be written again to the "
+                                              "temporary folder, so the project was not saved.\n%2")
+                                   .arg(QLatin1String(faceNames[f]), why));
+    }
+
+    const QByteArray contents[3] = {writeTextObjects(Doc()),
+                                    writeControlState(snapshotControls(*v.window), stamp.decimalPoint),
+                                    writeInfoText(info, stamp.locale)};
+    for (int i = 0; i < 3; ++i) {
+        if (!writeNewFile(joinPath(tempDir, pieces[i]), contents[i], error)) {
+            removePieces();
+            return false;
+        }
+    }
+    // Texts that Windows-1252 cannot hold go, in UTF-8, into one more entry after the others.
+    const DesignTexts utf8 = designTexts(Doc().Texts, Doc().textCounts(), v.rightSpineText(), v.leftSpineText());
+    const bool withUtf8 = needsUtf8Texts(utf8);
+    if (withUtf8 && !writeNewFile(joinPath(tempDir, utf8TextsFileName()), writeUtf8Texts(utf8), error)) {
+        removePieces();
+        return false;
+    }
+    // Every piece must be there: without them the archive would not open again.
+    QStringList names = projectEntryNames(tempDir);
+    if (withUtf8)
+        names.append(utf8TextsFileName());
+    if (!names.contains(textObjectFileName()) || !names.contains(controlStateFileName())) {
+        removePieces();
+        return fail(error, QStringLiteral("the project pieces could not be written"));
+    }
+    const bool ok = ZipFiles(tempDir, names, path, error, stamp.entryTime);
+    removePieces();
+    return ok;
+}
+
+void ProjectController::Command59_Click()
+{
+    LastSaveWritten = false;
+    LastSaveCancelled = false;
+    // 1. The name proposed.
+    if (ProjectSaveFile.isEmpty())
+        ProjectSaveFile = ResString(1118);
+    if (v.Label6 && !v.Label6->text().isEmpty())
+        ProjectSaveFile = v.Label6->text();
+    // 2. The save dialog.
+    CdlgEx *cdlg = v.cdlg;
+    cdlg->Filter = ResString(1117);
+    {
+        DialogOpenGuard open;
+        cdlg->hOwner = v.window;
+        cdlg->flags = CdlgEx::OverwritePrompt;
+        cdlg->filename = ProjectSaveFile;
+        cdlg->ShowSave();
+    }
+    if (cdlg->Cancel() || cdlg->filename.isEmpty()) {
+        LastSaveCancelled = true;
+        return;
+    }
+    const QString path = cdlg->filename;
+    QString why;
+    {
+        BusyCursor busy;
+        LastSaveWritten = WriteProjectArchive(path, &why);
+    }
+    if (!LastSaveWritten) {
+        seam::MsgBox(ResString(1123) + QLatin1Char(' ') + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                     seam::vbOKOnly | seam::vbCritical);
+        return;
+    }
+    // The design carries its new name only once it is safely on disk.
+    v.noteUserFile(path);
+    ProjectSaveFile = path;
+    if (v.Label6)
+        v.Label6->setText(path);
+    v.window->setWindowTitle(MainCaption + QStringLiteral(" - [") + FileNameOfPath(path) + QLatin1Char(']'));
+}
+
+bool ProjectController::AskSaveQuestion()
+{
+    const int r = seam::MsgBox(ResString(1126), seam::vbYesNoCancel | seam::vbQuestion);
+    if (r == seam::vbNo)
+        return true;
+    if (r != seam::vbYes)
+        return false;
+    Command59_Click();
+    return LastSaveWritten;
+}
+
+void ProjectController::Command22_Click(const std::function<bool()> &saveQuestion)
+{
+    App().ProjectToOpen = App().AppFolder + newTemplateName();
+    Command60_Click(saveQuestion);
+}
+
+void ProjectController::Command60_Click(const std::function<bool()> &saveQuestion)
+{
+    const QString newTemplate = App().AppFolder + newTemplateName();
+    // 1. The save question, except for a project named on the command line.
+    if (App().ProjectToOpen.isEmpty() || App().ProjectToOpen == newTemplate) {
+        if (saveQuestion && !saveQuestion()) {
+            App().ProjectToOpen.clear();
+            return;
+        }
+    }
+    // 2. The file.
+    QString file, title;
+    if (App().ProjectToOpen.isEmpty()) {
+        CdlgEx *cdlg = v.cdlg;
+        cdlg->Filter = ResString(1117);
+        {
+            DialogOpenGuard open;
+            cdlg->hOwner = v.window;
+            cdlg->flags = 0;
+            cdlg->filename = ProjectFile;
+            cdlg->InitDir = App().LastImageFolder;
+            cdlg->ShowOpen();
+        }
+        if (cdlg->Cancel() || cdlg->filename.isEmpty())
+            return;
+        file = cdlg->filename;
+        title = cdlg->FileTitle.isEmpty() ? FileNameOfPath(file) : cdlg->FileTitle;
+        App().LastImageFolder = file.left(file.size() - title.size());
+        ProjectFile = file;
+    } else {
+        file = App().ProjectToOpen;
+        title = FileNameOfPath(file);
+        App().ProjectToOpen.clear();
+    }
+    OpenProjectArchive(file, title);
+}
+
+bool ProjectController::OpenProjectArchive(const QString &path, const QString &title)
+{
+    LabelDocument &d = Doc();
+    const auto openingError = [&](const QString &why) {
+        QApplication::restoreOverrideCursor();
+        seam::MsgBox(ResString(1122) + QLatin1Char(' ') + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                     seam::vbOKOnly | seam::vbCritical);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    };
+    BusyCursor busy;
+
+    // Signature.
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.read(2) != "PK")
+            return openingError(QStringLiteral("This is not a project file."));
+    }
+    // Unpack into a fresh folder of its own and read everything before the
+    // current design is touched.
+    const QString tempDir = GetTempDir();
+    if (tempDir.isEmpty())
+        return openingError(QStringLiteral("There is no temporary folder."));
+    QTemporaryDir staging(joinPath(tempDir, QStringLiteral("open-XXXXXX")));
+    if (!staging.isValid())
+        return openingError(staging.errorString());
+    const QString stage = staging.path() + QLatin1Char('/');
+    QString why;
+    if (!UnzipAll(stage, path, projectUnzipRules(), &why))
+        return openingError(why);
+
+    auto texts = [&]() -> std::optional<TextObjectSections> {
+        const auto bytes = readWholeFile(stage + textObjectFileName(), MaxProjectBytes, &why);
+        if (!bytes)
+            return std::nullopt;
+        return readTextObjects(*bytes, &why);
+    }();
+    if (!texts)
+        return openingError(why);
+    auto states = [&]() -> std::optional<QVector<StateAssignment>> {
+        const auto bytes = readWholeFile(stage + controlStateFileName(), MaxControlStateBytes, &why);
+        if (!bytes)
+            return std::nullopt;
+        const auto pairs = parseControlState(*bytes, &why);
+        if (!pairs)
+            return std::nullopt;
+        return resolveControlState(ControlStateTable(), *pairs, &why);
+    }();
+    if (!states)
+        return openingError(why);
+    // Pictures too large to decode are refused from their headers, before
+    // anything is decoded or the design is touched.
+    for (int f = 0; f < FaceCount; ++f) {
+        const QString staged = stage + WorkingCopyName(f);
+        if (QFileInfo(staged).isFile() && QFileInfo(staged).size() > 0
+            && CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
+            return openingError(ResString(1107).trimmed() + QLatin1Char('\n') + why);
+    }
+    // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
+    // addition: one that cannot be read leaves the pieces' texts.
+    if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
+        if (const auto bytes = readWholeFile(stage + utf8TextsFileName(), MaxProjectBytes))
+            applyUtf8Texts(parseUtf8Texts(*bytes), texts->texts, ControlStateTable(), *states);
+    }
+
+    // From here on the project replaces the design.
+    ReportedFonts = QStringList{QString()};
+    const auto fontGate = [this](const QString &wanted, const QString &current) {
+        if (fontInstalled(wanted)) {
+            FontProbeName = wanted;
+            return true;
+        }
+        if (!ReportedFonts.contains(wanted)) {
+            ReportedFonts.append(wanted);
+            QApplication::restoreOverrideCursor();
+            seam::MsgBox(QStringLiteral("Font \"") + excerpt(wanted) + QLatin1Char('"') + ResString(1124) + QLatin1Char(' ') +
+                             ResString(1125) + QLatin1Char('"') + excerpt(current) + QLatin1Char('"'),
+                         seam::vbOKOnly | seam::vbExclamation);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        return false;
+    };
+
+    // Old working copies go; the project's own take their place.
+    for (int f = 0; f < FaceCount; ++f) {
+        clearPiece(tempDir + WorkingCopyName(f));
+        d.PictureBytes[f].clear();
+    }
+
+    // Text objects, each font tried on the probe.
+    for (int f = 0; f < FaceCount; ++f)
+        for (int i = 1; i < texts->texts[f].size(); ++i)
+            fontGate(texts->texts[f][i].FontName.trimmed(), FontProbeName);
+    storeTextObjects(*texts, d);
+
+    // Pictures. One that cannot be read leaves its face without a picture.
+    for (int f = 0; f < FaceCount; ++f) {
+        const QString staged = stage + WorkingCopyName(f);
+        const QFileInfo fi(staged);
+        if (!(fi.isFile() && fi.size() > 0 && v.loadPicture(f, staged)))
+            v.loadPicture(f, QString());
+    }
+    // The information text stays beside the working copies.
+    {
+        const QString info = tempDir + infoTextFileName();
+        clearPiece(info);
+        const QFileInfo staged(stage + infoTextFileName());
+        if (staged.isFile() && !staged.isSymLink())
+            QFile::rename(staged.filePath(), info);
+    }
+
+    // Control states, with the effects of a user's change.
+    applyControlState(*v.window, *states, fontGate);
+    for (int f = 0; f < FaceCount; ++f)
+        d.SelText[f] = 0;
+    v.designReplaced();
+
+    v.noteUserFile(path);
+    ProjectTitle = title;
+    if (title != newTemplateName()) {
+        v.window->setWindowTitle(MainCaption + QStringLiteral(" - [") + title + QLatin1Char(']'));
+        if (v.Label6)
+            v.Label6->setText(title);
+    } else {
+        v.window->setWindowTitle(MainCaption);
+        if (v.Label6)
+            v.Label6->clear();
+    }
+    return true;
+}
+
+} // namespace project

@@ -1,0 +1,77 @@
+#pragma once
+// Save Project, Open Project, New and the save-changes question: the project
+// commands of the main window, over a narrow view of it. The controller reads
+// the design (Doc(), the working copies, the controls the control-state file
+// stores) to write an archive, and on opening puts the archive's design in
+// place through the view's hooks, after the whole archive has been read and
+// checked.
+
+#include "project/ProjectMembers.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CdlgEx;
+class QLabel;
+class QWidget;
+
+namespace project {
+
+// What the controller needs of the main window.
+struct ProjectView {
+    QWidget *window = nullptr;   // owner of the dialogs; its controls hold the control states
+    CdlgEx *cdlg = nullptr;      // the window's dialog object
+    QLabel *Label6 = nullptr;    // hidden: names the current project
+    std::function<QString()> versionLabel;                 // "V2.1.08e"
+    std::function<QString(int face)> pictureName;         // a face's name box Tag
+    std::function<QString()> rightSpineText, leftSpineText; // Text1, Text2
+    // Puts a picture file into a face without a message (an empty name clears it).
+    std::function<bool(int face, const QString &path)> loadPicture;
+    // After an opening: the scanner buttons follow this machine, every face
+    // and the spines are drawn again, no selection frame shows.
+    std::function<void()> designReplaced;
+    // The user picked or wrote this file (exports never propose it).
+    std::function<void(const QString &path)> noteUserFile;
+};
+
+class ProjectController {
+public:
+    explicit ProjectController(const ProjectView &view) : v(view) {}
+
+    // Notes the fonts the window's picture boxes are built with.
+    void install();
+
+    // Save Project: asks for a file and writes the archive.
+    void Command59_Click();
+    // The save-changes question: false keeps the design (Cancel, a cancelled
+    // save dialog, or an archive that could not be written).
+    bool AskSaveQuestion();
+    // Open Project: the file named in ProjectToOpen, or one chosen in a dialog.
+    // `saveQuestion` is asked first (unless a project was named to open).
+    void Command60_Click(const std::function<bool()> &saveQuestion);
+    // New: opens the template of the program folder.
+    void Command22_Click(const std::function<bool()> &saveQuestion);
+
+    // Writes the current design as a project archive (no dialog, no message,
+    // no caption change). The previous file at `path` survives a failure.
+    bool WriteProjectArchive(const QString &path, QString *error = nullptr);
+    // The same with the date, user, formats and entry times of `stamp`.
+    bool WriteProjectArchive(const QString &path, const SaveStamp &stamp, QString *error = nullptr);
+    // Opens a project archive: reads and checks it completely before anything
+    // of the current design changes. Shows "Project opening error!" on failure.
+    bool OpenProjectArchive(const QString &path, const QString &title);
+
+    // Whether the last Save Project wrote its archive / was cancelled.
+    bool LastSaveWritten = false, LastSaveCancelled = false;
+    QString ProjectSaveFile; // proposed by the save dialog; the last saved path
+    QString ProjectTitle;    // file name of the project opened last
+    QString ProjectFile;     // path last picked in the open dialog
+    QString FontProbeName;   // the font the probe holds (the last name accepted)
+    QStringList ReportedFonts; // missing font names reported during one opening
+
+private:
+    ProjectView v;
+};
+
+} // namespace project
