@@ -222,6 +222,9 @@ class CaptionsFitTest : public QObject {
         QStringList misfits;
         QSet<QWidget *> seen;
         walk(w, misfits, seen);
+        if (qEnvironmentVariableIsSet("SW_SCREENSHOT"))
+            w->grab().save(qEnvironmentVariable("SW_SCREENSHOT") + QString::fromLatin1(QTest::currentDataTag())
+                           + QStringLiteral(".png"));
         for (QTabBar *bar : w->findChildren<QTabBar *>()) {
             if (!bar->isVisible())
                 continue;
@@ -230,6 +233,9 @@ class CaptionsFitTest : public QObject {
                 bar->setCurrentIndex(i);
                 QCoreApplication::processEvents();
                 walk(w, misfits, seen);
+                if (qEnvironmentVariableIsSet("SW_SCREENSHOT"))
+                    w->grab().save(qEnvironmentVariable("SW_SCREENSHOT") + QString::fromLatin1(QTest::currentDataTag())
+                                   + QString::number(i) + QStringLiteral(".png"));
             }
             bar->setCurrentIndex(was);
         }
