@@ -1,7 +1,7 @@
 #include "app/VersionCheck.h"
 #include "document/AppState.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "document/LabelDocument.h"
 #include "resources/Strings.h"
 
