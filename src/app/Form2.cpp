@@ -158,6 +158,8 @@ Form2::~Form2()
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
     SetEnableEdgeSource({});
+    for (FacePicture &picture : Doc().Pictures)
+        picture.setOnDisplayReady({});
     const QObjectList helpers = children();
     for (QObject *c : helpers)
         if (!c->isWidgetType())
@@ -243,7 +245,15 @@ void Form2::buildControls()
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
-        fc.source = new ImageControl(this);
+        // The image control stands for the design's picture of the face; a
+        // display copy made on the pool redraws the face.
+        FacePicture &picture = Doc().Pictures[f];
+        picture.setImage(QImage());
+        picture.setOnDisplayReady([self = QPointer<Form2>(this), f] {
+            if (self)
+                self->redrawFace(f);
+        });
+        fc.source = new ImageControl(this, &picture);
         fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
         setTag(fc.source, f == FaceDisk ? QStringLiteral("no") : QString());
         fc.frame = new SelectionShape(fc.view);
@@ -570,7 +580,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
-        Doc().PictureBytes[f].clear();
+        Doc().Pictures[f].bytes.clear();
     }
 }
 

@@ -28,6 +28,7 @@ namespace project {
 struct SaveStamp;
 }
 
+struct PictureFile;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -117,9 +118,19 @@ public:
     bool LoadBack(const QString &FileName, bool ShowError);
     bool LoadDisk(const QString &FileName, bool ShowError);
     bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
+    // Puts a picture read by ReadPictureFile from FileName into the face: its
+    // working copy is written (or, with moveFrom, that file is moved into its
+    // place), its bytes kept, the picture taken. False (face unchanged) when
+    // the working copy cannot be made; reported when ShowError is true.
+    bool PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+                        const QString &moveFrom = QString());
     // Puts a decoded picture into a face: source image, holder (Tag "A"), name
-    // box Tag, quarter turns and flips reset, picture controls enabled.
-    void TakePicture(int face, const QImage &picture, const QString &nameTag);
+    // box Tag, quarter turns and flips reset, picture controls enabled. The
+    // display copy is `display` when one was made for FaceDisplaySize(face),
+    // else it is made here (on the pool, while the window paints).
+    void TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
+    // The pixel size at which the face's view shows its picture.
+    QSize FaceDisplaySize(int face) const;
     // Load buttons (Command5, Command3, Command4, Command23).
     void LoadButton_Click(int face);
     void Command5_Click() { LoadButton_Click(FaceInner); }

@@ -3,6 +3,7 @@
 // settings that every part of the program reads and changes. One instance,
 // reached through Doc(), lives for the whole run.
 
+#include "document/FacePicture.h"
 #include "document/TextItem.h"
 
 #include <QByteArray>
@@ -33,11 +34,9 @@ struct LabelDocument {
     std::array<VbBool, FaceCount> FlipV{};
     std::array<VbBool, FaceCount> FlipH{};
     std::array<std::int16_t, FaceCount> RotCount{};
-    // The bytes of each face's picture exactly as they came (the loaded file,
-    // or the BMP of a scan): what the face's working copy holds, so that a
-    // working copy that has gone can be written again before a save packs it.
-    // Empty for a face that has received no picture since the last opening.
-    std::array<QByteArray, FaceCount> PictureBytes;
+    // The picture of each face: its bytes as they came, the decoded picture
+    // (as turned) and its display copy.
+    std::array<FacePicture, FaceCount> Pictures;
 
     OleColor DiskBackColor = 0;
     QString AppFolder;        // program folder, with a trailing separator

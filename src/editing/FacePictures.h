@@ -4,8 +4,12 @@
 // (LoadInner, LoadFront, LoadBack, LoadDisk).
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 // Qt refuses pictures whose decoded size exceeds its allocation limit; this
 // raises it enough for a 100-megapixel photo (400 MB as 32-bit pixels).
@@ -28,13 +32,22 @@ PictureCheck CheckPictureFile(const QString &path, QString *why = nullptr);
 struct PictureFile {
     QByteArray bytes;
     QImage image;
-    QString error; // why it could not be read, when it could not
+    QImage display; // the screen's copy of it, when a display size was given
+    QString error;  // why it could not be read, when it could not
 };
 
 // Reads and decodes `path`. False (with `out.error`) when the file is missing,
 // unreadable, not a picture the loader understands, or larger than
-// MaxPicturePixels.
-bool ReadPictureFile(const QString &path, PictureFile &out);
+// MaxPicturePixels. With a `displaySize`, also makes the display copy (see
+// FacePicture).
+bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize = QSize());
+
+// ReadPictureFile on the thread pool.
+QFuture<PictureFile> ReadPictureFileInBackground(const QString &path, QSize displaySize);
+
+// Tests: a function that each background read calls on its pool thread
+// before it reads, to hold the read while the test looks at the window.
+void SetBackgroundReadGate(std::function<void()> gate);
 
 // Whether two paths name the same existing file (after resolving links, "."
 // and ".." parts). False when either does not exist.

@@ -104,7 +104,7 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
         return false;
     }
 
-    Doc().PictureBytes[face] = bytes;
+    Doc().Pictures[face].bytes = bytes;
     TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/Background.h"
 #include "document/DrawSurface.h"
 #include "document/FaceWidgets.h"
 #include "document/SharedProcs.h"
@@ -26,6 +27,9 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <array>
+#include <optional>
 
 namespace project {
 
@@ -312,7 +316,7 @@ bool Form2::WriteProjectArchive(const QString &path, const project::SaveStamp &s
     // gone (or was changed behind the program's back) is written again from
     // the bytes the face keeps. If that fails, so does the save.
     for (int f = 0; f < FaceCount; ++f) {
-        const QByteArray &bytes = Doc().PictureBytes[f];
+        const QByteArray &bytes = Doc().Pictures[f].bytes;
         if (bytes.isEmpty())
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
@@ -539,7 +543,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     // Old working copies go; the project's own take their place.
     for (int f = 0; f < FaceCount; ++f) {
         clearPiece(tempDir + WorkingCopyName(f));
-        d.PictureBytes[f].clear();
+        d.Pictures[f].bytes.clear();
     }
 
     // Text objects, each font tried on the probe.
@@ -548,11 +552,26 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
             fontGate(texts->texts[f][i].FontName.trimmed(), FontProbeName);
     storeTextObjects(*texts, d);
 
-    // Pictures. One that cannot be read leaves its face without a picture.
+    // Pictures, decoded side by side on the pool while the window paints;
+    // each unpacked file is then moved into place as the face's working copy.
+    // One that cannot be read leaves its face without a picture.
+    std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
+    for (int f = 0; f < FaceCount; ++f) {
+        const QFileInfo fi(stage + WorkingCopyName(f));
+        if (fi.isFile() && fi.size() > 0)
+            reads[f] = ReadPictureFileInBackground(fi.filePath(), FaceDisplaySize(f));
+    }
+    for (const auto &read : reads)
+        if (read)
+            background::awaitPainting(*read);
     for (int f = 0; f < FaceCount; ++f) {
         const QString staged = stage + WorkingCopyName(f);
-        const QFileInfo fi(staged);
-        if (!(fi.isFile() && fi.size() > 0 && LoadFacePicture(f, staged, false)))
+        bool taken = false;
+        if (reads[f]) {
+            PictureFile pic = reads[f]->result();
+            taken = !pic.image.isNull() && PutPictureFile(f, staged, std::move(pic), false, staged);
+        }
+        if (!taken)
             LoadFacePicture(f, QString(), false);
     }
     // The information text stays beside the working copies.
