@@ -11,6 +11,7 @@
 #include "project/ZipArchive.h"
 
 #include "BenchWindow.h"
+#include "document/SharedProcs.h"
 
 #include <QApplication>
 
