@@ -452,6 +452,7 @@ bool Form2::Form_Load(const QString &commandLine)
     // 4. Language: exactly "English" selects English.
     const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
     SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
+    ApplyQtTranslations();
     // 5.
     d.InternetDetectOff = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"),
                                       QStringLiteral("On")) == QLatin1String("Off");
