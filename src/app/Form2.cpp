@@ -5,6 +5,7 @@
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "document/DataFolder.h"
+#include "document/FontSubstitutes.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
@@ -106,6 +107,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form2"));
     setTag(this, QString());
     setWindowTitle(QStringLiteral("Sleevewright"));
+    // Designs name the classic Windows families: drawn here with metric-compatible ones.
+    InstallFontSubstitutes();
     cdlg = new CdlgEx;
     cdlg->hOwner = this;
     buildControls();
@@ -240,6 +243,14 @@ void Form2::buildControls()
         fc.view->setOuterSize(ViewSizes[f][0], ViewSizes[f][1]);
         fc.view->setLeftTop(viewLeft[f], 120);
         fc.view->setAcceptDrops(true);
+        if (f == FaceInner) {
+            // The design's font of the front inner view, which the text
+            // dialog takes when it first loads.
+            QFont font(QStringLiteral("Times New Roman"));
+            font.setPointSizeF(14.25);
+            font.setBold(true);
+            fc.view->surface().Font = font;
+        }
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
