@@ -4,6 +4,7 @@
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "dialogs/HelpWindow.h"
 #include "document/DataFolder.h"
 #include "document/FontSubstitutes.h"
 #include "document/Language.h"
@@ -644,7 +645,14 @@ void Form2::Picture25_Click()
         ShellOpen(tagOf(Picture25));
 }
 
-void Form2::Command17_Click() { ShellOpen(Doc().AppFolder + QStringLiteral("slvwr.html")); }
+void Form2::Command17_Click()
+{
+    // The page of the current language in the browser; where the desktop
+    // cannot open it, in the program's own help window, so Help always shows.
+    const QString page = HelpPageFile(Doc().AppFolder, LangOffset() == kItalianOffset);
+    if (!ShellOpen(page))
+        HelpWindow::showPage(page, this);
+}
 
 void Form2::Command18_Click()
 {
