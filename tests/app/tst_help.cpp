@@ -13,11 +13,15 @@
 #include "document/SharedProcs.h"
 #include "resources/Strings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 

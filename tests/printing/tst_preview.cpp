@@ -3,9 +3,12 @@
 #include "printing/Form1.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QPalette>
 #include <QtTest>
+
+#include <cstdlib>
 
 class TstPreview : public QObject {
     Q_OBJECT
