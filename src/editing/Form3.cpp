@@ -158,15 +158,15 @@ Form3::Form3() : QDialog(nullptr)
     Frame2 = new QGroupBox(QStringLiteral("1108"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     setTag(Frame2, QStringLiteral("1108"));
-    Frame2->setGeometry(rectOf(2160, 4800, 3060, 615));
+    Frame2->setGeometry(rectOf(2160, 4770, 3060, 720));
 
     Check1 = new QCheckBox(QStringLiteral("1116"), Frame2);
     Check1->setObjectName(QStringLiteral("Check1"));
     setTag(Check1, QStringLiteral("1116"));
-    Check1->setGeometry(rectOf(180, 225, 1200, 300));
+    Check1->setGeometry(rectOf(180, 330, 1200, 300));
 
     Command5 = makeButton(Frame2, "Command5", QStringLiteral("1005"), QStringLiteral("1005"),
-                          rectOf(1380, 165, 1560, 375));
+                          rectOf(1380, 300, 1560, 375));
     Command5->setEnabled(false);
     Command2 = makeButton(this, "Command2", QStringLiteral("1043"), QStringLiteral("1043"),
                           rectOf(120, 4920, 1890, 495));
