@@ -1,6 +1,6 @@
 #include "app/Form2.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
@@ -11,6 +11,7 @@
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
 #include "document/WrapButtons.h"
+#include "editing/Twain.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -168,8 +169,50 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Line1 = Line1;
     sc.Line2 = Line2;
     sheets = std::make_unique<printing::SheetController>(sc);
+
+    const auto redraw = [this](int face) { redrawFace(face); };
+    const auto scanner = [this] { return twainAvailable && twainAvailable(); };
+    editing::PictureControls pc;
+    pc.owner = this;
+    pc.cdlg = cdlg;
+    pc.faces = &faces;
+    pc.Check9 = Check9;
+    pc.Command13 = Command13;
+    pc.redrawFace = redraw;
+    pc.scannerAvailable = scanner;
+    pictures = std::make_unique<editing::PictureController>(pc, userFiles);
+    editing::OptionControls oc;
+    oc.owner = this;
+    oc.faces = &faces;
+    oc.Check10 = Check10;
+    oc.Check2 = Check2;
+    oc.Check8 = Check8;
+    oc.Check5 = Check5;
+    oc.Check9 = Check9;
+    oc.Picture18 = Picture18;
+    oc.Line3 = Line3;
+    oc.redrawFace = redraw;
+    oc.scannerAvailable = scanner;
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc);
+    editing::ToolControls tc;
+    tc.owner = this;
+    tc.cdlg = cdlg;
+    tc.faces = &faces;
+    tc.Check3 = Check3;
+    tc.Picture7 = Picture7;
+    tc.Picture26 = Picture26;
+    tc.Slider1 = Slider1;
+    tc.Slider2 = Slider2;
+    tc.redrawFace = redraw;
+    faceTools = std::make_unique<editing::FaceToolsController>(tc, userFiles);
+    editing::TextControls xc;
+    xc.owner = this;
+    xc.faces = &faces;
+    xc.redrawFace = redraw;
+    texts = std::make_unique<editing::TextController>(xc);
+
     qApp->installEventFilter(this);
-    SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
+    SetEnableEdgeSource([] { return Doc().DiskEdge == 1 ? 1 : 0; });
 }
 
 Form2::~Form2()
@@ -601,13 +644,19 @@ void Form2::redrawFace(int face)
     LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
     DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face],
-             Check9->isChecked() ? 1 : 0);
+             d.DiskMask == 1 ? 1 : 0);
 }
 
 void Form2::redrawAllFaces()
 {
     for (int f = 0; f < FaceCount; ++f)
         redrawFace(f);
+}
+
+void Form2::InstallScanning()
+{
+    twainAvailable = [] { return TWAIN_IsAvailable() != 0; };
+    pictures->installScanning();
 }
 
 void Form2::deleteWorkingCopies()

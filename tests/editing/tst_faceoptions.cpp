@@ -134,8 +134,8 @@ private slots:
                              "Command43", "Command44", "Command51", "Command53", "Check8", "Check6"},
                             false),
                  QStringList());
-        QCOMPARE(w->SavedInnerButtonsEnabled, buttonsWereEnabled);
-        QCOMPARE(w->SavedInnerCheckEnabled, checkWasEnabled);
+        QCOMPARE(w->faceOptions->SavedInnerButtonsEnabled, buttonsWereEnabled);
+        QCOMPARE(w->faceOptions->SavedInnerCheckEnabled, checkWasEnabled);
         QVERIFY(!frontWorkMarked()); // redrawn, at the doubled size
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
         QCOMPARE(Doc().ScaleX[FaceFront], scaleX);
@@ -252,11 +252,15 @@ private slots:
 
         box->setChecked(false);
         QCOMPARE(tagOf(source), QStringLiteral("no"));
+        QVERIFY(!Doc().PictureUsed[size_t(face)]);
+        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 0);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, false), QStringList());
         QVERIFY(near(workCentre(*w, face), qRgb(255, 255, 255)));
 
         box->setChecked(true);
         QCOMPARE(tagOf(source), QString());
+        QVERIFY(Doc().PictureUsed[size_t(face)]);
+        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 1);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(near(workCentre(*w, face), orange));
 
@@ -264,6 +268,8 @@ private slots:
         box->setChecked(false);
         box->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(tagOf(source), QString());
+        QVERIFY(Doc().PictureUsed[size_t(face)]);
+        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 2);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(rec.questions.isEmpty());
     }
@@ -279,6 +285,7 @@ private slots:
         QVERIFY(!w->Line3->isHidden());
         w->Check10->setCheckState(Qt::PartiallyChecked);
         QVERIFY(w->Line3->isHidden());
+        QCOMPARE(int(Doc().FrontEdge), 2);
         QVERIFY(frontWorkMarked()); // nothing is redrawn
     }
 
@@ -301,6 +308,7 @@ private slots:
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
         w->Check5->setChecked(false);
+        QCOMPARE(int(Doc().DiskEdge), 0);
         QVERIFY(!darkNear(c + 1000, c));
         w->Check5->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
@@ -311,9 +319,38 @@ private slots:
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
         w->Check9->setChecked(false);
+        QCOMPARE(int(Doc().DiskMask), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
         w->Check9->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
+    }
+
+    // Controls set directly (as a project's control states are) reach the
+    // design only through takeFromControls; the faces then draw from it.
+    void controlsSetDirectlyReachTheDesign()
+    {
+        QVERIFY(w->LoadFacePicture(FaceBack, m_picture, true));
+        const QSignalBlocker block(w->faces[FaceBack].useImage);
+        w->faces[FaceBack].useImage->setCheckState(Qt::Unchecked);
+        setTag(w->faces[FaceBack].source, QStringLiteral("no"));
+        w->faces[FaceFront].view->setBackColor(0x0000FF);
+        const QSignalBlocker blockMask(w->Check9);
+        w->Check9->setChecked(false);
+        w->redrawFace(FaceBack);
+        QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
+
+        w->takeDesignFromControls();
+        const LabelDocument &d = Doc();
+        QVERIFY(!d.PictureUsed[FaceBack]);
+        QCOMPARE(int(d.UseImageBox[FaceBack]), 0);
+        QCOMPARE(d.BackColor[FaceFront], OleColor(0x0000FF));
+        QCOMPARE(w->faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
+        QCOMPARE(int(d.DiskMask), 0);
+        QCOMPARE(d.BackColor[FaceInner], OleColor(0xFFFFFF));
+        QCOMPARE(int(d.DoubleSize), 0);
+        w->redrawAllFaces();
+        QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
+        QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
     }
 
     void wiredAtStartUp()
