@@ -7,9 +7,9 @@
 // when the windows change, into data/help/img.
 
 #include "app/Form2.h"
-#include "app/Registry.h"
 #include "app/Startup.h"
 #include "document/LabelDocument.h"
+#include "document/Registry.h"
 #include "document/SharedProcs.h"
 #include "editing/Form3.h"
 #include "resources/Strings.h"
