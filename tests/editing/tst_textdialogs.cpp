@@ -201,7 +201,7 @@ private slots:
         w.reset();
         QVERIFY(!Form3::loaded());
         w = std::make_unique<Form2>();
-        InstallTextEditor(*w);
+        w->InstallTextEditor();
         Form3 &dlg = Form3::instance();
         const QFont f = dlg.sampleFont();
         QCOMPARE(f.family(), QStringLiteral("Times New Roman"));
