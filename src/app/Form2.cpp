@@ -8,6 +8,7 @@
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
+#include "document/WrapButtons.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -40,11 +41,29 @@ const char *const SmallCaptions[] = {"C", "+T", "eT", "-T", "L", "R", "H", "V"};
 const int SmallTooltips[] = {1022, 1019, 1020, 1021, 1025, 1026, 1023, 1024};
 const double ViewSizes[4][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
 constexpr double WorkTwipsPerPixel = 4.8; // 300 pixels per inch
+// The window's rows, in twips: the tab pages, the banner under them, the
+// window's height with the banner and without it.
+constexpr double FrameHeight = 6600;
+constexpr double BannerTop = 420 + FrameHeight + 75;
+constexpr double FullHeight = BannerTop + 1020;
+constexpr double ShortHeight = BannerTop + 375;
+// The back and disc pages: the back view (its spines either side), and the
+// column of buttons at the right of each view, from ColumnX to ColumnRight;
+// the picture buttons start under three rows of small buttons.
+constexpr double BackViewLeft = 660;
+constexpr double BackColumnX = BackViewLeft + 5685 + 45 + 315 + 95;
+constexpr double DiskViewLeft = 900;
+constexpr double DiskColumnX = DiskViewLeft + 5535 + 165;
+constexpr double ColumnRight = 8640;
+constexpr double ColumnButtonsTop = 120 + 3 * 360 + 60;
+constexpr double ColumnPitch = 660;
+// Under a column's Use Image check box.
+constexpr double ColumnBelowPictures = ColumnButtonsTop + 3 * ColumnPitch + 600;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int tag, double x, double y,
                     double w, double h)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new WrapPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     if (tag)
         setTag(b, QString::number(tag));
@@ -57,7 +76,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
 QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int tag, double x, double y, double w,
                  double h, bool checked, bool enabled)
 {
-    auto *c = new QCheckBox(caption, parent);
+    auto *c = new WrapCheckBox(caption, parent);
     c->setObjectName(QLatin1String(name));
     setTag(c, tag ? QString::number(tag) : QString());
     c->setGeometry(tw(x), tw(y), tw(w), tw(h));
@@ -170,13 +189,15 @@ Form2::~Form2()
 
 void Form2::buildControls()
 {
-    // Wider than the classic 10740 twips so that every caption fits.
-    setFixedSize(tw(11800), tw(7755));
+    // Wider and taller than the classic 10740 x 7755 twips so that every
+    // caption fits, in both languages and with a larger font: the buttons and
+    // check boxes whose caption may take two lines are tall enough for them.
+    setFixedSize(tw(11800), tw(FullHeight));
 
     // Logo column.
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 0, tw(900), tw(7755));
+    Picture1->setGeometry(0, 0, tw(900), tw(FullHeight));
     for (int i = 0; i < 44; ++i) {
         auto *l = new QLabel(Picture1);
         l->setObjectName(QStringLiteral("Picture2_%1").arg(i));
@@ -199,15 +220,16 @@ void Form2::buildControls()
     Label2->hide();
 
     // Program commands, right column.
-    const double cx = 9750, cw = 1950, ch = 375;
-    Command18 = button(this, "Command18", QStringLiteral("1005"), 1005, cx, 450, cw, ch);
-    Command13 = button(this, "Command13", QStringLiteral("1006"), 1006, cx, 900, cw, ch);
+    // ch: one line; ch2: two lines of a larger font; chk2: a check box's two lines.
+    const double cx = 9750, cw = 1950, ch = 375, ch2 = 600, chk2 = 540;
+    Command18 = button(this, "Command18", QStringLiteral("1005"), 1005, cx, 450, cw, ch2);
+    Command13 = button(this, "Command13", QStringLiteral("1006"), 1006, cx, 1110, cw, ch2);
     Command13->setEnabled(false);
-    Command59 = button(this, "Command59", QStringLiteral("1120"), 1120, cx, 1500, cw, ch);
-    Command60 = button(this, "Command60", QStringLiteral("1121"), 1121, cx, 1950, cw, ch);
-    Command22 = button(this, "Command22", QStringLiteral("1127"), 1127, cx, 2400, cw, ch);
-    Command17 = button(this, "Command17", QStringLiteral("1007"), 1007, cx, 5400, cw, ch);
-    Command12 = button(this, "Command12", QStringLiteral("1008"), 1008, cx, 5850, cw, ch);
+    Command59 = button(this, "Command59", QStringLiteral("1120"), 1120, cx, 1800, cw, ch2);
+    Command60 = button(this, "Command60", QStringLiteral("1121"), 1121, cx, 2460, cw, ch2);
+    Command22 = button(this, "Command22", QStringLiteral("1127"), 1127, cx, 3120, cw, ch2);
+    Command17 = button(this, "Command17", QStringLiteral("1007"), 1007, cx, 5280, cw, ch2);
+    Command12 = button(this, "Command12", QStringLiteral("1008"), 1008, cx, 5940, cw, ch2);
 
     // Tabs.
     TabStrip1 = new QTabBar(this);
@@ -222,7 +244,7 @@ void Form2::buildControls()
         auto *f = new QFrame(this);
         f->setObjectName(QLatin1String(name));
         f->setFrameShape(QFrame::StyledPanel);
-        f->setGeometry(tw(960), tw(420), tw(8700), tw(6240));
+        f->setGeometry(tw(960), tw(420), tw(8700), tw(FrameHeight));
         return f;
     };
     Frame1 = makeFrame("Frame1");
@@ -231,7 +253,7 @@ void Form2::buildControls()
 
     // Face controls.
     QWidget *faceFrame[4] = {Frame1, Frame1, Frame2, Frame4};
-    const double viewLeft[4] = {120, 4200, 1260, 1200};
+    const double viewLeft[4] = {120, 4200, BackViewLeft, DiskViewLeft};
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
         QWidget *fr = faceFrame[f];
@@ -257,17 +279,21 @@ void Form2::buildControls()
         fc.nameBox->hide();
 
         // The front faces have their buttons under the view; the back and the
-        // disc, whose views are taller, in a column at their right.
+        // disc, whose views are taller, in a column at their right (up to the
+        // frame's right edge) with the small buttons three to a row.
         const bool column = f == FaceBack || f == FaceDisk;
-        const double colX = f == FaceBack ? 7400 : 6900;
+        const double colX = f == FaceBack ? BackColumnX : DiskColumnX;
+        const double colW = ColumnRight - colX;
         const double bx = column ? colX : viewLeft[f];
         const double by = column ? 120 : 120 + ViewSizes[f][1] + 90;
         const char *const *names = FaceButtonNames[f];
         QPushButton *small[8];
+        const double smallPitch = column ? std::floor((colW + 40) / 3) : 500;
+        const double smallW = column ? smallPitch - 40 : 480;
         for (int k = 0; k < 8; ++k) {
-            const double x = column ? bx + (k % 4) * 320 : bx + k * 420;
-            const double y = column ? by + (k / 4) * 360 : by;
-            small[k] = button(fr, names[3 + k], QLatin1String(SmallCaptions[k]), 0, x, y, column ? 300 : 400, 330);
+            const double x = column ? bx + (k % 3) * smallPitch : bx + k * smallPitch;
+            const double y = column ? by + (k / 3) * 360 : by;
+            small[k] = button(fr, names[3 + k], QLatin1String(SmallCaptions[k]), 0, x, y, smallW, 330);
             small[k]->setToolTip(QString::number(SmallTooltips[k]));
         }
         fc.color = small[0];
@@ -281,17 +307,18 @@ void Form2::buildControls()
         const QString load = QString::number(FaceButtonTags[0][f]), acq = QString::number(FaceButtonTags[1][f]),
                       exp = QString::number(FaceButtonTags[2][f]);
         if (column) {
-            const double cw1 = 1240, ly = by + 800;
-            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, cw1, ch);
-            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + 420, cw1, ch);
-            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx, ly + 840, cw1, ch);
-            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx, ly + 1260, cw1, ch, true, false);
+            const double ly = ColumnButtonsTop;
+            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, colW, ch2);
+            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + ColumnPitch, colW, ch2);
+            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx, ly + 2 * ColumnPitch, colW, ch2);
+            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx, ly + 3 * ColumnPitch, colW,
+                                chk2, true, false);
         } else {
-            const double ly = by + 420, bw = 1900;
-            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, bw, ch);
-            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + 420, bw, ch);
-            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx + bw + 60, ly, bw, ch);
-            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx + bw + 60, ly + 420, bw, ch,
+            const double ly = by + 420, bw = 1900, bw2 = ViewSizes[f][0] - bw - 60;
+            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, bw, ch2);
+            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + 660, bw, ch2);
+            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx + bw + 60, ly, bw2, ch2);
+            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx + bw + 60, ly + 660, bw2, ch2,
                                 true, false);
         }
         fc.acquire->setEnabled(false);
@@ -300,11 +327,12 @@ void Form2::buildControls()
     faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
 
     // Front tab extras.
-    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, 5480, 1450, 330, true, true);
-    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 1580, 5480, 2450, 330, false, true);
-    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 4060, 5480, 2600, 330, false, true);
-    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6700, 5450, 1350, ch);
-    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 8100, 5450, 400, ch);
+    const double frontRow = 5880;
+    Check10 = check(Frame1, "Check10", QStringLiteral("1039"), 1039, 120, frontRow, 1720, ch2, true, true);
+    Check2 = check(Frame1, "Check2", QStringLiteral("1016"), 1016, 1880, frontRow, 2700, ch2, false, true);
+    Check8 = check(Frame1, "Check8", QStringLiteral("1017"), 1017, 4620, frontRow, 1990, ch2, false, true);
+    Command11 = button(Frame1, "Command11", QStringLiteral("1018"), 1018, 6650, frontRow, 1400, ch2);
+    Command1 = button(Frame1, "Command1", QStringLiteral("P"), 0, 8110, frontRow + (ch2 - ch) / 2, 480, ch);
     Command1->setToolTip(QStringLiteral("1027"));
     Picture18 = new QWidget(Frame1);
     Picture18->setObjectName(QStringLiteral("Picture18"));
@@ -323,12 +351,12 @@ void Form2::buildControls()
     Picture5->setObjectName(QStringLiteral("Picture5"));
     Picture5->surface().setScaleMode(DrawSurface::Millimeters);
     Picture5->setOuterSize(315 / TwipsPerMmExact, 4434 / TwipsPerMmExact);
-    Picture5->setLeftTop(900, 120);
+    Picture5->setLeftTop(BackViewLeft - 360, 120);
     Picture6 = new PictureBox(Frame2, 15.0, 0.0);
     Picture6->setObjectName(QStringLiteral("Picture6"));
     Picture6->surface().setScaleMode(DrawSurface::Millimeters);
     Picture6->setOuterSize(315 / TwipsPerMmExact, 4434 / TwipsPerMmExact);
-    Picture6->setLeftTop(1260 + 5685 + 45, 120);
+    Picture6->setLeftTop(BackViewLeft + 5685 + 45, 120);
     for (PictureBox **spine : {&Picture7, &Picture26}) {
         auto *pb = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         pb->surface().setScaleMode(DrawSurface::Millimeters);
@@ -345,8 +373,8 @@ void Form2::buildControls()
     Slider2 = new QSlider(Qt::Horizontal, Frame2);
     Slider2->setObjectName(QStringLiteral("Slider2"));
     const double sliderTop = 120 + 4434 + 30;
-    Slider1->setGeometry(tw(1260), tw(sliderTop), tw(5685), tw(300));
-    Slider2->setGeometry(tw(1260), tw(sliderTop + 300), tw(5685), tw(300));
+    Slider1->setGeometry(tw(BackViewLeft), tw(sliderTop), tw(5685), tw(300));
+    Slider2->setGeometry(tw(BackViewLeft), tw(sliderTop + 300), tw(5685), tw(300));
     Line1 = new LineControl(faces[FaceBack].view);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->Y1 = 0;
@@ -358,7 +386,9 @@ void Form2::buildControls()
     Line2->Y2 = 4500;
     Line2->hide();
 
-    Check11 = check(Frame2, "Check11", QStringLiteral("1039"), 1039, 7400, 2700, 1290, 330, true, true);
+    // Under the back's column of picture buttons.
+    const double backX = BackColumnX, backW = ColumnRight - backX, backY = ColumnBelowPictures;
+    Check11 = check(Frame2, "Check11", QStringLiteral("1039"), 1039, backX, backY, backW, chk2, true, true);
     Check3 = check(Frame2, "Check3", QStringLiteral("1034"), 1034, 120, 5300, 2200, 330, false, true);
     Frame3 = new QGroupBox(QStringLiteral("1035"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -368,40 +398,43 @@ void Form2::buildControls()
     Label3 = new QLabel(QStringLiteral("1104"), Frame3);
     Label3->setObjectName(QStringLiteral("Label3"));
     setTag(Label3, QStringLiteral("1104"));
-    Label3->setGeometry(tw(60), tw(240), tw(150), tw(250));
+    Label3->setGeometry(tw(40), tw(240), tw(190), tw(250));
     Text1 = new QLineEdit(Frame3);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(tw(220), tw(220), tw(1000), tw(300));
+    Text1->setGeometry(tw(240), tw(220), tw(980), tw(300));
     Label5 = new QLabel(QStringLiteral("1105"), Frame3);
     Label5->setObjectName(QStringLiteral("Label5"));
     setTag(Label5, QStringLiteral("1105"));
-    Label5->setGeometry(tw(1260), tw(240), tw(150), tw(250));
+    Label5->setGeometry(tw(1250), tw(240), tw(190), tw(250));
     Text2 = new QLineEdit(Frame3);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(tw(1420), tw(220), tw(1000), tw(300));
+    Text2->setGeometry(tw(1450), tw(220), tw(970), tw(300));
     Check12 = check(Frame3, "Check12", QString(), 0, 2460, 220, 400, 300, true, false);
     Check12->setToolTip(QStringLiteral("1106"));
-    Command7 = button(Frame2, "Command7", QStringLiteral("1031"), 1031, 120, 5700, 1300, ch);
+    Command7 = button(Frame2, "Command7", QStringLiteral("1031"), 1031, 120, 5700, 1300, ch2);
     Command7->setEnabled(false);
-    Command8 = button(Frame2, "Command8", QStringLiteral("1032"), 1032, 1480, 5700, 1300, ch);
+    Command8 = button(Frame2, "Command8", QStringLiteral("1032"), 1032, 1480, 5700, 1300, ch2);
     Command8->setEnabled(false);
-    Command2 = button(Frame2, "Command2", QStringLiteral("1033"), 1033, 2840, 5700, 1750, ch);
+    Command2 = button(Frame2, "Command2", QStringLiteral("1033"), 1033, 2840, 5700, 1750, ch2);
     Command2->setEnabled(false);
-    Command10 = button(Frame2, "Command10", QStringLiteral("1018"), 1018, 7400, 3200, 1240, ch);
-    Command6 = button(Frame2, "Command6", QStringLiteral("P"), 0, 7400, 3650, 400, ch);
+    Command10 = button(Frame2, "Command10", QStringLiteral("1018"), 1018, backX, backY + 600, backW - 420, ch2);
+    Command6 = button(Frame2, "Command6", QStringLiteral("P"), 0, ColumnRight - 360, backY + 600 + (ch2 - ch) / 2,
+                      360, ch);
     Command6->setToolTip(QStringLiteral("1027"));
 
     // Disk tab.
-    Check5 = check(Frame4, "Check5", QStringLiteral("1039"), 1039, 6900, 2700, 1700, 330, true, true);
-    Check9 = check(Frame4, "Check9", QStringLiteral("1082"), 1082, 6900, 3100, 1700, 330, true, false);
-    Command20 = button(Frame4, "Command20", QStringLiteral("1018"), 1018, 6900, 3600, 1240, ch);
-    Command21 = button(Frame4, "Command21", QStringLiteral("P"), 0, 6900, 4050, 400, ch);
+    const double diskX = DiskColumnX, diskW = ColumnRight - diskX, diskY = ColumnBelowPictures;
+    Check5 = check(Frame4, "Check5", QStringLiteral("1039"), 1039, diskX, diskY, diskW, chk2, true, true);
+    Check9 = check(Frame4, "Check9", QStringLiteral("1082"), 1082, diskX, diskY + 600, diskW, chk2, true, false);
+    Command20 = button(Frame4, "Command20", QStringLiteral("1018"), 1018, diskX, diskY + 1200, diskW - 420, ch2);
+    Command21 = button(Frame4, "Command21", QStringLiteral("P"), 0, ColumnRight - 360, diskY + 1200 + (ch2 - ch) / 2,
+                       360, ch);
     Command21->setToolTip(QStringLiteral("1027"));
 
     // Banner.
     Picture24 = new QWidget(this);
     Picture24->setObjectName(QStringLiteral("Picture24"));
-    Picture24->setGeometry(tw(960), tw(6735), tw(9240), tw(960));
+    Picture24->setGeometry(tw(960), tw(BannerTop), tw(9240), tw(960));
     Picture25 = new QWidget(Picture24);
     Picture25->setObjectName(QStringLiteral("Picture25"));
     Picture25->setGeometry(0, 0, tw(9240), tw(960));
@@ -473,7 +506,7 @@ bool Form2::Form_Load(const QString &commandLine)
         Gif89a1->adjustSize();
         Gif89a1->move(Picture25->width() / 2 - Gif89a1->width() / 2, 0);
     } else {
-        setFixedHeight(tw(7110));
+        setFixedHeight(tw(ShortHeight));
         Picture24->setEnabled(false);
         Picture25->setEnabled(false);
     }

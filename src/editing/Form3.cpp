@@ -127,7 +127,7 @@ Form3::Form3() : QDialog(nullptr)
     setObjectName(QStringLiteral("Form3"));
     setTag(this, QStringLiteral("1041"));
     setWindowTitle(QStringLiteral("1041"));
-    setFixedSize(px(10095), px(5505));
+    setFixedSize(px(11360), px(5505)); // room for the longer captions
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -136,12 +136,12 @@ Form3::Form3() : QDialog(nullptr)
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setTabChangesFocus(true);
-    Text1->setGeometry(rectOf(120, 120, 5295, 4635));
+    Text1->setGeometry(rectOf(120, 120, 6560, 4635));
 
     Frame1 = new QGroupBox(QStringLiteral("1042"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     setTag(Frame1, QStringLiteral("1042"));
-    Frame1->setGeometry(rectOf(5520, 120, 4455, 4575));
+    Frame1->setGeometry(rectOf(6785, 120, 4455, 4575));
 
     Picture1 = new PictureBox(Frame1, 15.0, 60.0);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -158,27 +158,27 @@ Form3::Form3() : QDialog(nullptr)
     Frame2 = new QGroupBox(QStringLiteral("1108"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     setTag(Frame2, QStringLiteral("1108"));
-    Frame2->setGeometry(rectOf(2160, 4800, 2415, 615));
+    Frame2->setGeometry(rectOf(2160, 4800, 3060, 615));
 
     Check1 = new QCheckBox(QStringLiteral("1116"), Frame2);
     Check1->setObjectName(QStringLiteral("Check1"));
     setTag(Check1, QStringLiteral("1116"));
-    Check1->setGeometry(rectOf(240, 240, 1095, 255));
+    Check1->setGeometry(rectOf(180, 225, 1200, 300));
 
     Command5 = makeButton(Frame2, "Command5", QStringLiteral("1005"), QStringLiteral("1005"),
-                          rectOf(1440, 165, 855, 375));
+                          rectOf(1380, 165, 1560, 375));
     Command5->setEnabled(false);
     Command2 = makeButton(this, "Command2", QStringLiteral("1043"), QStringLiteral("1043"),
                           rectOf(120, 4920, 1890, 495));
     Command4 = makeButton(this, "Command4", QStringLiteral("1092"), QStringLiteral("1092"),
-                          rectOf(4680, 4920, 1575, 495));
+                          rectOf(5325, 4920, 1900, 495));
     connect(Command4, &QPushButton::clicked, this, &Form3::Command4_Click);
     Command6 = makeButton(this, "Command6", QStringLiteral("1138"), QStringLiteral("1138"),
-                          rectOf(6360, 4920, 1575, 495));
+                          rectOf(7330, 4920, 1700, 495));
     connect(Command6, &QPushButton::clicked, this, [this] { ShowCddbDialog(*this); });
-    Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), QString(), rectOf(8040, 4920, 915, 495));
+    Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), QString(), rectOf(9135, 4920, 1000, 495));
     Command3 = makeButton(this, "Command3", QStringLiteral("1044"), QStringLiteral("1044"),
-                          rectOf(9060, 4920, 915, 495));
+                          rectOf(10240, 4920, 1000, 495));
 
     connect(Text1, &QPlainTextEdit::textChanged, this, &Form3::Text1_Change);
     connect(Check1, &QCheckBox::stateChanged, this, &Form3::Check1_Click);

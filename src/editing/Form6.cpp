@@ -77,7 +77,7 @@ Form6::Form6() : QDialog(nullptr)
     setObjectName(QStringLiteral("Form6"));
     setTag(this, QStringLiteral("1108"));
     setWindowTitle(QStringLiteral("1108"));
-    setFixedSize(px(4260), px(3135));
+    setFixedSize(px(4860), px(3135)); // room for the longer captions
 
     Picture1 = new PictureBox(this, 15.0, 60.0);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -91,13 +91,13 @@ Form6::Form6() : QDialog(nullptr)
     Frame1 = new QGroupBox(QStringLiteral("1109"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     setTag(Frame1, QStringLiteral("1109"));
-    Frame1->setGeometry(rectOf(2843, 120, 1215, 1815));
+    Frame1->setGeometry(rectOf(2843, 120, 1800, 1815));
     QRadioButton **options[4] = {&Option1, &Option2, &Option3, &Option4};
     for (int k = 0; k < 4; ++k) {
         auto *o = new QRadioButton(QString::number(1110 + k), Frame1);
         o->setObjectName(QStringLiteral("Option%1").arg(k + 1));
         setTag(o, QString::number(1110 + k));
-        o->setGeometry(rectOf(240, 240 + 360 * k, 855, 375));
+        o->setGeometry(rectOf(240, 240 + 360 * k, 1400, 345));
         *options[k] = o;
         connect(o, &QRadioButton::toggled, this, [this, k](bool on) { OptionClick(k, on); });
     }
@@ -105,25 +105,25 @@ Form6::Form6() : QDialog(nullptr)
     Label1 = new QLabel(QStringLiteral("1114"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     setTag(Label1, QStringLiteral("1114"));
-    Label1->setGeometry(rectOf(383, 2160, 855, 255));
+    Label1->setGeometry(rectOf(240, 2145, 1200, 285));
 
     Text1 = new QLineEdit(QStringLiteral("100"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     setTag(Text1, QString());
-    Text1->setGeometry(rectOf(1343, 2115, 735, 285));
+    Text1->setGeometry(rectOf(1500, 2115, 735, 285));
 
     Command1 = new QPushButton(QStringLiteral("1115"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     setTag(Command1, QStringLiteral("1115"));
-    Command1->setGeometry(rectOf(2663, 2040, 1215, 375));
+    Command1->setGeometry(rectOf(2843, 2040, 1800, 375));
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     setTag(OKButton, QString());
-    OKButton->setGeometry(rectOf(2183, 2640, 1215, 375));
+    OKButton->setGeometry(rectOf(2483, 2640, 1215, 375));
     CancelButton = new QPushButton(QStringLiteral("1044"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     setTag(CancelButton, QStringLiteral("1044"));
-    CancelButton->setGeometry(rectOf(863, 2640, 1215, 375));
+    CancelButton->setGeometry(rectOf(1163, 2640, 1215, 375));
 
     Option1->setChecked(true);
     connect(Text1, &QLineEdit::textChanged, this, &Form6::Text1_Change);

@@ -164,7 +164,7 @@ Form5::Form5() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("MP3 Info"));
-    setFixedSize(px(9195), px(5610));
+    setFixedSize(px(10800), px(5910)); // room for the longer captions
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -189,7 +189,7 @@ Form5::Form5() : QDialog(nullptr)
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(rectOf(2160, 120, 6855, 4065));
+    ListView1->setGeometry(rectOf(2160, 120, 8520, 4065));
     ListView1->setColumnCount(ColumnCount);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -200,37 +200,37 @@ Form5::Form5() : QDialog(nullptr)
     Frame1 = new QGroupBox(QStringLiteral("1102"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     setTag(Frame1, QStringLiteral("1102"));
-    Frame1->setGeometry(rectOf(165, 4215, 2415, 1335));
+    Frame1->setGeometry(rectOf(165, 4260, 2700, 1500));
     // Their captions are the column headers, set when the window loads.
-    Check3 = makeCheck(Frame1, "Check3", QString(), QString(), rectOf(120, 240, 1335, 255), true);
-    Check4 = makeCheck(Frame1, "Check4", QString(), QString(), rectOf(120, 480, 1455, 255), false);
-    Check5 = makeCheck(Frame1, "Check5", QString(), QString(), rectOf(120, 720, 1455, 255), true);
-    Check6 = makeCheck(Frame1, "Check6", QString(), QString(), rectOf(120, 960, 1455, 255), false);
-    Check10 = makeCheck(Frame1, "Check10", QString(), QString(), rectOf(1320, 240, 975, 255), false);
-    Check11 = makeCheck(Frame1, "Check11", QString(), QString(), rectOf(1320, 480, 975, 255), false);
+    Check3 = makeCheck(Frame1, "Check3", QString(), QString(), rectOf(120, 240, 1350, 285), true);
+    Check4 = makeCheck(Frame1, "Check4", QString(), QString(), rectOf(120, 525, 1350, 285), false);
+    Check5 = makeCheck(Frame1, "Check5", QString(), QString(), rectOf(120, 810, 1350, 285), true);
+    Check6 = makeCheck(Frame1, "Check6", QString(), QString(), rectOf(120, 1095, 1350, 285), false);
+    Check10 = makeCheck(Frame1, "Check10", QString(), QString(), rectOf(1500, 240, 1110, 285), false);
+    Check11 = makeCheck(Frame1, "Check11", QString(), QString(), rectOf(1500, 525, 1110, 285), false);
 
-    Check1 = makeCheck(this, "Check1", QStringLiteral("1094"), QStringLiteral("1094"), rectOf(2880, 4320, 3375, 255),
+    Check1 = makeCheck(this, "Check1", QStringLiteral("1094"), QStringLiteral("1094"), rectOf(3000, 4290, 4850, 285),
                        true);
-    Check9 = makeCheck(this, "Check9", QStringLiteral("1130"), QStringLiteral("1130"), rectOf(3120, 4560, 3015, 255),
+    Check9 = makeCheck(this, "Check9", QStringLiteral("1130"), QStringLiteral("1130"), rectOf(3240, 4590, 4610, 285),
                        false);
-    Check2 = makeCheck(this, "Check2", QStringLiteral("1095"), QStringLiteral("1095"), rectOf(3120, 4800, 2895, 255),
+    Check2 = makeCheck(this, "Check2", QStringLiteral("1095"), QStringLiteral("1095"), rectOf(3240, 4890, 4610, 285),
                        true);
-    Check8 = makeCheck(this, "Check8", QStringLiteral("1129"), QStringLiteral("1129"), rectOf(3120, 5040, 2895, 255),
+    Check8 = makeCheck(this, "Check8", QStringLiteral("1129"), QStringLiteral("1129"), rectOf(3240, 5190, 4610, 285),
                        true);
-    Check7 = makeCheck(this, "Check7", QStringLiteral("1103"), QStringLiteral("1103"), rectOf(2895, 5280, 2895, 255),
+    Check7 = makeCheck(this, "Check7", QStringLiteral("1103"), QStringLiteral("1103"), rectOf(3000, 5490, 4850, 285),
                        false);
 
-    Label1 = makeLegend(this, "Label1", QStringLiteral("1131"), NameColour, rectOf(6720, 4320, 2055, 255));
-    Label2 = makeLegend(this, "Label2", QStringLiteral("1132"), TagColour, rectOf(6720, 4560, 2055, 255));
+    Label1 = makeLegend(this, "Label1", QStringLiteral("1131"), NameColour, rectOf(7950, 4305, 2730, 285));
+    Label2 = makeLegend(this, "Label2", QStringLiteral("1132"), TagColour, rectOf(7950, 4605, 2730, 285));
 
     Command3 = new QPushButton(QStringLiteral("&OK"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     setTag(Command3, QString());
-    Command3->setGeometry(rectOf(6240, 5040, 1335, 495));
+    Command3->setGeometry(rectOf(7950, 5265, 1335, 495));
     Command2 = new QPushButton(QStringLiteral("1044"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     setTag(Command2, QStringLiteral("1044"));
-    Command2->setGeometry(rectOf(7680, 5040, 1335, 495));
+    Command2->setGeometry(rectOf(9345, 5265, 1335, 495));
 
     // The first opening shows the process's current folder and no rows yet.
     Dir1->setPath(QDir::currentPath());

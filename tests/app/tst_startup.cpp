@@ -143,7 +143,7 @@ private slots:
             f.write("https://example.invalid/offer\r\nsecond line\r\n");
         }
         auto w = start();
-        QCOMPARE(w->height() == tw(7110), shortened);
+        QCOMPARE(w->height() == tw(7470), shortened); // the banner's row left out
         QCOMPARE(w->Picture24->isEnabled(), enabled);
         QCOMPARE(w->Picture25->isEnabled(), enabled);
         if (link)

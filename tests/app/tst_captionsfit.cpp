@@ -1,0 +1,365 @@
+// Every caption of every window fits its control: in English and Italian, at
+// the default font and with the application font a quarter larger. A caption
+// is the text of a label, a button (push button, check box, radio button), a
+// group box's title or a tab; it fits when the style's text area of the
+// control is at least as wide as the text (and, for a word-wrapped label, as
+// tall as the wrapped text), and the control lies on none of its shown
+// neighbours.
+
+#include "Sandbox.h"
+
+#include "app/Form2.h"
+#include "app/frmSplash.h"
+#include "dialogs/DialogSeam.h"
+#include "document/SharedProcs.h"
+#include "editing/Form3.h"
+#include "editing/Form4.h"
+#include "editing/Form6.h"
+#include "editing/ScanDialog.h"
+#include "printing/Form1.h"
+#include "resources/Strings.h"
+#include "setup/SetupDialog.h"
+#include "tracklist/CDDB.h"
+#include "tracklist/CDDB1.h"
+#include "tracklist/CDDB2.h"
+#include "tracklist/Form5.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+void setLanguageSetting(bool italian)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillmarsh"), QStringLiteral("Sleevewright"));
+    s.setValue(QStringLiteral("Language"), italian ? QStringLiteral("Italian") : QStringLiteral("English"));
+    s.sync();
+}
+
+QString plain(QString text)
+{
+    // "&&" shows one ampersand; a single one marks the mnemonic and takes no room.
+    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0xE000), QLatin1Char('&'));
+    return text;
+}
+
+// The widest line of `text` in `fm`.
+int widest(const QFontMetrics &fm, const QString &text)
+{
+    int w = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// What does not fit in `c`, or an empty text.
+QString misfit(QWidget *c)
+{
+    const QFontMetrics fm = c->fontMetrics();
+    QStyle *style = c->style();
+    const auto report = [c](const QString &text, int need, int have) {
+        return QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(c->objectName(), text).arg(need).arg(have);
+    };
+    if (auto *l = qobject_cast<QLabel *>(c)) {
+        if (l->text().isEmpty() || l->pixmap().cacheKey() != 0 || l->movie())
+            return QString();
+        QString text = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))
+                           ? QString()
+                           : l->text();
+        if (text.isEmpty())
+            return QString();
+        if (l->buddy())
+            text = plain(text);
+        const int margin = l->margin() * 2 + std::max(l->indent(), 0);
+        const QRect room = l->contentsRect().adjusted(0, 0, -margin, -l->margin() * 2);
+        if (l->wordWrap()) {
+            const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+            if (need.width() > room.width() || need.height() > room.height())
+                return report(text, need.height(), room.height()) + QStringLiteral(" (height, wrapped)");
+            return QString();
+        }
+        const int need = widest(fm, text);
+        if (need > room.width())
+            return report(text, need, room.width());
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        if (lines * fm.height() > room.height() + lines) // a pixel per line of leading slack
+            return report(text, lines * fm.height(), room.height()) + QStringLiteral(" (height)");
+        return QString();
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(c)) {
+        if (b->text().isEmpty())
+            return QString();
+        const QString text = plain(b->text());
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        QStyle::SubElement area = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox *>(b))
+            area = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(b))
+            area = QStyle::SE_RadioButtonContents;
+        else if (!qobject_cast<QPushButton *>(b))
+            return QString(); // tool buttons and the like show icons here
+        const QRect areaRect = style->subElementRect(area, &opt, b);
+        int room = areaRect.width();
+        if (area == QStyle::SE_PushButtonContents) {
+            // The label is drawn inside the bevel's own margin.
+            room -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2;
+            if (!b->icon().isNull())
+                room -= b->iconSize().width() + 4;
+        }
+        if (b->property("wordWrap").toBool()) {
+            // Broken at its spaces, the lines must fit across and one above the other.
+            const QRect need = fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text);
+            if (need.width() > room)
+                return report(text, need.width(), room) + QStringLiteral(" (a word)");
+            if (need.height() > areaRect.height())
+                return report(text, need.height(), areaRect.height()) + QStringLiteral(" (height, wrapped)");
+            return QString();
+        }
+        const int need = widest(fm, text);
+        if (need > room)
+            return report(text, need, room);
+        if (fm.height() > b->height())
+            return report(text, fm.height(), b->height()) + QStringLiteral(" (height)");
+        return QString();
+    }
+    if (auto *g = qobject_cast<QGroupBox *>(c)) {
+        if (g->title().isEmpty())
+            return QString();
+        const QString text = plain(g->title());
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (g->isCheckable())
+            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+        opt.textAlignment = g->alignment();
+        opt.lineWidth = 1;
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        int need = label.right() + 1;
+        if (label.left() < 0)
+            need = g->width() - label.left();
+        if (need > g->width())
+            return report(text, need, g->width());
+        return QString();
+    }
+    if (auto *bar = qobject_cast<QTabBar *>(c)) {
+        const int hspace = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        QStringList out;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString text = plain(bar->tabText(i));
+            const QRect r = bar->tabRect(i);
+            const int need = fm.horizontalAdvance(text) + hspace;
+            if (need > r.width())
+                out << report(text, need, r.width());
+            else if (r.right() >= bar->width() || r.left() < 0)
+                out << report(text, r.right() + 1, bar->width()) + QStringLiteral(" (tab outside the bar)");
+        }
+        return out.join(QStringLiteral("; "));
+    }
+    return QString();
+}
+
+// The captions of the shown controls of `window` that do not fit or that lie
+// on another control; `seen` collects the controls looked at.
+void walk(QWidget *window, QStringList &misfits, QSet<QWidget *> &seen)
+{
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *c : all) {
+        if (!c->isVisible() || c->window() != window || seen.contains(c))
+            continue;
+        if (!qobject_cast<QLabel *>(c) && !qobject_cast<QAbstractButton *>(c) && !qobject_cast<QGroupBox *>(c) &&
+            !qobject_cast<QTabBar *>(c))
+            continue;
+        seen.insert(c);
+        QString m = misfit(c);
+        // A caption control lies on no shown sibling.
+        if (QWidget *parent = c->parentWidget()) {
+            for (QObject *o : parent->children()) {
+                auto *sib = qobject_cast<QWidget *>(o);
+                if (sib && sib != c && sib->isVisible() && !sib->isWindow() && sib->geometry().intersects(c->geometry()))
+                    m += QStringLiteral("%1%2 overlaps %3").arg(m.isEmpty() ? QString() : QStringLiteral("; "),
+                                                                 c->objectName(), sib->objectName());
+            }
+        }
+        if (!m.isEmpty())
+            misfits << m;
+    }
+}
+
+} // namespace
+
+class CaptionsFitTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_appDir;
+    QFont m_font;
+
+    // Shows `w`, walks it (and each page of its tab bars), hides it.
+    QStringList check(QWidget *w, int &looked)
+    {
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            return {QStringLiteral("%1 not shown").arg(w->objectName())};
+        QStringList misfits;
+        QSet<QWidget *> seen;
+        walk(w, misfits, seen);
+        if (qEnvironmentVariableIsSet("SW_SCREENSHOT"))
+            w->grab().save(qEnvironmentVariable("SW_SCREENSHOT") + QString::fromLatin1(QTest::currentDataTag())
+                           + QStringLiteral(".png"));
+        for (QTabBar *bar : w->findChildren<QTabBar *>()) {
+            if (!bar->isVisible())
+                continue;
+            const int was = bar->currentIndex();
+            for (int i = 0; i < bar->count(); ++i) {
+                bar->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                walk(w, misfits, seen);
+                if (qEnvironmentVariableIsSet("SW_SCREENSHOT"))
+                    w->grab().save(qEnvironmentVariable("SW_SCREENSHOT") + QString::fromLatin1(QTest::currentDataTag())
+                                   + QString::number(i) + QStringLiteral(".png"));
+            }
+            bar->setCurrentIndex(was);
+        }
+        looked = int(seen.size());
+        w->hide();
+        misfits.removeDuplicates();
+        return misfits;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_appDir.isValid());
+        m_font = QApplication::font();
+        seam::setAnswerer([](const seam::Question &) { return QVariant(int(seam::vbOK)); });
+        CDDB::drivesSource() = [] { return QStringList{QStringLiteral("/dev/cdrom")}; };
+    }
+
+    void cleanupTestCase()
+    {
+        seam::setAnswerer({});
+        CDDB::drivesSource() = {};
+    }
+
+    void cleanup()
+    {
+        SetLangOffset(0);
+        QApplication::setFont(m_font);
+        Form3::unload();
+        Form5::unload();
+        Form6::unload();
+        ResetDoc();
+    }
+
+    void everyCaptionFits_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("italian");
+        QTest::addColumn<double>("scale");
+        const QStringList windows{QStringLiteral("Form2"),  QStringLiteral("frmOptions"), QStringLiteral("Form3"),
+                                  QStringLiteral("Form6"),  QStringLiteral("Form4"),      QStringLiteral("Form1"),
+                                  QStringLiteral("Form5"),  QStringLiteral("CDDB"),       QStringLiteral("CDDB1"),
+                                  QStringLiteral("CDDB2"),  QStringLiteral("splash"),     QStringLiteral("about"),
+                                  QStringLiteral("ScanDialog")};
+        for (const QString &w : windows)
+            for (bool italian : {false, true})
+                for (double scale : {1.0, 1.25})
+                    QTest::addRow("%s %s %d%%", qPrintable(w), italian ? "Italian" : "English", int(scale * 100))
+                        << w << italian << scale;
+    }
+    void everyCaptionFits()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, italian);
+        QFETCH(double, scale);
+        QFont font = m_font;
+        font.setPointSizeF(m_font.pointSizeF() * scale);
+        QApplication::setFont(font);
+        setLanguageSetting(italian);
+        SetLangOffset(italian ? 400 : 0);
+        ResetDoc();
+        Doc().AppFolder = m_appDir.path() + QLatin1Char('/');
+
+        std::unique_ptr<QWidget> owned;
+        QWidget *w = nullptr;
+        if (window == QLatin1String("Form2")) {
+            auto main = std::make_unique<Form2>();
+            QVERIFY(main->Form_Load(QString()));
+            QCOMPARE(LangOffset(), italian ? 400 : 0);
+            owned = std::move(main);
+        } else if (window == QLatin1String("frmOptions")) {
+            owned = std::make_unique<frmOptions>();
+        } else if (window == QLatin1String("Form3")) {
+            w = &Form3::instance();
+        } else if (window == QLatin1String("Form6")) {
+            w = &Form6::instance();
+        } else if (window == QLatin1String("Form4")) {
+            // As a quarter turn shows it.
+            auto f = std::make_unique<Form4>();
+            f->Label1->setText(ResString(1062));
+            f->setWindowTitle(ResString(1063));
+            owned = std::move(f);
+        } else if (window == QLatin1String("Form1")) {
+            w = Form1::instance(true);
+        } else if (window == QLatin1String("Form5")) {
+            w = &Form5::instance();
+        } else if (window == QLatin1String("CDDB")) {
+            owned = std::make_unique<CDDB>();
+        } else if (window == QLatin1String("CDDB1")) {
+            owned = std::make_unique<CDDB1>();
+        } else if (window == QLatin1String("CDDB2")) {
+            owned = std::make_unique<CDDB2>(nullptr, QStringLiteral("freedb.example.org:80/~cddb/cddb.cgi"));
+        } else if (window == QLatin1String("splash") || window == QLatin1String("about")) {
+            auto s = std::make_unique<frmSplash>();
+            s->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+            if (window == QLatin1String("about"))
+                s->makeAbout();
+            owned = std::move(s);
+        } else if (window == QLatin1String("ScanDialog")) {
+            twain::DeviceOptions o;
+            o.device = QStringLiteral("test:0");
+            o.minDpi = 1;
+            o.maxDpi = 1200;
+            o.defaultDpi = 75;
+            o.modes = QStringList{QStringLiteral("Lineart"), QStringLiteral("Gray"), QStringLiteral("Color")};
+            o.defaultMode = QStringLiteral("Gray");
+            o.bedMm = QSizeF(215.9, 296.9);
+            owned = std::make_unique<twain::ScanDialog>(o, QStringLiteral("Test scanner (test:0)"), 0u);
+        }
+        if (owned)
+            w = owned.get();
+        QVERIFY(w);
+        // The window speaks the language asked for.
+        if (!w->property("Tag").toString().isEmpty() && HasStringTableEntry(w->property("Tag").toString().toInt()))
+            QCOMPARE(w->windowTitle().isEmpty(), false);
+
+        int looked = 0;
+        const QStringList misfits = check(w, looked);
+        QVERIFY2(looked >= 1, qPrintable(QString::number(looked)));
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QStringLiteral("\n  "))));
+        if (window == QLatin1String("Form1"))
+            delete Form1::instance(false);
+    }
+};
+
+SW_TEST_MAIN(CaptionsFitTest)
+#include "tst_captionsfit.moc"
