@@ -1,6 +1,6 @@
 #include "app/Form2.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
@@ -9,6 +9,7 @@
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
 #include "document/WrapButtons.h"
+#include "editing/Twain.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -163,8 +164,50 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Line1 = Line1;
     sc.Line2 = Line2;
     sheets = std::make_unique<printing::SheetController>(sc);
+
+    const auto redraw = [this](int face) { redrawFace(face); };
+    const auto scanner = [this] { return twainAvailable && twainAvailable(); };
+    editing::PictureControls pc;
+    pc.owner = this;
+    pc.cdlg = cdlg;
+    pc.faces = &faces;
+    pc.Check9 = Check9;
+    pc.Command13 = Command13;
+    pc.redrawFace = redraw;
+    pc.scannerAvailable = scanner;
+    pictures = std::make_unique<editing::PictureController>(pc, userFiles);
+    editing::OptionControls oc;
+    oc.owner = this;
+    oc.faces = &faces;
+    oc.Check10 = Check10;
+    oc.Check2 = Check2;
+    oc.Check8 = Check8;
+    oc.Check5 = Check5;
+    oc.Check9 = Check9;
+    oc.Picture18 = Picture18;
+    oc.Line3 = Line3;
+    oc.redrawFace = redraw;
+    oc.scannerAvailable = scanner;
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc);
+    editing::ToolControls tc;
+    tc.owner = this;
+    tc.cdlg = cdlg;
+    tc.faces = &faces;
+    tc.Check3 = Check3;
+    tc.Picture7 = Picture7;
+    tc.Picture26 = Picture26;
+    tc.Slider1 = Slider1;
+    tc.Slider2 = Slider2;
+    tc.redrawFace = redraw;
+    faceTools = std::make_unique<editing::FaceToolsController>(tc, userFiles);
+    editing::TextControls xc;
+    xc.owner = this;
+    xc.faces = &faces;
+    xc.redrawFace = redraw;
+    texts = std::make_unique<editing::TextController>(xc);
+
     qApp->installEventFilter(this);
-    SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
+    SetEnableEdgeSource([] { return Doc().DiskEdge == 1 ? 1 : 0; });
 }
 
 Form2::~Form2()
@@ -398,18 +441,18 @@ void Form2::buildControls()
     Label3 = new QLabel(QStringLiteral("1104"), Frame3);
     Label3->setObjectName(QStringLiteral("Label3"));
     setTag(Label3, QStringLiteral("1104"));
-    Label3->setGeometry(tw(40), tw(240), tw(190), tw(250));
+    Label3->setGeometry(tw(40), tw(345), tw(190), tw(250));
     Text1 = new QLineEdit(Frame3);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(tw(240), tw(220), tw(980), tw(300));
+    Text1->setGeometry(tw(240), tw(330), tw(980), tw(300));
     Label5 = new QLabel(QStringLiteral("1105"), Frame3);
     Label5->setObjectName(QStringLiteral("Label5"));
     setTag(Label5, QStringLiteral("1105"));
-    Label5->setGeometry(tw(1250), tw(240), tw(190), tw(250));
+    Label5->setGeometry(tw(1250), tw(345), tw(190), tw(250));
     Text2 = new QLineEdit(Frame3);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(tw(1450), tw(220), tw(970), tw(300));
-    Check12 = check(Frame3, "Check12", QString(), 0, 2460, 220, 400, 300, true, false);
+    Text2->setGeometry(tw(1450), tw(330), tw(970), tw(300));
+    Check12 = check(Frame3, "Check12", QString(), 0, 2460, 330, 400, 300, true, false);
     Check12->setToolTip(QStringLiteral("1106"));
     Command7 = button(Frame2, "Command7", QStringLiteral("1031"), 1031, 120, 5700, 1300, ch2);
     Command7->setEnabled(false);
@@ -587,13 +630,19 @@ void Form2::redrawFace(int face)
     LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
     DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face],
-             Check9->isChecked() ? 1 : 0);
+             d.DiskMask == 1 ? 1 : 0);
 }
 
 void Form2::redrawAllFaces()
 {
     for (int f = 0; f < FaceCount; ++f)
         redrawFace(f);
+}
+
+void Form2::InstallScanning()
+{
+    twainAvailable = [] { return TWAIN_IsAvailable() != 0; };
+    pictures->installScanning();
 }
 
 void Form2::deleteWorkingCopies()

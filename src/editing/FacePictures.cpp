@@ -7,13 +7,13 @@
 
 #include "dialogs/CdlgEx.h"
 
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
 #include "project/FileUtil.h"
 #include "resources/Strings.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPainter>
+#include <QPushButton>
 #include <QUrl>
 
 #include <functional>
@@ -207,16 +208,31 @@ QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString 
     return cdlg.Cancel() ? QString() : cdlg.filename;
 }
 
-bool Form2::LoadInner(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceInner, FileName, ShowError); }
-bool Form2::LoadFront(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceFront, FileName, ShowError); }
-bool Form2::LoadBack(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceBack, FileName, ShowError); }
-bool Form2::LoadDisk(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceDisk, FileName, ShowError); }
+namespace editing {
 
-bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
+void UserFiles::note(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!m_files.contains(full))
+        m_files.append(full);
+}
+
+bool UserFiles::contains(const QString &candidate) const
+{
+    const QString full = QFileInfo(candidate).absoluteFilePath();
+    for (const QString &u : m_files)
+        if (u == full || IsSameFile(u, full))
+            return true;
+    return false;
+}
+
+bool PictureController::LoadFacePicture(int face, const QString &FileName, bool ShowError)
 {
     if (face < 0 || face >= FaceCount)
         return false;
-    FaceControls &fc = faces[face];
+    FaceControls &fc = this->face(face);
 
     if (FileName.isEmpty()) {
         // Clearing keeps the holder's Tag, the working copy, the turns and
@@ -262,19 +278,22 @@ bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
     }
 
     Doc().PictureBytes[face] = std::move(pic.bytes);
-    NoteUserFile(FileName);
+    m_userFiles.note(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName));
     return true;
 }
 
-void Form2::TakePicture(int face, const QImage &picture, const QString &nameTag)
+void PictureController::TakePicture(int face, const QImage &picture, const QString &nameTag)
 {
     LabelDocument &d = Doc();
-    FaceControls &fc = faces[face];
+    FaceControls &fc = this->face(face);
     fc.source->setPicture(picture);
     d.RotCount[face] = 0;
-    if (face == FaceDisk)
+    if (face == FaceDisk) {
+        // A first picture puts the disc's picture in use.
+        d.PictureUsed[FaceDisk] = true;
         setTag(fc.source, QString());
+    }
     setTag(fc.nameBox, nameTag);
 
     // The holder keeps the picture at its own pixel size. A printed original
@@ -288,14 +307,14 @@ void Form2::TakePicture(int face, const QImage &picture, const QString &nameTag)
 
     fc.useImage->setEnabled(true);
     if (face == FaceDisk)
-        Check9->setEnabled(true);
+        c.Check9->setEnabled(true);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(true);
     d.FlipH[face] = VbFalse;
     d.FlipV[face] = VbFalse;
 }
 
-QString &Form2::LastFileOf(int face)
+QString &PictureController::LastFileOf(int face)
 {
     switch (face) {
     case FaceInner: return InnerFile;
@@ -305,13 +324,13 @@ QString &Form2::LastFileOf(int face)
     }
 }
 
-void Form2::LoadButton_Click(int face)
+void PictureController::LoadButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
     d.DialogOpen = true;
-    const QString path = AskPictureFileName(*cdlg, LastFileOf(face), d.LastImageFolder);
+    const QString path = AskPictureFileName(*c.cdlg, LastFileOf(face), d.LastImageFolder);
     d.DialogOpen = false;
     if (path.isEmpty())
         return;
@@ -319,10 +338,10 @@ void Form2::LoadButton_Click(int face)
     d.LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     LastFileOf(face) = path;
     LoadFacePicture(face, path, true);
-    redrawFace(face);
+    c.redrawFace(face);
 }
 
-bool Form2::FaceDrop(int face, const QMimeData *data)
+bool PictureController::FaceDrop(int face, const QMimeData *data)
 {
     if (face < 0 || face >= FaceCount)
         return false;
@@ -330,21 +349,24 @@ bool Form2::FaceDrop(int face, const QMimeData *data)
     if (file.isEmpty())
         return false;
     LoadFacePicture(face, file, true);
-    redrawFace(face);
+    c.redrawFace(face);
     return true;
 }
 
-void Form2::InstallFacePictures()
+void PictureController::install()
 {
     raiseAllocationLimit();
+    QObject *ctx = c.owner;
     for (int f = 0; f < FaceCount; ++f)
-        connect(faces[f].load, &QPushButton::clicked, this, [this, f] { LoadButton_Click(f); });
+        QObject::connect(face(f).load, &QPushButton::clicked, ctx, [this, f] { LoadButton_Click(f); });
     QList<QWidget *> views;
-    for (const FaceControls &fc : faces)
+    for (const FaceControls &fc : *c.faces)
         views.append(fc.view);
-    auto *filter = new FaceDropFilter(this, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
-    for (FaceControls &fc : faces) {
+    auto *filter = new FaceDropFilter(c.owner, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
+    for (FaceControls &fc : *c.faces) {
         fc.view->setAcceptDrops(true);
         fc.view->installEventFilter(filter);
     }
 }
+
+} // namespace editing

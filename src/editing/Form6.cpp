@@ -97,7 +97,7 @@ Form6::Form6() : QDialog(nullptr)
         auto *o = new QRadioButton(QString::number(1110 + k), Frame1);
         o->setObjectName(QStringLiteral("Option%1").arg(k + 1));
         setTag(o, QString::number(1110 + k));
-        o->setGeometry(rectOf(240, 240 + 360 * k, 1400, 345));
+        o->setGeometry(rectOf(240, 330 + 360 * k, 1400, 345));
         *options[k] = o;
         connect(o, &QRadioButton::toggled, this, [this, k](bool on) { OptionClick(k, on); });
     }

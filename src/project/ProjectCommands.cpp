@@ -569,6 +569,8 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
 
     // Control states, with the effects of a user's change.
     applyControlState(*this, *states, fontGate);
+    // The design takes what the restored controls now show.
+    takeDesignFromControls();
     // The scanner buttons follow this machine, not the one that saved.
     ApplyScannerAvailability();
 

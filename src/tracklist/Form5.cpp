@@ -4,10 +4,10 @@
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
 #include "document/SharedProcs.h"
-#include "editing/Form3.h"
 #include "resources/Strings.h"
 #include "tracklist/Mp3Info.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -80,11 +80,12 @@ QLabel *makeLegend(QWidget *parent, const char *name, const QString &tag, const 
 }
 } // namespace
 
-void ShowMp3Dialog(Form3 &textDialog)
+QString ShowMp3Dialog()
 {
     Form5 &f = Form5::instance();
-    f.setTarget(&textDialog);
-    seam::execModal(&f);
+    if (seam::execModal(&f) != QDialog::Accepted)
+        return QString();
+    return f.acceptedText();
 }
 
 // ---- folder list ----
@@ -200,14 +201,14 @@ Form5::Form5() : QDialog(nullptr)
     Frame1 = new QGroupBox(QStringLiteral("1102"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     setTag(Frame1, QStringLiteral("1102"));
-    Frame1->setGeometry(rectOf(165, 4260, 2700, 1500));
+    Frame1->setGeometry(rectOf(165, 4260, 2700, 1560));
     // Their captions are the column headers, set when the window loads.
-    Check3 = makeCheck(Frame1, "Check3", QString(), QString(), rectOf(120, 240, 1350, 285), true);
-    Check4 = makeCheck(Frame1, "Check4", QString(), QString(), rectOf(120, 525, 1350, 285), false);
-    Check5 = makeCheck(Frame1, "Check5", QString(), QString(), rectOf(120, 810, 1350, 285), true);
-    Check6 = makeCheck(Frame1, "Check6", QString(), QString(), rectOf(120, 1095, 1350, 285), false);
-    Check10 = makeCheck(Frame1, "Check10", QString(), QString(), rectOf(1500, 240, 1110, 285), false);
-    Check11 = makeCheck(Frame1, "Check11", QString(), QString(), rectOf(1500, 525, 1110, 285), false);
+    Check3 = makeCheck(Frame1, "Check3", QString(), QString(), rectOf(120, 330, 1350, 285), true);
+    Check4 = makeCheck(Frame1, "Check4", QString(), QString(), rectOf(120, 615, 1350, 285), false);
+    Check5 = makeCheck(Frame1, "Check5", QString(), QString(), rectOf(120, 900, 1350, 285), true);
+    Check6 = makeCheck(Frame1, "Check6", QString(), QString(), rectOf(120, 1185, 1350, 285), false);
+    Check10 = makeCheck(Frame1, "Check10", QString(), QString(), rectOf(1500, 330, 1110, 285), false);
+    Check11 = makeCheck(Frame1, "Check11", QString(), QString(), rectOf(1500, 615, 1110, 285), false);
 
     Check1 = makeCheck(this, "Check1", QStringLiteral("1094"), QStringLiteral("1094"), rectOf(3000, 4290, 4850, 285),
                        true);
@@ -382,9 +383,7 @@ QString Form5::TransferText() const
 
 void Form5::Command3_Click()
 {
-    const QString lines = TransferText();
-    if (target && !lines.isEmpty())
-        target->setText(target->text() + lines);
+    m_accepted = TransferText();
     accept();
 }
 

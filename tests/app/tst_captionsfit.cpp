@@ -199,6 +199,19 @@ void walk(QWidget *window, QStringList &misfits, QSet<QWidget *> &seen)
                     m += QStringLiteral("%1%2 overlaps %3").arg(m.isEmpty() ? QString() : QStringLiteral("; "),
                                                                  c->objectName(), sib->objectName());
             }
+            // Nor on its group box's title.
+            auto *g = qobject_cast<QGroupBox *>(parent);
+            if (g && !g->title().isEmpty()) {
+                QStyleOptionGroupBox opt;
+                opt.initFrom(g);
+                opt.text = g->title();
+                opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+                opt.textAlignment = g->alignment();
+                const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+                if (c->geometry().intersects(title))
+                    m += QStringLiteral("%1%2 lies on the title of %3").arg(m.isEmpty() ? QString() : QStringLiteral("; "),
+                                                                          c->objectName(), g->objectName());
+            }
         }
         if (!m.isEmpty())
             misfits << m;

@@ -101,7 +101,7 @@ private slots:
         f.setPointSizeF(14.25);
         f.setBold(true);
         w->faces[FaceInner].view->surface().Font = f;
-        InstallTextEditor(*w);
+        w->InstallTextEditor();
         onText = {};
         onShadow = {};
         fontAnswer = QVariant();

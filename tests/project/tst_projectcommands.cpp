@@ -174,6 +174,7 @@ class ProjectCommandsTest : public QObject {
         setTexts(FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
         setTexts(FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
         Doc().DiskBackColor = 0x00C0FFEE & 0xFFFFFF;
+        Doc().BackColor[FaceInner] = 0x0000FF;
         w.faces[FaceInner].view->setBackColor(0x0000FF);
         w.faces[FaceInner].work->setBackColor(0x0000FF);
         w.Check10->setChecked(false);
@@ -208,6 +209,12 @@ class ProjectCommandsTest : public QObject {
             QCOMPARE(int(d.SelText[f]), 0);
         QCOMPARE(w.faces[FaceInner].view->BackColor(), OleColor(0x0000FF));
         QCOMPARE(w.faces[FaceInner].work->BackColor(), OleColor(0x0000FF));
+        // The design itself holds what the controls show.
+        QCOMPARE(d.BackColor[FaceInner], OleColor(0x0000FF));
+        QCOMPARE(d.BackColor[FaceFront], OleColor(0xFFFFFF));
+        QCOMPARE(int(d.FrontEdge), 0);
+        QCOMPARE(int(d.DiskMask), 0);
+        QCOMPARE(d.PictureUsed, (std::array<bool, FaceCount>{true, true, true, false}));
         QCOMPARE(tagOf(w.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(tagOf(w.faces[FaceFront].holder), QStringLiteral("A"));
         QVERIFY(w.faces[FaceFront].source->hasPicture());
