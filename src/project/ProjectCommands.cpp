@@ -301,8 +301,11 @@ bool Form2::WriteProjectArchive(const QString &path, const project::SaveStamp &s
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
         const QFileInfo fi(copy);
-        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size())
-            continue;
+        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size()) {
+            const auto onDisk = readWholeFile(copy, bytes.size());
+            if (onDisk && *onDisk == bytes)
+                continue;
+        }
         static const char *const faceNames[FaceCount] = {"front inner", "front", "back", "disc"};
         AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
         QString why;

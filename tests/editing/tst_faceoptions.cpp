@@ -1,6 +1,7 @@
 #include "EditingRig.h"
 
 #include "app/Startup.h"
+#include "editing/FaceOptions.h"
 
 #include <QMimeData>
 
@@ -351,6 +352,51 @@ private slots:
         w->redrawAllFaces();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
+    }
+
+    // The controller needs only the controls in its struct: on bare controls
+    // it keeps the document and asks for the redraws through its callback.
+    void controllerOnItsOwnControls()
+    {
+        ResetDoc();
+        QWidget owner;
+        std::array<FaceControls, FaceCount> faces{};
+        for (FaceControls &fc : faces) {
+            fc.view = new PictureBox(&owner);
+            fc.work = new PictureBox(&owner);
+            fc.source = new ImageControl(&owner);
+            fc.useImage = new QCheckBox(&owner);
+            fc.useImage->setChecked(true);
+            for (QPushButton **b : {&fc.load, &fc.acquire, &fc.exportBtn, &fc.color, &fc.addText, &fc.editText,
+                                    &fc.delText, &fc.rotL, &fc.rotR, &fc.flipH, &fc.flipV})
+                *b = new QPushButton(&owner);
+        }
+        QList<int> redrawn;
+        editing::OptionControls oc;
+        oc.owner = &owner;
+        oc.faces = &faces;
+        for (QCheckBox **b : {&oc.Check10, &oc.Check2, &oc.Check8, &oc.Check5, &oc.Check9})
+            *b = new QCheckBox(&owner);
+        oc.Check10->setChecked(true);
+        oc.Check5->setChecked(true);
+        oc.Check9->setChecked(true);
+        oc.Picture18 = new QWidget(&owner);
+        oc.Line3 = new LineControl(faces[FaceFront].view);
+        oc.redrawFace = [&redrawn](int face) { redrawn << face; };
+        editing::FaceOptionsController options(oc);
+        options.install();
+
+        faces[FaceBack].useImage->setChecked(false);
+        QVERIFY(!Doc().PictureUsed[FaceBack]);
+        QCOMPARE(tagOf(faces[FaceBack].source), QStringLiteral("no"));
+        QVERIFY(!faces[FaceBack].rotL->isEnabled());
+        oc.Check9->setCheckState(Qt::PartiallyChecked);
+        QCOMPARE(int(Doc().DiskMask), 2);
+        oc.Check2->setChecked(true);
+        QCOMPARE(int(Doc().DoubleSize), 1);
+        QVERIFY(!faces[FaceInner].load->isEnabled());
+        QVERIFY(!oc.Check8->isEnabled());
+        QCOMPARE(redrawn, (QList<int>{FaceBack, FaceDisk, FaceFront}));
     }
 
     void wiredAtStartUp()
