@@ -73,7 +73,7 @@ bool windowFigures(const QString &home)
 
     // The turn (with its display copy, made on the pool) is not timed here;
     // the draw after it is.
-    w->bmp_rotate(*w->faces[f].source, true, std::int16_t(f));
+    w->faceTools->bmp_rotate(*w->faces[f].source, true, std::int16_t(f));
     e.restart();
     w->redrawFace(f);
     const double firstAfterTurn = e.nsecsElapsed() / 1e6;

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        w->RotateButton_Click(FaceBack, true); // turn, display copy, redraw
+        w->faceTools->RotateButton_Click(FaceBack, true); // turn, display copy, redraw
         clicks.push_back(t.nsecsElapsed() / 1e6);
         if (Doc().RotCount[FaceBack] == 0 && i < 3) {
             std::fprintf(stderr, "the turn did not count\n");

@@ -1,20 +1,24 @@
 #include "app/Form2.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "dialogs/HelpWindow.h"
 #include "document/DataFolder.h"
+#include "document/FontSubstitutes.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
 #include "document/WrapButtons.h"
+#include "editing/Twain.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMovie>
 #include <QPainter>
@@ -125,6 +129,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form2"));
     setTag(this, QString());
     setWindowTitle(QStringLiteral("Sleevewright"));
+    // Designs name the classic Windows families: drawn here with metric-compatible ones.
+    InstallFontSubstitutes();
     cdlg = new CdlgEx;
     cdlg->hOwner = this;
     buildControls();
@@ -163,8 +169,50 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Line1 = Line1;
     sc.Line2 = Line2;
     sheets = std::make_unique<printing::SheetController>(sc);
+
+    const auto redraw = [this](int face) { redrawFace(face); };
+    const auto scanner = [this] { return twainAvailable && twainAvailable(); };
+    editing::PictureControls pc;
+    pc.owner = this;
+    pc.cdlg = cdlg;
+    pc.faces = &faces;
+    pc.Check9 = Check9;
+    pc.Command13 = Command13;
+    pc.redrawFace = redraw;
+    pc.scannerAvailable = scanner;
+    pictures = std::make_unique<editing::PictureController>(pc, userFiles);
+    editing::OptionControls oc;
+    oc.owner = this;
+    oc.faces = &faces;
+    oc.Check10 = Check10;
+    oc.Check2 = Check2;
+    oc.Check8 = Check8;
+    oc.Check5 = Check5;
+    oc.Check9 = Check9;
+    oc.Picture18 = Picture18;
+    oc.Line3 = Line3;
+    oc.redrawFace = redraw;
+    oc.scannerAvailable = scanner;
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc);
+    editing::ToolControls tc;
+    tc.owner = this;
+    tc.cdlg = cdlg;
+    tc.faces = &faces;
+    tc.Check3 = Check3;
+    tc.Picture7 = Picture7;
+    tc.Picture26 = Picture26;
+    tc.Slider1 = Slider1;
+    tc.Slider2 = Slider2;
+    tc.redrawFace = redraw;
+    faceTools = std::make_unique<editing::FaceToolsController>(tc, userFiles);
+    editing::TextControls xc;
+    xc.owner = this;
+    xc.faces = &faces;
+    xc.redrawFace = redraw;
+    texts = std::make_unique<editing::TextController>(xc);
+
     qApp->installEventFilter(this);
-    SetEnableEdgeSource([this] { return Check5->isChecked() ? 1 : 0; });
+    SetEnableEdgeSource([] { return Doc().DiskEdge == 1 ? 1 : 0; });
 }
 
 Form2::~Form2()
@@ -264,6 +312,14 @@ void Form2::buildControls()
         fc.view->setOuterSize(ViewSizes[f][0], ViewSizes[f][1]);
         fc.view->setLeftTop(viewLeft[f], 120);
         fc.view->setAcceptDrops(true);
+        if (f == FaceInner) {
+            // The design's font of the front inner view, which the text
+            // dialog takes when it first loads.
+            QFont font(QStringLiteral("Times New Roman"));
+            font.setPointSizeF(14.25);
+            font.setBold(true);
+            fc.view->surface().Font = font;
+        }
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
@@ -495,6 +551,7 @@ bool Form2::Form_Load(const QString &commandLine)
     // 4. Language: exactly "English" selects English.
     const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
     SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
+    ApplyQtTranslations();
     // 5.
     d.InternetDetectOff = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"),
                                       QStringLiteral("On")) == QLatin1String("Off");
@@ -597,13 +654,19 @@ void Form2::redrawFace(int face)
     LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
     DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face],
-             Check9->isChecked() ? 1 : 0);
+             d.DiskMask == 1 ? 1 : 0);
 }
 
 void Form2::redrawAllFaces()
 {
     for (int f = 0; f < FaceCount; ++f)
         redrawFace(f);
+}
+
+void Form2::InstallScanning()
+{
+    twainAvailable = [] { return TWAIN_IsAvailable() != 0; };
+    pictures->installScanning();
 }
 
 void Form2::deleteWorkingCopies()
@@ -675,7 +738,14 @@ void Form2::Picture25_Click()
         ShellOpen(tagOf(Picture25));
 }
 
-void Form2::Command17_Click() { ShellOpen(Doc().AppFolder + QStringLiteral("slvwr.html")); }
+void Form2::Command17_Click()
+{
+    // The page of the current language in the browser; where the desktop
+    // cannot open it, in the program's own help window, so Help always shows.
+    const QString page = HelpPageFile(Doc().AppFolder, LangOffset() == kItalianOffset);
+    if (!ShellOpen(page))
+        HelpWindow::showPage(page, this);
+}
 
 void Form2::Command18_Click()
 {

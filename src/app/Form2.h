@@ -4,6 +4,10 @@
 
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
+#include "editing/FaceOptions.h"
+#include "editing/FacePictures.h"
+#include "editing/FaceTools.h"
+#include "editing/TextEditor.h"
 #include "printing/PrintJob.h"
 
 #include <QCheckBox>
@@ -28,7 +32,6 @@ namespace project {
 struct SaveStamp;
 }
 
-struct PictureFile;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -103,94 +106,74 @@ public:
     void FaceMouseMove(int face, int button, int shift, float x, float y);
     void FaceMouseUp(int face, int button, int shift, float x, float y);
 
-    // ---- Face pictures and face options (editing/FacePictures.cpp, editing/FaceOptions.cpp)
-    // Connects the Load buttons, the file drops on the four views and the face
-    // option boxes. Called once by InstallSubsystems.
-    void InstallFacePictures();
-    void InstallFaceOptions();
-    // Face loaders: put a picture file into the face (its source image, holder,
-    // name box and working copy) and reset its quarter turns and flips; an empty
-    // name clears the face's picture. They do not redraw. A picture that cannot
-    // be read, or whose working copy cannot be written, changes nothing and is
-    // reported when ShowError is true. Returns whether the face took the file.
-    bool LoadInner(const QString &FileName, bool ShowError);
-    bool LoadFront(const QString &FileName, bool ShowError);
-    bool LoadBack(const QString &FileName, bool ShowError);
-    bool LoadDisk(const QString &FileName, bool ShowError);
-    bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
-    // Puts a picture read by ReadPictureFile from FileName into the face: its
-    // working copy is written (or, with moveFrom, that file is moved into its
-    // place), its bytes kept, the picture taken. False (face unchanged) when
-    // the working copy cannot be made; reported when ShowError is true.
-    bool PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
-                        const QString &moveFrom = QString());
-    // Puts a decoded picture into a face: source image, holder (Tag "A"), name
-    // box Tag, quarter turns and flips reset, picture controls enabled. The
-    // display copy is `display` when one was made for FaceDisplaySize(face),
-    // else it is made here (on the pool, while the window paints).
-    void TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
-    // The pixel size at which the face's view shows its picture.
-    QSize FaceDisplaySize(int face) const;
-    // Load buttons (Command5, Command3, Command4, Command23).
-    void LoadButton_Click(int face);
-    void Command5_Click() { LoadButton_Click(FaceInner); }
-    void Command3_Click() { LoadButton_Click(FaceFront); }
-    void Command4_Click() { LoadButton_Click(FaceBack); }
-    void Command23_Click() { LoadButton_Click(FaceDisk); }
-    // A drop on a face's view: loads the first dropped file. False (and nothing
-    // happens) when the data carries no local file.
-    bool FaceDrop(int face, const class QMimeData *data);
-    // The file last picked in each Load button's dialog.
-    QString InnerFile, FrontFile, BackFile, DiskFile;
-    QString &LastFileOf(int face);
-
-    // Face option boxes; each runs whenever its box's value changes.
-    void UseImage_Click(int face);
-    void Check6_Click() { UseImage_Click(FaceInner); }
-    void Check7_Click() { UseImage_Click(FaceFront); }
-    void Check4_Click() { UseImage_Click(FaceBack); }
-    void Check1_Click() { UseImage_Click(FaceDisk); }
-    void Check10_Click(); // Enable Edge of the front: the fold line
-    void Check2_Click();  // Double size
-    void Check8_Click();  // Single sheet
-    void Check5_Click();  // Enable Edge of the disc
-    void Check9_Click();  // Use Disk Mask
-    // Enabled states remembered while Double size / Single sheet is on.
-    bool SavedInnerCheckEnabled = false, SavedInnerButtonsEnabled = false;
-    bool SavedFrontCheckEnabled = false, SavedFrontButtonsEnabled = false;
-    // Whether the Double size / Single sheet layout is in force, so that a
-    // change between two "off" values (cleared, greyed) does not undo it twice.
-    bool DoubleSizeApplied = false, SingleSheetApplied = false;
-    // Scanning (editing/Scanning.cpp): Select Twain Source (Command13) and the
-    // Acquire buttons, which scan onto the clipboard and put the clipboard's
-    // picture into their face. InstallScanning connects them and sets
-    // twainAvailable.
+    // ---- Face pictures, face options and scanning: the picture and option
+    // controllers (editing/FacePictures.h, editing/FaceOptions.h) hold the
+    // controls they use; the window's handlers go to them.
+    editing::UserFiles userFiles; // pictures put into faces, projects opened or saved
+    std::unique_ptr<editing::PictureController> pictures;
+    std::unique_ptr<editing::FaceOptionsController> faceOptions;
+    // Connect the Load buttons and the file drops, the option boxes, and the
+    // scanner buttons. Called once by InstallSubsystems; InstallScanning also
+    // sets twainAvailable.
+    void InstallFacePictures() { pictures->install(); }
+    void InstallFaceOptions() { faceOptions->install(); }
     void InstallScanning();
-    // Enables Select Twain Source and the Acquire buttons when this machine
-    // has the scanner library (twainAvailable), except the front inner's and
-    // the front's while Double size / Single sheet covers them. Start-up and
-    // every project opening run it, whatever the project stored.
-    void ApplyScannerAvailability();
-    void Command13_Click();
-    // Returns whether the face took a scanned picture.
-    bool AcquireFace(int face);
+    // Face loaders (see PictureController::LoadFacePicture).
+    bool LoadInner(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceInner, FileName, ShowError); }
+    bool LoadFront(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceFront, FileName, ShowError); }
+    bool LoadBack(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceBack, FileName, ShowError); }
+    bool LoadDisk(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceDisk, FileName, ShowError); }
+    bool LoadFacePicture(int face, const QString &FileName, bool ShowError)
+    {
+        return pictures->LoadFacePicture(face, FileName, ShowError);
+    }
+    void TakePicture(int face, const QImage &picture, const QString &nameTag)
+    {
+        pictures->TakePicture(face, picture, nameTag);
+    }
+    // Load buttons.
+    void Command5_Click() { pictures->LoadButton_Click(FaceInner); }
+    void Command3_Click() { pictures->LoadButton_Click(FaceFront); }
+    void Command4_Click() { pictures->LoadButton_Click(FaceBack); }
+    void Command23_Click() { pictures->LoadButton_Click(FaceDisk); }
+    // Use Image boxes and the other face options.
+    void Check6_Click() { faceOptions->UseImage_Click(FaceInner); }
+    void Check7_Click() { faceOptions->UseImage_Click(FaceFront); }
+    void Check4_Click() { faceOptions->UseImage_Click(FaceBack); }
+    void Check1_Click() { faceOptions->UseImage_Click(FaceDisk); }
+    void Check10_Click() { faceOptions->Check10_Click(); }
+    void Check2_Click() { faceOptions->Check2_Click(); }
+    void Check8_Click() { faceOptions->Check8_Click(); }
+    void Check5_Click() { faceOptions->Check5_Click(); }
+    void Check9_Click() { faceOptions->Check9_Click(); }
+    // The document's option values, Use Image, picture use and background
+    // colours from the controls, after something set those directly.
+    void takeDesignFromControls() { faceOptions->takeFromControls(); }
+    // Scanner buttons: enabled when this machine has the scanner library
+    // (twainAvailable), except the front inner's and the front's while Double
+    // size / Single sheet covers them. Start-up and every project opening run
+    // it, whatever the project stored.
+    void ApplyScannerAvailability() { pictures->ApplyScannerAvailability(); }
+    void Command13_Click() { pictures->Command13_Click(); }
+    bool AcquireFace(int face) { return pictures->AcquireFace(face); }
     void Command15_Click() { AcquireFace(FaceInner); }
     void Command14_Click() { AcquireFace(FaceFront); }
     void Command16_Click() { AcquireFace(FaceBack); }
     void Command19_Click() { AcquireFace(FaceDisk); }
-    // Puts a scanned picture into the face as a loaded picture, with a BMP
-    // working copy and the name "Unknow"; does not redraw. False (and the face
-    // is unchanged) when the picture is empty or its working copy cannot be
-    // written (reported when ShowError is true).
-    bool PutScannedPicture(int face, const QImage &picture, bool ShowError);
+    bool PutScannedPicture(int face, const QImage &picture, bool ShowError)
+    {
+        return pictures->PutScannedPicture(face, picture, ShowError);
+    }
     // ---- end of face pictures
 
-    // ---- Text objects (editing/TextEditor.cpp)
+    // ---- Text objects: the text controller (editing/TextEditor.h).
+    std::unique_ptr<editing::TextController> texts;
+    void InstallTextEditor() { texts->install(); }
     // "+T", "eT" and "-T" of a face: Command24/25/26 (front inner), Command29/28/27
     // (front), Command35/36/37 (back), Command39/38/9 (disc).
-    void AddText_Click(int face);
-    void EditText_Click(int face);
-    void DeleteText_Click(int face);
+    void AddText_Click(int face) { texts->AddText_Click(face); }
+    void EditText_Click(int face) { texts->EditText_Click(face); }
+    void DeleteText_Click(int face) { texts->DeleteText_Click(face); }
     // ---- end of text objects
 
     // ---- Spines and printing: the sheet controller (printing/PrintJob.h)
@@ -214,75 +197,40 @@ public:
     void Command20_Click() { sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview); }
     // ---- end of spines and printing
 
-    // ---- Turns, flips, colours and exports (editing/FaceTools.cpp)
-    // Connects the L, R, H, V, C and Export buttons of the four faces (L, R, H
-    // and V start disabled) and makes the strip picture. Called once by
-    // InstallSubsystems.
-    void InstallFaceTools();
-    // Turns Img's picture by a quarter turn, to the right (clockwise) or to the
-    // left, while the progress window shows how far it has got; Cancel there
-    // stops it and leaves the picture and RotCount(Face) as they were. A
-    // completed turn replaces Img's picture (not the holder, not the working
-    // copy) and counts in RotCount(Face): left +1, right -1, wrapping from 3
-    // and -3 to 0. Does not redraw. A turn asked for while one runs does nothing.
-    void bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face);
-    bool TurnRunning = false;
-    // The progress window, created on first use.
-    class Form4 *ProgressWindow();
-    class Form4 *ProgressForm = nullptr; // made by ProgressWindow()
-    // L and R: turn the face's picture, then redraw the face.
-    void RotateButton_Click(int face, bool rightTurn);
-    void Command51_Click() { RotateButton_Click(FaceInner, false); }
-    void Command53_Click() { RotateButton_Click(FaceInner, true); }
-    void Command54_Click() { RotateButton_Click(FaceFront, false); }
-    void Command52_Click() { RotateButton_Click(FaceFront, true); }
-    void Command55_Click() { RotateButton_Click(FaceBack, false); }
-    void Command56_Click() { RotateButton_Click(FaceBack, true); }
-    void Command58_Click() { RotateButton_Click(FaceDisk, false); }
-    void Command57_Click() { RotateButton_Click(FaceDisk, true); }
-    // H and V: toggle FlipH / FlipV of the face, then redraw it.
-    void FlipButton_Click(int face, bool horizontal);
-    void Command43_Click() { FlipButton_Click(FaceInner, true); }
-    void Command44_Click() { FlipButton_Click(FaceInner, false); }
-    void Command46_Click() { FlipButton_Click(FaceFront, true); }
-    void Command45_Click() { FlipButton_Click(FaceFront, false); }
-    void Command47_Click() { FlipButton_Click(FaceBack, true); }
-    void Command48_Click() { FlipButton_Click(FaceBack, false); }
-    void Command50_Click() { FlipButton_Click(FaceDisk, true); }
-    void Command49_Click() { FlipButton_Click(FaceDisk, false); }
-    // C: the background colour through the colour dialog (faces 0 to 2: the
-    // view's and work picture's BackColor; the disc: DiskBackColor), then redraw.
-    void ColorButton_Click(int face);
-    void Command30_Click() { ColorButton_Click(FaceInner); }
-    void Command31_Click() { ColorButton_Click(FaceFront); }
-    void Command34_Click() { ColorButton_Click(FaceBack); }
-    void Command40_Click() { ColorButton_Click(FaceDisk); }
-    // Export: the composed face as a BMP file chosen in the save dialog; the
-    // back with Replace Sides on as the strip of spines and back panel.
-    void ExportButton_Click(int face);
-    void Command32_Click() { ExportButton_Click(FaceInner); }
-    void Command33_Click() { ExportButton_Click(FaceFront); }
-    void Command42_Click() { ExportButton_Click(FaceBack); }
-    void Command41_Click() { ExportButton_Click(FaceDisk); }
-    // The path last written by each Export button, and its folder.
-    QString InnerExportFile, FrontExportFile, BackExportFile, DiskExportFile;
-    QString LastExportFolder;
-    QString &ExportFileOf(int face);
-    // The name an Export dialog proposes: the button's last name, else the
-    // face's name with ".bmp" ("Inner.bmp", "Front.bmp", "Back.bmp",
-    // "Disk.bmp") in the last export folder (before the first export, the
-    // folder of the last file picked, else the home folder); never one of
-    // UserFiles (then the face's name, numbered if need be).
-    QString ExportProposal(int face);
-    // The user's own files that an export never proposes: every picture put
-    // into a face and every project opened or saved in this run.
-    QStringList UserFiles;
-    void NoteUserFile(const QString &path);
-    // The back strip (millimetres, 150 x 117 mm, white), composed by Export Back
-    // with Replace Sides on. False (and Picture15 untouched) when the cut
-    // sliders leave no band of the back face.
-    PictureBox *Picture15 = nullptr;
-    bool ComposeBackStrip();
+    // ---- Turns, flips, colours and exports: the face-tools controller
+    // (editing/FaceTools.h).
+    std::unique_ptr<editing::FaceToolsController> faceTools;
+    void InstallFaceTools() { faceTools->install(); }
+    // L and R.
+    void Command51_Click() { faceTools->RotateButton_Click(FaceInner, false); }
+    void Command53_Click() { faceTools->RotateButton_Click(FaceInner, true); }
+    void Command54_Click() { faceTools->RotateButton_Click(FaceFront, false); }
+    void Command52_Click() { faceTools->RotateButton_Click(FaceFront, true); }
+    void Command55_Click() { faceTools->RotateButton_Click(FaceBack, false); }
+    void Command56_Click() { faceTools->RotateButton_Click(FaceBack, true); }
+    void Command58_Click() { faceTools->RotateButton_Click(FaceDisk, false); }
+    void Command57_Click() { faceTools->RotateButton_Click(FaceDisk, true); }
+    // H and V.
+    void Command43_Click() { faceTools->FlipButton_Click(FaceInner, true); }
+    void Command44_Click() { faceTools->FlipButton_Click(FaceInner, false); }
+    void Command46_Click() { faceTools->FlipButton_Click(FaceFront, true); }
+    void Command45_Click() { faceTools->FlipButton_Click(FaceFront, false); }
+    void Command47_Click() { faceTools->FlipButton_Click(FaceBack, true); }
+    void Command48_Click() { faceTools->FlipButton_Click(FaceBack, false); }
+    void Command50_Click() { faceTools->FlipButton_Click(FaceDisk, true); }
+    void Command49_Click() { faceTools->FlipButton_Click(FaceDisk, false); }
+    // C.
+    void Command30_Click() { faceTools->ColorButton_Click(FaceInner); }
+    void Command31_Click() { faceTools->ColorButton_Click(FaceFront); }
+    void Command34_Click() { faceTools->ColorButton_Click(FaceBack); }
+    void Command40_Click() { faceTools->ColorButton_Click(FaceDisk); }
+    // Export.
+    void Command32_Click() { faceTools->ExportButton_Click(FaceInner); }
+    void Command33_Click() { faceTools->ExportButton_Click(FaceFront); }
+    void Command42_Click() { faceTools->ExportButton_Click(FaceBack); }
+    void Command41_Click() { faceTools->ExportButton_Click(FaceDisk); }
+    // Notes one of the user's own files, which an export never proposes.
+    void NoteUserFile(const QString &path) { userFiles.note(path); }
     // ---- end of turns, flips, colours and exports
 
     // ---- About window (app/About.cpp)

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Form2.h"
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "editing/Twain.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/PrintJob.h"
@@ -50,8 +50,7 @@ void InstallSubsystems(Form2 &w)
                              [](const QString &key, const QString &value) { SetRegValue(scannerSettingPath(key), value); }});
 
     // Text objects.
-    void InstallTextEditor(Form2 &); // editing/TextEditor.h
-    InstallTextEditor(w);
+    w.InstallTextEditor();
 
     // Label setup.
     {

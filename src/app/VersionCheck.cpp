@@ -1,6 +1,6 @@
 #include "app/VersionCheck.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "document/LabelDocument.h"
 #include "resources/Strings.h"
 

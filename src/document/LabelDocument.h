@@ -16,6 +16,9 @@
 enum Face : std::uint8_t { FaceInner = 0, FaceFront = 1, FaceBack = 2, FaceDisk = 3 };
 constexpr int FaceCount = 4;
 
+// The classic value of an option box: 0 cleared, 1 checked, 2 greyed.
+using BoxValue = std::uint8_t;
+
 struct LabelDocument {
     // InnerTexts, FrontTexts, BackTexts, DiskTexts. Element 0 is the spare; elements
     // 1..TextCount are the text objects. An empty list belongs to a face that never had one.
@@ -39,6 +42,23 @@ struct LabelDocument {
     std::array<FacePicture, FaceCount> Pictures;
 
     OleColor DiskBackColor = 0;
+    // Background colours of the front inner, front and back faces (the disc's
+    // is DiskBackColor, which the text-object file keeps).
+    std::array<OleColor, FaceDisk> BackColor{0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    OleColor backColorOf(int face) const { return face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]; }
+    void setBackColorOf(int face, OleColor c) { (face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]) = c; }
+
+    // Whether each face draws its picture: its Use Image box's last word (the
+    // disc starts without its picture until one is put into it).
+    std::array<bool, FaceCount> PictureUsed{true, true, true, false};
+    // The option boxes as the control-state file keeps them: 0 cleared,
+    // 1 checked, 2 greyed.
+    std::array<BoxValue, FaceCount> UseImageBox{1, 1, 1, 1}; // Use Image of each face
+    BoxValue FrontEdge = 1;   // Enable Edge of the front: the fold line shows
+    BoxValue DoubleSize = 0;  // the front spreads over the front inner's place
+    BoxValue SingleSheet = 0; // the front is covered (not printed)
+    BoxValue DiskEdge = 1;    // Enable Edge of the disc: its edge circles
+    BoxValue DiskMask = 1;    // Use Disk Mask
     QString AppFolder;        // program folder, with a trailing separator
     bool DialogOpen = false;
     QString LastImageFolder;

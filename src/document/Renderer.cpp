@@ -126,9 +126,11 @@ FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, 
     FaceScene scene;
     scene.face = Face;
     scene.area = QSizeF(WorkPic.ScaleWidth(), WorkPic.ScaleHeight());
-    scene.backColor = WorkPic.BackColor();
+    // The disc's work picture keeps the colour outside its circle; the other
+    // faces' background is the document's.
+    scene.backColor = Face == FaceDisk ? WorkPic.BackColor() : Doc().backColorOf(Face);
     scene.diskBackColor = Doc().DiskBackColor;
-    scene.pictureUsed = tagOf(&SourceImg) != QLatin1String("no");
+    scene.pictureUsed = Face >= 0 && Face < FaceCount && Doc().PictureUsed[size_t(Face)];
     scene.picture = SourceImg.picture();
     scene.flipH = FlipH == VbTrue;
     scene.flipV = FlipV == VbTrue;

@@ -18,7 +18,10 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
               QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
 
 // The description of a face that the renderer draws, from the face's controls
-// and the document; `area` is the work picture's inner size.
+// and the document; `area` is the work picture's inner size. Whether the
+// picture is used and the background colour come from the document
+// (PictureUsed, backColorOf); the disc's colour outside its circle is its work
+// picture's.
 FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
                       int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
 

@@ -1,21 +1,9 @@
-// The face option boxes of the Front and Disk tabs and the four Use Image
-// boxes. Each handler runs whenever its box's value changes, also when code
-// sets it (opening a project restores the values).
-
-#include "app/Form2.h"
+#include "editing/FaceOptions.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 
 namespace {
-// The classic value of a check box: 0 cleared, 1 checked, 2 greyed.
-int boxValue(const QCheckBox *c)
-{
-    switch (c->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-    }
-}
 
 // A control's own Enabled state, whatever the state of its tab page (a value
 // set by code while another tab is shown must not save the page's state).
@@ -28,49 +16,90 @@ QRect rectIn(QWidget *top, QWidget *w)
 }
 } // namespace
 
-void Form2::InstallFaceOptions()
+namespace editing {
+
+BoxValue boxValue(const QCheckBox *c)
+{
+    switch (c->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void FaceOptionsController::install()
 {
     // The front inner's source image spans the front inner's place on the tab,
     // up to the front view; the front's source image lies under the front
     // view. Double size spreads the front over both places and, when turned
     // off, puts the front view back at the right edge of the front inner's one.
-    ImageControl *image3 = faces[FaceInner].source, *image1 = faces[FaceFront].source;
-    const QRect inner = rectIn(this, faces[FaceInner].view), front = rectIn(this, faces[FaceFront].view);
+    ImageControl *image3 = face(FaceInner).source, *image1 = face(FaceFront).source;
+    const QRect inner = rectIn(c.owner, face(FaceInner).view), front = rectIn(c.owner, face(FaceFront).view);
     image3->setGeometry(inner.x(), inner.y(), front.x() - inner.x(), inner.height());
     image1->setGeometry(front);
 
+    QObject *ctx = c.owner;
     for (int f = 0; f < FaceCount; ++f)
-        connect(faces[f].useImage, &QCheckBox::stateChanged, this, [this, f] { UseImage_Click(f); });
-    connect(Check10, &QCheckBox::stateChanged, this, [this] { Check10_Click(); });
-    connect(Check2, &QCheckBox::stateChanged, this, [this] { Check2_Click(); });
-    connect(Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
-    connect(Check5, &QCheckBox::stateChanged, this, [this] { Check5_Click(); });
-    connect(Check9, &QCheckBox::stateChanged, this, [this] { Check9_Click(); });
+        QObject::connect(face(f).useImage, &QCheckBox::stateChanged, ctx, [this, f] { UseImage_Click(f); });
+    QObject::connect(c.Check10, &QCheckBox::stateChanged, ctx, [this] { Check10_Click(); });
+    QObject::connect(c.Check2, &QCheckBox::stateChanged, ctx, [this] { Check2_Click(); });
+    QObject::connect(c.Check8, &QCheckBox::stateChanged, ctx, [this] { Check8_Click(); });
+    QObject::connect(c.Check5, &QCheckBox::stateChanged, ctx, [this] { Check5_Click(); });
+    QObject::connect(c.Check9, &QCheckBox::stateChanged, ctx, [this] { Check9_Click(); });
 }
 
-void Form2::UseImage_Click(int face)
+void FaceOptionsController::takeFromControls()
+{
+    LabelDocument &d = Doc();
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceControls &fc = face(f);
+        d.UseImageBox[size_t(f)] = boxValue(fc.useImage);
+        d.PictureUsed[size_t(f)] = tagOf(fc.source) != QLatin1String("no");
+        if (f != FaceDisk) {
+            d.setBackColorOf(f, fc.view->BackColor());
+            fc.work->setBackColor(fc.view->BackColor());
+        }
+    }
+    d.FrontEdge = boxValue(c.Check10);
+    d.DoubleSize = boxValue(c.Check2);
+    d.SingleSheet = boxValue(c.Check8);
+    d.DiskEdge = boxValue(c.Check5);
+    d.DiskMask = boxValue(c.Check9);
+}
+
+void FaceOptionsController::UseImage_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    FaceControls &fc = faces[face];
-    const bool use = boxValue(fc.useImage) != 0;
+    LabelDocument &d = Doc();
+    FaceControls &fc = this->face(face);
+    d.UseImageBox[size_t(face)] = boxValue(fc.useImage);
+    const bool use = d.UseImageBox[size_t(face)] != 0;
+    d.PictureUsed[size_t(face)] = use;
     setTag(fc.source, use ? QString() : QStringLiteral("no"));
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);
-    redrawFace(face);
+    c.redrawFace(face);
 }
 
-void Form2::Check10_Click() { Line3->setVisible(boxValue(Check10) == 1); }
-
-void Form2::Check2_Click()
+void FaceOptionsController::Check10_Click()
 {
-    FaceControls &in = faces[FaceInner];
-    FaceControls &fr = faces[FaceFront];
+    Doc().FrontEdge = boxValue(c.Check10);
+    c.Line3->setVisible(Doc().FrontEdge == 1);
+}
+
+void FaceOptionsController::Check2_Click()
+{
+    FaceControls &in = face(FaceInner);
+    FaceControls &fr = face(FaceFront);
     ImageControl *image3 = in.source, *image1 = fr.source;
     PictureBox *picture3 = in.view, *picture10 = fr.view, *picture11 = fr.work;
     QWidget *tab = picture10->parentWidget();
+    QCheckBox *Check8 = c.Check8;
+    LineControl *Line3 = c.Line3;
+    Doc().DoubleSize = boxValue(c.Check2);
 
-    if (boxValue(Check2) == 1) {
+    if (Doc().DoubleSize == 1) {
         if (DoubleSizeApplied)
             return;
         DoubleSizeApplied = true;
@@ -101,10 +130,10 @@ void Form2::Check2_Click()
         picture11->setOuterSize(picture11->Width() / 2, picture11->Height());
         image1->move(image3->x() + image3->width(), image1->y());
         // Image1 lives on the window, the view on the tab page.
-        picture10->move(tab->mapFrom(this, image1->pos()).x(), picture10->y());
+        picture10->move(tab->mapFrom(c.owner, image1->pos()).x(), picture10->y());
         picture3->show();
         in.load->setEnabled(true);
-        in.acquire->setEnabled(twainAvailable && twainAvailable());
+        in.acquire->setEnabled(scanner());
         for (QPushButton *b : {in.addText, in.editText, in.delText, in.color, in.exportBtn})
             b->setEnabled(true);
         for (QPushButton *b : {in.flipH, in.flipV, in.rotL, in.rotR})
@@ -115,13 +144,16 @@ void Form2::Check2_Click()
         // the front view's right edge again.
         Line3->relayout();
     }
-    redrawFace(FaceFront);
+    c.redrawFace(FaceFront);
 }
 
-void Form2::Check8_Click()
+void FaceOptionsController::Check8_Click()
 {
-    FaceControls &fr = faces[FaceFront];
-    if (boxValue(Check8) == 1) {
+    FaceControls &fr = face(FaceFront);
+    QWidget *Picture18 = c.Picture18;
+    QCheckBox *Check2 = c.Check2;
+    Doc().SingleSheet = boxValue(c.Check8);
+    if (Doc().SingleSheet == 1) {
         if (SingleSheetApplied)
             return;
         SingleSheetApplied = true;
@@ -143,7 +175,7 @@ void Form2::Check8_Click()
         Picture18->hide();
         for (QPushButton *b : {fr.load, fr.exportBtn, fr.addText, fr.editText, fr.delText, fr.color})
             b->setEnabled(true);
-        fr.acquire->setEnabled(twainAvailable && twainAvailable());
+        fr.acquire->setEnabled(scanner());
         for (QPushButton *b : {fr.flipH, fr.flipV, fr.rotL, fr.rotR})
             b->setEnabled(SavedFrontButtonsEnabled);
         fr.useImage->setEnabled(SavedFrontCheckEnabled);
@@ -151,6 +183,16 @@ void Form2::Check8_Click()
     }
 }
 
-void Form2::Check5_Click() { redrawFace(FaceDisk); }
+void FaceOptionsController::Check5_Click()
+{
+    Doc().DiskEdge = boxValue(c.Check5);
+    c.redrawFace(FaceDisk);
+}
 
-void Form2::Check9_Click() { redrawFace(FaceDisk); }
+void FaceOptionsController::Check9_Click()
+{
+    Doc().DiskMask = boxValue(c.Check9);
+    c.redrawFace(FaceDisk);
+}
+
+} // namespace editing

@@ -7,7 +7,6 @@
 
 #include "dialogs/CdlgEx.h"
 
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/Background.h"
 #include "document/FacePicture.h"
@@ -17,6 +16,7 @@
 #include "resources/Strings.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -28,6 +28,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QPainter>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -243,16 +244,31 @@ QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString 
     return cdlg.Cancel() ? QString() : cdlg.filename;
 }
 
-bool Form2::LoadInner(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceInner, FileName, ShowError); }
-bool Form2::LoadFront(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceFront, FileName, ShowError); }
-bool Form2::LoadBack(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceBack, FileName, ShowError); }
-bool Form2::LoadDisk(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceDisk, FileName, ShowError); }
+namespace editing {
 
-bool Form2::LoadFacePicture(int face, const QString &FileName, bool ShowError)
+void UserFiles::note(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!m_files.contains(full))
+        m_files.append(full);
+}
+
+bool UserFiles::contains(const QString &candidate) const
+{
+    const QString full = QFileInfo(candidate).absoluteFilePath();
+    for (const QString &u : m_files)
+        if (u == full || IsSameFile(u, full))
+            return true;
+    return false;
+}
+
+bool PictureController::LoadFacePicture(int face, const QString &FileName, bool ShowError)
 {
     if (face < 0 || face >= FaceCount)
         return false;
-    FaceControls &fc = faces[face];
+    FaceControls &fc = this->face(face);
 
     if (FileName.isEmpty()) {
         // Clearing keeps the holder's Tag, the working copy, the turns and
@@ -294,8 +310,8 @@ bool moveIntoPlace(const QString &from, const QString &to)
 }
 } // namespace
 
-bool Form2::PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
-                           const QString &moveFrom)
+bool PictureController::PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+                                       const QString &moveFrom)
 {
     const QString tempDir = GetTempDir();
     const QString copyPath = tempDir + WorkingCopyName(face);
@@ -328,21 +344,21 @@ bool Form2::PutPictureFile(int face, const QString &FileName, PictureFile &&pic,
     }
 
     Doc().Pictures[face].bytes = std::move(pic.bytes);
-    NoteUserFile(FileName);
+    m_userFiles.note(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName), pic.display);
     return true;
 }
 
-QSize Form2::FaceDisplaySize(int face) const
+QSize PictureController::FaceDisplaySize(int face)
 {
-    const FaceControls &fc = faces[face];
+    const FaceControls &fc = this->face(face);
     return DisplaySizeFor(fc.view->surface().image().size(), QSizeF(fc.work->ScaleWidth(), fc.work->ScaleHeight()));
 }
 
-void Form2::TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display)
+void PictureController::TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display)
 {
     LabelDocument &d = Doc();
-    FaceControls &fc = faces[face];
+    FaceControls &fc = this->face(face);
     // The face's one picture, shared by the holder below: nothing copies it.
     FacePicture &record = fc.source->record();
     const QSize displaySize = FaceDisplaySize(face);
@@ -354,8 +370,11 @@ void Form2::TakePicture(int face, const QImage &picture, const QString &nameTag,
         background::awaitPainting(record.refreshDisplay(false));
     }
     d.RotCount[face] = 0;
-    if (face == FaceDisk)
+    if (face == FaceDisk) {
+        // A first picture puts the disc's picture in use.
+        d.PictureUsed[FaceDisk] = true;
         setTag(fc.source, QString());
+    }
     setTag(fc.nameBox, nameTag);
 
     // The holder keeps the picture at its own pixel size. A printed original
@@ -369,14 +388,14 @@ void Form2::TakePicture(int face, const QImage &picture, const QString &nameTag,
 
     fc.useImage->setEnabled(true);
     if (face == FaceDisk)
-        Check9->setEnabled(true);
+        c.Check9->setEnabled(true);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(true);
     d.FlipH[face] = VbFalse;
     d.FlipV[face] = VbFalse;
 }
 
-QString &Form2::LastFileOf(int face)
+QString &PictureController::LastFileOf(int face)
 {
     switch (face) {
     case FaceInner: return InnerFile;
@@ -386,13 +405,13 @@ QString &Form2::LastFileOf(int face)
     }
 }
 
-void Form2::LoadButton_Click(int face)
+void PictureController::LoadButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
     d.DialogOpen = true;
-    const QString path = AskPictureFileName(*cdlg, LastFileOf(face), d.LastImageFolder);
+    const QString path = AskPictureFileName(*c.cdlg, LastFileOf(face), d.LastImageFolder);
     d.DialogOpen = false;
     if (path.isEmpty())
         return;
@@ -400,10 +419,10 @@ void Form2::LoadButton_Click(int face)
     d.LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     LastFileOf(face) = path;
     LoadFacePicture(face, path, true);
-    redrawFace(face);
+    c.redrawFace(face);
 }
 
-bool Form2::FaceDrop(int face, const QMimeData *data)
+bool PictureController::FaceDrop(int face, const QMimeData *data)
 {
     if (face < 0 || face >= FaceCount)
         return false;
@@ -411,21 +430,24 @@ bool Form2::FaceDrop(int face, const QMimeData *data)
     if (file.isEmpty())
         return false;
     LoadFacePicture(face, file, true);
-    redrawFace(face);
+    c.redrawFace(face);
     return true;
 }
 
-void Form2::InstallFacePictures()
+void PictureController::install()
 {
     raiseAllocationLimit();
+    QObject *ctx = c.owner;
     for (int f = 0; f < FaceCount; ++f)
-        connect(faces[f].load, &QPushButton::clicked, this, [this, f] { LoadButton_Click(f); });
+        QObject::connect(face(f).load, &QPushButton::clicked, ctx, [this, f] { LoadButton_Click(f); });
     QList<QWidget *> views;
-    for (const FaceControls &fc : faces)
+    for (const FaceControls &fc : *c.faces)
         views.append(fc.view);
-    auto *filter = new FaceDropFilter(this, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
-    for (FaceControls &fc : faces) {
+    auto *filter = new FaceDropFilter(c.owner, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
+    for (FaceControls &fc : *c.faces) {
         fc.view->setAcceptDrops(true);
         fc.view->installEventFilter(filter);
     }
 }
+
+} // namespace editing

@@ -1,13 +1,23 @@
 #pragma once
 // Picture files of the faces: reading a picture once (bytes and decoded
-// image) and the open dialog of the Load buttons. The face loaders themselves are members of Form2
-// (LoadInner, LoadFront, LoadBack, LoadDisk).
+// image), the open dialog of the Load buttons, and the picture controller that
+// puts pictures into the faces (loaded, dropped or scanned) with their working
+// copies in the instance's temporary folder. The controller holds the main
+// window's controls it uses (PictureControls) and knows nothing else of the
+// window: the window makes it and forwards its handlers to it.
+
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
 
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
 
 #include <functional>
 
@@ -57,3 +67,95 @@ bool IsSameFile(const QString &a, const QString &b);
 // preset. Returns the chosen path; a null QString when the dialog was cancelled.
 class CdlgEx;
 QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString &initDir);
+
+class QMimeData;
+
+namespace editing {
+
+// The user's own files, which an export never proposes to overwrite: every
+// picture put into a face and every project opened or saved in this run.
+class UserFiles {
+public:
+    // Notes `path` (made absolute); an empty path is ignored.
+    void note(const QString &path);
+    // Whether `candidate` names one of the noted files (also through another
+    // spelling of the same file).
+    bool contains(const QString &candidate) const;
+    const QStringList &list() const { return m_files; }
+
+private:
+    QStringList m_files;
+};
+
+// The main window's controls that the picture controller uses.
+struct PictureControls {
+    QWidget *owner = nullptr;                   // the main window: owner of dialogs and the drop filter
+    CdlgEx *cdlg = nullptr;                     // the main window's dialog object
+    std::array<FaceControls, FaceCount> *faces = nullptr;
+    QCheckBox *Check9 = nullptr;                // Use Disk Mask: usable once the disc has a picture
+    QPushButton *Command13 = nullptr;           // Select Twain Source
+    std::function<void(int face)> redrawFace;   // recomposes a face from the document
+    std::function<bool()> scannerAvailable;     // a scanner library is present on this machine
+};
+
+class PictureController {
+public:
+    PictureController(PictureControls controls, UserFiles &userFiles) : c(std::move(controls)), m_userFiles(userFiles) {}
+
+    // Connects the Load buttons and the file drops on the four views.
+    void install();
+    // Connects Select Twain Source and the Acquire buttons.
+    void installScanning();
+
+    // Face loader: puts a picture file into the face (its source image, holder,
+    // name box and working copy) and resets its quarter turns and flips; an
+    // empty name clears the face's picture. Does not redraw. A picture that
+    // cannot be read, or whose working copy cannot be written, changes nothing
+    // and is reported when ShowError is true. Returns whether the face took it.
+    bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
+    // Puts a picture read by ReadPictureFile from FileName into the face: its
+    // working copy is written (or, with moveFrom, that file is moved into its
+    // place), its bytes kept, the picture taken. False (face unchanged) when
+    // the working copy cannot be made; reported when ShowError is true.
+    bool PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+                        const QString &moveFrom = QString());
+    // Puts a decoded picture into a face: source image, holder (Tag "A"), name
+    // box Tag, quarter turns and flips reset, picture controls enabled. The
+    // display copy is `display` when one was made for FaceDisplaySize(face),
+    // else it is made here (on the pool, while the window paints).
+    void TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
+    // The pixel size at which the face's view shows its picture.
+    QSize FaceDisplaySize(int face);
+    // A Load button: the open dialog, then the face loader and a redraw.
+    void LoadButton_Click(int face);
+    // A drop on a face's view: loads the first dropped file. False (and nothing
+    // happens) when the data carries no local file.
+    bool FaceDrop(int face, const QMimeData *data);
+    // The file last picked in each Load button's dialog.
+    QString InnerFile, FrontFile, BackFile, DiskFile;
+    QString &LastFileOf(int face);
+
+    // Scanning (editing/Scanning.cpp).
+    // Enables Select Twain Source and the Acquire buttons when this machine
+    // has the scanner library, except the front inner's and the front's while
+    // Double size / Single sheet covers them.
+    void ApplyScannerAvailability();
+    void Command13_Click(); // Select Twain Source
+    // An Acquire button: scans onto the clipboard and puts the clipboard's
+    // picture into the face. Returns whether the face took a scanned picture.
+    bool AcquireFace(int face);
+    // Puts a scanned picture into the face as a loaded picture, with a BMP
+    // working copy and the name "Unknow"; does not redraw. False (and the face
+    // is unchanged) when the picture is empty or its working copy cannot be
+    // written (reported when ShowError is true).
+    bool PutScannedPicture(int face, const QImage &picture, bool ShowError);
+
+    const PictureControls &controls() const { return c; }
+
+private:
+    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    PictureControls c;
+    UserFiles &m_userFiles;
+};
+
+} // namespace editing

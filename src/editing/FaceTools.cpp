@@ -4,7 +4,6 @@
 
 #include "editing/FaceTools.h"
 
-#include "app/Form2.h"
 #include "document/Background.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
@@ -15,14 +14,17 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -204,25 +206,28 @@ QRectF backstrip::Band(int slider1, int slider2, double viewWidth, const QSize &
     return QRectF(left, 0, width, picture.height());
 }
 
-// ---- The main window's handlers
+// ---- The controller
 
-void Form2::InstallFaceTools()
+namespace editing {
+
+void FaceToolsController::install()
 {
+    QObject *ctx = c.owner;
     for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = faces[f];
+        FaceControls &fc = face(f);
         // Nothing to turn or flip until a picture is put into the face.
         for (QPushButton *b : {fc.rotL, fc.rotR, fc.flipH, fc.flipV})
             b->setEnabled(false);
-        connect(fc.rotL, &QPushButton::clicked, this, [this, f] { RotateButton_Click(f, false); });
-        connect(fc.rotR, &QPushButton::clicked, this, [this, f] { RotateButton_Click(f, true); });
-        connect(fc.flipH, &QPushButton::clicked, this, [this, f] { FlipButton_Click(f, true); });
-        connect(fc.flipV, &QPushButton::clicked, this, [this, f] { FlipButton_Click(f, false); });
-        connect(fc.color, &QPushButton::clicked, this, [this, f] { ColorButton_Click(f); });
-        connect(fc.exportBtn, &QPushButton::clicked, this, [this, f] { ExportButton_Click(f); });
+        QObject::connect(fc.rotL, &QPushButton::clicked, ctx, [this, f] { RotateButton_Click(f, false); });
+        QObject::connect(fc.rotR, &QPushButton::clicked, ctx, [this, f] { RotateButton_Click(f, true); });
+        QObject::connect(fc.flipH, &QPushButton::clicked, ctx, [this, f] { FlipButton_Click(f, true); });
+        QObject::connect(fc.flipV, &QPushButton::clicked, ctx, [this, f] { FlipButton_Click(f, false); });
+        QObject::connect(fc.color, &QPushButton::clicked, ctx, [this, f] { ColorButton_Click(f); });
+        QObject::connect(fc.exportBtn, &QPushButton::clicked, ctx, [this, f] { ExportButton_Click(f); });
     }
     if (!Picture15) {
         // The strip has the resolution of the work pictures.
-        Picture15 = new PictureBox(this, faces[FaceBack].work->surface().twipsPerPixel(), 0.0);
+        Picture15 = new PictureBox(c.owner, face(FaceBack).work->surface().twipsPerPixel(), 0.0);
         Picture15->setObjectName(QStringLiteral("Picture15"));
         Picture15->hide();
         Picture15->surface().setScaleMode(DrawSurface::Millimeters);
@@ -231,14 +236,14 @@ void Form2::InstallFaceTools()
     }
 }
 
-Form4 *Form2::ProgressWindow()
+Form4 *FaceToolsController::ProgressWindow()
 {
-    if (!ProgressForm)
-        ProgressForm = new Form4(this);
-    return ProgressForm;
+    if (!m_progress)
+        m_progress = new Form4(c.owner);
+    return m_progress;
 }
 
-void Form2::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
+void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
 {
     // The turn's state is shared: a turn asked for while one runs (from an
     // event let through by the first) must not disturb it.
@@ -311,67 +316,67 @@ void Form2::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
     TurnRunning = false;
 }
 
-void Form2::RotateButton_Click(int face, bool rightTurn)
+void FaceToolsController::RotateButton_Click(int face, bool rightTurn)
 {
     if (face < 0 || face >= FaceCount || TurnRunning)
         return;
-    bmp_rotate(*faces[face].source, rightTurn, std::int16_t(face));
-    redrawFace(face);
+    bmp_rotate(*this->face(face).source, rightTurn, std::int16_t(face));
+    c.redrawFace(face);
 }
 
-void Form2::FlipButton_Click(int face, bool horizontal)
+void FaceToolsController::FlipButton_Click(int face, bool horizontal)
 {
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
     VbBool &flag = horizontal ? d.FlipH[face] : d.FlipV[face];
     flag = flag == VbTrue ? VbFalse : VbTrue;
-    redrawFace(face);
+    c.redrawFace(face);
 }
 
-void Form2::ColorButton_Click(int face)
+void FaceToolsController::ColorButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    FaceControls &fc = faces[face];
+    FaceControls &fc = this->face(face);
     // The dialog opens with the present colour; a cancelled dialog leaves it.
-    cdlg->RGBResult = face == FaceDisk ? d.DiskBackColor : fc.view->BackColor();
-    cdlg->hOwner = this;
-    cdlg->flags = 3;
+    c.cdlg->RGBResult = d.backColorOf(face);
+    c.cdlg->hOwner = c.owner;
+    c.cdlg->flags = 3;
     d.DialogOpen = true;
-    cdlg->ShowColor();
+    c.cdlg->ShowColor();
     d.DialogOpen = false;
-    if (face == FaceDisk) {
-        d.DiskBackColor = cdlg->RGBResult;
-    } else {
-        fc.view->setBackColor(cdlg->RGBResult);
-        fc.work->setBackColor(fc.view->BackColor());
+    d.setBackColorOf(face, c.cdlg->RGBResult);
+    if (face != FaceDisk) {
+        // The face's view and work picture show it.
+        fc.view->setBackColor(d.backColorOf(face));
+        fc.work->setBackColor(d.backColorOf(face));
     }
-    redrawFace(face);
+    c.redrawFace(face);
 }
 
-bool Form2::ComposeBackStrip()
+bool FaceToolsController::ComposeBackStrip()
 {
     if (!Picture15)
         return false;
-    const QImage &back = faces[FaceBack].work->surface().image();
+    const QImage &back = face(FaceBack).work->surface().image();
     const QRectF band =
-        backstrip::Band(Slider1->value(), Slider2->value(), faces[FaceBack].view->Width(), back.size());
+        backstrip::Band(c.Slider1->value(), c.Slider2->value(), face(FaceBack).view->Width(), back.size());
     if (band.isEmpty())
         return false;
     using namespace backstrip;
     DrawSurface &s = Picture15->surface();
     s.Cls();
     // The left spine turned by a half turn, so that its text reads upwards.
-    s.PaintPicture(Picture26->surface().image(), SpineWidth, Height, -SpineWidth, -Height);
-    s.PaintPicture(Picture7->surface().image(), RightSpineLeft, 0, SpineWidth, Height);
+    s.PaintPicture(c.Picture26->surface().image(), SpineWidth, Height, -SpineWidth, -Height);
+    s.PaintPicture(c.Picture7->surface().image(), RightSpineLeft, 0, SpineWidth, Height);
     s.PaintPicture(back, PanelLeft, 0, PanelWidth, Height, band.x(), band.y(), band.width(), band.height());
     s.flush();
     return true;
 }
 
-QString &Form2::ExportFileOf(int face)
+QString &FaceToolsController::ExportFileOf(int face)
 {
     switch (face) {
     case FaceInner: return InnerExportFile;
@@ -381,22 +386,9 @@ QString &Form2::ExportFileOf(int face)
     }
 }
 
-void Form2::NoteUserFile(const QString &path)
+QString FaceToolsController::ExportProposal(int face)
 {
-    const QString full = QFileInfo(path).absoluteFilePath();
-    if (!path.isEmpty() && !UserFiles.contains(full))
-        UserFiles.append(full);
-}
-
-QString Form2::ExportProposal(int face)
-{
-    const auto isUserFile = [this](const QString &candidate) {
-        const QString full = QFileInfo(candidate).absoluteFilePath();
-        for (const QString &u : UserFiles)
-            if (u == full || IsSameFile(u, full))
-                return true;
-        return false;
-    };
+    const auto isUserFile = [this](const QString &candidate) { return m_userFiles.contains(candidate); };
     const QString last = ExportFileOf(face);
     if (!last.isEmpty() && !isUserFile(last))
         return last;
@@ -413,16 +405,17 @@ QString Form2::ExportProposal(int face)
     return candidate;
 }
 
-void Form2::ExportButton_Click(int face)
+void FaceToolsController::ExportButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
     QString &remembered = ExportFileOf(face);
 
+    CdlgEx *cdlg = c.cdlg;
     cdlg->Filter = ResString(1060);
     d.DialogOpen = true;
-    cdlg->hOwner = this;
+    cdlg->hOwner = c.owner;
     cdlg->flags = CdlgEx::OverwritePrompt;
     cdlg->filename = ExportProposal(face);
     // A name typed without an extension gets ".bmp" (before the dialog asks
@@ -439,7 +432,7 @@ void Form2::ExportButton_Click(int face)
     if (!name.isEmpty()) {
         QImage picture;
         bool ready = true;
-        if (face == FaceBack && Check3->checkState() == Qt::Checked) {
+        if (face == FaceBack && c.Check3->checkState() == Qt::Checked) {
             if (ComposeBackStrip()) {
                 picture = Picture15->surface().image();
             } else {
@@ -448,7 +441,7 @@ void Form2::ExportButton_Click(int face)
                 ready = false;
             }
         } else {
-            picture = faces[face].work->surface().image();
+            picture = this->face(face).work->surface().image();
         }
         if (ready) {
             QString why;
@@ -463,5 +456,7 @@ void Form2::ExportButton_Click(int face)
         }
     }
     if (face == FaceDisk || face == FaceBack)
-        redrawFace(face);
+        c.redrawFace(face);
 }
+
+} // namespace editing

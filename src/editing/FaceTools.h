@@ -1,12 +1,26 @@
 #pragma once
-// Picture work behind the face tools of the main window: quarter turns done a
-// band of columns at a time, writing a composed face as a BMP file, and the
-// geometry of the back strip that Export Back writes with Replace Sides on.
-// The handlers themselves are members of Form2 (editing/FaceTools.cpp).
+// The face tools of the main window (quarter turns with the progress window,
+// H and V flips, the background colour, the export of a composed face as a BMP
+// file) and the picture work behind them: quarter turns done a band of columns
+// at a time, writing a BMP file, and the geometry of the back strip that
+// Export Back writes with Replace Sides on. The controller holds the window's
+// controls it uses (ToolControls) and knows nothing else of the window.
+
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
 
 #include <QImage>
 #include <QRectF>
 #include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class CdlgEx;
+class Form4;
+class QCheckBox;
+class QSlider;
 
 // The picture as the turn reads it: 32-bit pixels without transparency, laid
 // on white where the picture is transparent (the turn's work area is white).
@@ -52,3 +66,71 @@ constexpr double RightSpineLeft = 144.0;
 // empty band.
 QRectF Band(int slider1, int slider2, double viewWidth, const QSize &picture);
 } // namespace backstrip
+
+namespace editing {
+
+class UserFiles;
+
+// The main window's controls that the face tools use.
+struct ToolControls {
+    QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
+    CdlgEx *cdlg = nullptr;   // the main window's dialog object
+    std::array<FaceControls, FaceCount> *faces = nullptr;
+    QCheckBox *Check3 = nullptr;                          // Replace Sides
+    PictureBox *Picture7 = nullptr, *Picture26 = nullptr; // spine work pictures (right, left)
+    QSlider *Slider1 = nullptr, *Slider2 = nullptr;       // cut sliders
+    std::function<void(int face)> redrawFace;
+};
+
+class FaceToolsController {
+public:
+    FaceToolsController(ToolControls controls, UserFiles &userFiles) : c(std::move(controls)), m_userFiles(userFiles) {}
+
+    // Connects the L, R, H, V, C and Export buttons of the four faces (L, R, H
+    // and V start disabled) and makes the strip picture.
+    void install();
+
+    // Turns Img's picture by a quarter turn, to the right (clockwise) or to the
+    // left, while the progress window shows how far it has got; Cancel there
+    // stops it and leaves the picture and RotCount(Face) as they were. A
+    // completed turn replaces Img's picture (not the holder, not the working
+    // copy) and counts in RotCount(Face): left +1, right -1, wrapping from 3
+    // and -3 to 0. Does not redraw. A turn asked for while one runs does nothing.
+    void bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face);
+    bool TurnRunning = false;
+    // The progress window, created on first use (a child of the window).
+    Form4 *ProgressWindow();
+    // L and R: turn the face's picture, then redraw the face.
+    void RotateButton_Click(int face, bool rightTurn);
+    // H and V: toggle FlipH / FlipV of the face, then redraw it.
+    void FlipButton_Click(int face, bool horizontal);
+    // C: the face's background colour through the colour dialog, then redraw.
+    void ColorButton_Click(int face);
+    // Export: the composed face as a BMP file chosen in the save dialog; the
+    // back with Replace Sides on as the strip of spines and back panel.
+    void ExportButton_Click(int face);
+
+    // The path last written by each Export button, and its folder.
+    QString InnerExportFile, FrontExportFile, BackExportFile, DiskExportFile;
+    QString LastExportFolder;
+    QString &ExportFileOf(int face);
+    // The name an Export dialog proposes: the button's last name, else the
+    // face's name with ".bmp" ("Inner.bmp", "Front.bmp", "Back.bmp",
+    // "Disk.bmp") in the last export folder (before the first export, the
+    // folder of the last file picked, else the home folder); never one of the
+    // user's own files (then the face's name, numbered if need be).
+    QString ExportProposal(int face);
+    // The back strip (millimetres, 150 x 117 mm, white), composed by Export Back
+    // with Replace Sides on. False (and Picture15 untouched) when the cut
+    // sliders leave no band of the back face.
+    PictureBox *Picture15 = nullptr;
+    bool ComposeBackStrip();
+
+private:
+    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    ToolControls c;
+    UserFiles &m_userFiles;
+    Form4 *m_progress = nullptr;
+};
+
+} // namespace editing

@@ -175,7 +175,7 @@ Form3::Form3() : QDialog(nullptr)
     connect(Command4, &QPushButton::clicked, this, &Form3::Command4_Click);
     Command6 = makeButton(this, "Command6", QStringLiteral("1138"), QStringLiteral("1138"),
                           rectOf(7330, 4920, 1700, 495));
-    connect(Command6, &QPushButton::clicked, this, [this] { ShowCddbDialog(*this); });
+    connect(Command6, &QPushButton::clicked, this, &Form3::Command6_Click);
     Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), QString(), rectOf(9135, 4920, 1000, 495));
     Command3 = makeButton(this, "Command3", QStringLiteral("1044"), QStringLiteral("1044"),
                           rectOf(10240, 4920, 1000, 495));
@@ -330,4 +330,17 @@ void Form3::showEvent(QShowEvent *e)
         Check1->setChecked(on); // its handler follows
 }
 
-void Form3::Command4_Click() { ShowMp3Dialog(*this); }
+void Form3::Command4_Click()
+{
+    // The MP3 window's lines go after the present text, without a break before the first.
+    const QString lines = ShowMp3Dialog();
+    if (!lines.isEmpty())
+        setText(text() + lines);
+}
+
+void Form3::Command6_Click()
+{
+    // The CD database's text replaces the whole text.
+    if (const std::optional<QString> album = ShowCddbDialog())
+        setText(*album);
+}

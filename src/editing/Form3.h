@@ -86,7 +86,8 @@ public:
     void Text1_Change();
     void Check1_Click();
     void Command2_Click(); // font dialog
-    void Command4_Click(); // MP3 track list (Form5)
+    void Command4_Click(); // MP3 track list (Form5): appends its lines
+    void Command6_Click(); // CD database (CDDB): replaces the text
     void Command5_Click(); // shadow dialog
     void Command1_Click(); // OK
     void Command3_Click(); // Cancel

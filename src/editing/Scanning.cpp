@@ -2,7 +2,6 @@
 // face's Acquire button scans onto the clipboard and puts the clipboard's
 // picture into the face, with a BMP file as the face's working copy.
 
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
@@ -15,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -37,36 +37,39 @@ QByteArray bmpBytes(const QImage &picture)
 
 } // namespace
 
-void Form2::InstallScanning()
+namespace editing {
+
+void PictureController::installScanning()
 {
-    twainAvailable = [] { return TWAIN_IsAvailable() != 0; };
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    QObject *ctx = c.owner;
+    QObject::connect(c.Command13, &QPushButton::clicked, ctx, [this] { Command13_Click(); });
     for (int f = 0; f < FaceCount; ++f)
-        connect(faces[f].acquire, &QPushButton::clicked, this, [this, f] { AcquireFace(f); });
+        QObject::connect(face(f).acquire, &QPushButton::clicked, ctx, [this, f] { AcquireFace(f); });
 }
 
-void Form2::ApplyScannerAvailability()
+void PictureController::ApplyScannerAvailability()
 {
-    const bool twain = twainAvailable && twainAvailable();
-    Command13->setEnabled(twain);
-    faces[FaceInner].acquire->setEnabled(twain && !DoubleSizeApplied);
-    faces[FaceFront].acquire->setEnabled(twain && !SingleSheetApplied);
-    faces[FaceBack].acquire->setEnabled(twain);
-    faces[FaceDisk].acquire->setEnabled(twain);
+    const LabelDocument &d = Doc();
+    const bool twain = c.scannerAvailable && c.scannerAvailable();
+    c.Command13->setEnabled(twain);
+    face(FaceInner).acquire->setEnabled(twain && d.DoubleSize != 1);
+    face(FaceFront).acquire->setEnabled(twain && d.SingleSheet != 1);
+    face(FaceBack).acquire->setEnabled(twain);
+    face(FaceDisk).acquire->setEnabled(twain);
 }
 
-void Form2::Command13_Click()
+void PictureController::Command13_Click()
 {
-    TWAIN_SelectImageSource(this);
+    TWAIN_SelectImageSource(c.owner);
 }
 
-bool Form2::AcquireFace(int face)
+bool PictureController::AcquireFace(int face)
 {
     if (face < 0 || face >= FaceCount)
         return false;
     // The scan dialog offers the face's printed size as the scan area.
-    twain::setFaceArea(FaceSizeMm(face, DoubleSizeApplied));
-    if (!TWAIN_AcquireToClipboard(this, TWAIN_ANYTYPE))
+    twain::setFaceArea(FaceSizeMm(face, Doc().DoubleSize == 1));
+    if (!TWAIN_AcquireToClipboard(c.owner, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.
     const QImage picture = QGuiApplication::clipboard()->image();
@@ -74,11 +77,11 @@ bool Form2::AcquireFace(int face)
         return false;
     if (!PutScannedPicture(face, picture, true))
         return false;
-    redrawFace(face);
+    c.redrawFace(face);
     return true;
 }
 
-bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
+bool PictureController::PutScannedPicture(int face, const QImage &picture, bool ShowError)
 {
     if (face < 0 || face >= FaceCount || picture.isNull())
         return false;
@@ -108,3 +111,5 @@ bool Form2::PutScannedPicture(int face, const QImage &picture, bool ShowError)
     TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }
+
+} // namespace editing

@@ -2,7 +2,6 @@
 
 #include "tracklist/Form5.h"
 
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
@@ -12,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 // A new text object's shadow.
@@ -69,8 +69,7 @@ QFont designFontOfFrontInnerView()
 }
 } // namespace
 
-void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, SelectionShape &SelFrame,
-              QVector<TextItem> &Items, int Face)
+void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
     LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
@@ -82,7 +81,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, Selec
     if (!adding && (d.TextCount[Face] <= 0 || sel <= 0 || sel >= Items.size()))
         return; // no object is selected: nothing to edit
 
-    Dlg.Picture1->setBackColor(Face == FaceDisk ? d.DiskBackColor : ViewPic.BackColor());
+    Dlg.Picture1->setBackColor(d.backColorOf(Face));
 
     if (adding) {
         d.EditShadowDir = NewShadowDir;
@@ -169,49 +168,57 @@ bool DeleteSelectedText(QVector<TextItem> &Items, int Face)
     return true;
 }
 
-void Form2::AddText_Click(int face)
+namespace editing {
+
+void TextController::AddText_Click(int face)
 {
-    FaceControls &fc = faces[face];
-    EditText(QString(), Form3::instance(), *fc.view, *fc.frame, Doc().Texts[face], face);
-    redrawFace(face);
+    if (face < 0 || face >= FaceCount)
+        return;
+    EditText(QString(), Form3::instance(), *this->face(face).frame, Doc().Texts[face], face);
+    c.redrawFace(face);
 }
 
-void Form2::EditText_Click(int face)
+void TextController::EditText_Click(int face)
 {
+    if (face < 0 || face >= FaceCount)
+        return;
     LabelDocument &d = Doc();
     QVector<TextItem> &items = d.Texts[face];
     const int s = d.SelText[face];
     if (d.TextCount[face] <= 0 || s <= 0 || s >= items.size())
         return;
-    FaceControls &fc = faces[face];
-    EditText(items[s].Text.padded(), Form3::instance(), *fc.view, *fc.frame, items, face);
-    redrawFace(face);
+    EditText(items[s].Text.padded(), Form3::instance(), *this->face(face).frame, items, face);
+    c.redrawFace(face);
 }
 
-void Form2::DeleteText_Click(int face)
+void TextController::DeleteText_Click(int face)
 {
+    if (face < 0 || face >= FaceCount)
+        return;
     LabelDocument &d = Doc();
-    FaceControls &fc = faces[face];
     if (!DeleteSelectedText(d.Texts[face], face))
         return;
-    PlaceSelectionFrame(*fc.frame, d.Texts[face], face);
-    redrawFace(face);
+    PlaceSelectionFrame(*this->face(face).frame, d.Texts[face], face);
+    c.redrawFace(face);
 }
 
-void InstallTextEditor(Form2 &w)
+void TextController::install()
 {
+    QObject *ctx = c.owner;
     for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = w.faces[f];
-        QObject::connect(fc.addText, &QPushButton::clicked, &w, [&w, f] { w.AddText_Click(f); });
-        QObject::connect(fc.editText, &QPushButton::clicked, &w, [&w, f] { w.EditText_Click(f); });
-        QObject::connect(fc.delText, &QPushButton::clicked, &w, [&w, f] { w.DeleteText_Click(f); });
+        FaceControls &fc = face(f);
+        QObject::connect(fc.addText, &QPushButton::clicked, ctx, [this, f] { AddText_Click(f); });
+        QObject::connect(fc.editText, &QPushButton::clicked, ctx, [this, f] { EditText_Click(f); });
+        QObject::connect(fc.delText, &QPushButton::clicked, ctx, [this, f] { DeleteText_Click(f); });
     }
-    Form3::mainViewFont() = [main = QPointer<Form2>(&w)] {
-        return main ? main->faces[FaceInner].view->surface().Font : designFontOfFrontInnerView();
+    Form3::mainViewFont() = [view = QPointer<PictureBox>(face(FaceInner).view)] {
+        return view ? view->surface().Font : designFontOfFrontInnerView();
     };
-    QObject::connect(&w, &QObject::destroyed, [] {
+    QObject::connect(c.owner, &QObject::destroyed, [] {
         Form6::unload();
         Form5::unload();
         Form3::unload();
     });
 }
+
+} // namespace editing

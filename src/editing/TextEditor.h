@@ -1,15 +1,20 @@
 #pragma once
-// Adding, editing and deleting the text objects of a face ("+T", "eT", "-T").
+// Adding, editing and deleting the text objects of a face ("+T", "eT", "-T"),
+// and the text controller that the main window's text buttons go to. The
+// controller holds the window's controls it uses (TextControls) and knows
+// nothing else of the window.
 
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
 #include "document/TextItem.h"
 
 #include <QString>
 #include <QVector>
 
-class Form2;
+#include <array>
+#include <functional>
+
 class Form3;
-class PictureBox;
-class SelectionShape;
 
 // The most text objects one face holds. An add beyond it is refused quietly:
 // the text dialog does not open and nothing changes.
@@ -26,15 +31,40 @@ constexpr int MaxTextObjects = 32767;
 //   (SelText 0) nothing happens: nothing is ever stored in the spare element.
 // Texts are stored with CR LF line breaks and cut to 8192 characters, font
 // names to 80. The face is not redrawn here; the callers do it.
-void EditText(const QString &CurrentText, Form3 &Dlg, PictureBox &ViewPic, SelectionShape &SelFrame,
-              QVector<TextItem> &Items, int Face);
+// The sample shows the face's background colour.
+void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
 
 // Removes the face's selected text object; the objects behind it move down one
 // place and the last remaining object becomes the selected one (0 when none
 // remains). Returns false and changes nothing when no object is selected.
 bool DeleteSelectedText(QVector<TextItem> &Items, int Face);
 
-// Connects the text buttons of every face of the main window and lets the
-// text dialog take its first font from the front inner view. The text and
-// shadow dialogs are destroyed with the window.
-void InstallTextEditor(Form2 &w);
+namespace editing {
+
+// The main window's controls that the text buttons use.
+struct TextControls {
+    QWidget *owner = nullptr; // the main window: the dialogs go with it
+    std::array<FaceControls, FaceCount> *faces = nullptr;
+    std::function<void(int face)> redrawFace;
+};
+
+class TextController {
+public:
+    explicit TextController(TextControls controls) : c(std::move(controls)) {}
+
+    // Connects the text buttons of every face and lets the text dialog take
+    // its first font from the front inner view. The text, shadow and MP3
+    // dialogs are destroyed with the window.
+    void install();
+
+    // "+T", "eT" and "-T" of a face, each followed by a redraw of the face.
+    void AddText_Click(int face);
+    void EditText_Click(int face);
+    void DeleteText_Click(int face);
+
+private:
+    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    TextControls c;
+};
+
+} // namespace editing

@@ -6,6 +6,7 @@
 #include "document/Background.h"
 #include "document/DrawSurface.h"
 #include "document/FaceWidgets.h"
+#include "document/FontSubstitutes.h"
 #include "document/SharedProcs.h"
 #include "project/FileUtil.h"
 #include "project/ProjectMembers.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -34,13 +34,6 @@
 namespace project {
 
 namespace {
-
-QString familyWithoutFoundry(const QString &family)
-{
-    // QFontDatabase lists "Family [Foundry]" where one family has several foundries.
-    const qsizetype b = family.indexOf(QLatin1String(" ["));
-    return b > 0 ? family.left(b) : family;
-}
 
 double pointSizeOf(const QFont &f)
 {
@@ -75,16 +68,7 @@ void noteStartupFonts(QWidget &window)
             pb->setProperty(StartupFontProperty, pb->surface().Font.family());
 }
 
-bool fontInstalled(const QString &family)
-{
-    if (family.isEmpty())
-        return false;
-    const QStringList families = QFontDatabase::families();
-    for (const QString &f : families)
-        if (familyWithoutFoundry(f).compare(family, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool fontInstalled(const QString &family) { return FontFamilyAvailable(family); }
 
 QHash<QString, QWidget *> windowControls(QWidget &window)
 {
@@ -321,8 +305,11 @@ bool Form2::WriteProjectArchive(const QString &path, const project::SaveStamp &s
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
         const QFileInfo fi(copy);
-        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size())
-            continue;
+        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size()) {
+            const auto onDisk = readWholeFile(copy, bytes.size());
+            if (onDisk && *onDisk == bytes)
+                continue;
+        }
         static const char *const faceNames[FaceCount] = {"front inner", "front", "back", "disc"};
         AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
         QString why;
@@ -559,7 +546,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
     for (int f = 0; f < FaceCount; ++f) {
         const QFileInfo fi(stage + WorkingCopyName(f));
         if (fi.isFile() && fi.size() > 0)
-            reads[f] = ReadPictureFileInBackground(fi.filePath(), FaceDisplaySize(f));
+            reads[f] = ReadPictureFileInBackground(fi.filePath(), pictures->FaceDisplaySize(f));
     }
     for (const auto &read : reads)
         if (read)
@@ -569,7 +556,7 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
         bool taken = false;
         if (reads[f]) {
             PictureFile pic = reads[f]->result();
-            taken = !pic.image.isNull() && PutPictureFile(f, staged, std::move(pic), false, staged);
+            taken = !pic.image.isNull() && pictures->PutPictureFile(f, staged, std::move(pic), false, staged);
         }
         if (!taken)
             LoadFacePicture(f, QString(), false);
@@ -585,6 +572,8 @@ bool Form2::OpenProjectArchive(const QString &path, const QString &title)
 
     // Control states, with the effects of a user's change.
     applyControlState(*this, *states, fontGate);
+    // The design takes what the restored controls now show.
+    takeDesignFromControls();
     // The scanner buttons follow this machine, not the one that saved.
     ApplyScannerAvailability();
 

@@ -1,13 +1,12 @@
 #include "tracklist/CDDB.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
 #include "document/Language.h"
 #include "document/InternetState.h"
 #include "document/SharedProcs.h"
-#include "editing/Form3.h"
 #include "resources/Strings.h"
 #include "tracklist/CDDB1.h"
 #include "tracklist/CDDB2.h"
@@ -384,11 +383,12 @@ void CDDB::Command2_Click() { reject(); }
 
 void CDDB::Command3_Click() { GetSites(); }
 
-void ShowCddbDialog(Form3 &textDialog)
+std::optional<QString> ShowCddbDialog()
 {
     CDDB dlg;
     if (!dlg.usable())
-        return;
-    if (seam::execModal(&dlg) == QDialog::Accepted)
-        textDialog.setText(dlg.newText());
+        return std::nullopt;
+    if (seam::execModal(&dlg) != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.newText();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The CD database window: reads the disc in a CD drive, asks a CD database
 // server (CDDB over HTTP) for its album data and track titles, shows them, and
-// on OK replaces the text dialog's text with them. A Server List button lets
+// on OK hands them back as the text that replaces the caller's. A Server List button lets
 // the user pick another server, which the "FREEDB Server" setting keeps.
 //
 // Shown by ShowCddbDialog, created for each showing and destroyed after it.
@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class Form3;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -89,7 +88,8 @@ private:
     bool mClosing = false;
 };
 
-// Shows the CD database window modally for the text dialog and, on OK,
-// replaces the text dialog's whole text with the album data and the ticked
-// tracks. Without a CD drive only the "CD unit not found!" message appears.
-void ShowCddbDialog(Form3 &textDialog);
+// Shows the CD database window modally. On OK returns the album data and the
+// ticked tracks (lines separated by CR LF), which replace the caller's whole
+// text; none when it was cancelled. Without a CD drive only the "CD unit not
+// found!" message appears (and none is returned).
+std::optional<QString> ShowCddbDialog();

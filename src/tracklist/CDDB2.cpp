@@ -1,6 +1,6 @@
 #include "tracklist/CDDB2.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
 #include "tracklist/ChooserLayout.h"

@@ -4,10 +4,10 @@
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
 #include "document/SharedProcs.h"
-#include "editing/Form3.h"
 #include "resources/Strings.h"
 #include "tracklist/Mp3Info.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -80,11 +80,12 @@ QLabel *makeLegend(QWidget *parent, const char *name, const QString &tag, const 
 }
 } // namespace
 
-void ShowMp3Dialog(Form3 &textDialog)
+QString ShowMp3Dialog()
 {
     Form5 &f = Form5::instance();
-    f.setTarget(&textDialog);
-    seam::execModal(&f);
+    if (seam::execModal(&f) != QDialog::Accepted)
+        return QString();
+    return f.acceptedText();
 }
 
 // ---- folder list ----
@@ -382,9 +383,7 @@ QString Form5::TransferText() const
 
 void Form5::Command3_Click()
 {
-    const QString lines = TransferText();
-    if (target && !lines.isEmpty())
-        target->setText(target->text() + lines);
+    m_accepted = TransferText();
     accept();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The MP3 track-list window: the MP3 files of one folder as rows with their
 // title (from the tag, or made from the file name), artist, duration, album,
-// genre and year, each with a tick box. OK appends one line per ticked row,
-// with the chosen columns, to the text dialog's text.
+// genre and year, each with a tick box. OK hands back one line per ticked
+// row, with the chosen columns, for the caller to append to its text.
 //
 // One instance for the whole run, created at its first opening; OK, Cancel
 // and the window frame only hide it, so the folder, the rows with their ticks
@@ -10,10 +10,8 @@
 
 #include <QDialog>
 #include <QListWidget>
-#include <QPointer>
 #include <QStringList>
 
-class Form3;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,9 +20,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Shows the MP3 window modally; its OK appends the ticked rows to
-// `textDialog.Text1`.
-void ShowMp3Dialog(Form3 &textDialog);
+// Shows the MP3 window modally. Returns the lines its OK put together (each
+// ending in CR LF); empty when it was cancelled or nothing was ticked.
+QString ShowMp3Dialog();
 
 // The folder list: the open folder's ancestors from the root down to it, then
 // its subfolders. Activating an entry (double click, Enter) opens it.
@@ -54,9 +52,6 @@ public:
     static void unload();
 
     ~Form5() override;
-
-    // Where OK appends its lines.
-    void setTarget(Form3 *textDialog) { target = textDialog; }
 
     QComboBox *Drive1 = nullptr;   // the mounted volumes; item data = root folder
     FolderList *Dir1 = nullptr;
@@ -92,13 +87,15 @@ public:
 
     // The MP3 files of a folder in list order: "*.mp3" in any case, no hidden files.
     static QStringList Mp3FilesOf(const QString &folder);
-    // The lines OK appends for the current rows and options.
+    // The lines OK hands back for the current rows and options.
     QString TransferText() const;
+    // The lines the last OK handed back.
+    QString acceptedText() const { return m_accepted; }
 
 private:
     Form5();
     void Form_Load();
     void rebuildRows();
 
-    QPointer<Form3> target;
+    QString m_accepted;
 };

@@ -2,7 +2,7 @@
 // ../share/sleevewright once installed), and the installed desktop files
 // matching what the program registers for the user at start-up.
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "document/DataFolder.h"
 
 #include "Sandbox.h"

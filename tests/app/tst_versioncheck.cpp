@@ -4,7 +4,7 @@
 #include "Sandbox.h"
 #include "VersionServer.h"
 
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "app/VersionCheck.h"
 #include "document/LabelDocument.h"
 #include "resources/Strings.h"

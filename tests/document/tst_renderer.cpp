@@ -65,7 +65,7 @@ private slots:
     void faceWithoutTextsDrawsBackgroundAndHidesFrame()
     {
         FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
-        r.work->setBackColor(0x0080FF); // orange, 0x00BBGGRR
+        Doc().BackColor[FaceInner] = 0x0080FF; // orange, 0x00BBGGRR
         Doc().GrabX[FaceInner] = 7;
         r.frame->show();
         r.draw();
@@ -75,6 +75,25 @@ private slots:
         // The view shows the work picture, stretched.
         const QImage &v = r.view->surface().image();
         QVERIFY(near(v.pixel(v.width() / 2, v.height() / 2) & 0xFFFFFF, qRgb(0xFF, 0x80, 0x00)));
+    }
+
+    // Whether the picture is drawn and the colour under it are the document's,
+    // whatever the controls' Tags and colours say.
+    void pictureUseAndBackgroundComeFromTheDocument()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        QImage pic(50, 50, QImage::Format_RGB32);
+        pic.fill(qRgb(200, 40, 40));
+        r.source->setPicture(pic);
+        setTag(r.source.get(), QString()); // the control says "in use"
+        r.work->setBackColor(0xFFFFFF);
+        Doc().PictureUsed[FaceFront] = false;
+        Doc().BackColor[FaceFront] = 0x00C000; // green
+        r.draw();
+        QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
+        Doc().PictureUsed[FaceFront] = true;
+        r.draw();
+        QVERIFY(near(rgb(r.workPixelAt(3000, 3000)), qRgb(200, 40, 40)));
     }
 
     void flips_data()
@@ -149,7 +168,7 @@ private slots:
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
-        setTag(r.source.get(), QString());
+        Doc().PictureUsed[FaceDisk] = true;
         r.draw(maskMode);
         const double c = r.work->ScaleWidth() / 2;
         QVERIFY(near(rgb(r.workPixelAt(c, c)), qRgb(200, 40, 40)));

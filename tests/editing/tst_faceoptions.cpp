@@ -1,6 +1,7 @@
 #include "EditingRig.h"
 
 #include "app/Startup.h"
+#include "editing/FaceOptions.h"
 
 #include <QMimeData>
 
@@ -134,8 +135,8 @@ private slots:
                              "Command43", "Command44", "Command51", "Command53", "Check8", "Check6"},
                             false),
                  QStringList());
-        QCOMPARE(w->SavedInnerButtonsEnabled, buttonsWereEnabled);
-        QCOMPARE(w->SavedInnerCheckEnabled, checkWasEnabled);
+        QCOMPARE(w->faceOptions->SavedInnerButtonsEnabled, buttonsWereEnabled);
+        QCOMPARE(w->faceOptions->SavedInnerCheckEnabled, checkWasEnabled);
         QVERIFY(!frontWorkMarked()); // redrawn, at the doubled size
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
         QCOMPARE(Doc().ScaleX[FaceFront], scaleX);
@@ -252,11 +253,15 @@ private slots:
 
         box->setChecked(false);
         QCOMPARE(tagOf(source), QStringLiteral("no"));
+        QVERIFY(!Doc().PictureUsed[size_t(face)]);
+        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 0);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, false), QStringList());
         QVERIFY(near(workCentre(*w, face), qRgb(255, 255, 255)));
 
         box->setChecked(true);
         QCOMPARE(tagOf(source), QString());
+        QVERIFY(Doc().PictureUsed[size_t(face)]);
+        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 1);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(near(workCentre(*w, face), orange));
 
@@ -264,6 +269,8 @@ private slots:
         box->setChecked(false);
         box->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(tagOf(source), QString());
+        QVERIFY(Doc().PictureUsed[size_t(face)]);
+        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 2);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(rec.questions.isEmpty());
     }
@@ -279,6 +286,7 @@ private slots:
         QVERIFY(!w->Line3->isHidden());
         w->Check10->setCheckState(Qt::PartiallyChecked);
         QVERIFY(w->Line3->isHidden());
+        QCOMPARE(int(Doc().FrontEdge), 2);
         QVERIFY(frontWorkMarked()); // nothing is redrawn
     }
 
@@ -301,6 +309,7 @@ private slots:
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
         w->Check5->setChecked(false);
+        QCOMPARE(int(Doc().DiskEdge), 0);
         QVERIFY(!darkNear(c + 1000, c));
         w->Check5->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
@@ -311,9 +320,83 @@ private slots:
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
         w->Check9->setChecked(false);
+        QCOMPARE(int(Doc().DiskMask), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
         w->Check9->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
+    }
+
+    // Controls set directly (as a project's control states are) reach the
+    // design only through takeFromControls; the faces then draw from it.
+    void controlsSetDirectlyReachTheDesign()
+    {
+        QVERIFY(w->LoadFacePicture(FaceBack, m_picture, true));
+        const QSignalBlocker block(w->faces[FaceBack].useImage);
+        w->faces[FaceBack].useImage->setCheckState(Qt::Unchecked);
+        setTag(w->faces[FaceBack].source, QStringLiteral("no"));
+        w->faces[FaceFront].view->setBackColor(0x0000FF);
+        const QSignalBlocker blockMask(w->Check9);
+        w->Check9->setChecked(false);
+        w->redrawFace(FaceBack);
+        QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
+
+        w->takeDesignFromControls();
+        const LabelDocument &d = Doc();
+        QVERIFY(!d.PictureUsed[FaceBack]);
+        QCOMPARE(int(d.UseImageBox[FaceBack]), 0);
+        QCOMPARE(d.BackColor[FaceFront], OleColor(0x0000FF));
+        QCOMPARE(w->faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
+        QCOMPARE(int(d.DiskMask), 0);
+        QCOMPARE(d.BackColor[FaceInner], OleColor(0xFFFFFF));
+        QCOMPARE(int(d.DoubleSize), 0);
+        w->redrawAllFaces();
+        QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
+        QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
+    }
+
+    // The controller needs only the controls in its struct: on bare controls
+    // it keeps the document and asks for the redraws through its callback.
+    void controllerOnItsOwnControls()
+    {
+        ResetDoc();
+        QWidget owner;
+        std::array<FaceControls, FaceCount> faces{};
+        for (FaceControls &fc : faces) {
+            fc.view = new PictureBox(&owner);
+            fc.work = new PictureBox(&owner);
+            fc.source = new ImageControl(&owner);
+            fc.useImage = new QCheckBox(&owner);
+            fc.useImage->setChecked(true);
+            for (QPushButton **b : {&fc.load, &fc.acquire, &fc.exportBtn, &fc.color, &fc.addText, &fc.editText,
+                                    &fc.delText, &fc.rotL, &fc.rotR, &fc.flipH, &fc.flipV})
+                *b = new QPushButton(&owner);
+        }
+        QList<int> redrawn;
+        editing::OptionControls oc;
+        oc.owner = &owner;
+        oc.faces = &faces;
+        for (QCheckBox **b : {&oc.Check10, &oc.Check2, &oc.Check8, &oc.Check5, &oc.Check9})
+            *b = new QCheckBox(&owner);
+        oc.Check10->setChecked(true);
+        oc.Check5->setChecked(true);
+        oc.Check9->setChecked(true);
+        oc.Picture18 = new QWidget(&owner);
+        oc.Line3 = new LineControl(faces[FaceFront].view);
+        oc.redrawFace = [&redrawn](int face) { redrawn << face; };
+        editing::FaceOptionsController options(oc);
+        options.install();
+
+        faces[FaceBack].useImage->setChecked(false);
+        QVERIFY(!Doc().PictureUsed[FaceBack]);
+        QCOMPARE(tagOf(faces[FaceBack].source), QStringLiteral("no"));
+        QVERIFY(!faces[FaceBack].rotL->isEnabled());
+        oc.Check9->setCheckState(Qt::PartiallyChecked);
+        QCOMPARE(int(Doc().DiskMask), 2);
+        oc.Check2->setChecked(true);
+        QCOMPARE(int(Doc().DoubleSize), 1);
+        QVERIFY(!faces[FaceInner].load->isEnabled());
+        QVERIFY(!oc.Check8->isEnabled());
+        QCOMPARE(redrawn, (QList<int>{FaceBack, FaceDisk, FaceFront}));
     }
 
     void wiredAtStartUp()

@@ -31,6 +31,7 @@ class FacePicturesTest : public QObject {
         bool copyExists = false;
         std::int16_t rot = 0;
         VbBool flipH = 0, flipV = 0;
+        bool pictureUsed = false;
         QList<bool> enabled;
         bool operator==(const FaceState &) const = default;
     };
@@ -43,6 +44,7 @@ class FacePicturesTest : public QObject {
         auto *source = child<ImageControl>(w.get(), n.source);
         s.holderTag = tagOf(holder);
         s.sourceTag = tagOf(source);
+        s.pictureUsed = Doc().PictureUsed[size_t(face)];
         s.sourceKey = source->picture().cacheKey();
         s.holderKey = holder->surface().image().cacheKey();
         s.sourceSize = source->picture().size();
@@ -225,8 +227,10 @@ private slots:
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
         Doc().RotCount[face] = 3;
         Doc().FlipH[face] = VbTrue;
-        if (face == FaceDisk)
+        if (face == FaceDisk) {
             setTag(w->faces[face].source, QStringLiteral("no"));
+            Doc().PictureUsed[FaceDisk] = false;
+        }
         const FaceState loaded = stateOf(face);
         QVERIFY(!callLoader(*w, face, bad, showError));
         QCOMPARE(stateOf(face), loaded);
@@ -390,7 +394,7 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
         // A drop is not remembered as the Load button's file or folder.
         QCOMPARE(Doc().LastImageFolder, QStringLiteral("/somewhere/"));
-        QVERIFY(w->LastFileOf(face).isEmpty());
+        QVERIFY(w->pictures->LastFileOf(face).isEmpty());
 
         // A dropped file that is no picture is reported.
         QMimeData bad;
@@ -411,7 +415,7 @@ private slots:
         auto *button = child<QPushButton>(w.get(), n.load);
         QVERIFY(button && button->isEnabled());
         Doc().LastImageFolder = QStringLiteral("/start/here/");
-        w->LastFileOf(face) = QStringLiteral("/start/here/old.jpg");
+        w->pictures->LastFileOf(face) = QStringLiteral("/start/here/old.jpg");
         const QRgb freshPixel = workCentre(*w, face);
 
         // Cancel and an empty answer change nothing.
@@ -419,7 +423,7 @@ private slots:
             rec.openAnswer = answer;
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(Doc().LastImageFolder, QStringLiteral("/start/here/"));
-            QCOMPARE(w->LastFileOf(face), QStringLiteral("/start/here/old.jpg"));
+            QCOMPARE(w->pictures->LastFileOf(face), QStringLiteral("/start/here/old.jpg"));
             QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("Unknow"));
             QCOMPARE(workCentre(*w, face), freshPixel);
             QVERIFY(!Doc().DialogOpen);
@@ -438,14 +442,14 @@ private slots:
         rec.openAnswer = jpg;
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
-        QCOMPARE(w->LastFileOf(face), jpg);
+        QCOMPARE(w->pictures->LastFileOf(face), jpg);
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
         QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
         QVERIFY(!Doc().DialogOpen);
         // The other faces' last files are their own.
         for (int f = 0; f < FaceCount; ++f)
             if (f != face)
-                QVERIFY(w->LastFileOf(f).isEmpty());
+                QVERIFY(w->pictures->LastFileOf(f).isEmpty());
 
         // The next dialog starts there; a file that is no picture is reported
         // and leaves the face as it was.
@@ -465,7 +469,7 @@ private slots:
         rec.openAnswer = odd;
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(Doc().LastImageFolder, m_fixtures + QLatin1Char('/'));
-        QCOMPARE(w->LastFileOf(face), odd);
+        QCOMPARE(w->pictures->LastFileOf(face), odd);
         QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
     }
 

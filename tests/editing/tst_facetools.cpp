@@ -293,7 +293,7 @@ private slots:
         QFETCH(int, expected);
         load(FaceInner, numbered(5, 4));
         Doc().RotCount[FaceInner] = std::int16_t(start);
-        w->bmp_rotate(*w->faces[FaceInner].source, right, FaceInner);
+        w->faceTools->bmp_rotate(*w->faces[FaceInner].source, right, FaceInner);
         QCOMPARE(int(Doc().RotCount[FaceInner]), expected);
         for (int f : {FaceFront, FaceBack, FaceDisk})
             QCOMPARE(int(Doc().RotCount[f]), 0);
@@ -338,8 +338,8 @@ private slots:
         QFETCH(QList<int>, widths);
         QFETCH(int, max);
         QFETCH(int, moves);
-        Form4 *f4 = w->ProgressWindow();
-        QCOMPARE(f4, w->ProgressWindow()); // made once
+        Form4 *f4 = w->faceTools->ProgressWindow();
+        QCOMPARE(f4, w->faceTools->ProgressWindow()); // made once
         QCOMPARE(f4->ProgressBar1->maximum(), 100);
         QCOMPARE(f4->Command1->text(), ResString(1044));
         QList<int> values;
@@ -397,7 +397,7 @@ private slots:
         const QImage pic = noise(700, 30, 7);
         load(FaceFront, pic);
         Doc().RotCount[FaceFront] = 2;
-        Form4 *f4 = w->ProgressWindow();
+        Form4 *f4 = w->faceTools->ProgressWindow();
         int stopsAfterCancel = -1;
         QTimer::singleShot(0, this, [&] {
             if (byCloseBox)
@@ -430,7 +430,7 @@ private slots:
     {
         const QImage pic = numbered(100, 50);
         load(FaceInner, pic);
-        QTimer::singleShot(0, w->ProgressWindow()->Command1, &QPushButton::click);
+        QTimer::singleShot(0, w->faceTools->ProgressWindow()->Command1, &QPushButton::click);
         w->faces[FaceInner].rotR->click();
         QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
         QCOMPARE(int(Doc().RotCount[FaceInner]), -1);
@@ -446,15 +446,15 @@ private slots:
         bool ran = false;
         QTimer::singleShot(0, this, [&] {
             ran = true;
-            QVERIFY(w->TurnRunning);
+            QVERIFY(w->faceTools->TurnRunning);
             QVERIFY(w->faces[FaceDisk].rotL->isEnabled());
             w->faces[FaceDisk].rotL->click();
             w->Command58_Click();
-            w->bmp_rotate(*w->faces[FaceFront].source, true, FaceFront);
+            w->faceTools->bmp_rotate(*w->faces[FaceFront].source, true, FaceFront);
         });
         w->Command57_Click();
         QVERIFY(ran);
-        QVERIFY(!w->TurnRunning);
+        QVERIFY(!w->faceTools->TurnRunning);
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
         QCOMPARE(int(Doc().RotCount[FaceDisk]), -1);
         QVERIFY(samePixels(source(FaceFront), other));
@@ -532,7 +532,7 @@ private slots:
         QVERIFY(record.displayCurrent());
         const qint64 pictureKey = record.image().cacheKey(), displayKey = record.display().cacheKey();
         const QImage viewBefore = w->faces[FaceBack].view->surface().image().copy();
-        Form4 *f4 = w->ProgressWindow();
+        Form4 *f4 = w->faceTools->ProgressWindow();
         int stops = 0;
         QTimer::singleShot(0, this, [&] {
             stops = f4->ProgressBar1->value() + 1;
@@ -565,10 +565,10 @@ private slots:
 
     void turnWithoutPictureDoesNothing()
     {
-        w->bmp_rotate(*w->faces[FaceInner].source, true, FaceInner);
+        w->faceTools->bmp_rotate(*w->faces[FaceInner].source, true, FaceInner);
         QVERIFY(source(FaceInner).isNull());
         QCOMPARE(int(Doc().RotCount[FaceInner]), 0);
-        QVERIFY(!w->ProgressWindow()->isVisible());
+        QVERIFY(!w->faceTools->ProgressWindow()->isVisible());
     }
 
     // ---- Flips
@@ -638,6 +638,7 @@ private slots:
         QCOMPARE(detailOf(asked[0]).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // opens on the present colour
         QVERIFY(ans.dialogOpen.last());
         QVERIFY(!Doc().DialogOpen);
+        QCOMPARE(Doc().BackColor[size_t(face)], chosen);
         QCOMPARE(fc.view->BackColor(), chosen);
         QCOMPARE(fc.work->BackColor(), chosen);
         const QImage &img = fc.work->surface().image();
@@ -831,7 +832,7 @@ private slots:
         QVERIFY(!QFile::exists(target));
         QVERIFY(QFile::exists(target + QStringLiteral(".bmp")));
         QCOMPARE(readBmp(target + QStringLiteral(".bmp")).size(), w->faces[FaceInner].work->surface().image().size());
-        QCOMPARE(w->InnerExportFile, target + QStringLiteral(".bmp"));
+        QCOMPARE(w->faceTools->InnerExportFile, target + QStringLiteral(".bmp"));
         QVERIFY(ans.of("msgbox").isEmpty());
 
         // "kept" exists as "kept.bmp": asked about, declined, nothing written.
@@ -948,7 +949,7 @@ private slots:
         const QImage strip = readBmp(target);
         const double pxPerMm = 1440.0 / 25.4 / w->faces[FaceBack].work->surface().twipsPerPixel();
         QCOMPARE(strip.size(), QSize(int(std::lround(150 * pxPerMm)), int(std::lround(117 * pxPerMm))));
-        QVERIFY(samePixels(strip, w->Picture15->surface().image()));
+        QVERIFY(samePixels(strip, w->faceTools->Picture15->surface().image()));
         const auto at = [&](double xmm, double ymm) { return strip.pixel(int(xmm * pxPerMm), int(ymm * pxPerMm)); };
         // Left spine turned by a half turn: its top half is now at the bottom.
         QVERIFY(near(at(3, 20), qRgb(0, 0, 0)));
@@ -961,7 +962,7 @@ private slots:
             const double x = 6 + 138.0 * (i + 0.5) / panel.size();
             QVERIFY2(near(at(x, 58), panel[i]), qPrintable(QStringLiteral("panel part %1").arg(i)));
         }
-        QCOMPARE(w->BackExportFile, target);
+        QCOMPARE(w->faceTools->BackExportFile, target);
     }
 
     void backStripEqualSliders()
@@ -979,7 +980,7 @@ private slots:
         QCOMPARE(msgs[0].text, ResString(1055));
         QVERIFY(msgs[0].style & seam::vbCritical);
         QVERIFY(!QFile::exists(target));
-        QCOMPARE(w->BackExportFile, QString());
+        QCOMPARE(w->faceTools->BackExportFile, QString());
         QVERIFY(!marked(FaceBack)); // redrawn all the same
     }
 
@@ -1007,8 +1008,8 @@ private slots:
             QCOMPARE(fc.rotL->toolTip(), ResString(1025));
             QCOMPARE(fc.flipV->toolTip(), ResString(1024));
         }
-        QVERIFY(w->Picture15 && w->Picture15->isHidden());
-        QCOMPARE(w->InnerExportFile, QString());
+        QVERIFY(w->faceTools->Picture15 && w->faceTools->Picture15->isHidden());
+        QCOMPARE(w->faceTools->InnerExportFile, QString());
     }
 };
 

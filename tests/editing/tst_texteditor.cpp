@@ -102,7 +102,7 @@ private slots:
         f.setPointSizeF(14.25);
         f.setBold(true);
         w->faces[FaceInner].view->surface().Font = f;
-        InstallTextEditor(*w);
+        w->InstallTextEditor();
         onDialog = {};
         fontAnswer = QVariant();
         dialogs = 0;
@@ -202,7 +202,7 @@ private slots:
     void addUsesTheFaceBackgroundForTheSample()
     {
         Doc().DiskBackColor = 0x00FF00;
-        w->faces[FaceInner].view->setBackColor(0x123456);
+        Doc().BackColor[FaceInner] = 0x123456;
         OleColor seen[2] = {1, 1};
         int k = 0;
         onDialog = [&](Form3 *dlg) { seen[k++] = dlg->Picture1->BackColor(); };
@@ -310,8 +310,8 @@ private slots:
 
         // The editor itself refuses too.
         FaceControls &fc = w->faces[FaceInner];
-        EditText(Doc().Texts[FaceInner][0].Text.padded(), Form3::instance(), *fc.view, *fc.frame,
-                 Doc().Texts[FaceInner], FaceInner);
+        EditText(Doc().Texts[FaceInner][0].Text.padded(), Form3::instance(), *fc.frame, Doc().Texts[FaceInner],
+                 FaceInner);
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
     }
@@ -337,7 +337,7 @@ private slots:
     {
         Doc().TextCount[FaceBack] = MaxTextObjects;
         FaceControls &fc = w->faces[FaceBack];
-        EditText(QString(), Form3::instance(), *fc.view, *fc.frame, Doc().Texts[FaceBack], FaceBack);
+        EditText(QString(), Form3::instance(), *fc.frame, Doc().Texts[FaceBack], FaceBack);
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().TextCount[FaceBack], std::int16_t(MaxTextObjects));
     }

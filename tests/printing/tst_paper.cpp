@@ -253,7 +253,7 @@ private slots:
             for (int x = 50; x < 100; ++x)
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
         QVERIFY(w->LoadInner(writePicture(img, "half.png"), false));
-        w->faces[FaceInner].work->setBackColor(0xFF0000); // blue
+        Doc().BackColor[FaceInner] = 0xFF0000; // blue
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QVERIFY(lastPlan().useOriginal[FaceInner]);

@@ -114,8 +114,12 @@ class TestPrintJob : public QObject {
     // the disc is filled to its corners.
     void fillFaces(bool white)
     {
-        for (int f = 0; f < FaceCount; ++f)
-            w->faces[size_t(f)].work->setBackColor(fromQColor(white ? QColor(Qt::white) : FaceColours[f]));
+        for (int f = 0; f < FaceCount; ++f) {
+            const OleColor colour = fromQColor(white ? QColor(Qt::white) : FaceColours[f]);
+            if (f != FaceDisk)
+                Doc().BackColor[size_t(f)] = colour;
+            w->faces[size_t(f)].work->setBackColor(colour); // the disc: outside its circle
+        }
         Doc().DiskBackColor = fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]);
     }
 

@@ -3,7 +3,7 @@
 
 #include "CddbTestServer.h"
 #include "Sandbox.h"
-#include "app/Registry.h"
+#include "document/Registry.h"
 #include "dialogs/DialogSeam.h"
 #include "document/LabelDocument.h"
 #include "editing/Form3.h"
@@ -70,13 +70,14 @@ class TestCddbDialogs : public QObject {
         return out;
     }
 
-    // Runs the window for the text dialog with `drive` and returns the text dialog's text.
+    // Runs the window from the text dialog's Read CD info button and returns
+    // the text dialog's text afterwards (OK replaces it whole).
     QString run(const std::function<void(CDDB *)> &main)
     {
         onMain = main;
         Form3 &f = Form3::instance();
         f.setText("previous\r\ntext");
-        ShowCddbDialog(f);
+        f.Command6->click();
         return f.text();
     }
 
@@ -213,6 +214,26 @@ private slots:
         QCOMPARE(listed, (QStringList{"rock 11111111 A / One", "jazz 22222222 B / Two", "misc 33333333 C / Three"}));
         QCOMPARE(current, 0);
         QCOMPARE(readRequests(), QList<QByteArray>{"/~cddb/cddb.cgi?cmd=cddb+read+jazz+22222222" + Hello});
+    }
+
+    // What the window hands back by itself: the text on OK, nothing on Cancel.
+    void handsBackItsText()
+    {
+        replies["cddb+query"] = "200 rock 99999999 Artist / Album\r\n";
+        replies["cddb+read"] = crlf(GoodEntry).toUtf8();
+        onMain = [](CDDB *w) {
+            w->btnCodeID->click();
+            w->Command1->click();
+        };
+        const std::optional<QString> ok = ShowCddbDialog();
+        QVERIFY(ok);
+        QVERIFY(ok->startsWith(QStringLiteral("Album\r\n1987\r\n")));
+        onMain = [](CDDB *w) {
+            w->btnCodeID->click();
+            w->Command2->click();
+        };
+        QVERIFY(!ShowCddbDialog());
+        onMain = {};
     }
 
     void cancelledChoiceReadsNothing()

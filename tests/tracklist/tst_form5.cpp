@@ -1,5 +1,5 @@
 // The MP3 track-list window on a folder of generated files, driven through
-// the dialog seam, appending to the text dialog.
+// the dialog seam: the lines it hands back, and the text dialog appending them.
 
 #include "tracklist/Form5.h"
 
@@ -64,12 +64,13 @@ class Form5Test : public QObject {
     std::function<void(Form5 &)> drive;
     QList<seam::Question> messages;
 
-    // Opens the window for the text dialog; `d` acts on it while it is up.
-    void open(std::function<void(Form5 &)> d)
+    // Opens the window; `d` acts on it while it is up. Returns the lines it handed back.
+    QString open(std::function<void(Form5 &)> d)
     {
         drive = std::move(d);
-        ShowMp3Dialog(Form3::instance());
+        const QString lines = ShowMp3Dialog();
         drive = {};
+        return lines;
     }
 
     // Sets the options to the window's design values.
@@ -302,8 +303,7 @@ private slots:
         QFETCH(bool, numbers);
         QFETCH(QList<int>, unticked);
         QFETCH(QString, text);
-        Form3::instance().setText(QStringLiteral("Before"));
-        open([&](Form5 &f) {
+        const QString lines = open([&](Form5 &f) {
             designOptions(f);
             QVERIFY(f.Dir1->setPath(dir.path()));
             const std::pair<int, QCheckBox *> boxes[] = {{3, f.Check3}, {4, f.Check4}, {5, f.Check5},
@@ -316,32 +316,30 @@ private slots:
             f.Command3->click();
             QVERIFY(!f.isVisible());
         });
-        // Appended to what the text box held, without a break before the first line.
-        QCOMPARE(Form3::instance().text(), "Before" + text);
+        QCOMPARE(lines, text);
     }
 
     void cancelKeepsTicks()
     {
-        Form3::instance().setText(QStringLiteral("Kept"));
-        open([this](Form5 &f) {
+        const QString cancelled = open([this](Form5 &f) {
             designOptions(f);
             QVERIFY(f.Dir1->setPath(dir.path()));
             f.ListView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
             f.Check7->setChecked(true);
             f.Command2->click();
         });
-        QCOMPARE(Form3::instance().text(), QStringLiteral("Kept"));
+        QCOMPARE(cancelled, QString());
         // Everything is still there at the next opening; OK transfers it.
-        open([](Form5 &f) {
+        const QString lines = open([](Form5 &f) {
             QCOMPARE(f.ListView1->topLevelItem(0)->checkState(0), Qt::Unchecked);
             QCOMPARE(f.ListView1->topLevelItemCount(), 7);
             QVERIFY(f.Check7->isChecked());
             f.Command3->click();
         });
-        QVERIFY(Form3::instance().text().startsWith(QStringLiteral("Kept01 - Tagged Title 00:10\r\n02 - ")));
-        // The window frame also only hides it.
+        QVERIFY(lines.startsWith(QStringLiteral("01 - Tagged Title 00:10\r\n02 - ")));
+        // The window frame also only hides it, and hands nothing back.
         QPointer<Form5> before = Form5::loaded();
-        open([](Form5 &f) { f.close(); });
+        QCOMPARE(open([](Form5 &f) { f.close(); }), QString());
         QVERIFY(before);
         QCOMPARE(Form5::loaded(), before.data());
     }

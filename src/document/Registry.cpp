@@ -1,4 +1,4 @@
-#include "app/Registry.h"
+#include "document/Registry.h"
 
 #include "project/FileUtil.h"
 

@@ -1,0 +1,70 @@
+#pragma once
+// The face option boxes of the Front and Disk tabs and the four Use Image
+// boxes. The controller keeps their values in the document (LabelDocument:
+// UseImageBox, PictureUsed, FrontEdge, DoubleSize, SingleSheet, DiskEdge,
+// DiskMask) and lays out the window's controls that follow them. It holds the
+// controls it uses (OptionControls) and knows nothing else of the window.
+//
+// Each handler runs whenever its box's value changes, also when code sets it
+// (opening a project restores the values).
+
+#include "document/FaceWidgets.h"
+#include "document/LabelDocument.h"
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+
+namespace editing {
+
+// The classic value of a check box: 0 cleared, 1 checked, 2 greyed.
+BoxValue boxValue(const QCheckBox *c);
+
+// The main window's controls that the face options use.
+struct OptionControls {
+    QWidget *owner = nullptr; // the main window: the source images live on it
+    std::array<FaceControls, FaceCount> *faces = nullptr;
+    QCheckBox *Check10 = nullptr; // Front: Enable Edge
+    QCheckBox *Check2 = nullptr;  // Double size
+    QCheckBox *Check8 = nullptr;  // Single sheet
+    QCheckBox *Check5 = nullptr;  // Disk: Enable Edge
+    QCheckBox *Check9 = nullptr;  // Use Disk Mask
+    QWidget *Picture18 = nullptr; // the cover over the front view (Single sheet)
+    LineControl *Line3 = nullptr; // the fold line
+    std::function<void(int face)> redrawFace;
+    std::function<bool()> scannerAvailable;
+};
+
+class FaceOptionsController {
+public:
+    explicit FaceOptionsController(OptionControls controls) : c(std::move(controls)) {}
+
+    // Places the front faces' source images and connects the boxes.
+    void install();
+    // Reads every box's value, the source images' Tags and the face views'
+    // background colours into the document: after something set the controls
+    // directly (a project's control states).
+    void takeFromControls();
+
+    void UseImage_Click(int face); // Check6, Check7, Check4, Check1
+    void Check10_Click();          // Enable Edge of the front: the fold line
+    void Check2_Click();           // Double size
+    void Check8_Click();           // Single sheet
+    void Check5_Click();           // Enable Edge of the disc
+    void Check9_Click();           // Use Disk Mask
+
+    // Enabled states remembered while Double size / Single sheet is on.
+    bool SavedInnerCheckEnabled = false, SavedInnerButtonsEnabled = false;
+    bool SavedFrontCheckEnabled = false, SavedFrontButtonsEnabled = false;
+    // Whether the Double size / Single sheet layout is in force, so that a
+    // change between two "off" values (cleared, greyed) does not undo it twice.
+    bool DoubleSizeApplied = false, SingleSheetApplied = false;
+
+private:
+    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    bool scanner() const { return c.scannerAvailable && c.scannerAvailable(); }
+    OptionControls c;
+};
+
+} // namespace editing
