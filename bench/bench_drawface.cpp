@@ -1,9 +1,14 @@
 // Prints the median time of one face redraw: the back face (the largest) with a
-// 3000x2400 photo and 20 text objects with shadows, and a face with no picture.
+// 3000x2400 photo and 20 text objects with shadows, and a face with no picture;
+// then, on the real main window with a 24-megapixel photo (6000 x 4000) and 20
+// shadowed texts on the back face, the first draw after the photo is loaded
+// and after a quarter turn, and the redraws after that.
 
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
 #include "document/Renderer.h"
+
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,8 +32,66 @@ double medianMs(const std::function<void()> &f, int runs = 41)
 }
 } // namespace
 
+void addTexts(QVector<TextItem> &texts)
+{
+    texts.resize(21);
+    for (int i = 1; i <= 20; ++i) {
+        TextItem &t = texts[i];
+        t.Text = QStringLiteral("Track %1 - A fairly long title\r\nSecond line").arg(i);
+        t.X1 = 200 + (i % 4) * 1800;
+        t.Y1 = 200 + i * 300;
+        t.FontName = QStringLiteral("DejaVu Sans");
+        t.FontSize = 11;
+        t.ForeColor = 0x202020;
+        t.ShadowOn = VbTrue;
+        t.ShadowDir = std::int16_t(i % 4);
+        t.ShadowColor = 0x808080;
+        t.ShadowDist = 30;
+    }
+}
+
+// The window's figures; false when nothing could be measured.
+bool windowFigures(const QString &home)
+{
+    const QString jpeg = home + QStringLiteral("/photo24.jpg");
+    if (!benchwindow::photo(6000, 4000, 3).save(jpeg, "JPEG", 90))
+        return false;
+    auto w = benchwindow::makeWindow(home);
+    const int f = FaceBack;
+    if (!w->LoadFacePicture(f, jpeg, false))
+        return false;
+    LabelDocument &d = Doc();
+    addTexts(d.Texts[f]);
+    d.SelText[f] = 3;
+    QElapsedTimer e;
+    e.start();
+    w->redrawFace(f);
+    const double firstAfterLoad = e.nsecsElapsed() / 1e6;
+    std::printf("window, 24-MP back face, 20 shadowed texts: first draw after the load %.2f ms (target 50 ms)\n",
+                firstAfterLoad);
+
+    // The turn (with its display copy, made on the pool) is not timed here;
+    // the draw after it is.
+    w->faceTools->bmp_rotate(*w->faces[f].source, true, std::int16_t(f));
+    e.restart();
+    w->redrawFace(f);
+    const double firstAfterTurn = e.nsecsElapsed() / 1e6;
+    std::printf("window, 24-MP back face, 20 shadowed texts: first draw after a turn %.2f ms (target 50 ms)\n",
+                firstAfterTurn);
+
+    const double later = medianMs([&] { w->redrawFace(f); });
+    std::printf("window, 24-MP back face, 20 shadowed texts: later redraws median %.2f ms (target 16 ms)\n", later);
+    std::printf("window figures: %s\n",
+                firstAfterLoad <= 50 && firstAfterTurn <= 50 && later <= 16 ? "met" : "MISSED");
+    return firstAfterLoad > 0 && later > 0;
+}
+
 int main(int argc, char **argv)
 {
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    benchwindow::isolate(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
@@ -86,5 +149,13 @@ int main(int argc, char **argv)
     const double bare = medianMs([&] { DrawFace(view, work, none, *frame, d.Texts[f], f, VbFalse, VbFalse, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");
+    if (!(withPhoto > 0)) {
+        std::fprintf(stderr, "nothing was measured\n");
+        return 1;
+    }
+    if (!windowFigures(home.path())) {
+        std::fprintf(stderr, "the window figures could not be measured\n");
+        return 1;
+    }
     return 0;
 }

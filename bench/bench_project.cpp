@@ -1,11 +1,19 @@
 // Save and open times of a project with four 8-megapixel JPEG pictures and 40
-// texts, beside `zip -1` packing the same files.
+// texts, beside `zip -1` packing the same files: first the project pieces and
+// the archive alone, then the real main window's Save Project and Open
+// Project (unpacking, decoding the four pictures, putting them into the
+// faces, drawing them).
 
 #include "project/ControlStateFile.h"
 #include "document/FileUtil.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/ZipArchive.h"
+
+#include "BenchWindow.h"
+#include "document/SharedProcs.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,16 +104,111 @@ bool writePieces(const QString &dir, const LabelDocument &doc, const QVector<Con
         && writeNewFile(dir + infoTextFileName(), writeInfoText(info));
 }
 
+
+// zip -1 of `files` into `archive`, median milliseconds; negative without zip.
+double zipMs(const QStringList &files, const QString &archive)
+{
+    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    if (zipProgram.isEmpty())
+        return -1;
+    std::vector<double> times;
+    for (int round = 0; round < Rounds; ++round) {
+        QFile::remove(archive);
+        QStringList args{QStringLiteral("-1"), QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"),
+                         archive};
+        args << files;
+        QElapsedTimer t;
+        t.start();
+        QProcess zip;
+        zip.start(zipProgram, args);
+        if (!zip.waitForFinished(120000) || zip.exitCode() != 0)
+            return -1;
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+// Save Project and Open Project of the real window with the four pictures
+// in `pictures`; false when nothing could be measured.
+bool windowFigures(const QString &home, const QString &pictures)
+{
+    auto w = benchwindow::makeWindow(home);
+    for (int f = 0; f < FaceCount; ++f)
+        if (!w->LoadFacePicture(f, pictures + WorkingCopyName(f), false))
+            return false;
+    w->redrawAllFaces();
+    const QString archive = home + QStringLiteral("/window.swp");
+    std::vector<double> saves;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        QString why;
+        if (!w->WriteProjectArchive(archive, &why)) {
+            std::fprintf(stderr, "Save Project failed: %s\n", qPrintable(why));
+            return false;
+        }
+        saves.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double save = median(saves);
+    std::printf("window Save Project: %.1f ms median of %d, archive %.1f MB\n", save, Rounds,
+                QFileInfo(archive).size() / 1e6);
+    // zip -1 of what the archive holds: the working copies and the pieces as saved.
+    QStringList files;
+    const QString tempDir = GetTempDir();
+    for (int f = 0; f < FaceCount; ++f)
+        files << tempDir + WorkingCopyName(f);
+    {
+        QString why;
+        const QString pieces = home + QStringLiteral("/pieces/");
+        QDir().mkpath(pieces);
+        if (!UnzipAll(pieces, archive, &why)) {
+            std::fprintf(stderr, "cannot unpack the saved project: %s\n", qPrintable(why));
+            return false;
+        }
+        for (const QString &n : {textObjectFileName(), controlStateFileName(), infoTextFileName()})
+            files << pieces + n;
+    }
+    const double zip = zipMs(files, home + QStringLiteral("/window-zip1.zip"));
+    if (zip > 0)
+        std::printf("zip -1 of the same files: %.1f ms median; Save Project / zip -1 = %.2f (target at most 1.0): "
+                    "%s\n",
+                    zip, save / zip, save / zip <= 1.0 ? "met" : "MISSED");
+    else
+        std::printf("zip -1: not installed, no comparison\n");
+
+    std::vector<double> opens;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        if (!w->OpenProjectArchive(archive, QStringLiteral("window.swp"))) {
+            std::fprintf(stderr, "Open Project failed\n");
+            return false;
+        }
+        opens.push_back(t.nsecsElapsed() / 1e6);
+        if (w->faces[FaceDisk].source->picture().size() != QSize(3264, 2448)) {
+            std::fprintf(stderr, "the opened project lacks its pictures\n");
+            return false;
+        }
+    }
+    const double open = median(opens);
+    std::printf("window Open Project (unpack, decode four 8-MP JPEGs, draw): %.1f ms median of %d (target at most "
+                "300 ms): %s\n",
+                open, Rounds, open <= 300 ? "met" : "MISSED");
+    return save > 0 && open > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    benchwindow::isolate(tmp.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QString work = tmp.path() + QStringLiteral("/work/");
     const QString open = tmp.path() + QStringLiteral("/open/");
     QDir().mkpath(work);
@@ -168,7 +271,7 @@ int main(int argc, char **argv)
         const double ratio = median(save) / median(zipTimes);
         std::printf("zip -1 of the same files: %.1f ms median, archive %.1f MB\n", median(zipTimes),
                     QFileInfo(other).size() / 1e6);
-        std::printf("save / zip -1 = %.2f (target at most 1.30): %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
+        std::printf("save / zip -1 = %.2f (target at most 1.0): %s\n", ratio, ratio <= 1.0 ? "met" : "MISSED");
     }
 
     // Open: unpack, then read the text objects and the control states.
@@ -199,5 +302,9 @@ int main(int argc, char **argv)
     const double o = median(opening);
     std::printf("open (UnzipAll + read): %.1f ms median of %d (target under 300 ms): %s\n", o, Rounds,
                 o < 300 ? "met" : "MISSED");
+    if (!windowFigures(tmp.path(), work)) {
+        std::fprintf(stderr, "the window figures could not be measured\n");
+        return 1;
+    }
     return 0;
 }

@@ -17,6 +17,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install smoke test: $*" >&2; exit 1; }
 for f in bin/sleevewright share/sleevewright/FACTORY.SWL share/sleevewright/New.sta \
+         share/sleevewright/help/sleevewright-en.html share/sleevewright/help/sleevewright-it.html \
          share/applications/sleevewright.desktop share/mime/packages/sleevewright.xml \
          share/icons/hicolor/48x48/apps/sleevewright.png \
          share/icons/hicolor/48x48/mimetypes/application-x-sleevewright-project.png; do

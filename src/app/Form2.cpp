@@ -5,7 +5,9 @@
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "dialogs/HelpWindow.h"
 #include "document/DataFolder.h"
+#include "document/FontSubstitutes.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMovie>
 #include <QPainter>
@@ -127,6 +130,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form2"));
     setTag(this, QString());
     setWindowTitle(QStringLiteral("Sleevewright"));
+    // Designs name the classic Windows families: drawn here with metric-compatible ones.
+    InstallFontSubstitutes();
     cdlg = new CdlgEx;
     cdlg->hOwner = this;
     buildControls();
@@ -219,6 +224,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.pictureName = [this](int face) { return tagOf(faces[face].nameBox); };
     pv.rightSpineText = [this] { return Text1->text(); };
     pv.leftSpineText = [this] { return Text2->text(); };
+    pv.pictures = pictures.get();
     pv.loadPicture = [this](int face, const QString &path) { return LoadFacePicture(face, path, false); };
     pv.designReplaced = [this] {
         // The design takes what the restored controls now show.
@@ -246,6 +252,8 @@ Form2::~Form2()
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
     SetEnableEdgeSource({});
+    for (FacePicture &picture : Doc().Pictures)
+        picture.setOnDisplayReady({});
     const QObjectList helpers = children();
     for (QObject *c : helpers)
         if (!c->isWidgetType())
@@ -331,10 +339,26 @@ void Form2::buildControls()
         fc.view->setOuterSize(ViewSizes[f][0], ViewSizes[f][1]);
         fc.view->setLeftTop(viewLeft[f], 120);
         fc.view->setAcceptDrops(true);
+        if (f == FaceInner) {
+            // The design's font of the front inner view, which the text
+            // dialog takes when it first loads.
+            QFont font(QStringLiteral("Times New Roman"));
+            font.setPointSizeF(14.25);
+            font.setBold(true);
+            fc.view->surface().Font = font;
+        }
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
-        fc.source = new ImageControl(this);
+        // The image control stands for the design's picture of the face; a
+        // display copy made on the pool redraws the face.
+        FacePicture &picture = Doc().Pictures[f];
+        picture.setImage(QImage());
+        picture.setOnDisplayReady([self = QPointer<Form2>(this), f] {
+            if (self)
+                self->redrawFace(f);
+        });
+        fc.source = new ImageControl(this, &picture);
         fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
         setTag(fc.source, f == FaceDisk ? QStringLiteral("no") : QString());
         fc.frame = new SelectionShape(fc.view);
@@ -554,6 +578,7 @@ bool Form2::Form_Load(const QString &commandLine)
     // 4. Language: exactly "English" selects English.
     const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
     SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
+    ApplyQtTranslations();
     // 5.
     App().InternetDetectOff = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"),
                                       QStringLiteral("On")) == QLatin1String("Off");
@@ -678,7 +703,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
-        Doc().PictureBytes[f].clear();
+        Doc().Pictures[f].bytes.clear();
     }
 }
 
@@ -739,7 +764,14 @@ void Form2::Picture25_Click()
         ShellOpen(tagOf(Picture25));
 }
 
-void Form2::Command17_Click() { ShellOpen(App().AppFolder + QStringLiteral("slvwr.html")); }
+void Form2::Command17_Click()
+{
+    // The page of the current language in the browser; where the desktop
+    // cannot open it, in the program's own help window, so Help always shows.
+    const QString page = HelpPageFile(App().AppFolder, LangOffset() == kItalianOffset);
+    if (!ShellOpen(page))
+        HelpWindow::showPage(page, this);
+}
 
 void Form2::Command18_Click()
 {

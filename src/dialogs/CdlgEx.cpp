@@ -8,16 +8,21 @@
 #include "document/LabelDocument.h"
 #include "resources/Strings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -34,6 +39,46 @@ QWidget *ownerOf(QWidget *hOwner)
 {
     return hOwner ? hOwner : QApplication::activeWindow();
 }
+
+// Qt's open dialog enables its Open button only for a name that its list
+// shows, so a path typed to a file that the filter hides could not be taken.
+// A typed name of an existing file (a full path, or a name in the folder
+// shown) is a deliberate choice: the button stays enabled for it, and the
+// dialog then accepts it like a listed one.
+class TypedFileKeeper : public QObject {
+public:
+    TypedFileKeeper(QFileDialog *dlg, QLineEdit *edit, QAbstractButton *button)
+        : QObject(dlg), m_dlg(dlg), m_edit(edit), m_button(button)
+    {
+        m_button->installEventFilter(this);
+        // Connected after the dialog's own handler, so this runs last.
+        connect(m_edit, &QLineEdit::textChanged, this, &TypedFileKeeper::keepEnabled);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_button && e->type() == QEvent::EnabledChange)
+            keepEnabled();
+        return false;
+    }
+
+private:
+    void keepEnabled()
+    {
+        if (m_button->isEnabled())
+            return;
+        const QString typed = m_edit->text().trimmed();
+        if (typed.isEmpty())
+            return;
+        const QFileInfo fi(QDir(m_dlg->directory()).absoluteFilePath(typed));
+        if (fi.isFile())
+            m_button->setEnabled(true);
+    }
+
+    QFileDialog *m_dlg;
+    QLineEdit *m_edit;
+    QAbstractButton *m_button;
+};
 
 // One pattern of a filter, made fit for Qt's name filters.
 QString qtPattern(QString p)
@@ -322,6 +367,13 @@ void CdlgEx::showFile(bool save)
         dlg.setDefaultSuffix(DefaultExt);
     if (!filename.isEmpty())
         dlg.selectFile(filename);
+    if (!save) {
+        auto *edit = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *box = dlg.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QAbstractButton *open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+        if (edit && open)
+            new TypedFileKeeper(&dlg, edit, open);
+    }
     if (seam::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         m_cancel = true;
         return;

@@ -8,7 +8,9 @@
 //
 // Every dialog goes through the dialog seam (DialogSeam.h). With an answerer
 // installed, the answerer gets a seam::Question and its answer stands for the
-// user's choice; without one, the real Qt dialog is shown. An invalid QVariant
+// user's choice; without one, the real Qt dialog is shown. The real open
+// dialog also takes a typed name of an existing file that its filter hides
+// (a full path, or a name in the folder shown). An invalid QVariant
 // as an answer is Cancel in every kind below.
 //
 //  kind "open" / "save" (ShowOpen / ShowSave)

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 QColor toQColor(OleColor c)
 {
@@ -134,14 +135,18 @@ QImage &DrawSurface::imageForWriting()
     return m_image;
 }
 
-void DrawSurface::setImage(const QImage &img)
+void DrawSurface::setImage(QImage img)
 {
     flush();
     m_deferred = nullptr;
-    m_image = img.convertToFormat(QImage::Format_RGB32);
-    const int dpm = int(std::lround(TwipsPerInch / m_tpp / 0.0254));
-    m_image.setDotsPerMeterX(dpm);
-    m_image.setDotsPerMeterY(dpm);
+    m_image = std::move(img).convertToFormat(QImage::Format_RGB32);
+    // The resolution is noted only on a picture of the surface's own: setting
+    // it on one shared with its owner (a face's picture) would copy it whole.
+    if (m_image.isDetached()) {
+        const int dpm = int(std::lround(TwipsPerInch / m_tpp / 0.0254));
+        m_image.setDotsPerMeterX(dpm);
+        m_image.setDotsPerMeterY(dpm);
+    }
 }
 
 QPainter &DrawSurface::painter()
@@ -290,7 +295,10 @@ void DrawSurface::PaintPicture(const QImage &img, double x, double y, double w, 
         // bilinear filter would alias), and keep the result for the next draw of
         // the same picture at the same size.
         if (m_scaledKey != img.cacheKey() || m_scaledSrc != src || m_scaled.size() != target) {
-            m_scaled = img.copy(src.toAlignedRect()).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // The whole picture is scaled as it is, without a copy first.
+            const QRect whole = src.toAlignedRect();
+            m_scaled = (whole == img.rect() ? img : img.copy(whole))
+                           .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             m_scaledKey = img.cacheKey();
             m_scaledSrc = src;
         }

@@ -68,7 +68,7 @@ public:
     // The composed picture. Ends any open painting first.
     const QImage &image() const;
     QImage &imageForWriting();
-    void setImage(const QImage &img); // replaces the picture (keeps the outer size)
+    void setImage(QImage img); // replaces the picture (keeps the outer size)
 
     // Drawing state.
     OleColor BackColor = 0xFFFFFF;

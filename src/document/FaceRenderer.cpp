@@ -1,6 +1,8 @@
 #include "document/FaceRenderer.h"
 
+#include "document/Background.h"
 #include "document/DrawSurface.h"
+#include "document/FacePicture.h"
 
 #include <QFontMetricsF>
 #include <QMutex>
@@ -68,11 +70,12 @@ void drawShadowed(QPainter &p, const TextItem &item, const QFont &font, const QS
 void paintPicture(QPainter &p, const FaceScene &s)
 {
     const QRectF area(QPointF(0, 0), s.area);
-    QImage img = ReducedPicture(s.picture, PictureSizeOnDevice(p, area, s.maxPicturePixelsPerTwip));
+    QImage img = !s.preview.isNull() ? s.preview
+                                       : ReducedPicture(s.picture, PictureSizeOnDevice(p, area, s.maxPicturePixelsPerTwip));
     // The mirror is made on the pixels, so that it covers exactly the area of
     // the unflipped picture on every device.
     if (s.flipH || s.flipV)
-        img = img.mirrored(s.flipH, s.flipV);
+        img = MirroredPicture(img, s.flipH, s.flipV);
     p.drawImage(area, img);
 }
 
@@ -227,7 +230,12 @@ void RenderFace(QPainter &p, const FaceScene &s)
 
 QSize PictureSizeOnDevice(const QPainter &p, const QRectF &r, double maxPixelsPerUnit)
 {
-    const QRectF d = p.deviceTransform().mapRect(r);
+    return PictureSizeOnDevice(p.deviceTransform(), r, maxPixelsPerUnit);
+}
+
+QSize PictureSizeOnDevice(const QTransform &deviceTransform, const QRectF &r, double maxPixelsPerUnit)
+{
+    const QRectF d = deviceTransform.mapRect(r);
     double w = std::ceil(std::fabs(d.width())), h = std::ceil(std::fabs(d.height()));
     if (maxPixelsPerUnit > 0) {
         w = std::min(w, std::ceil(std::fabs(r.width()) * maxPixelsPerUnit));
@@ -280,11 +288,43 @@ QImage ReducedPicture(const QImage &picture, QSize maxSize)
                 return cache.front().reduced;
             }
     }
-    QImage reduced = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage reduced = ReducedCopy(picture, target);
     QMutexLocker lock(&mutex);
     cache.push_front({key, target, reduced});
     // Four faces on screen, their work pictures and a print job.
     while (cache.size() > 12)
         cache.pop_back();
     return reduced;
+}
+
+QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical)
+{
+    // Small pictures, and formats of other than 32 bits a pixel, as Qt does it.
+    constexpr qint64 ParallelFrom = 1 << 20;
+    if (picture.isNull() || (!horizontal && !vertical) || picture.depth() != 32 ||
+        qint64(picture.width()) * picture.height() < ParallelFrom)
+        return picture.mirrored(horizontal, vertical);
+    QImage out(picture.size(), picture.format());
+    if (out.isNull())
+        return picture.mirrored(horizontal, vertical);
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    out.setOffset(picture.offset());
+    out.setColorSpace(picture.colorSpace());
+    const int w = picture.width(), h = picture.height();
+    // The lines are reached from the base pointers: scanLine() on the target
+    // would count a detach on every call, from every thread.
+    uchar *const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    background::parallelFor(h, 64, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const auto *in = reinterpret_cast<const quint32 *>(picture.constScanLine(y));
+            auto *o = reinterpret_cast<quint32 *>(outBits + qsizetype(vertical ? h - 1 - y : y) * outStride);
+            if (horizontal)
+                std::reverse_copy(in, in + w, o);
+            else
+                std::copy(in, in + w, o);
+        }
+    });
+    return out;
 }

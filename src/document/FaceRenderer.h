@@ -22,6 +22,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 class QPainter;
@@ -36,6 +37,10 @@ struct FaceScene {
     OleColor diskBackColor = 0xFFFFFF; // the disc's colour when it shows no picture
     bool pictureUsed = false;         // the face shows its picture
     QImage picture;                   // the picture, as turned; null: nothing to paint
+    // A reduced copy of the picture made beforehand for this device (the
+    // screen's display copy): when set it is drawn instead of the picture,
+    // which is then not read at all.
+    QImage preview;
     bool flipH = false, flipV = false;
     bool diskMask = true;             // the disc's picture shows only inside the disc
     bool edgeCircles = false;         // the disc's outer and inner edge circles
@@ -101,3 +106,9 @@ QImage ReducedPicture(const QImage &picture, QSize maxSize);
 // The device pixels that `rect` (in the painter's units) covers, capped at
 // `maxPixelsPerUnit` per unit when that is above 0.
 QSize PictureSizeOnDevice(const QPainter &p, const QRectF &rect, double maxPixelsPerUnit = 0.0);
+// The same for a painter whose device transform is `deviceTransform`.
+QSize PictureSizeOnDevice(const QTransform &deviceTransform, const QRectF &rect, double maxPixelsPerUnit = 0.0);
+
+// `picture` mirrored as QImage::mirrored does it, the rows shared out over
+// the thread pool when the picture is large.
+QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical);

@@ -4,6 +4,7 @@
 // selection frame.
 
 #include "document/DrawSurface.h"
+#include "document/FacePicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -64,18 +65,27 @@ private:
     double m_screenTpp = 15.0; // screen twips per pixel
 };
 
-// An image control: holds a picture, shows nothing (the main window keeps
-// them hidden).
+// An image control: shows nothing (the main window keeps them hidden) and
+// stands for the face's picture in the design (its Tag says whether the face
+// uses it). The picture itself lives in the design's record of the face; a
+// control made without one keeps a record of its own.
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageControl(QWidget *parent = nullptr) : QWidget(parent) { hide(); }
-    const QImage &picture() const { return m_picture; }
-    void setPicture(const QImage &img) { m_picture = img; }
-    bool hasPicture() const { return !m_picture.isNull(); }
+    explicit ImageControl(QWidget *parent = nullptr, FacePicture *record = nullptr)
+        : QWidget(parent), m_record(record ? record : &m_own)
+    {
+        hide();
+    }
+    const QImage &picture() const { return m_record->image(); }
+    void setPicture(const QImage &img) { m_record->setImage(img); }
+    bool hasPicture() const { return m_record->hasImage(); }
+    FacePicture &record() { return *m_record; }
+    const FacePicture &record() const { return *m_record; }
 
 private:
-    QImage m_picture;
+    FacePicture m_own;
+    FacePicture *m_record;
 };
 
 // The selection frame: a rectangle shape inside a view picture, positioned in

@@ -3,6 +3,7 @@
 // instance, reached through Doc(), lives for the whole run; the program's own
 // state (dialogs, version check, drag scratch) is in AppState.
 
+#include "document/FacePicture.h"
 #include "document/TextItem.h"
 
 #include <QByteArray>
@@ -35,11 +36,9 @@ struct LabelDocument {
     std::array<VbBool, FaceCount> FlipV{};
     std::array<VbBool, FaceCount> FlipH{};
     std::array<std::int16_t, FaceCount> RotCount{};
-    // The bytes of each face's picture exactly as they came (the loaded file,
-    // or the BMP of a scan): what the face's working copy holds, so that a
-    // working copy that has gone can be written again before a save packs it.
-    // Empty for a face that has received no picture since the last opening.
-    std::array<QByteArray, FaceCount> PictureBytes;
+    // The picture of each face: its bytes as they came, the decoded picture
+    // (as turned) and its display copy.
+    std::array<FacePicture, FaceCount> Pictures;
 
     OleColor DiskBackColor = 0;
     // Background colours of the front inner, front and back faces (the disc's

@@ -6,6 +6,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -133,4 +137,28 @@ void ApplyLanguage(QWidget *frm)
     if (const auto text = textOfStrict(tagOf(frm)))
         frm->setWindowTitle(*text);
     walk(frm);
+}
+
+bool ApplyQtTranslations()
+{
+    static QPointer<QTranslator> installed;
+    if (!QCoreApplication::instance())
+        return false;
+    const bool italian = LangOffset() == kItalianOffset;
+    if (installed && !italian) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (!italian)
+        return true;
+    if (installed)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
 }

@@ -20,3 +20,12 @@ class QWidget;
 // Replaces the ids of `frm` and of all its child widgets (depth first, in the
 // order they were created) by the texts of the current language.
 void ApplyLanguage(QWidget *frm);
+
+// Makes Qt's own texts (the standard buttons Yes, No, Cancel, OK, the file,
+// colour, font and print dialogs) speak the current language: for Italian,
+// Qt's "qtbase_it" translations from Qt's translations folder
+// (QLibraryInfo::TranslationsPath) are installed; for English they are
+// removed. Returns false when Italian is current but the translations cannot
+// be loaded (Qt's texts then stay English; nothing is reported). Needs a
+// QCoreApplication; call it again after the language changes.
+bool ApplyQtTranslations();

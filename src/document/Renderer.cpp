@@ -2,6 +2,7 @@
 #include "document/AppState.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <cmath>
 #include <memory>
 
@@ -53,6 +54,32 @@ void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
     }
 }
 } // namespace
+
+QSize DisplaySizeFor(QSize viewPixels, QSizeF area)
+{
+    if (viewPixels.isEmpty() || !(area.width() > 0) || !(area.height() > 0))
+        return QSize();
+    // The size the renderer reduces the picture to on this view.
+    const QTransform t = QTransform::fromScale(viewPixels.width() / area.width(), viewPixels.height() / area.height());
+    return PictureSizeOnDevice(t, QRectF(QPointF(0, 0), area));
+}
+
+QImage DisplayCopyFor(FacePicture &record, QSize viewPixels, const FaceScene &scene)
+{
+    if (!scene.pictureUsed || !record.hasImage() || viewPixels.isEmpty() || !(scene.area.width() > 0) ||
+        !(scene.area.height() > 0))
+        return QImage();
+    record.setDisplaySize(DisplaySizeFor(viewPixels, scene.area));
+    if (!record.displayCurrent()) {
+        // With an older copy to show and somebody to redraw when the new one
+        // is there, the copy is made on the pool; otherwise here and now.
+        if (record.display().isNull() || !record.hasDisplayListener())
+            record.makeDisplayNow();
+        else
+            record.refreshDisplay();
+    }
+    return record.display();
+}
 
 void SetEnableEdgeSource(std::function<int()> f) { edgeSource() = std::move(f); }
 int EnableEdgeValue() { return edgeSource() ? edgeSource()() : 0; }
@@ -147,7 +174,11 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
 
     DrawSurface &v = ViewPic.surface();
     v.Cls();
-    renderInto(v, scene);
+    // The view draws the picture from its display copy; the full picture is
+    // not read here.
+    FaceScene onScreen = scene;
+    onScreen.preview = DisplayCopyFor(SourceImg.record(), v.image().size(), scene);
+    renderInto(v, onScreen);
     v.flush();
     ViewPic.update();
     if (d.textCount(Face) <= 0)

@@ -25,6 +25,17 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
 FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
                       int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
 
+// The pixel size of the display copy of a face whose view image is
+// `viewPixels` and whose drawing area is `area` twips (invalid without either).
+QSize DisplaySizeFor(QSize viewPixels, QSizeF area);
+
+// The display copy of the face's picture that `view` (of `viewPixels`)
+// draws: current, or, while a new one is being made on the pool, the last
+// complete one. A face whose picture has no display copy yet, or whose record
+// has nobody to redraw it later, gets it made at once. Null when the face
+// shows no picture.
+QImage DisplayCopyFor(FacePicture &record, QSize viewPixels, const FaceScene &scene);
+
 // Stores where the selection frame was dropped as the selected text object's
 // position (view units times the face's scale), as a drag ends.
 void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);

@@ -29,9 +29,9 @@
 
 namespace {
 
-std::function<void(const QUrl &)> &shellHook()
+std::function<bool(const QUrl &)> &shellHook()
 {
-    static std::function<void(const QUrl &)> hook;
+    static std::function<bool(const QUrl &)> hook;
     return hook;
 }
 
@@ -83,19 +83,29 @@ QUrl ShellOpenUrl(const QString &path)
 
 void SetShellOpenHook(std::function<void(const QUrl &)> hook)
 {
+    if (!hook) {
+        shellHook() = {};
+        return;
+    }
+    shellHook() = [hook = std::move(hook)](const QUrl &url) {
+        hook(url);
+        return true;
+    };
+}
+
+void SetShellOpenResultHook(std::function<bool(const QUrl &)> hook)
+{
     shellHook() = std::move(hook);
 }
 
-void ShellOpen(const QString &path)
+bool ShellOpen(const QString &path)
 {
     const QUrl url = ShellOpenUrl(path);
     if (url.isEmpty())
-        return;
-    if (shellHook()) {
-        shellHook()(url);
-        return;
-    }
-    QDesktopServices::openUrl(url);
+        return false;
+    if (shellHook())
+        return shellHook()(url);
+    return QDesktopServices::openUrl(url);
 }
 
 QString GetTempDir()

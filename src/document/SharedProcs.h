@@ -14,15 +14,20 @@
 // Opens a local file (absolute or relative path, or a file: URL) or an
 // http, https or mailto address with the desktop's associated program.
 // Nothing else is opened: other schemes, empty texts, missing files,
-// executable files and .desktop launchers are ignored quietly.
-void ShellOpen(const QString &path);
+// executable files and .desktop launchers are ignored quietly. Returns
+// whether it was handed on and the desktop took it (false for what is not
+// opened and when the desktop has no program to start); a program that starts
+// and then fails is not seen.
+bool ShellOpen(const QString &path);
 
 // The URL ShellOpen would open for `path`, or an empty URL when it would open nothing.
 QUrl ShellOpenUrl(const QString &path);
 
 // Test seam: when set, ShellOpen hands the URL to `hook` instead of the desktop.
-// Pass an empty function to restore the desktop.
+// Pass an empty function to restore the desktop. The first form counts every
+// URL as opened; with the second the hook answers whether it was.
 void SetShellOpenHook(std::function<void(const QUrl &)> hook);
+void SetShellOpenResultHook(std::function<bool(const QUrl &)> hook);
 
 // This instance's private temporary folder (mode 0700, inside QDir::tempPath(),
 // named "sleevewright-<pid>-<random>"), created on the first call, with a

@@ -9,6 +9,9 @@
 #include "dialogs/CdlgEx.h"
 
 #include "dialogs/DialogSeam.h"
+#include "document/Background.h"
+#include "document/FacePicture.h"
+#include "document/Renderer.h"
 #include "document/SharedProcs.h"
 #include "document/FileUtil.h"
 #include "resources/Strings.h"
@@ -22,11 +25,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -144,7 +150,35 @@ PictureCheck CheckPictureFile(const QString &path, QString *why)
     return checkPictureHeader(f, why);
 }
 
-bool ReadPictureFile(const QString &path, PictureFile &out)
+namespace {
+QMutex gateMutex;
+std::function<void()> readGate; // guarded by gateMutex
+} // namespace
+
+void SetBackgroundReadGate(std::function<void()> gate)
+{
+    QMutexLocker lock(&gateMutex);
+    readGate = std::move(gate);
+}
+
+QFuture<PictureFile> ReadPictureFileInBackground(const QString &path, QSize displaySize)
+{
+    raiseAllocationLimit();
+    return background::run<PictureFile>([path, displaySize] {
+        std::function<void()> gate;
+        {
+            QMutexLocker lock(&gateMutex);
+            gate = readGate;
+        }
+        if (gate)
+            gate();
+        PictureFile out;
+        ReadPictureFile(path, out, displaySize);
+        return out;
+    });
+}
+
+bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
 {
     out = PictureFile();
     raiseAllocationLimit();
@@ -187,6 +221,8 @@ bool ReadPictureFile(const QString &path, PictureFile &out)
         return false;
     }
     buffer.close();
+    if (!displaySize.isEmpty())
+        out.display = ReducedCopy(image, displaySize);
     out.bytes = std::move(bytes);
     out.image = std::move(image);
     return true;
@@ -248,13 +284,36 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
 
     // Everything that can fail comes first; the face changes only once the
     // picture is read and its working copy is written, so that what the face
-    // shows and what a saved project holds never differ.
+    // shows and what a saved project holds never differ. The file is read
+    // and decoded on the pool while the window paints.
+    // The memory kept for the next turn goes to the new picture.
+    ReleaseTurnBuffer();
     PictureFile pic;
-    if (!ReadPictureFile(FileName, pic)) {
+    {
+        QFuture<PictureFile> read = ReadPictureFileInBackground(FileName, FaceDisplaySize(face));
+        background::awaitPainting(read);
+        pic = read.result();
+    }
+    if (pic.image.isNull()) {
         if (ShowError)
             seam::MsgBox(ResString(1107), seam::vbOKOnly | seam::vbCritical);
         return false;
     }
+    return PutPictureFile(face, FileName, std::move(pic), ShowError);
+}
+
+namespace {
+// Moves `from` over `to` in one step (a link at `to` is replaced, not
+// followed). False when that cannot be done (another file system, say).
+bool moveIntoPlace(const QString &from, const QString &to)
+{
+    return !from.isEmpty() && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+} // namespace
+
+bool PictureController::PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+                                       const QString &moveFrom)
+{
     const QString tempDir = GetTempDir();
     const QString copyPath = tempDir + WorkingCopyName(face);
     // The working copy itself (a project being opened hands it back) is
@@ -263,10 +322,17 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         QString why;
         if (tempDir.isEmpty()) {
             why = QStringLiteral("There is no temporary folder.");
-        } else if (files::writeFileAtomically(copyPath, pic.bytes, &why)) {
-            why.clear();
-        } else if (why.isEmpty()) {
-            why = QStringLiteral("Unknown error.");
+        } else if (!moveIntoPlace(moveFrom, copyPath)) {
+            // Written on the pool, so that the window paints while the disk works.
+            const QByteArray bytes = pic.bytes;
+            QFuture<QString> write = background::run<QString>([copyPath, bytes] {
+                QString error;
+                if (files::writeFileAtomically(copyPath, bytes, &error))
+                    return QString();
+                return error.isEmpty() ? QStringLiteral("Unknown error.") : error;
+            });
+            background::awaitPainting(write);
+            why = write.result();
         }
         if (!why.isEmpty()) {
             if (ShowError)
@@ -278,17 +344,32 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         }
     }
 
-    Doc().PictureBytes[face] = std::move(pic.bytes);
+    Doc().Pictures[face].bytes = std::move(pic.bytes);
     m_userFiles.note(FileName);
-    TakePicture(face, pic.image, FileNameOfPath(FileName));
+    TakePicture(face, pic.image, FileNameOfPath(FileName), pic.display);
     return true;
 }
 
-void PictureController::TakePicture(int face, const QImage &picture, const QString &nameTag)
+QSize PictureController::FaceDisplaySize(int face)
+{
+    const FaceControls &fc = this->face(face);
+    return DisplaySizeFor(fc.view->surface().image().size(), QSizeF(fc.work->ScaleWidth(), fc.work->ScaleHeight()));
+}
+
+void PictureController::TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display)
 {
     LabelDocument &d = Doc();
     FaceControls &fc = this->face(face);
-    fc.source->setPicture(picture);
+    // The face's one picture, shared by the holder below: nothing copies it.
+    FacePicture &record = fc.source->record();
+    const QSize displaySize = FaceDisplaySize(face);
+    if (!display.isNull() && displaySize.isValid()) {
+        record.setImage(picture, display, displaySize);
+    } else {
+        record.setImage(picture);
+        record.setDisplaySize(displaySize);
+        background::awaitPainting(record.refreshDisplay(false));
+    }
     d.RotCount[face] = 0;
     if (face == FaceDisk) {
         // A first picture puts the disc's picture in use.

@@ -10,11 +10,15 @@
 #include "document/LabelDocument.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
+
 #include <functional>
 
 // Qt refuses pictures whose decoded size exceeds its allocation limit; this
@@ -38,13 +42,22 @@ PictureCheck CheckPictureFile(const QString &path, QString *why = nullptr);
 struct PictureFile {
     QByteArray bytes;
     QImage image;
-    QString error; // why it could not be read, when it could not
+    QImage display; // the screen's copy of it, when a display size was given
+    QString error;  // why it could not be read, when it could not
 };
 
 // Reads and decodes `path`. False (with `out.error`) when the file is missing,
 // unreadable, not a picture the loader understands, or larger than
-// MaxPicturePixels.
-bool ReadPictureFile(const QString &path, PictureFile &out);
+// MaxPicturePixels. With a `displaySize`, also makes the display copy (see
+// FacePicture).
+bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize = QSize());
+
+// ReadPictureFile on the thread pool.
+QFuture<PictureFile> ReadPictureFileInBackground(const QString &path, QSize displaySize);
+
+// Tests: a function that each background read calls on its pool thread
+// before it reads, to hold the read while the test looks at the window.
+void SetBackgroundReadGate(std::function<void()> gate);
 
 // Whether two paths name the same existing file (after resolving links, "."
 // and ".." parts). False when either does not exist.
@@ -100,9 +113,19 @@ public:
     // cannot be read, or whose working copy cannot be written, changes nothing
     // and is reported when ShowError is true. Returns whether the face took it.
     bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
+    // Puts a picture read by ReadPictureFile from FileName into the face: its
+    // working copy is written (or, with moveFrom, that file is moved into its
+    // place), its bytes kept, the picture taken. False (face unchanged) when
+    // the working copy cannot be made; reported when ShowError is true.
+    bool PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+                        const QString &moveFrom = QString());
     // Puts a decoded picture into a face: source image, holder (Tag "A"), name
-    // box Tag, quarter turns and flips reset, picture controls enabled.
-    void TakePicture(int face, const QImage &picture, const QString &nameTag);
+    // box Tag, quarter turns and flips reset, picture controls enabled. The
+    // display copy is `display` when one was made for FaceDisplaySize(face),
+    // else it is made here (on the pool, while the window paints).
+    void TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
+    // The pixel size at which the face's view shows its picture.
+    QSize FaceDisplaySize(int face);
     // A Load button: the open dialog, then the face loader and a redraw.
     void LoadButton_Click(int face);
     // A drop on a face's view: loads the first dropped file. False (and nothing

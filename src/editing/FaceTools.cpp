@@ -5,6 +5,7 @@
 #include "editing/FaceTools.h"
 #include "document/AppState.h"
 
+#include "document/Background.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/FacePictures.h"
@@ -20,10 +21,16 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
 
 QImage OpaqueOnWhite(const QImage &picture)
 {
@@ -41,15 +48,78 @@ QImage OpaqueOnWhite(const QImage &picture)
     return flat;
 }
 
+namespace {
+
+// The pixel memory of turned pictures. A turn fills a buffer as large as the
+// picture; one freed buffer is kept, so that the next turn of a picture of
+// the same size writes into memory already mapped instead of a fresh block
+// whose every page faults on first touch.
+struct PixelBlock {
+    qsizetype size = 0;
+    std::unique_ptr<uchar[]> data;
+};
+
+QMutex spareMutex;
+PixelBlock *spareBlock = nullptr; // guarded by spareMutex
+
+// Buffers smaller than this are not worth keeping.
+constexpr qsizetype KeepFrom = 4 << 20;
+
+void releaseBlock(void *info)
+{
+    auto *block = static_cast<PixelBlock *>(info);
+    if (block->size >= KeepFrom) {
+        QMutexLocker lock(&spareMutex);
+        std::swap(block, spareBlock);
+    }
+    delete block;
+}
+
+PixelBlock *takeBlock(qsizetype size)
+{
+    {
+        QMutexLocker lock(&spareMutex);
+        if (spareBlock && spareBlock->size == size)
+            return std::exchange(spareBlock, nullptr);
+    }
+    auto *block = new (std::nothrow) PixelBlock;
+    if (!block)
+        return nullptr;
+    block->data.reset(new (std::nothrow) uchar[size_t(size)]);
+    if (!block->data) {
+        delete block;
+        return nullptr;
+    }
+    block->size = size;
+    return block;
+}
+
+} // namespace
+
+void ReleaseTurnBuffer()
+{
+    QMutexLocker lock(&spareMutex);
+    delete std::exchange(spareBlock, nullptr);
+}
+
 QImage TurnTarget(const QImage &src)
 {
     if (src.isNull())
         return QImage();
-    QImage dst(src.height(), src.width(), QImage::Format_RGB32);
-    if (!dst.isNull()) {
-        dst.setDotsPerMeterX(src.dotsPerMeterY());
-        dst.setDotsPerMeterY(src.dotsPerMeterX());
+    const int w = src.height(), h = src.width();
+    const qsizetype stride = qsizetype(w) * 4;
+    if (stride > std::numeric_limits<int>::max() || h <= 0)
+        return QImage();
+    PixelBlock *block = takeBlock(stride * h);
+    if (!block)
+        return QImage();
+    QImage dst(block->data.get(), w, h, stride, QImage::Format_RGB32, releaseBlock, block);
+    if (dst.isNull()) {
+        releaseBlock(block);
+        return dst;
     }
+    dst.setDotsPerMeterX(src.dotsPerMeterY());
+    dst.setDotsPerMeterY(src.dotsPerMeterX());
     return dst;
 }
 
@@ -64,21 +134,37 @@ void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn,
     if (fromColumn >= toColumn)
         return;
     const qsizetype stride = dst.bytesPerLine() / qsizetype(sizeof(QRgb));
-    QRgb *out = reinterpret_cast<QRgb *>(dst.bits());
-    // Row by row through the band: the source is read along its lines, and the
-    // few target lines of the band stay in the cache.
-    for (int y = 0; y < H; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        if (rightTurn) {
-            QRgb *column = out + (H - 1 - y); // (x, y) -> (H - 1 - y, x)
-            for (int x = fromColumn; x < toColumn; ++x)
-                column[qsizetype(x) * stride] = in[x];
-        } else {
-            QRgb *column = out + y; // (x, y) -> (y, W - 1 - x)
-            for (int x = fromColumn; x < toColumn; ++x)
-                column[qsizetype(W - 1 - x) * stride] = in[x];
+    QRgb *const out = reinterpret_cast<QRgb *>(dst.bits());
+    const uchar *const inBits = src.constBits();
+    const qsizetype inStride = src.bytesPerLine();
+    // The rows are shared out over the pool. Each thread goes through its
+    // rows sixteen at a time, column by column: the sixteen source lines are
+    // read along, and each target line gets sixteen neighbouring pixels (one
+    // cache line) at once.
+    constexpr int Block = 16;
+    const int columns = toColumn - fromColumn;
+    const int grain = std::max(Block, (1 << 16) / columns / Block * Block);
+    background::parallelFor(H, grain, [&](int from, int to) {
+        const QRgb *rows[Block];
+        for (int y0 = from; y0 < to; y0 += Block) {
+            const int n = std::min(Block, to - y0);
+            for (int i = 0; i < n; ++i)
+                rows[i] = reinterpret_cast<const QRgb *>(inBits + qsizetype(y0 + i) * inStride);
+            for (int x = fromColumn; x < toColumn; ++x) {
+                if (rightTurn) {
+                    // (x, y) -> (H - 1 - y, x)
+                    QRgb *o = out + qsizetype(x) * stride + (H - 1 - y0);
+                    for (int i = 0; i < n; ++i)
+                        o[-i] = rows[i][x];
+                } else {
+                    // (x, y) -> (y, W - 1 - x)
+                    QRgb *o = out + qsizetype(W - 1 - x) * stride + y0;
+                    for (int i = 0; i < n; ++i)
+                        o[i] = rows[i][x];
+                }
+            }
         }
-    }
+    });
 }
 
 int TurnBarMaximum(int width) { return width > 100 ? (width + 1) / 100 : 0; }
@@ -208,23 +294,27 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
                 break;
         }
     }
-    if (!App().RotateCancel)
+    // A cancelled turn leaves the picture, its display copy and the count as
+    // they were.
+    if (!App().RotateCancel) {
         TurnColumns(src, dst, RightTurn, bandStart, W);
+        // The turned picture replaces the face's, and its display copy is
+        // made on the pool while the window paints; a redraw meanwhile shows
+        // the face as it was.
+        Img.setPicture(dst);
+        std::int16_t &count = d.RotCount[Face & 3];
+        if (RightTurn)
+            count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);
+        else
+            count = count < 3 ? std::int16_t(count + 1) : std::int16_t(0);
+        background::awaitPainting(Img.record().refreshDisplay(false));
+    }
 
     QApplication::restoreOverrideCursor();
     progress->ProgressBar1->setValue(0);
     progress->Label1->setText(QString());
     progress->hide();
     TurnRunning = false;
-
-    if (App().RotateCancel)
-        return; // the picture and the count stay as they were
-    Img.setPicture(dst);
-    std::int16_t &count = d.RotCount[Face & 3];
-    if (RightTurn)
-        count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);
-    else
-        count = count < 3 ? std::int16_t(count + 1) : std::int16_t(0);
 }
 
 void FaceToolsController::RotateButton_Click(int face, bool rightTurn)

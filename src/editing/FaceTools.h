@@ -27,12 +27,17 @@ class QSlider;
 QImage OpaqueOnWhite(const QImage &picture);
 
 // The picture that receives a quarter turn of `src`: `src` is W x H, the turned
-// picture H x W. A null image when it cannot be allocated.
+// picture H x W. A null image when it cannot be allocated. Its memory is that
+// of an earlier turned picture of the same size when one has been freed
+// since (one such buffer is kept for the next turn).
 QImage TurnTarget(const QImage &src);
+// Frees the buffer kept for the next turn.
+void ReleaseTurnBuffer();
 
 // Turns the columns [fromColumn, toColumn) of `src` (Format_RGB32) into `dst`
 // (from TurnTarget). Right turn: pixel (x, y) goes to (H - 1 - y, x); left
-// turn: to (y, W - 1 - x).
+// turn: to (y, W - 1 - x). The rows are shared out over the thread pool; the
+// call returns when the columns are done.
 void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn, int toColumn);
 
 // The turn stops to let events run, and moves its progress bar by one, once

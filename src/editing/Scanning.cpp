@@ -107,7 +107,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
         return false;
     }
 
-    Doc().PictureBytes[face] = bytes;
+    Doc().Pictures[face].bytes = bytes;
     TakePicture(face, picture, QStringLiteral("Unknow"));
     return true;
 }

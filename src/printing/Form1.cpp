@@ -45,7 +45,8 @@ Form1::Form1()
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setAutoFillBackground(true);
     QPalette pal = Picture2->palette();
-    pal.setColor(QPalette::Window, palette().color(QPalette::Shadow).lighter(200));
+    // The desktop's button-shadow colour: dark enough to show on the window's own grey.
+    pal.setColor(QPalette::Window, palette().color(QPalette::Shadow));
     Picture2->setPalette(pal);
     Picture2->move(tw(180), tw(600));
     Picture1 = new PictureBox(this, 15.0, 0.0);

@@ -3,8 +3,10 @@
 
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/Background.h"
 #include "document/DrawSurface.h"
 #include "document/FaceWidgets.h"
+#include "document/FontSubstitutes.h"
 #include "document/SharedProcs.h"
 #include "document/FileUtil.h"
 #include "project/ProjectMembers.h"
@@ -21,23 +23,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <array>
+#include <optional>
 
 using namespace files;
 
 namespace project {
 
 namespace {
-
-QString familyWithoutFoundry(const QString &family)
-{
-    // QFontDatabase lists "Family [Foundry]" where one family has several foundries.
-    const qsizetype b = family.indexOf(QLatin1String(" ["));
-    return b > 0 ? family.left(b) : family;
-}
 
 double pointSizeOf(const QFont &f)
 {
@@ -72,16 +69,7 @@ void noteStartupFonts(QWidget &window)
             pb->setProperty(StartupFontProperty, pb->surface().Font.family());
 }
 
-bool fontInstalled(const QString &family)
-{
-    if (family.isEmpty())
-        return false;
-    const QStringList families = QFontDatabase::families();
-    for (const QString &f : families)
-        if (familyWithoutFoundry(f).compare(family, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool fontInstalled(const QString &family) { return FontFamilyAvailable(family); }
 
 QHash<QString, QWidget *> windowControls(QWidget &window)
 {

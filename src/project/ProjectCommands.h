@@ -57,7 +57,9 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
 constexpr const char *StartupFontProperty = "swStartupFont";
 void noteStartupFonts(QWidget &window);
 
-// Whether a font family of exactly this name (letter case aside) is installed.
+// Whether a font family of exactly this name (letter case aside) is installed,
+// or is a classic family drawn with an installed metric-compatible substitute
+// (FontSubstitutes.h).
 bool fontInstalled(const QString &family);
 
 // The template that New opens, in the program folder.

@@ -2,6 +2,7 @@
 
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/Background.h"
 #include "document/AppState.h"
 #include "document/FileUtil.h"
 #include "document/LabelDocument.h"
@@ -15,11 +16,13 @@
 #include "resources/Strings.h"
 
 #include <QApplication>
+#include <QFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <array>
 #include <optional>
 
 using namespace files;
@@ -91,13 +94,16 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
     // gone (or was changed behind the program's back) is written again from
     // the bytes the face keeps. If that fails, so does the save.
     for (int f = 0; f < FaceCount; ++f) {
-        const QByteArray &bytes = Doc().PictureBytes[f];
+        const QByteArray &bytes = Doc().Pictures[f].bytes;
         if (bytes.isEmpty())
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
         const QFileInfo fi(copy);
-        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size())
-            continue;
+        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size()) {
+            const auto onDisk = readWholeFile(copy, bytes.size());
+            if (onDisk && *onDisk == bytes)
+                continue;
+        }
         static const char *const faceNames[FaceCount] = {"front inner", "front", "back", "disc"};
         AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
         QString why;
@@ -318,7 +324,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Old working copies go; the project's own take their place.
     for (int f = 0; f < FaceCount; ++f) {
         clearPiece(tempDir + WorkingCopyName(f));
-        d.PictureBytes[f].clear();
+        d.Pictures[f].bytes.clear();
     }
 
     // Text objects, each font tried on the probe.
@@ -327,11 +333,26 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             fontGate(texts->texts[f][i].FontName.trimmed(), FontProbeName);
     storeTextObjects(*texts, d);
 
-    // Pictures. One that cannot be read leaves its face without a picture.
+    // Pictures, decoded side by side on the pool while the window paints;
+    // each unpacked file is then moved into place as the face's working copy.
+    // One that cannot be read leaves its face without a picture.
+    std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
+    for (int f = 0; f < FaceCount; ++f) {
+        const QFileInfo fi(stage + WorkingCopyName(f));
+        if (fi.isFile() && fi.size() > 0)
+            reads[f] = ReadPictureFileInBackground(fi.filePath(), v.pictures->FaceDisplaySize(f));
+    }
+    for (const auto &read : reads)
+        if (read)
+            background::awaitPainting(*read);
     for (int f = 0; f < FaceCount; ++f) {
         const QString staged = stage + WorkingCopyName(f);
-        const QFileInfo fi(staged);
-        if (!(fi.isFile() && fi.size() > 0 && v.loadPicture(f, staged)))
+        bool taken = false;
+        if (reads[f]) {
+            PictureFile pic = reads[f]->result();
+            taken = !pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged);
+        }
+        if (!taken)
             v.loadPicture(f, QString());
     }
     // The information text stays beside the working copies.

@@ -13,6 +13,9 @@
 #include <functional>
 
 class CdlgEx;
+namespace editing {
+class PictureController;
+}
 class QLabel;
 class QWidget;
 
@@ -26,6 +29,8 @@ struct ProjectView {
     std::function<QString()> versionLabel;                 // "V2.1.08e"
     std::function<QString(int face)> pictureName;         // a face's name box Tag
     std::function<QString()> rightSpineText, leftSpineText; // Text1, Text2
+    // The faces' pictures: an opened project's pictures go in through it.
+    editing::PictureController *pictures = nullptr;
     // Puts a picture file into a face without a message (an empty name clears it).
     std::function<bool(int face, const QString &path)> loadPicture;
     // After an opening: the scanner buttons follow this machine, every face

@@ -28,6 +28,7 @@ namespace project {
 namespace {
 
 constexpr qsizetype ChunkSize = 256 * 1024;
+constexpr qsizetype EntryChunkSize = 64 * 1024; // the unpacking's reads
 constexpr int NameBufferSize = 260;
 
 QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -239,13 +240,13 @@ QString refusedName(const QString &name)
     if (name.isEmpty())
         return QStringLiteral("an entry has no name");
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
-        return QStringLiteral("entry \"%1\" begins with a separator").arg(name);
+        return QStringLiteral("entry \"%1\" begins with a separator").arg(excerpt(name));
     if (name.contains(QLatin1Char(':')))
-        return QStringLiteral("entry \"%1\" holds a colon").arg(name);
+        return QStringLiteral("entry \"%1\" holds a colon").arg(excerpt(name));
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     for (const QString &p : parts) {
         if (p == QLatin1String(".."))
-            return QStringLiteral("entry \"%1\" leaves the folder").arg(name);
+            return QStringLiteral("entry \"%1\" leaves the folder").arg(excerpt(name));
     }
     return QString();
 }
@@ -362,7 +363,10 @@ private:
     EntrySink &m_sink;
     QString *m_error;
     QSet<QString> m_seen; // names so far, folded to lower case
-    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(ChunkSize);
+    // Made when the first entry is read: most archives that are refused never
+    // need it. Small enough to come from the allocator's pools rather than
+    // from a mapping of its own each time.
+    std::unique_ptr<char[]> m_buffer;
 };
 
 bool Unzipper::run()
@@ -408,11 +412,11 @@ bool Unzipper::entry(qint64 &total)
     if (!refused.isEmpty())
         return failed(refused);
     if (m_rules.bareNames && (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))))
-        return failed(QStringLiteral("entry \"%1\" has a folder part").arg(name));
+        return failed(QStringLiteral("entry \"%1\" has a folder part").arg(excerpt(name)));
     if (m_rules.uniqueNames) {
         const QString folded = name.toCaseFolded();
         if (m_seen.contains(folded))
-            return failed(QStringLiteral("the archive holds two entries named \"%1\"").arg(name));
+            return failed(QStringLiteral("the archive holds two entries named \"%1\"").arg(excerpt(name)));
         m_seen.insert(folded);
     }
     if (!m_rules.members.isEmpty() && !m_rules.members.contains(name))
@@ -423,10 +427,10 @@ bool Unzipper::entry(qint64 &total)
     QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) || parts.isEmpty()
         || parts.last() == QLatin1String("."))
-        return failed(QStringLiteral("entry \"%1\" is a folder holding data").arg(name));
+        return failed(QStringLiteral("entry \"%1\" is a folder holding data").arg(excerpt(name)));
     parts.removeAll(QStringLiteral("."));
     if (info.flag & 1)
-        return failed(QStringLiteral("entry \"%1\" is encrypted").arg(name));
+        return failed(QStringLiteral("entry \"%1\" is encrypted").arg(excerpt(name)));
     if (info.uncompressed_size > quint64(MaxProjectBytes)
         || total + qint64(info.uncompressed_size) > MaxProjectBytes)
         return failed(QStringLiteral("the archive unpacks to more than %1 MiB").arg(MaxProjectBytes >> 20));
@@ -434,7 +438,7 @@ bool Unzipper::entry(qint64 &total)
     total += size;
 
     if (unzOpenCurrentFile(m_uf) != UNZ_OK)
-        return failed(QStringLiteral("cannot read entry \"%1\"").arg(name));
+        return failed(QStringLiteral("cannot read entry \"%1\"").arg(excerpt(name)));
     if (!m_sink.open(parts, name)) {
         unzCloseCurrentFile(m_uf);
         return false;
@@ -444,26 +448,28 @@ bool Unzipper::entry(qint64 &total)
         unzCloseCurrentFile(m_uf);
         return why.isEmpty() ? false : failed(why);
     };
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(EntryChunkSize);
     qint64 got = 0;
     for (;;) {
-        const int n = unzReadCurrentFile(m_uf, m_buffer.get(), unsigned(ChunkSize));
+        const int n = unzReadCurrentFile(m_uf, m_buffer.get(), unsigned(EntryChunkSize));
         if (n < 0)
-            return abandon(QStringLiteral("entry \"%1\" is damaged").arg(name));
+            return abandon(QStringLiteral("entry \"%1\" is damaged").arg(excerpt(name)));
         if (n == 0)
             break;
         got += n;
         if (got > size)
-            return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(name));
+            return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(excerpt(name)));
         if (!m_sink.write(m_buffer.get(), n))
             return abandon(QString());
     }
     if (got != size)
-        return abandon(QStringLiteral("entry \"%1\" is shorter than it declares").arg(name));
+        return abandon(QStringLiteral("entry \"%1\" is shorter than it declares").arg(excerpt(name)));
     const int closedEntry = unzCloseCurrentFile(m_uf);
     if (closedEntry != UNZ_OK) {
         m_sink.discard();
-        return failed(closedEntry == UNZ_CRCERROR ? QStringLiteral("entry \"%1\" fails its CRC check").arg(name)
-                                                  : QStringLiteral("cannot unpack entry \"%1\"").arg(name));
+        return failed(closedEntry == UNZ_CRCERROR ? QStringLiteral("entry \"%1\" fails its CRC check").arg(excerpt(name))
+                                                  : QStringLiteral("cannot unpack entry \"%1\"").arg(excerpt(name)));
     }
     return m_sink.commit();
 }

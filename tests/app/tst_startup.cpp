@@ -3,9 +3,12 @@
 #include "FaceRig.h"
 
 #include "app/Form2.h"
+#include "document/Language.h"
 #include "document/SharedProcs.h"
 #include "resources/Strings.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSettings>
 
 namespace {
@@ -64,7 +67,12 @@ private slots:
         QCOMPARE(LangOffset(), offset);
         QCOMPARE(w->TabStrip1->tabText(0), StringTableEntry(1001 + offset));
         QVERIFY(w->Label2->text().endsWith(offset ? QLatin1Char('i') : QLatin1Char('e')));
+        // Qt's own buttons speak the same language.
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(),
+                 offset ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
         SetLangOffset(0);
+        ApplyQtTranslations();
     }
 
     void internetDetect_data()

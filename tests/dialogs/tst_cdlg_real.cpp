@@ -9,6 +9,7 @@
 #include "dialogs/DialogSeam.h"
 #include "dialogs/FontColorDialog.h"
 #include "document/LabelDocument.h"
+#include "resources/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +89,8 @@ private slots:
     void fontDialogWithColour();
     void fontDialogCancelled();
     void openDialogMatchesAnyCase();
+    void pictureChooserTakesPngAndTypedNames_data();
+    void pictureChooserTakesPngAndTypedNames();
     void saveDialogKeepsNameAndPrompt_data();
     void saveDialogKeepsNameAndPrompt();
     void printDialogFileName();
@@ -240,6 +243,85 @@ void TstCdlgReal::openDialogMatchesAnyCase()
     QCOMPARE(listed, (QStringList{"a.swp", "b.SWP", "c.txt", "noext"}));
     QVERIFY(c.Cancel());
     QCOMPARE(c.filename, QDir(m_tmp.path()).filePath(QStringLiteral("a.swp")));
+}
+
+void TstCdlgReal::pictureChooserTakesPngAndTypedNames_data()
+{
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<bool>("fullPath");
+    QTest::newRow("English, full path") << 0 << true;
+    QTest::newRow("English, name in the folder") << 0 << false;
+    QTest::newRow("Italian, full path") << kItalianOffset << true;
+    QTest::newRow("Italian, name in the folder") << kItalianOffset << false;
+}
+
+void TstCdlgReal::pictureChooserTakesPngAndTypedNames()
+{
+    QFETCH(int, lang);
+    QFETCH(bool, fullPath);
+    SetLangOffset(lang);
+    QTemporaryDir pics;
+    QVERIFY(pics.isValid());
+    for (const char *n : {"a.jpg", "b.png", "c.PNG", "d.tif", "e.txt"}) {
+        QFile f(pics.filePath(QString::fromLatin1(n)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    CdlgEx c;
+    c.Filter = ResString(1059);
+    c.InitDir = pics.path();
+    const QString hidden = pics.filePath(QStringLiteral("d.tif"));
+
+    // PNG files are listed with the other pictures; a typed name of a file
+    // that the filter hides is taken all the same.
+    bool missed = false;
+    bool openEnabled = false;
+    QStringList listed;
+    onModal("QFileDialog", [&](QWidget *w) {
+        auto *fd = static_cast<QFileDialog *>(w);
+        listed = listedNames(fd, 3);
+        auto *edit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *bb = fd->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (!edit || !bb) {
+            fd->reject();
+            return;
+        }
+        QTest::keyClicks(edit, fullPath ? hidden : QStringLiteral("d.tif"));
+        QApplication::processEvents();
+        openEnabled = bb->button(QDialogButtonBox::Open)->isEnabled();
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (fd->isVisible())
+            fd->reject(); // not taken: the checks below fail
+    }, &missed);
+    c.ShowOpen();
+    QVERIFY(!missed);
+    QCOMPARE(listed, (QStringList{"a.jpg", "b.png", "c.PNG"}));
+    QVERIFY(openEnabled);
+    QVERIFY(!c.Cancel());
+    QCOMPARE(c.filename, hidden);
+
+    // A typed name of a file that does not exist is still refused. (A full
+    // path passes through folders as it is typed, for which Qt's dialog keeps
+    // Open enabled to enter them; its own check then refuses a missing file.)
+    if (!fullPath) {
+        c.filename.clear();
+        openEnabled = true;
+        onModal("QFileDialog", [&](QWidget *w) {
+            auto *fd = static_cast<QFileDialog *>(w);
+            auto *edit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *bb = fd->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            if (edit && bb) {
+                QTest::keyClicks(edit, QStringLiteral("none.tif"));
+                QApplication::processEvents();
+                openEnabled = bb->button(QDialogButtonBox::Open)->isEnabled();
+            }
+            fd->reject();
+        }, &missed);
+        c.ShowOpen();
+        QVERIFY(!missed);
+        QVERIFY(!openEnabled);
+        QVERIFY(c.Cancel());
+    }
+    SetLangOffset(0);
 }
 
 void TstCdlgReal::saveDialogKeepsNameAndPrompt_data()

@@ -3,10 +3,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -242,6 +244,28 @@ private slots:
         ApplyLanguage(&win);
         QCOMPARE(b->text(), QStringLiteral("design"));
         QCOMPARE(b->toolTip(), QStringLiteral("1e30"));
+    }
+
+    void qtsOwnTextsFollowTheLanguage()
+    {
+        // Italian: Qt's standard buttons speak Italian too.
+        SetLangOffset(kItalianOffset);
+        QVERIFY(ApplyQtTranslations());
+        {
+            QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+            QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&S\u00ec"));
+            QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+            QMessageBox msg(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                            QMessageBox::Ok | QMessageBox::Cancel);
+            QCOMPARE(msg.button(QMessageBox::Cancel)->text(), QStringLiteral("Annulla"));
+        }
+        // Applying it twice keeps one translator: English afterwards is English again.
+        QVERIFY(ApplyQtTranslations());
+        SetLangOffset(0);
+        QVERIFY(ApplyQtTranslations());
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
     }
 };
 

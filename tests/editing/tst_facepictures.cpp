@@ -6,7 +6,10 @@
 #include "document/FileUtil.h"
 #include "resources/Strings.h"
 
+#include <QImageReader>
 #include <QMimeData>
+#include <QSemaphore>
+#include <QTimer>
 
 using namespace editingrig;
 
@@ -103,6 +106,41 @@ private slots:
     {
         seam::setAnswerer({});
         w.reset();
+    }
+
+    // While a new picture is read and decoded on the pool, the window keeps
+    // running its events: a redraw then shows the old picture whole (its
+    // complete display copy), never a part of the new one. Once the load is
+    // done the view shows the new picture.
+    void redrawDuringBackgroundDecodeShowsOldPicture()
+    {
+        const int face = FaceFront;
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), true));
+        w->redrawFace(face);
+        const QImage oldView = w->faces[face].view->surface().image().copy();
+        const QRgb oldCentre = oldView.pixel(oldView.width() / 2, oldView.height() / 2);
+        QVERIFY(near(oldCentre, qRgb(220, 30, 30)));
+
+        // The read waits on its pool thread until the redraw below is done.
+        QSemaphore redrawn;
+        SetBackgroundReadGate([&redrawn] { redrawn.tryAcquire(1, 60000); });
+        bool ranDuringRead = false;
+        QImage viewDuringRead;
+        QTimer::singleShot(0, this, [&] {
+            ranDuringRead = true;
+            w->redrawFace(face);
+            viewDuringRead = w->faces[face].view->surface().image().copy();
+            redrawn.release();
+        });
+        const bool loaded = callLoader(*w, face, fixture(QStringLiteral("green.png")), true);
+        SetBackgroundReadGate({});
+        QVERIFY(loaded);
+        QVERIFY(ranDuringRead);
+        QCOMPARE(viewDuringRead, oldView);
+
+        w->redrawFace(face);
+        const QImage &newView = w->faces[face].view->surface().image();
+        QVERIFY(near(newView.pixel(newView.width() / 2, newView.height() / 2), qRgb(20, 200, 40)));
     }
 
     void jpegGivesByteIdenticalWorkingCopy_data() { faceRows(); }

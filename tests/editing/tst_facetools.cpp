@@ -462,6 +462,108 @@ private slots:
         QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
     }
 
+    // The turn shared out over the pool, tile by tile, gives QImage's pixels
+    // for a picture that is not square and whose sides are no multiples of
+    // the tiles, in both directions, band by band as the window turns.
+    void tiledTurnMatchesQImage_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("right, wide") << true << 1237 << 523;
+        QTest::newRow("left, wide") << false << 1237 << 523;
+        QTest::newRow("right, tall") << true << 301 << 1999;
+        QTest::newRow("left, tall") << false << 301 << 1999;
+        QTest::newRow("left, one row") << false << 517 << 1;
+    }
+    void tiledTurnMatchesQImage()
+    {
+        QFETCH(bool, right);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QImage pic = noise(width, height, unsigned(width * 7 + height));
+        QImage dst = TurnTarget(pic);
+        QCOMPARE(dst.size(), QSize(height, width));
+        for (int from = 0; from < width; from += 101)
+            TurnColumns(pic, dst, right, from, from + 101);
+        QVERIFY(samePixels(dst, pic.transformed(QTransform().rotate(right ? 90 : -90))));
+    }
+
+    // A turned picture that is let go leaves its memory to the next turn of a
+    // picture of its size; the new turn overwrites all of it.
+    void turnReusesFreedBuffer()
+    {
+        const QImage a = noise(1600, 700, 5), b = numbered(1600, 700);
+        QImage first = TurnTarget(a);
+        QVERIFY(!first.isNull());
+        const uchar *memory = first.constBits();
+        TurnColumns(a, first, true, 0, a.width());
+        first = QImage();
+        QImage second = TurnTarget(b);
+        QCOMPARE(second.constBits(), memory);
+        TurnColumns(b, second, false, 0, b.width());
+        QVERIFY(samePixels(second, b.transformed(QTransform().rotate(-90))));
+        second = QImage();
+        ReleaseTurnBuffer();
+    }
+
+    // The window's turn of a non-square picture, to the right and back to the
+    // left: the pixels of QImage's turns, and the view shows the turned one.
+    void windowTurnOfNonSquarePicture()
+    {
+        const QImage pic = noise(1333, 555, 11);
+        load(FaceBack, pic);
+        w->faces[FaceBack].rotR->click();
+        QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(90))));
+        const FacePicture &record = w->faces[FaceBack].source->record();
+        QVERIFY(record.displayCurrent());
+        QVERIFY(samePixels(record.display(), ReducedCopy(source(FaceBack), record.displaySize())));
+        w->faces[FaceBack].rotL->click();
+        QVERIFY(samePixels(source(FaceBack), pic));
+        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+    }
+
+    // Cancel in the middle of a turn: the picture and the display copy the
+    // view draws from are the very ones of before, and the view is unchanged.
+    void cancelMidTurnLeavesDisplayCopy()
+    {
+        const QImage pic = noise(2400, 900, 19);
+        load(FaceBack, pic);
+        const FacePicture &record = w->faces[FaceBack].source->record();
+        QVERIFY(record.displayCurrent());
+        const qint64 pictureKey = record.image().cacheKey(), displayKey = record.display().cacheKey();
+        const QImage viewBefore = w->faces[FaceBack].view->surface().image().copy();
+        Form4 *f4 = w->faceTools->ProgressWindow();
+        int stops = 0;
+        QTimer::singleShot(0, this, [&] {
+            stops = f4->ProgressBar1->value() + 1;
+            QTest::mouseClick(f4->Command1, Qt::LeftButton);
+        });
+        w->faces[FaceBack].rotR->click();
+        QVERIFY(App().RotateCancel);
+        QCOMPARE(stops, 1);
+        QCOMPARE(record.image().cacheKey(), pictureKey);
+        QCOMPARE(record.display().cacheKey(), displayKey);
+        QVERIFY(record.displayCurrent());
+        QVERIFY(samePixels(source(FaceBack), pic));
+        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QVERIFY(samePixels(w->faces[FaceBack].view->surface().image(), viewBefore));
+    }
+
+    // Flipping draws the mirror from the display copy: the full picture is
+    // not copied, and the view shows the mirrored copy.
+    void flipKeepsPictureAndMirrorsView()
+    {
+        const QImage pic = stripes(1200, 900, {Red, Green, Blue});
+        load(FaceBack, pic);
+        const qint64 key = source(FaceBack).cacheKey();
+        const QImage before = w->faces[FaceBack].view->surface().image().copy();
+        w->faces[FaceBack].flipH->click();
+        QCOMPARE(source(FaceBack).cacheKey(), key);
+        const QImage after = w->faces[FaceBack].view->surface().image();
+        QVERIFY(samePixels(after, before.mirrored(true, false)));
+    }
+
     void turnWithoutPictureDoesNothing()
     {
         w->faceTools->bmp_rotate(*w->faces[FaceInner].source, true, FaceInner);

@@ -11,6 +11,8 @@
 #include "tracklist/CDDB.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +193,28 @@ private slots:
         QCOMPARE(dlg.sampleFont().pointSizeF(), 14.25);
         QVERIFY(dlg.sampleFont().bold());
         QVERIFY(!dlg.sampleFont().italic());
+    }
+
+    void firstLoadTakesTheDesignFont()
+    {
+        // A window as built, its front inner view untouched.
+        w.reset();
+        QVERIFY(!Form3::loaded());
+        w = std::make_unique<Form2>();
+        w->InstallTextEditor();
+        Form3 &dlg = Form3::instance();
+        const QFont f = dlg.sampleFont();
+        QCOMPARE(f.family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(f.pointSizeF(), 14.25);
+        QVERIFY(f.bold());
+        // Drawn with a real serif family of the same metrics where available.
+        const QString drawn = QFontInfo(f).family();
+        const QString serif = QFontDatabase::families().contains(QStringLiteral("Liberation Serif"))
+                                  ? QStringLiteral("Liberation Serif")
+                                  : QStringLiteral("DejaVu Serif");
+        if (!QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+            QCOMPARE(drawn, serif);
+        QVERIFY(QFontInfo(f).bold());
     }
 
     void enableBoxDrivesShadowAndSetup()

@@ -16,6 +16,7 @@
 #include "project/ProjectMembers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
 #include "project/ControlStateFile.h"
+#include "document/Cp1252.h"
 #include "document/FileUtil.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectMembers.h"
@@ -776,19 +777,29 @@ private slots:
         const QString lines = QStringLiteral("\u6771\r\n\u4eac");
         const QString backslash = QStringLiteral("C:\\\u97f3\u697d\\n");
         const QString path = file(QStringLiteral("texts.swp"));
-        {
+        // The same design saved twice: as it is, and with every text as
+        // Windows-1252 holds it (what a program without the extra entry saved).
+        const QString older = file(QStringLiteral("texts-older.swp"));
+        for (const bool asOlder : {false, true}) {
+            const auto t = [asOlder](const QString &s) { return asOlder ? fromCp1252(toCp1252(s)) : s; };
             auto w = startWindow();
-            setTexts(FaceInner, {text(cjk), text(QStringLiteral("plain"))});
-            setTexts(FaceFront, {text(greek)});
-            setTexts(FaceBack, {text(lines)});
-            setTexts(FaceDisk, {text(emoji), text(backslash)});
+            setTexts(FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
+            setTexts(FaceFront, {text(t(greek))});
+            setTexts(FaceBack, {text(t(lines))});
+            setTexts(FaceDisk, {text(t(emoji)), text(t(backslash))});
             w->Check12->setChecked(false); // two spine texts of their own
-            w->Text1->setText(QStringLiteral("\u97f3\u697d \\ spine"));
-            w->Text2->setText(greek);
+            w->Text1->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
+            w->Text2->setText(t(greek));
             QString why;
-            QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+            QVERIFY2(w->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
         const auto entries = archiveEntries(path);
+        // A reader that knows only the older entries finds them byte for byte
+        // as the older program wrote them.
+        const auto olderEntries = archiveEntries(older);
+        QCOMPARE(olderEntries.size(), 3);
+        for (const auto &e : olderEntries)
+            QVERIFY2(entryBytes(entries, e.first) == e.second, qPrintable(e.first));
         QStringList names;
         for (const auto &e : entries)
             names << e.first;
@@ -876,23 +887,29 @@ private slots:
     {
         auto w = startWindow();
         QVERIFY(w->LoadFront(m_jpeg, false));
+        QVERIFY(w->LoadBack(m_jpeg, false));
         QImage scan(30, 20, QImage::Format_RGB32);
         scan.fill(QColor(200, 10, 10));
         QVERIFY(w->PutScannedPicture(FaceDisk, scan, false));
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
+        const QString backCopy = GetTempDir() + WorkingCopyName(FaceBack);
         const QString scanCopy = GetTempDir() + WorkingCopyName(FaceDisk);
         const QByteArray scanBytes = bytesOf(scanCopy);
         QVERIFY(!scanBytes.isEmpty());
         QVERIFY(QFile::remove(copy));
-        // A copy emptied behind the program's back counts as gone too.
+        // A copy emptied behind the program's back counts as gone too, and
+        // so does one overwritten with other bytes of the same length.
         QVERIFY(files::writeNewFile(scanCopy, QByteArray()));
+        QVERIFY(files::writeNewFile(backCopy, QByteArray(bytesOf(m_jpeg).size(), 'x')));
         const QString path = file(QStringLiteral("nocopy.swp"));
         QString why;
         QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
         const auto entries = archiveEntries(path);
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceDisk)), scanBytes);
+        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceBack)), bytesOf(m_jpeg));
         QCOMPARE(bytesOf(copy), bytesOf(m_jpeg));
+        QCOMPARE(bytesOf(backCopy), bytesOf(m_jpeg));
 
         // The reopened face has its picture.
         w = startWindow();

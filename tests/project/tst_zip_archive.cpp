@@ -508,6 +508,10 @@ private slots:
         QTest::newRow("folder part with a backslash") << QVector<RawEntry>{{"a\\~swl~#1.set", "S"}, texts}
                                                       << "folder part" << QStringList();
         QTest::newRow("folder entry") << QVector<RawEntry>{{"pics/", ""}, texts} << "folder part" << QStringList();
+        // A name's line breaks never reach the message.
+        QTest::newRow("line breaks in a name with a folder part")
+            << QVector<RawEntry>{texts, {"a\r\nX-Line 1/~swl~#1.set", "S"}} << "\"a  X-Line 1/~swl~#1.set\" has a folder part"
+            << QStringList();
         QVector<RawEntry> many;
         for (int i = 0; i < MaxProjectEntries + 1; ++i)
             many.append({QByteArray("e") + QByteArray::number(i), "", 0});

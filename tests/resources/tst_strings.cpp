@@ -92,8 +92,12 @@ private slots:
         QTest::newRow("letter en") << 1064 << QStringLiteral("e");
         QTest::newRow("letter it") << 1464 << QStringLiteral("i");
         QTest::newRow("setup filter") << 1058 << QStringLiteral("CD Layout Setup (SWL)|*.SWL|All files (*.*)|*.*");
-        QTest::newRow("image filter")
-            << 1059 << QStringLiteral("Image file (JPG,GIF,BMP)|*.JPG;*.GIF;*.BMP;*.JPEG|All files (*.*)|*.*");
+        QTest::newRow("image filter") << 1059
+                                      << QStringLiteral("Image file (JPG,GIF,BMP,PNG)|*.JPG;*.GIF;*.BMP;*.JPEG;*.PNG"
+                                                        "|All files (*.*)|*.*");
+        QTest::newRow("italian image filter")
+            << 1459 << QStringLiteral("File immagine (JPG,GIF,BMP,PNG)|*.JPG;*.GIF;*.BMP;*.JPEG;*.PNG"
+                                      "|Tutti i file (*.*)|*.*");
         QTest::newRow("project filter") << 1117 << QStringLiteral("Sleevewright Project file (SWP)|*.SWP| ");
         QTest::newRow("leading blank") << 1124 << QStringLiteral(" not found!");
         QTest::newRow("image error")

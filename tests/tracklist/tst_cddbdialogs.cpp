@@ -428,10 +428,19 @@ private slots:
         QFETCH(bool, closeBox);
         server.handler = [](const QByteArray &) -> CddbTestServer::Answer { return {{}, 200, true}; };
         bool waiting = false, cancelOn = false, readOn = true, okOn = true, listOn = true, stillOpen = true;
+        QElapsedTimer since;
         const QString text = run([&](CDDB *w) {
             // Far longer than the test may take: only an abort ends the wait.
             w->inetConnexion->setTimeoutMs(600000);
-            QTimer::singleShot(50, w, [&, w] {
+            // Cancelled once the server holds the request (however slow the
+            // build), so that no late request reaches the next test's server.
+            auto *poll = new QTimer(w);
+            poll->setInterval(10);
+            since.start();
+            QObject::connect(poll, &QTimer::timeout, w, [&, w, poll] {
+                if (server.targets.isEmpty() && since.elapsed() < 20000)
+                    return;
+                poll->stop();
                 waiting = w->inetConnexion->busy();
                 cancelOn = w->Command2->isEnabled();
                 readOn = w->btnCodeID->isEnabled();
@@ -442,6 +451,7 @@ private slots:
                 else
                     QTest::mouseClick(w->Command2, Qt::LeftButton);
             });
+            poll->start();
             w->btnCodeID->click();
             stillOpen = w->isVisible();
             QVERIFY(!w->inetConnexion->busy());
