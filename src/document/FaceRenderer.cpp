@@ -4,6 +4,7 @@
 #include "document/DrawSurface.h"
 #include "document/FacePicture.h"
 
+#include <QColorSpace>
 #include <QFontMetricsF>
 #include <QMutex>
 #include <QMutexLocker>
