@@ -7,6 +7,7 @@
 #include "document/FaceRenderer.h"
 
 #include <QSemaphore>
+#include <memory>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -41,25 +42,30 @@ public:
     {
         QThreadPool *pool = &background::pool();
         m_count = pool->maxThreadCount();
+        // The held tasks share the semaphores, so that they outlive this
+        // object for as long as a task is still leaving acquire().
         for (int i = 0; i < m_count; ++i)
-            pool->start([this] {
-                m_started.release();
-                m_release.acquire();
+            pool->start([s = m_state] {
+                s->started.release();
+                s->release.acquire();
             });
-        m_started.acquire(m_count);
+        m_state->started.acquire(m_count);
     }
     ~PoolHold() { release(); }
     void release()
     {
         if (m_count) {
-            m_release.release(m_count);
+            m_state->release.release(m_count);
             m_count = 0;
         }
     }
 
 private:
+    struct Semaphores {
+        QSemaphore started, release;
+    };
     int m_count = 0;
-    QSemaphore m_started, m_release;
+    std::shared_ptr<Semaphores> m_state = std::make_shared<Semaphores>();
 };
 
 } // namespace

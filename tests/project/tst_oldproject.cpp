@@ -21,36 +21,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include <minizip/unzip.h>
-
 namespace {
+
+using testsupport::archiveEntries;
 
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The entries of an archive in stored order, with their bytes.
-QVector<QPair<QString, QByteArray>> archiveEntries(const QString &archive)
-{
-    QVector<QPair<QString, QByteArray>> out;
-    unzFile uf = unzOpen64(QFile::encodeName(archive).constData());
-    if (!uf)
-        return out;
-    for (int r = unzGoToFirstFile(uf); r == UNZ_OK; r = unzGoToNextFile(uf)) {
-        char name[300] = {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(uf) != UNZ_OK)
-            break;
-        QByteArray bytes(qsizetype(info.uncompressed_size), '\0');
-        const int got = unzReadCurrentFile(uf, bytes.data(), unsigned(bytes.size()));
-        unzCloseCurrentFile(uf);
-        out.append({QString::fromLatin1(name), got == bytes.size() ? bytes : QByteArray("<damaged>")});
-    }
-    unzClose(uf);
-    return out;
 }
 
 // The information text without its version line, which names the build.

@@ -31,6 +31,8 @@
 
 namespace {
 
+using testsupport::archiveEntries;
+
 // Records every question and answers it from the test's rules.
 struct Asked {
     QStringList kinds;         // "msgbox", "save", "open"...
@@ -103,28 +105,6 @@ qint64 peakMiB()
 
 using testsupport::RawEntry;
 
-// The entries of an archive in the order stored, with their bytes, read
-// straight from the ZIP: a reader that knows only the names it looks for.
-QVector<QPair<QString, QByteArray>> archiveEntries(const QString &archive)
-{
-    QVector<QPair<QString, QByteArray>> out;
-    unzFile uf = unzOpen64(QFile::encodeName(archive).constData());
-    if (!uf)
-        return out;
-    for (int r = unzGoToFirstFile(uf); r == UNZ_OK; r = unzGoToNextFile(uf)) {
-        char name[300] = {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(uf) != UNZ_OK)
-            break;
-        QByteArray bytes(qsizetype(info.uncompressed_size), '\0');
-        const int got = unzReadCurrentFile(uf, bytes.data(), unsigned(bytes.size()));
-        unzCloseCurrentFile(uf);
-        out.append({QString::fromLatin1(name), got == bytes.size() ? bytes : QByteArray("<damaged>")});
-    }
-    unzClose(uf);
-    return out;
-}
 
 QByteArray entryBytes(const QVector<QPair<QString, QByteArray>> &entries, const QString &name)
 {

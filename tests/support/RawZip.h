@@ -1,8 +1,10 @@
 #pragma once
-// Archives written with minizip directly, for tests that need entries the
-// program's own writer never makes (folder parts, duplicate names, odd methods).
+// Archives written and read with minizip directly: for tests that need
+// entries the program's own writer never makes (folder parts, duplicate names,
+// odd methods), and a reader that knows only the names it looks for.
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -19,5 +21,9 @@ struct RawEntry {
 // Writes `path` with the entries in order, names byte for byte. False when
 // minizip refused a step.
 bool writeRawZip(const QString &path, const QVector<RawEntry> &entries);
+
+// The entries of an archive in the order stored, with their bytes ("<damaged>"
+// for one that does not read whole); empty for an unreadable archive.
+QVector<QPair<QString, QByteArray>> archiveEntries(const QString &archive);
 
 } // namespace testsupport
