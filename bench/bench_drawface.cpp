@@ -115,20 +115,7 @@ int main(int argc, char **argv)
     d.ScaleX[f] = float(work.ScaleWidth() / view.ScaleWidth());
     d.ScaleY[f] = float(work.ScaleHeight() / view.ScaleHeight());
 
-    d.Texts[f].resize(21);
-    for (int i = 1; i <= 20; ++i) {
-        TextItem &t = d.Texts[f][i];
-        t.Text = QStringLiteral("Track %1 - A fairly long title\r\nSecond line").arg(i);
-        t.X1 = 200 + (i % 4) * 1800;
-        t.Y1 = 200 + i * 300;
-        t.FontName = QStringLiteral("DejaVu Sans");
-        t.FontSize = 11;
-        t.ForeColor = 0x202020;
-        t.ShadowOn = VbTrue;
-        t.ShadowDir = std::int16_t(i % 4);
-        t.ShadowColor = 0x808080;
-        t.ShadowDist = 30;
-    }
+    addTexts(d.Texts[f]);
     d.SelText[f] = 3;
 
     source.setPicture(photo);
