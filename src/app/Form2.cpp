@@ -225,7 +225,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.rightSpineText = [this] { return Text1->text(); };
     pv.leftSpineText = [this] { return Text2->text(); };
     pv.pictures = pictures.get();
-    pv.loadPicture = [this](int face, const QString &path) { return LoadFacePicture(face, path, false); };
     pv.designReplaced = [this] {
         // The design takes what the restored controls now show.
         takeDesignFromControls();

@@ -353,7 +353,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             taken = !pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged);
         }
         if (!taken)
-            v.loadPicture(f, QString());
+            v.pictures->LoadFacePicture(f, QString(), false); // clears the face
     }
     // The information text stays beside the working copies.
     {

@@ -31,8 +31,6 @@ struct ProjectView {
     std::function<QString()> rightSpineText, leftSpineText; // Text1, Text2
     // The faces' pictures: an opened project's pictures go in through it.
     editing::PictureController *pictures = nullptr;
-    // Puts a picture file into a face without a message (an empty name clears it).
-    std::function<bool(int face, const QString &path)> loadPicture;
     // After an opening: the scanner buttons follow this machine, every face
     // and the spines are drawn again, no selection frame shows.
     std::function<void()> designReplaced;
