@@ -11,6 +11,7 @@
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "document/SharedProcs.h"
+#include "document/SpineDesign.h"
 #include "document/WrapButtons.h"
 #include "editing/Twain.h"
 #include "resources/Strings.h"
@@ -453,8 +454,7 @@ void Form2::buildControls()
         auto *pb = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         pb->surface().setScaleMode(DrawSurface::Millimeters);
         pb->setOuterSize(680 / TwipsPerMmExact, 16329 / TwipsPerMmExact);
-        pb->surface().Font = QFont(QStringLiteral("Arial Black"));
-        pb->surface().Font.setPointSizeF(20.25);
+        pb->surface().Font = SpineDesign::defaultFont();
         pb->hide();
         *spine = pb;
     }

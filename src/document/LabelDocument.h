@@ -4,6 +4,7 @@
 // state (dialogs, version check, drag scratch) is in AppState.
 
 #include "document/FacePicture.h"
+#include "document/SpineDesign.h"
 #include "document/TextItem.h"
 
 #include <QByteArray>
@@ -15,9 +16,6 @@
 // Face index: 0 front inner, 1 front, 2 back, 3 disc.
 enum Face : std::uint8_t { FaceInner = 0, FaceFront = 1, FaceBack = 2, FaceDisk = 3 };
 constexpr int FaceCount = 4;
-
-// The classic value of an option box: 0 cleared, 1 checked, 2 greyed.
-using BoxValue = std::uint8_t;
 
 struct LabelDocument {
     // InnerTexts, FrontTexts, BackTexts, DiskTexts. Element 0 is the spare; elements
@@ -58,6 +56,9 @@ struct LabelDocument {
     BoxValue SingleSheet = 0; // the front is covered (not printed)
     BoxValue DiskEdge = 1;    // Enable Edge of the disc: its edge circles
     BoxValue DiskMask = 1;    // Use Disk Mask
+
+    // The Back tab's spines and cuts.
+    SpineDesign Spine;
 
     // Upper index of a face's list (-1 when it has no elements).
     int upper(int face) const { return int(Texts[face].size()) - 1; }

@@ -14,6 +14,9 @@ inline VbBool toVb(bool b) { return b ? VbTrue : VbFalse; }
 // Colours are 0x00BBGGRR; a set high bit marks a system colour.
 using OleColor = std::uint32_t;
 
+// The classic value of an option box: 0 cleared, 1 checked, 2 greyed.
+using BoxValue = std::uint8_t;
+
 // A fixed-length, blank-padded text of N characters. Held unpadded; a longer
 // text is cut to N characters. padded() gives the blank-padded image,
 // trimmed() the text without its trailing blanks (as it is measured and drawn).
