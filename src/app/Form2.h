@@ -147,9 +147,14 @@ public:
     void Check8_Click() { faceOptions->Check8_Click(); }
     void Check5_Click() { faceOptions->Check5_Click(); }
     void Check9_Click() { faceOptions->Check9_Click(); }
-    // The document's option values, Use Image, picture use and background
-    // colours from the controls, after something set those directly.
-    void takeDesignFromControls() { faceOptions->takeFromControls(); }
+    // The document's option values, Use Image, picture use, background
+    // colours and the spine design from the controls, after something set
+    // those directly.
+    void takeDesignFromControls()
+    {
+        faceOptions->takeFromControls();
+        sheets->takeFromControls();
+    }
     // Scanner buttons: enabled when this machine has the scanner library
     // (twainAvailable), except the front inner's and the front's while Double
     // size / Single sheet covers them. Start-up and every project opening run

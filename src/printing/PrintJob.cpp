@@ -11,6 +11,7 @@
 #include "printing/SheetPainter.h"
 #include "document/Renderer.h"
 #include "document/LabelDocument.h"
+#include "document/SpineDesign.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -134,13 +135,10 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     o.doubleSize = c.Check2->isChecked() ? 1 : 0;
     o.singleSheet = c.Check8->isChecked() ? 1 : 0;
     o.frontEdge = c.Check10->isChecked() ? 1 : 0;
-    o.replaceSides = c.Check3->isChecked() ? 1 : 0;
-    o.backEdge = !c.Check11 || c.Check11->isChecked() ? 1 : 0;
     o.diskEdge = c.Check5->isChecked() ? 1 : 0;
     o.diskMask = c.Check9->isChecked() ? 1 : 0;
-    in.sliders = {std::int32_t(c.Slider1->value()), std::int32_t(c.Slider2->value()),
-                  std::int32_t(c.Slider2->maximum())};
     const LabelDocument &d = Doc();
+    applySpine(in, d.Spine);
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
         const FaceControls &fc = face(f);
@@ -182,13 +180,7 @@ SheetContent SheetController::contentFrom(double planScale) const
                                      ? fc.source->picture()
                                      : fc.holder->surface().image();
     }
-    const DrawSurface &right = c.Picture7->surface();
-    out.rightSpine.text = c.Text1->text();
-    out.rightSpine.font = right.Font;
-    out.rightSpine.foreColor = right.ForeColor;
-    out.rightSpine.backColor = right.BackColor;
-    out.leftSpine = out.rightSpine;
-    out.leftSpine.text = c.Text2->text();
+    applySpine(out, d.Spine);
     out.planScale = planScale;
     return out;
 }
@@ -277,6 +269,9 @@ void SheetController::install()
 {
     QObject *ctx = c.owner;
     QObject::connect(c.Check3, &QCheckBox::stateChanged, ctx, [this] { Check3_Click(); });
+    if (c.Check11)
+        QObject::connect(c.Check11, &QCheckBox::stateChanged, ctx, [this] { Check11_Click(); });
+    QObject::connect(c.Check12, &QCheckBox::stateChanged, ctx, [this] { Check12_Click(); });
     QObject::connect(c.Text1, &QLineEdit::textChanged, ctx, [this] { Text1_Change(); });
     QObject::connect(c.Text2, &QLineEdit::textChanged, ctx, [this] { Text2_Change(); });
     QObject::connect(c.Command7, &QPushButton::clicked, ctx, [this] { Command7_Click(); });
@@ -284,6 +279,8 @@ void SheetController::install()
     QObject::connect(c.Command2, &QPushButton::clicked, ctx, [this] { Command2_Click(); });
     QObject::connect(c.Slider1, &QSlider::valueChanged, ctx, [this] { Slider1_Change(); });
     QObject::connect(c.Slider2, &QSlider::valueChanged, ctx, [this] { Slider2_Change(); });
+    for (QSlider *s : {c.Slider1, c.Slider2})
+        QObject::connect(s, &QSlider::rangeChanged, ctx, [this] { takeCuts(); });
     const auto job = [this](QPushButton *b, Tab tab, JobKind kind) {
         QObject::connect(b, &QPushButton::clicked, c.owner, [this, tab, kind] { runJob(tab, kind); });
     };
@@ -293,6 +290,7 @@ void SheetController::install()
     job(c.Command10, Tab::Back, JobKind::Preview);
     job(c.Command21, Tab::Disk, JobKind::Print);
     job(c.Command20, Tab::Disk, JobKind::Preview);
+    takeFromControls();
 }
 
 } // namespace printing

@@ -4,6 +4,11 @@
 // holds the main window's controls that it reads and writes (SheetControls)
 // and knows nothing else of the window: the window makes it and forwards its
 // handlers to it.
+//
+// The spine design (texts, font and colours, Replace Sides, the link, the
+// back's Enable Edge, the cuts) lives in the document (Doc().Spine): the
+// handlers write it as the controls change, and the spine pictures, the
+// preview and the printer draw from it.
 
 #include "document/FaceWidgets.h"
 #include "printing/SheetPainter.h"
@@ -66,12 +71,18 @@ class SheetController {
 public:
     explicit SheetController(SheetControls controls) : c(controls) {}
 
-    // Connects the spine, cut-slider, print and preview controls.
+    // Connects the spine, cut-slider, print and preview controls and takes
+    // the spine design from them.
     void install();
+    // Reads the spine controls into the document's spine design: after
+    // something set them directly (a project's control states).
+    void takeFromControls();
 
-    // The spine texts into the spine work pictures, shown in the spine views.
+    // The spine design into the spine work pictures, shown in the spine views.
     void PrintSide();
     void Check3_Click();  // Replace Sides
+    void Check11_Click(); // Enable Edge of the back
+    void Check12_Click(); // link of the spine texts
     void Text1_Change();
     void Text2_Change();
     void Command7_Click(); // side font
@@ -103,6 +114,8 @@ public:
 
 private:
     const FaceControls &face(int f) const { return (*c.faces)[size_t(f)]; }
+    // The cut sliders' values and range into the spine design.
+    void takeCuts();
     SheetControls c;
 };
 

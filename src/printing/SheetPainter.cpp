@@ -64,6 +64,19 @@ void paintSpine(QPainter &p, const QRectF &d, const SpineScene &spine, double tw
 
 } // namespace
 
+void applySpine(JobInputs &in, const SpineDesign &spine)
+{
+    in.options.replaceSides = spine.replaceSides == 1 ? 1 : 0;
+    in.options.backEdge = spine.backEdge == 1 ? 1 : 0;
+    in.sliders = {spine.leftCut, spine.rightCut, spine.cutRange};
+}
+
+void applySpine(SheetContent &content, const SpineDesign &spine)
+{
+    content.rightSpine = spine.rightScene();
+    content.leftSpine = spine.leftScene();
+}
+
 void paintSheet(QPainter &p, const SheetPlan &plan, const SheetContent &content, double pixelsPerUnit)
 {
     const double tpu = twipsPerLabelUnit(plan.unit);

@@ -5,6 +5,7 @@
 // job, the preview and the tests give it the design's faces and spines.
 
 #include "document/FaceRenderer.h"
+#include "document/SpineDesign.h"
 #include "printing/SheetPlan.h"
 
 #include <QImage>
@@ -27,6 +28,11 @@ struct SheetContent {
     // page (spine texts keep their proportion to the sheet).
     double planScale = 1.0;
 };
+
+// The Back tab's spine design as a job reads it (Replace Sides, the back's
+// Enable Edge, the cut sliders) and as its sheet draws the spines.
+void applySpine(JobInputs &in, const SpineDesign &spine);
+void applySpine(SheetContent &content, const SpineDesign &spine);
 
 // Paints the plan on an open painter whose device has `pixelsPerUnit` device
 // pixels per label unit, with the origin at the page's top left corner. Each

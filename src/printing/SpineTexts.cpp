@@ -6,6 +6,8 @@
 #include "dialogs/CdlgEx.h"
 #include "document/FaceRenderer.h"
 #include "document/LabelDocument.h"
+#include "document/SpineDesign.h"
+#include "editing/FaceOptions.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -46,9 +48,9 @@ void setBaseColour(QWidget *w, OleColor c)
     w->setPalette(pal);
 }
 
-// Draws one line of text turned a quarter turn clockwise (reading downwards),
-// centred in the spine work picture, through the renderer that prints it.
-void drawSpineText(PictureBox &pb, const QString &text)
+// Draws one spine, turned a quarter turn clockwise (reading downwards), into
+// the spine work picture through the renderer that prints it.
+void drawSpine(PictureBox &pb, const SpineScene &spine)
 {
     DrawSurface &s = pb.surface();
     s.Cls();
@@ -56,11 +58,6 @@ void drawSpineText(PictureBox &pb, const QString &text)
     QImage &img = s.imageForWriting();
     if (img.isNull())
         return;
-    SpineScene spine;
-    spine.text = text;
-    spine.font = s.Font;
-    spine.foreColor = s.ForeColor;
-    spine.backColor = s.BackColor;
     const double tpp = s.twipsPerPixel();
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -73,16 +70,43 @@ void drawSpineText(PictureBox &pb, const QString &text)
 
 namespace printing {
 
+void SheetController::takeFromControls()
+{
+    SpineDesign &s = Doc().Spine;
+    s.rightText = c.Text1->text();
+    s.leftText = c.Text2->text();
+    const DrawSurface &right = c.Picture7->surface();
+    s.font = right.Font;
+    s.foreColor = right.ForeColor;
+    s.backColor = right.BackColor;
+    s.replaceSides = editing::boxValue(c.Check3);
+    s.linked = editing::boxValue(c.Check12);
+    s.backEdge = c.Check11 ? editing::boxValue(c.Check11) : BoxValue(1);
+    takeCuts();
+}
+
+void SheetController::takeCuts()
+{
+    SpineDesign &s = Doc().Spine;
+    s.leftCut = c.Slider1->value();
+    s.rightCut = c.Slider2->value();
+    s.cutRange = c.Slider2->maximum();
+}
+
 void SheetController::PrintSide()
 {
+    const SpineDesign &spine = Doc().Spine;
     DrawSurface &right = c.Picture7->surface();
     DrawSurface &left = c.Picture26->surface();
-    // The left spine takes the look of the right one.
-    left.Font = right.Font;
-    left.ForeColor = right.ForeColor;
-    left.BackColor = right.BackColor;
-    drawSpineText(*c.Picture7, c.Text1->text());
-    drawSpineText(*c.Picture26, c.Text2->text());
+    // Both spine pictures show the design's font and colours (the project
+    // keeps them as the right one's).
+    for (DrawSurface *s : {&right, &left}) {
+        s->Font = spine.font;
+        s->ForeColor = spine.foreColor;
+        s->BackColor = spine.backColor;
+    }
+    drawSpine(*c.Picture7, spine.rightScene());
+    drawSpine(*c.Picture26, spine.leftScene());
     right.flush();
     left.flush();
 
@@ -101,23 +125,32 @@ void SheetController::PrintSide()
 
 void SheetController::Text1_Change()
 {
-    if (c.Check12->isChecked() && c.Text2->text() != c.Text1->text())
-        c.Text2->setText(c.Text1->text()); // runs Text2_Change, which draws
+    SpineDesign &s = Doc().Spine;
+    s.rightText = c.Text1->text();
+    if (s.linked == 1 && c.Text2->text() != s.rightText)
+        c.Text2->setText(s.rightText); // runs Text2_Change, which draws
     else
         PrintSide();
 }
 
 void SheetController::Text2_Change()
 {
-    if (c.Check12->isChecked() && c.Text1->text() != c.Text2->text())
-        c.Text1->setText(c.Text2->text());
+    SpineDesign &s = Doc().Spine;
+    s.leftText = c.Text2->text();
+    if (s.linked == 1 && c.Text1->text() != s.leftText)
+        c.Text1->setText(s.leftText);
     else
         PrintSide();
 }
 
+void SheetController::Check12_Click() { Doc().Spine.linked = editing::boxValue(c.Check12); }
+
+void SheetController::Check11_Click() { Doc().Spine.backEdge = editing::boxValue(c.Check11); }
+
 void SheetController::Check3_Click()
 {
-    const bool on = c.Check3->isChecked();
+    Doc().Spine.replaceSides = editing::boxValue(c.Check3);
+    const bool on = Doc().Spine.replaceSides == 1;
     if (on) {
         c.Slider1->setEnabled(true);
         c.Slider2->setEnabled(true);
@@ -160,18 +193,18 @@ void SheetController::Check3_Click()
 
 void SheetController::Command7_Click()
 {
-    DrawSurface &s = c.Picture7->surface();
+    SpineDesign &s = Doc().Spine;
     CdlgEx &dlg = *c.cdlg;
     dlg.hOwner = c.owner;
     dlg.flags = 257;
-    dlg.FontName = s.Font.family();
+    dlg.FontName = s.font.family();
     // The dialog works in whole points.
-    dlg.FontSize = int(std::nearbyint(s.Font.pointSizeF()));
-    dlg.Bold = s.Font.bold();
-    dlg.Italic = s.Font.italic();
-    dlg.StrikeThru = s.Font.strikeOut();
-    dlg.Underline = s.Font.underline();
-    dlg.RGBResult = s.ForeColor;
+    dlg.FontSize = int(std::nearbyint(s.font.pointSizeF()));
+    dlg.Bold = s.font.bold();
+    dlg.Italic = s.font.italic();
+    dlg.StrikeThru = s.font.strikeOut();
+    dlg.Underline = s.font.underline();
+    dlg.RGBResult = s.foreColor;
     {
         DialogOpenGuard open;
         dlg.setAction(4); // font dialog
@@ -179,7 +212,7 @@ void SheetController::Command7_Click()
     // A cancelled dialog leaves the preset in place, so this writes back the
     // font as it was, in whole points.
     if (!dlg.FontName.isEmpty()) {
-        QFont f = s.Font;
+        QFont f = s.font;
         f.setFamily(dlg.FontName);
         if (dlg.FontSize >= 1)
             f.setPointSize(dlg.FontSize);
@@ -187,24 +220,24 @@ void SheetController::Command7_Click()
         f.setStrikeOut(dlg.StrikeThru);
         f.setUnderline(dlg.Underline);
         f.setItalic(dlg.Italic);
-        s.Font = f;
-        s.ForeColor = dlg.RGBResult;
+        s.font = f;
+        s.foreColor = dlg.RGBResult;
     }
     PrintSide();
 }
 
 void SheetController::Command8_Click()
 {
-    DrawSurface &s = c.Picture7->surface();
+    SpineDesign &s = Doc().Spine;
     CdlgEx &dlg = *c.cdlg;
     dlg.hOwner = c.owner;
     dlg.flags = 3;
-    dlg.RGBResult = s.BackColor;
+    dlg.RGBResult = s.backColor;
     {
         DialogOpenGuard open;
         dlg.setAction(3); // colour dialog
     }
-    s.BackColor = dlg.RGBResult;
+    s.backColor = dlg.RGBResult;
     PrintSide();
 }
 
@@ -216,7 +249,8 @@ void SheetController::Command2_Click()
 
 void SheetController::Slider1_Change()
 {
-    const std::int32_t v = c.Slider1->value();
+    takeCuts();
+    const std::int32_t v = Doc().Spine.leftCut;
     if (v > 0) {
         c.Line2->X1 = c.Line2->X2 = v;
         c.Line2->relayout();
@@ -228,8 +262,9 @@ void SheetController::Slider1_Change()
 
 void SheetController::Slider2_Change()
 {
-    const std::int32_t v = c.Slider2->value();
-    const std::int32_t m = c.Slider2->maximum();
+    takeCuts();
+    const std::int32_t v = Doc().Spine.rightCut;
+    const std::int32_t m = Doc().Spine.cutRange;
     if (v < m) {
         c.Line1->X1 = c.Line1->X2 = face(FaceBack).view->Width() - (m - v);
         c.Line1->relayout();

@@ -4,6 +4,7 @@
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "document/FaceRenderer.h"
+#include "document/LabelDocument.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 
@@ -225,7 +226,7 @@ private slots:
         QVERIFY(w->LoadBack(writePicture(img, "blue301.png"), false));
         w->Check3->setChecked(true);
         w->Command2_Click(); // cuts 450 twips in from both ends
-        w->Picture7->surface().BackColor = 0x808080;
+        Doc().Spine.backColor = 0x808080;
         w->Text1->setText(QString());
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
@@ -270,7 +271,7 @@ private slots:
         w->Check3->setChecked(true);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSizeF(14);
-        w->Picture7->surface().Font = f;
+        Doc().Spine.font = f;
         w->Text1->setText(QStringLiteral("HIH"));
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *right = pieceOf(PieceRole::RightSpine);

@@ -4,6 +4,7 @@
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/LabelDocument.h"
 #include "printing/Form1.h"
 #include "printing/PrintJob.h"
 #include "resources/Strings.h"
@@ -342,9 +343,9 @@ private slots:
         w->Check3->setChecked(true);
         w->Text1->setText(QStringLiteral("AB"));
         // A size with a fraction: the dialog is preset in whole points, halves to even.
-        QFont start = w->Picture7->surface().Font;
+        QFont start = Doc().Spine.font;
         start.setPointSizeF(12.5);
-        w->Picture7->surface().Font = start;
+        Doc().Spine.font = start;
         QVariantMap fontDetail, colourDetail;
         QList<bool> dialogOpen;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
@@ -396,9 +397,9 @@ private slots:
         QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
         QVERIFY(w->cdlg->Cancel());
         // A cancelled font dialog still leaves whole points: 13.5 goes to 14.
-        QFont f = w->Picture7->surface().Font;
+        QFont f = Doc().Spine.font;
         f.setPointSizeF(13.5);
-        w->Picture7->surface().Font = f;
+        Doc().Spine.font = f;
         w->Command7_Click();
         QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 14.0);
         QCOMPARE(w->Picture26->surface().Font.pointSizeF(), 14.0);
