@@ -223,8 +223,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.Label6 = Label6;
     pv.versionLabel = [this] { return Label2 ? Label2->text() : versionLabelText(); };
     pv.pictureName = [this](int face) { return tagOf(faces[face].nameBox); };
-    pv.rightSpineText = [this] { return Text1->text(); };
-    pv.leftSpineText = [this] { return Text2->text(); };
     pv.pictures = pictures.get();
     pv.designReplaced = [this] {
         // The design takes what the restored controls now show.

@@ -123,7 +123,7 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
         }
     }
     // Texts that Windows-1252 cannot hold go, in UTF-8, into one more entry after the others.
-    const DesignTexts utf8 = designTexts(Doc().Texts, Doc().textCounts(), v.rightSpineText(), v.leftSpineText());
+    const DesignTexts utf8 = designTexts(Doc().Texts, Doc().textCounts(), Doc().Spine.rightText, Doc().Spine.leftText);
     const bool withUtf8 = needsUtf8Texts(utf8);
     if (withUtf8 && !writeNewFile(joinPath(tempDir, utf8TextsFileName()), writeUtf8Texts(utf8), error)) {
         removePieces();

@@ -28,7 +28,6 @@ struct ProjectView {
     QLabel *Label6 = nullptr;    // hidden: names the current project
     std::function<QString()> versionLabel;                 // "V2.1.08e"
     std::function<QString(int face)> pictureName;         // a face's name box Tag
-    std::function<QString()> rightSpineText, leftSpineText; // Text1, Text2
     // The faces' pictures: an opened project's pictures go in through it.
     editing::PictureController *pictures = nullptr;
     // After an opening: the scanner buttons follow this machine, every face
