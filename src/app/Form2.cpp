@@ -200,11 +200,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     tc.owner = this;
     tc.cdlg = cdlg;
     tc.faces = &faces;
-    tc.Check3 = Check3;
     tc.Picture7 = Picture7;
     tc.Picture26 = Picture26;
-    tc.Slider1 = Slider1;
-    tc.Slider2 = Slider2;
     tc.redrawFace = redraw;
     faceTools = std::make_unique<editing::FaceToolsController>(tc, userFiles);
     editing::TextControls xc;

@@ -11,11 +11,11 @@
 #include "editing/FacePictures.h"
 #include "editing/Form4.h"
 #include "document/FileUtil.h"
+#include "document/SpineDesign.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -25,7 +25,6 @@
 #include <QMutexLocker>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSlider>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -363,8 +362,8 @@ bool FaceToolsController::ComposeBackStrip()
     if (!Picture15)
         return false;
     const QImage &back = face(FaceBack).work->surface().image();
-    const QRectF band =
-        backstrip::Band(c.Slider1->value(), c.Slider2->value(), face(FaceBack).view->Width(), back.size());
+    const SpineDesign &spine = Doc().Spine;
+    const QRectF band = backstrip::Band(spine.leftCut, spine.rightCut, face(FaceBack).view->Width(), back.size());
     if (band.isEmpty())
         return false;
     using namespace backstrip;
@@ -434,7 +433,7 @@ void FaceToolsController::ExportButton_Click(int face)
     if (!name.isEmpty()) {
         QImage picture;
         bool ready = true;
-        if (face == FaceBack && c.Check3->checkState() == Qt::Checked) {
+        if (face == FaceBack && Doc().Spine.replaceSides == 1) {
             if (ComposeBackStrip()) {
                 picture = Picture15->surface().image();
             } else {

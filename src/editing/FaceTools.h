@@ -19,8 +19,6 @@
 
 class CdlgEx;
 class Form4;
-class QCheckBox;
-class QSlider;
 
 // The picture as the turn reads it: 32-bit pixels without transparency, laid
 // on white where the picture is transparent (the turn's work area is white).
@@ -76,9 +74,7 @@ struct ToolControls {
     QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
     CdlgEx *cdlg = nullptr;   // the main window's dialog object
     std::array<FaceControls, FaceCount> *faces = nullptr;
-    QCheckBox *Check3 = nullptr;                          // Replace Sides
     PictureBox *Picture7 = nullptr, *Picture26 = nullptr; // spine work pictures (right, left)
-    QSlider *Slider1 = nullptr, *Slider2 = nullptr;       // cut sliders
     std::function<void(int face)> redrawFace;
 };
 
