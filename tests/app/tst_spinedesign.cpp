@@ -1,0 +1,220 @@
+// The Back tab's spine controls and the document's spine design: what the user
+// does with the texts, the link, the sliders, Replace Sides, the back's Enable
+// Edge and the side font and colour buttons goes into Doc().Spine, and opening
+// a project or New puts design and controls back in agreement.
+
+#include "app/Form2.h"
+#include "app/Startup.h"
+#include "dialogs/DialogSeam.h"
+#include "document/AppState.h"
+#include "document/LabelDocument.h"
+#include "document/SpineDesign.h"
+#include "printing/PrintJob.h"
+#include "Sandbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFont>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TestSpineDesign : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_app, m_files;
+
+    std::unique_ptr<Form2> startWindow()
+    {
+        ResetDoc();
+        App().AppFolder = m_app->path() + QLatin1Char('/');
+        auto w = std::make_unique<Form2>();
+        InstallSubsystems(*w);
+        w->Form_Load(QString());
+        w->TabStrip1->setCurrentIndex(1); // the Back tab: its controls take input
+        return w;
+    }
+
+    // The design agrees with the controls: reading them again changes nothing.
+    static bool agrees(Form2 &w)
+    {
+        const SpineDesign before = Doc().Spine;
+        w.sheets->takeFromControls();
+        const bool same = Doc().Spine == before;
+        Doc().Spine = before;
+        return same;
+    }
+
+    // Answers the side font and colour dialogs, and "No" to saving changes.
+    static void answerDialogs()
+    {
+        seam::setAnswerer([](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("font"))
+                return QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
+                                   {QStringLiteral("size"), 14},
+                                   {QStringLiteral("italic"), true},
+                                   {QStringLiteral("color"), 0x006600u}};
+            if (q.kind == QLatin1String("color"))
+                return QVariant::fromValue<uint>(0xCCFFFF);
+            if (q.kind == QLatin1String("msgbox"))
+                return int(seam::vbNo);
+            return {};
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_app = std::make_unique<QTemporaryDir>();
+        m_files = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_app->isValid() && m_files->isValid());
+        const QString built = qEnvironmentVariable("SW_BINARY_DIR") + QStringLiteral("/New.sta");
+        QVERIFY2(QFile::exists(built), qPrintable(built));
+        QVERIFY(QFile::copy(built, m_app->filePath(QStringLiteral("New.sta"))));
+    }
+
+    void cleanup() { seam::setAnswerer({}); }
+
+    void userChangesGoIntoTheDesign()
+    {
+        auto w = startWindow();
+        const SpineDesign &s = Doc().Spine;
+        const int max = w->Slider2->maximum();
+        QVERIFY(max > 900);
+        // As start-up leaves it.
+        QCOMPARE(int(s.replaceSides), 0);
+        QCOMPARE(int(s.linked), 1);
+        QCOMPARE(int(s.backEdge), 1);
+        QCOMPARE(s.leftCut, 0);
+        QCOMPARE(s.rightCut, max);
+        QCOMPARE(s.cutRange, max);
+        QCOMPARE(s.font, SpineDesign::defaultFont());
+        QVERIFY(agrees(*w));
+
+        w->Check3->click();
+        QCOMPARE(int(s.replaceSides), 1);
+        QVERIFY(w->Text1->isEnabled() && w->Slider1->isEnabled());
+
+        // Linked texts: typing in one writes both.
+        QTest::keyClicks(w->Text1, QStringLiteral("Side A"));
+        QCOMPARE(s.rightText, QStringLiteral("Side A"));
+        QCOMPARE(s.leftText, QStringLiteral("Side A"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("Side A"));
+        QVERIFY(agrees(*w));
+
+        w->Check12->click();
+        QCOMPARE(int(s.linked), 0);
+        QTest::keyClicks(w->Text2, QStringLiteral("B"));
+        QCOMPARE(s.leftText, QStringLiteral("Side AB"));
+        QCOMPARE(s.rightText, QStringLiteral("Side A"));
+        QVERIFY(agrees(*w));
+
+        // The sliders move the cuts, the preset puts them 450 twips in.
+        QTest::keyClick(w->Slider1, Qt::Key_PageUp);
+        QTest::keyClick(w->Slider2, Qt::Key_PageDown);
+        QVERIFY(w->Slider1->value() > 0 && w->Slider2->value() < max);
+        QCOMPARE(s.leftCut, w->Slider1->value());
+        QCOMPARE(s.rightCut, w->Slider2->value());
+        w->Command2->click();
+        QCOMPARE(s.leftCut, 450);
+        QCOMPARE(s.rightCut, max - 450);
+
+        // The side font and colour dialogs.
+        answerDialogs();
+        w->Command7->click();
+        w->Command8->click();
+        QCOMPARE(s.font.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(s.font.pointSizeF(), 14.0);
+        QVERIFY(s.font.italic());
+        QCOMPARE(s.foreColor, OleColor(0x006600));
+        QCOMPARE(s.backColor, OleColor(0xCCFFFF));
+        QCOMPARE(w->Picture7->surface().Font, s.font);
+        QCOMPARE(w->Picture26->surface().BackColor, OleColor(0xCCFFFF));
+        QVERIFY(agrees(*w));
+
+        w->Check11->click();
+        QCOMPARE(int(s.backEdge), 0);
+
+        // Replace Sides off puts the sliders back, in the design too.
+        w->Check3->click();
+        QCOMPARE(int(s.replaceSides), 0);
+        QCOMPARE(s.leftCut, 0);
+        QCOMPARE(s.rightCut, max);
+        QVERIFY(!w->Slider1->isEnabled() && !w->Text1->isEnabled());
+        QVERIFY(agrees(*w));
+    }
+
+    void openedProjectRestoresDesignAndControls()
+    {
+        const QString path = m_files->filePath(QStringLiteral("spines.swp"));
+        SpineDesign saved;
+        {
+            auto w = startWindow();
+            answerDialogs();
+            w->Check3->click();
+            w->Check12->click();
+            // A right text that Windows-1252 cannot hold goes into the UTF-8
+            // entry; typed through the input method.
+            QInputMethodEvent typed;
+            typed.setCommitString(QStringLiteral("Über Ω"));
+            QApplication::sendEvent(w->Text1, &typed);
+            QTest::keyClicks(w->Text2, QStringLiteral("left side"));
+            w->Slider1->setValue(700);
+            w->Slider2->setValue(4000);
+            w->Command7->click();
+            w->Command8->click();
+            w->Check11->click();
+            saved = Doc().Spine;
+            QVERIFY(w->WriteProjectArchive(path));
+        }
+        QCOMPARE(saved.rightText, QStringLiteral("Über Ω"));
+
+        auto w = startWindow();
+        answerDialogs();
+        QVERIFY(Doc().Spine.rightText.isEmpty());
+        App().ProjectToOpen = path;
+        w->Command60_Click();
+        const SpineDesign &s = Doc().Spine;
+        QCOMPARE(s.rightText, saved.rightText);
+        QCOMPARE(s.leftText, saved.leftText);
+        QCOMPARE(int(s.replaceSides), 1);
+        QCOMPARE(int(s.linked), 0);
+        QCOMPARE(int(s.backEdge), 0);
+        QCOMPARE(s.leftCut, 700);
+        QCOMPARE(s.rightCut, 4000);
+        QCOMPARE(s.cutRange, saved.cutRange);
+        QCOMPARE(s.font.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(s.font.pointSizeF(), 14.0);
+        QVERIFY(s.font.italic() && !s.font.bold());
+        QCOMPARE(s.foreColor, OleColor(0x006600));
+        QCOMPARE(s.backColor, OleColor(0xCCFFFF));
+        // The controls show the same.
+        QCOMPARE(w->Text1->text(), saved.rightText);
+        QCOMPARE(w->Text2->text(), QStringLiteral("left side"));
+        QVERIFY(w->Check3->isChecked() && !w->Check12->isChecked() && !w->Check11->isChecked());
+        QCOMPARE(w->Slider1->value(), 700);
+        QCOMPARE(w->Slider2->value(), 4000);
+        QVERIFY(w->Text1->isEnabled());
+        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0x006600));
+        QVERIFY(agrees(*w));
+
+        // New: the template's blank spines, in the design and the controls.
+        w->Command22_Click();
+        QVERIFY(s.rightText.isEmpty() && s.leftText.isEmpty());
+        QVERIFY(w->Text1->text().isEmpty());
+        QCOMPARE(int(s.replaceSides), 0);
+        QCOMPARE(int(s.linked), 1);
+        QCOMPARE(int(s.backEdge), 1);
+        QCOMPARE(s.leftCut, 0);
+        QCOMPARE(s.rightCut, s.cutRange);
+        QVERIFY(!w->Check3->isChecked());
+        QVERIFY(agrees(*w));
+    }
+};
+
+SW_TEST_MAIN(TestSpineDesign)
+#include "tst_spinedesign.moc"
