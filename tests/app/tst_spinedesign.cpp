@@ -11,6 +11,7 @@
 #include "document/SpineDesign.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,9 +73,7 @@ private slots:
         m_app = std::make_unique<QTemporaryDir>();
         m_files = std::make_unique<QTemporaryDir>();
         QVERIFY(m_app->isValid() && m_files->isValid());
-        const QString built = qEnvironmentVariable("SW_BINARY_DIR") + QStringLiteral("/New.sta");
-        QVERIFY2(QFile::exists(built), qPrintable(built));
-        QVERIFY(QFile::copy(built, m_app->filePath(QStringLiteral("New.sta"))));
+        QVERIFY(testsupport::copyBuiltTemplate(m_app->path()));
     }
 
     void cleanup() { seam::setAnswerer({}); }

@@ -61,7 +61,8 @@ QStringList listedNames(QFileDialog *fd, int expected)
     auto *view = fd->findChild<QListView *>(QStringLiteral("listView"));
     if (!view)
         return {};
-    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= expected; }, 5000);
+    // Callers compare the names, so a timeout shows there.
+    (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= expected; }, 5000);
     QTest::qWait(50); // a name beyond the expected ones would show here
     QStringList names;
     for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)

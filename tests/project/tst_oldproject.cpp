@@ -6,6 +6,7 @@
 
 #include "RawZip.h"
 #include "Sandbox.h"
+#include "TestSupport.h"
 
 #include "app/Form2.h"
 #include "app/Startup.h"
@@ -97,8 +98,7 @@ private slots:
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSizeF(8.25);
         QApplication::setFont(font);
-        const QString built = qEnvironmentVariable("SW_BINARY_DIR") + QStringLiteral("/New.sta");
-        QVERIFY(QFile::copy(built, m_app->filePath(QStringLiteral("New.sta"))));
+        QVERIFY(testsupport::copyBuiltTemplate(m_app->path()));
         m_fixture = qEnvironmentVariable("SW_SOURCE_DIR") + QStringLiteral("/tests/data/project/designed.swp");
         QVERIFY2(QFile::exists(m_fixture), qPrintable(m_fixture));
     }

@@ -5,6 +5,7 @@
 #include "BigPicture.h"
 #include "RawZip.h"
 #include "Sandbox.h"
+#include "TestSupport.h"
 
 #include "app/Form2.h"
 #include "app/Startup.h"
@@ -233,9 +234,7 @@ private slots:
         m_files = std::make_unique<QTemporaryDir>();
         QVERIFY(m_app->isValid() && m_files->isValid());
         // The template the build wrote next to the program.
-        const QString built = qEnvironmentVariable("SW_BINARY_DIR") + QStringLiteral("/New.sta");
-        QVERIFY2(QFile::exists(built), qPrintable(built));
-        QVERIFY(QFile::copy(built, m_app->filePath(QStringLiteral("New.sta"))));
+        QVERIFY(testsupport::copyBuiltTemplate(m_app->path()));
         m_jpeg = file(QStringLiteral("front.jpg"));
         QImage photo(200, 180, QImage::Format_RGB32);
         photo.fill(QColor(30, 150, 60));
