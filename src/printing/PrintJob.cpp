@@ -131,13 +131,14 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     in.tab = tab;
     in.kind = kind;
     in.geometry = currentGeometry();
-    SheetOptions &o = in.options;
-    o.doubleSize = c.Check2->isChecked() ? 1 : 0;
-    o.singleSheet = c.Check8->isChecked() ? 1 : 0;
-    o.frontEdge = c.Check10->isChecked() ? 1 : 0;
-    o.diskEdge = c.Check5->isChecked() ? 1 : 0;
-    o.diskMask = c.Check9->isChecked() ? 1 : 0;
     const LabelDocument &d = Doc();
+    // A greyed box counts as cleared, as it does on the window.
+    SheetOptions &o = in.options;
+    o.doubleSize = d.DoubleSize == 1 ? 1 : 0;
+    o.singleSheet = d.SingleSheet == 1 ? 1 : 0;
+    o.frontEdge = d.FrontEdge == 1 ? 1 : 0;
+    o.diskEdge = d.DiskEdge == 1 ? 1 : 0;
+    o.diskMask = d.DiskMask == 1 ? 1 : 0;
     applySpine(in, d.Spine);
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
@@ -162,7 +163,7 @@ SheetContent SheetController::contentFrom(double planScale) const
 {
     SheetContent out;
     const LabelDocument &d = Doc();
-    const int mask = c.Check9->isChecked() ? 1 : 0;
+    const int mask = d.DiskMask == 1 ? 1 : 0;
     for (int f = 0; f < FaceCount; ++f) {
         const FaceControls &fc = face(f);
         FaceScene s = SceneOfFace(*fc.work, *fc.source, d.Texts[size_t(f)], f, d.FlipV[size_t(f)],

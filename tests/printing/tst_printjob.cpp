@@ -154,7 +154,11 @@ private slots:
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
         w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
+        // The option boxes and the spine controls write the design, as on
+        // the started window; the design starts from this window's controls.
+        w->InstallFaceOptions();
         w->sheets->install();
+        w->takeDesignFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setMaximum(max);
         w->Slider2->setMaximum(max);
