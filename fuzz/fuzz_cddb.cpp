@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString reply = cddb::decodeReply(bytes);
 
     const QString query = QStringLiteral("cddb+query+1502b003+3+150+18785+36010+690");
+    // The hello words come from the login and host names: asked once, as a
+    // request does, not once per match.
+    static const QStringList hello = cddb::helloWords();
     const cddb::QueryResult q = cddb::parseQueryReply(reply, query);
     if (q.kind == cddb::QueryResult::Exact)
         check(q.discId == QStringLiteral("1502b003") && !q.category.isEmpty());
@@ -30,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(!m.isEmpty() && !m.startsWith(QLatin1Char('.')));
             // Words taken from a reply never add fields to a request.
             const auto [category, discId] = cddb::matchChoice(m);
-            const QUrl u = cddb::readUrl(QStringLiteral("http://h.invalid/c.cgi"), category, discId);
+            const QUrl u = cddb::readUrl(QStringLiteral("http://h.invalid/c.cgi"), category, discId, hello);
             if (u.isValid())
                 check(u.query(QUrl::FullyEncoded).count(QLatin1Char('&')) == 2);
         }
