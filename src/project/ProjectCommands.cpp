@@ -23,7 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFont>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -36,19 +36,10 @@ namespace project {
 
 namespace {
 
-double pointSizeOf(const QFont &f)
-{
-    double size = f.pointSizeF();
-    if (size <= 0)
-        size = QFontInfo(f).pointSizeF();
-    // The reader takes whole points of at least 1.
-    return size >= 1 ? size : 1;
-}
-
 void fillFont(ControlSnapshot &s, const QFont &f)
 {
     s.fontName = f.family();
-    s.fontSize = pointSizeOf(f);
+    s.fontSize = snapshotPointSize(f);
     s.fontBold = f.bold();
     s.fontStrikethru = f.strikeOut();
     s.fontUnderline = f.underline();

@@ -24,6 +24,7 @@
 // (whose frame is disabled) keeps its own state.
 
 #include "project/ControlStateFile.h"
+#include "project/DesignStates.h"
 
 #include <QHash>
 #include <QString>
@@ -42,12 +43,10 @@ QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRo
 // The snapshots of every control of the table that the window has, in table order.
 QVector<ControlSnapshot> snapshotControls(QWidget &window);
 
-// Called before a picture box's font name is changed: `wanted` is the name
-// from the file, `current` the control's font. Returns whether to take it.
-using FontGate = std::function<bool(const QString &wanted, const QString &current)>;
-
 // Applies assignments (from resolveControlState with ControlStateTable()) to
-// the window's widgets, in order, with the effects of a user's change.
+// the window's widgets, in order, with the effects of a user's change. A
+// picture box's font name is offered to `fontGate` (FontGate,
+// DesignStates.h: `current` is the control's font).
 void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate);
 
 // The font each picture box of the window is built with, kept in the box's
