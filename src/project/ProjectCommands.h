@@ -40,7 +40,9 @@ QHash<QString, QWidget *> windowControls(QWidget &window);
 // The widget of one table row (nullptr when the window has none).
 QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRow &row);
 
-// The snapshots of every control of the table that the window has, in table order.
+// The snapshots of every control of the table that the window has, in table
+// order, as the widgets show them (overlayDesignValues() puts the design's
+// values in).
 QVector<ControlSnapshot> snapshotControls(QWidget &window);
 
 // Applies assignments (from resolveControlState with ControlStateTable()) to

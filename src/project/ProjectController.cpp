@@ -9,6 +9,7 @@
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
 #include "project/ControlStateFile.h"
+#include "project/DesignStates.h"
 #include "project/ProjectCommands.h"
 #include "project/TextObjectFile.h"
 #include "project/Utf8TextsFile.h"
@@ -113,8 +114,10 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
                                    .arg(QLatin1String(faceNames[f]), why));
     }
 
-    const QByteArray contents[3] = {writeTextObjects(Doc()),
-                                    writeControlState(snapshotControls(*v.window), stamp.decimalPoint),
+    // The controls' states, with the values the design keeps taken from it.
+    QVector<ControlSnapshot> controls = snapshotControls(*v.window);
+    overlayDesignValues(controls, Doc());
+    const QByteArray contents[3] = {writeTextObjects(Doc()), writeControlState(controls, stamp.decimalPoint),
                                     writeInfoText(info, stamp.locale)};
     for (int i = 0; i < 3; ++i) {
         if (!writeNewFile(joinPath(tempDir, pieces[i]), contents[i], error)) {
