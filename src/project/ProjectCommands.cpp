@@ -9,6 +9,7 @@
 #include "document/FontSubstitutes.h"
 #include "document/SharedProcs.h"
 #include "document/FileUtil.h"
+#include "document/LabelDocument.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/Utf8TextsFile.h"
@@ -141,7 +142,8 @@ QVector<ControlSnapshot> snapshotControls(QWidget &window)
     return out;
 }
 
-void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate)
+void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,
+                       const std::function<void()> &showDesign)
 {
     const QHash<QString, QWidget *> controls = windowControls(window);
     const QVector<ControlRow> &table = ControlStateTable();
@@ -150,6 +152,17 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
             continue;
         const ControlRow &row = table[a.row];
         QWidget *w = controlOfRow(controls, row);
+        if (designReads(row, a.property)) {
+            // The box's own built-in font is taken as start-up took it.
+            const QString builtIn = w ? w->property(StartupFontProperty).toString() : QString();
+            const FontGate gate = [&](const QString &wanted, const QString &current) {
+                return wanted == builtIn || !fontGate || fontGate(wanted, current);
+            };
+            applyToDesign(row, a, Doc(), gate);
+            if (showDesign)
+                showDesign();
+            continue;
+        }
         if (!w)
             continue;
         switch (a.property) {

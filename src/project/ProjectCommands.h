@@ -21,7 +21,9 @@
 //   image         any widget: Tag
 //   slider        QAbstractSlider: value (setting it runs the change handler)
 // "Own Enabled flag" is Qt::WA_ForceDisabled, so a control on a hidden tab
-// (whose frame is disabled) keeps its own state.
+// (whose frame is disabled) keeps its own state. The values the design keeps
+// (DesignStates.h) are restored into the document instead, whether or not
+// the window has their control, and the window shows them.
 
 #include "project/ControlStateFile.h"
 #include "project/DesignStates.h"
@@ -45,11 +47,15 @@ QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRo
 // values in).
 QVector<ControlSnapshot> snapshotControls(QWidget &window);
 
-// Applies assignments (from resolveControlState with ControlStateTable()) to
-// the window's widgets, in order, with the effects of a user's change. A
-// picture box's font name is offered to `fontGate` (FontGate,
-// DesignStates.h: `current` is the control's font).
-void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate);
+// Applies assignments (from resolveControlState with ControlStateTable()), in
+// order. The values of the design (DesignStates.h) go into Doc(), each
+// followed by `showDesign`, which shows the document in the controls with
+// the effects of a user's change; the rest go to the window's widgets, also
+// with the effects of a user's change. A picture box's font name is offered
+// to `fontGate` (FontGate, DesignStates.h: `current` is the present font)
+// unless it is the box's own built-in font.
+void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,
+                       const std::function<void()> &showDesign);
 
 // The font each picture box of the window is built with, kept in the box's
 // property StartupFontProperty. A project naming that font for the box takes

@@ -367,8 +367,10 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             QFile::rename(staged.filePath(), info);
     }
 
-    // Control states, with the effects of a user's change.
-    applyControlState(*v.window, *states, fontGate);
+    // Control states, with the effects of a user's change: the design's into
+    // the document, which the controls then show; the window's own into its
+    // controls.
+    applyControlState(*v.window, *states, fontGate, v.showDesign);
     for (int f = 0; f < FaceCount; ++f)
         d.SelText[f] = 0;
     v.designReplaced();
