@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace project {
 

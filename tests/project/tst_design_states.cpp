@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QHash>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 using namespace project;
 
