@@ -221,9 +221,16 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.versionLabel = [this] { return Label2 ? Label2->text() : versionLabelText(); };
     pv.pictureName = [this](int face) { return tagOf(faces[face].nameBox); };
     pv.pictures = pictures.get();
+    pv.showDesign = [this] {
+        faceOptions->showDesign();
+        sheets->showDesign();
+    };
     pv.designReplaced = [this] {
-        // The design takes what the restored controls now show.
-        takeDesignFromControls();
+        // The project set the source images' Tags directly: whether each face
+        // draws its picture follows them. The work pictures show the faces'
+        // colours again over what the project set on them.
+        faceOptions->takePictureUse();
+        faceOptions->showDesign();
         // The scanner buttons follow this machine, not the one that saved.
         ApplyScannerAvailability();
         redrawAllFaces();

@@ -149,7 +149,8 @@ public:
     void Check9_Click() { faceOptions->Check9_Click(); }
     // The document's option values, Use Image, picture use, background
     // colours and the spine design from the controls, after something set
-    // those directly.
+    // those directly (an opened project's control states go into the
+    // document instead, and the controls show it).
     void takeDesignFromControls()
     {
         faceOptions->takeFromControls();

@@ -27,6 +27,14 @@ BoxValue boxValue(const QCheckBox *c)
     }
 }
 
+void showBoxValue(QCheckBox *c, BoxValue v)
+{
+    const Qt::CheckState st = v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (st == Qt::PartiallyChecked)
+        c->setTristate(true);
+    c->setCheckState(st);
+}
+
 void FaceOptionsController::install()
 {
     // The front inner's source image spans the front inner's place on the tab,
@@ -65,6 +73,30 @@ void FaceOptionsController::takeFromControls()
     d.SingleSheet = boxValue(c.Check8);
     d.DiskEdge = boxValue(c.Check5);
     d.DiskMask = boxValue(c.Check9);
+}
+
+void FaceOptionsController::showDesign()
+{
+    const LabelDocument &d = Doc();
+    for (int f = 0; f < FaceCount; ++f) {
+        FaceControls &fc = face(f);
+        showBoxValue(fc.useImage, d.UseImageBox[size_t(f)]);
+        if (f != FaceDisk) {
+            fc.view->setBackColor(d.backColorOf(f));
+            fc.work->setBackColor(d.backColorOf(f));
+        }
+    }
+    showBoxValue(c.Check10, d.FrontEdge);
+    showBoxValue(c.Check2, d.DoubleSize);
+    showBoxValue(c.Check8, d.SingleSheet);
+    showBoxValue(c.Check5, d.DiskEdge);
+    showBoxValue(c.Check9, d.DiskMask);
+}
+
+void FaceOptionsController::takePictureUse()
+{
+    for (int f = 0; f < FaceCount; ++f)
+        Doc().PictureUsed[size_t(f)] = tagOf(face(f).source) != QLatin1String("no");
 }
 
 void FaceOptionsController::UseImage_Click(int face)

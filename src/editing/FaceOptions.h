@@ -6,7 +6,7 @@
 // controls it uses (OptionControls) and knows nothing else of the window.
 //
 // Each handler runs whenever its box's value changes, also when code sets it
-// (opening a project restores the values).
+// (opening a project shows the values it put into the document).
 
 #include "document/FaceWidgets.h"
 #include "document/LabelDocument.h"
@@ -20,6 +20,9 @@ namespace editing {
 
 // The classic value of a check box: 0 cleared, 1 checked, 2 greyed.
 BoxValue boxValue(const QCheckBox *c);
+// Sets a check box to a classic value (a greyed one makes it tristate). Its
+// handlers run when the state changes.
+void showBoxValue(QCheckBox *c, BoxValue v);
 
 // The main window's controls that the face options use.
 struct OptionControls {
@@ -44,8 +47,15 @@ public:
     void install();
     // Reads every box's value, the source images' Tags and the face views'
     // background colours into the document: after something set the controls
-    // directly (a project's control states).
+    // directly.
     void takeFromControls();
+    // Shows the document's values in the boxes and the face views' and work
+    // pictures' background colours; a box whose value changes runs its
+    // handler, as on a user's click.
+    void showDesign();
+    // Whether each face draws its picture, from its source image's Tag
+    // (which a project's control states set directly).
+    void takePictureUse();
 
     void UseImage_Click(int face); // Check6, Check7, Check4, Check1
     void Check10_Click();          // Enable Edge of the front: the fold line

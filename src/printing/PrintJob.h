@@ -75,8 +75,12 @@ public:
     // the spine design from them.
     void install();
     // Reads the spine controls into the document's spine design: after
-    // something set them directly (a project's control states).
+    // something set them directly.
     void takeFromControls();
+    // Shows the document's spine design in the Back tab's boxes, spine texts
+    // and cut sliders; a control whose value changes runs its handler, as on
+    // a user's change. The spine pictures show it at the next PrintSide.
+    void showDesign();
 
     // The spine design into the spine work pictures, shown in the spine views.
     void PrintSide();

@@ -85,6 +85,25 @@ void SheetController::takeFromControls()
     takeCuts();
 }
 
+void SheetController::showDesign()
+{
+    // The handlers write the design as each control changes, so each value
+    // is read from it only when its control is set.
+    const SpineDesign &s = Doc().Spine;
+    editing::showBoxValue(c.Check3, s.replaceSides);
+    if (c.Check11)
+        editing::showBoxValue(c.Check11, s.backEdge);
+    editing::showBoxValue(c.Check12, s.linked);
+    if (c.Text1->text() != s.rightText)
+        c.Text1->setText(s.rightText);
+    if (c.Text2->text() != s.leftText)
+        c.Text2->setText(s.leftText);
+    c.Slider1->setValue(s.leftCut);
+    c.Slider2->setValue(s.rightCut);
+    // The design keeps the cuts the sliders can show.
+    takeCuts();
+}
+
 void SheetController::takeCuts()
 {
     SpineDesign &s = Doc().Spine;

@@ -21,10 +21,13 @@
 //
 // What the main window must supply: for every row of ControlStateTable(), in
 // that order, a ControlSnapshot of the control of that name (for the array
-// Picture2, element k for the k-th Picture2 row). When reading, it applies
-// each StateAssignment that resolveControlState() returns to the control of
-// the assignment's row, in the order returned, with the effects of a user's
-// change (check-box click handlers, text and slider change handlers).
+// Picture2, element k for the k-th Picture2 row), with the values the design
+// keeps taken from the document (DesignStates.h). When reading, it applies
+// each StateAssignment that resolveControlState() returns, in the order
+// returned: a value of the design to the document, which the controls then
+// show, any other to the control of the assignment's row, both with the
+// effects of a user's change (check-box click handlers, text and slider
+// change handlers).
 
 #include "document/TextItem.h"
 

@@ -9,6 +9,7 @@
 #include "document/FontSubstitutes.h"
 #include "document/SharedProcs.h"
 #include "document/FileUtil.h"
+#include "document/LabelDocument.h"
 #include "project/ProjectMembers.h"
 #include "project/TextObjectFile.h"
 #include "project/Utf8TextsFile.h"
@@ -23,7 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFont>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -36,19 +37,10 @@ namespace project {
 
 namespace {
 
-double pointSizeOf(const QFont &f)
-{
-    double size = f.pointSizeF();
-    if (size <= 0)
-        size = QFontInfo(f).pointSizeF();
-    // The reader takes whole points of at least 1.
-    return size >= 1 ? size : 1;
-}
-
 void fillFont(ControlSnapshot &s, const QFont &f)
 {
     s.fontName = f.family();
-    s.fontSize = pointSizeOf(f);
+    s.fontSize = snapshotPointSize(f);
     s.fontBold = f.bold();
     s.fontStrikethru = f.strikeOut();
     s.fontUnderline = f.underline();
@@ -150,7 +142,8 @@ QVector<ControlSnapshot> snapshotControls(QWidget &window)
     return out;
 }
 
-void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate)
+void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,
+                       const std::function<void()> &showDesign)
 {
     const QHash<QString, QWidget *> controls = windowControls(window);
     const QVector<ControlRow> &table = ControlStateTable();
@@ -159,6 +152,17 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
             continue;
         const ControlRow &row = table[a.row];
         QWidget *w = controlOfRow(controls, row);
+        if (designReads(row, a.property)) {
+            // The box's own built-in font is taken as start-up took it.
+            const QString builtIn = w ? w->property(StartupFontProperty).toString() : QString();
+            const FontGate gate = [&](const QString &wanted, const QString &current) {
+                return wanted == builtIn || !fontGate || fontGate(wanted, current);
+            };
+            applyToDesign(row, a, Doc(), gate);
+            if (showDesign)
+                showDesign();
+            continue;
+        }
         if (!w)
             continue;
         switch (a.property) {

@@ -21,9 +21,12 @@
 //   image         any widget: Tag
 //   slider        QAbstractSlider: value (setting it runs the change handler)
 // "Own Enabled flag" is Qt::WA_ForceDisabled, so a control on a hidden tab
-// (whose frame is disabled) keeps its own state.
+// (whose frame is disabled) keeps its own state. The values the design keeps
+// (DesignStates.h) are restored into the document instead, whether or not
+// the window has their control, and the window shows them.
 
 #include "project/ControlStateFile.h"
+#include "project/DesignStates.h"
 
 #include <QHash>
 #include <QString>
@@ -39,16 +42,20 @@ QHash<QString, QWidget *> windowControls(QWidget &window);
 // The widget of one table row (nullptr when the window has none).
 QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRow &row);
 
-// The snapshots of every control of the table that the window has, in table order.
+// The snapshots of every control of the table that the window has, in table
+// order, as the widgets show them (overlayDesignValues() puts the design's
+// values in).
 QVector<ControlSnapshot> snapshotControls(QWidget &window);
 
-// Called before a picture box's font name is changed: `wanted` is the name
-// from the file, `current` the control's font. Returns whether to take it.
-using FontGate = std::function<bool(const QString &wanted, const QString &current)>;
-
-// Applies assignments (from resolveControlState with ControlStateTable()) to
-// the window's widgets, in order, with the effects of a user's change.
-void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate);
+// Applies assignments (from resolveControlState with ControlStateTable()), in
+// order. The values of the design (DesignStates.h) go into Doc(), each
+// followed by `showDesign`, which shows the document in the controls with
+// the effects of a user's change; the rest go to the window's widgets, also
+// with the effects of a user's change. A picture box's font name is offered
+// to `fontGate` (FontGate, DesignStates.h: `current` is the present font)
+// unless it is the box's own built-in font.
+void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,
+                       const std::function<void()> &showDesign);
 
 // The font each picture box of the window is built with, kept in the box's
 // property StartupFontProperty. A project naming that font for the box takes

@@ -9,6 +9,7 @@
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
 #include "project/ControlStateFile.h"
+#include "project/DesignStates.h"
 #include "project/ProjectCommands.h"
 #include "project/TextObjectFile.h"
 #include "project/Utf8TextsFile.h"
@@ -113,8 +114,10 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
                                    .arg(QLatin1String(faceNames[f]), why));
     }
 
-    const QByteArray contents[3] = {writeTextObjects(Doc()),
-                                    writeControlState(snapshotControls(*v.window), stamp.decimalPoint),
+    // The controls' states, with the values the design keeps taken from it.
+    QVector<ControlSnapshot> controls = snapshotControls(*v.window);
+    overlayDesignValues(controls, Doc());
+    const QByteArray contents[3] = {writeTextObjects(Doc()), writeControlState(controls, stamp.decimalPoint),
                                     writeInfoText(info, stamp.locale)};
     for (int i = 0; i < 3; ++i) {
         if (!writeNewFile(joinPath(tempDir, pieces[i]), contents[i], error)) {
@@ -364,8 +367,10 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             QFile::rename(staged.filePath(), info);
     }
 
-    // Control states, with the effects of a user's change.
-    applyControlState(*v.window, *states, fontGate);
+    // Control states, with the effects of a user's change: the design's into
+    // the document, which the controls then show; the window's own into its
+    // controls.
+    applyControlState(*v.window, *states, fontGate, v.showDesign);
     for (int f = 0; f < FaceCount; ++f)
         d.SelText[f] = 0;
     v.designReplaced();

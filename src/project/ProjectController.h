@@ -1,10 +1,10 @@
 #pragma once
 // Save Project, Open Project, New and the save-changes question: the project
 // commands of the main window, over a narrow view of it. The controller reads
-// the design (Doc(), the working copies, the controls the control-state file
-// stores) to write an archive, and on opening puts the archive's design in
-// place through the view's hooks, after the whole archive has been read and
-// checked.
+// the design (Doc(), the working copies) and the window's own control states
+// to write an archive, and on opening puts the archive's design into Doc()
+// and the window's states into its controls, after the whole archive has
+// been read and checked; the view's hooks show the design.
 
 #include "project/ProjectMembers.h"
 
@@ -30,8 +30,13 @@ struct ProjectView {
     std::function<QString(int face)> pictureName;         // a face's name box Tag
     // The faces' pictures: an opened project's pictures go in through it.
     editing::PictureController *pictures = nullptr;
-    // After an opening: the scanner buttons follow this machine, every face
-    // and the spines are drawn again, no selection frame shows.
+    // While an opening applies its control states: the controls show the
+    // document again (a value of the design has just changed in it), with
+    // the effects of a user's change.
+    std::function<void()> showDesign;
+    // After an opening: the controls the project set directly reach the
+    // design, the scanner buttons follow this machine, every face and the
+    // spines are drawn again, no selection frame shows.
     std::function<void()> designReplaced;
     // The user picked or wrote this file (exports never propose it).
     std::function<void(const QString &path)> noteUserFile;

@@ -12,6 +12,7 @@
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
 #include "project/ControlStateFile.h"
+#include "project/DesignStates.h"
 #include "document/Cp1252.h"
 #include "document/FileUtil.h"
 #include "project/ProjectCommands.h"
@@ -88,6 +89,16 @@ void setTexts(int face, const QVector<TextItem> &items)
 {
     LabelDocument &d = Doc();
     d.Texts[face] = QVector<TextItem>{TextItem()} + items;
+}
+
+// The property a control-state key names ("Check2.Value": Value).
+project::StateProperty propertyOfKey(const QString &key)
+{
+    const QString suffix = key.section(QLatin1Char('.'), 1);
+    for (int p = 0; p <= int(project::StateProperty::FontItalic); ++p)
+        if (project::propertyName(project::StateProperty(p)) == suffix)
+            return project::StateProperty(p);
+    qFatal("no property in %s", qPrintable(key));
 }
 
 QByteArray bytesOf(const QString &path)
@@ -340,6 +351,96 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
         // The second archive holds the same design.
         QCOMPARE(bytesOf(demo2).left(2), QByteArray("PK"));
+    }
+
+    // The values the design keeps are written from the document with the
+    // bytes the controls showing them give; a project written so opens to a
+    // design that writes the same file again.
+    void designValuesWriteTheControlsBytes_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("started") << QStringLiteral("started");
+        QTest::newRow("a design with pictures and texts") << QStringLiteral("design");
+        QTest::newRow("options, spines and cuts") << QStringLiteral("options");
+        QTest::newRow("double size, replace sides off") << QStringLiteral("double");
+    }
+    void designValuesWriteTheControlsBytes()
+    {
+        QFETCH(QString, state);
+        auto w = startWindow();
+        if (state == QLatin1String("design"))
+            makeDesign(*w);
+        if (state == QLatin1String("options") || state == QLatin1String("double")) {
+            // All through the controls, as the user sets them.
+            w->faces[FaceBack].useImage->setChecked(false);
+            w->Check5->setChecked(false);
+            w->Check9->setTristate(true);
+            w->Check9->setCheckState(Qt::PartiallyChecked);
+            w->Check3->setChecked(true);
+            w->Text2->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
+            w->Check12->setChecked(false);
+            w->Text1->setText(QStringLiteral("right \u00c6"));
+            w->Slider1->setValue(450);
+            w->Slider2->setValue(w->Slider2->maximum() - 450);
+            w->Check11->setChecked(false);
+        }
+        if (state == QLatin1String("double")) {
+            w->Check2->setChecked(true);
+            w->Check3->setChecked(false);
+            w->faces[FaceDisk].useImage->setChecked(false);
+        }
+        const auto written = [&] {
+            QVector<project::ControlSnapshot> controls = project::snapshotControls(*w);
+            const QByteArray fromControls = project::writeControlState(controls, QLatin1Char('.'));
+            project::overlayDesignValues(controls, Doc());
+            const QByteArray fromDesign = project::writeControlState(controls, QLatin1Char('.'));
+            if (fromDesign != fromControls)
+                qWarning("controls and design differ:\n%s\n%s", fromControls.constData(), fromDesign.constData());
+            return std::pair{fromControls, fromDesign};
+        };
+        const auto [fromControls, fromDesign] = written();
+        QCOMPARE(fromDesign, fromControls);
+        if (state == QLatin1String("design"))
+            return; // it sets a spine picture's font behind the design's back
+
+        const QString path = file(QStringLiteral("states-%1.swp").arg(state));
+        project::SaveStamp stamp = project::currentSaveStamp();
+        stamp.decimalPoint = QLatin1Char('.');
+        QVERIFY(w->WriteProjectArchive(path, stamp));
+        QTemporaryDir out;
+        QVERIFY(entriesOf(path, out).contains(QStringLiteral("~swl~#1.set")));
+        QCOMPARE(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))), fromDesign);
+
+        // Opened over the blank design of the template.
+        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        {
+            const auto [blank, blankFromDesign] = written();
+            QCOMPARE(blankFromDesign, blank);
+            if (state != QLatin1String("started"))
+                QVERIFY(blank != fromDesign);
+        }
+        QVERIFY(w->OpenProjectArchive(path, QStringLiteral("states.swp")));
+        const auto [again, againFromDesign] = written();
+        QCOMPARE(againFromDesign, again);
+        // The design's pairs come back as they were written (font sizes,
+        // which are read in whole points, are the window's here).
+        const auto designPairs = [](const QByteArray &file) {
+            QStringList out;
+            const auto pairs = project::parseControlState(file);
+            for (const project::StatePair &p : pairs.value_or(QVector<project::StatePair>{})) {
+                const QString name = p.key.section(QLatin1Char('.'), 0, 0);
+                for (const project::ControlRow &row : project::ControlStateTable())
+                    if (row.name == name && row.name != QLatin1String("Picture7")
+                        && project::designReads(row, propertyOfKey(p.key))) {
+                        out << p.key + QLatin1Char('=') + p.value;
+                        break;
+                    }
+            }
+            return out;
+        };
+        const QStringList before = designPairs(fromDesign);
+        QCOMPARE(before.size(), 12 + 2 + 2 + 3);
+        QCOMPARE(designPairs(again), before);
     }
 
     // Yes, then Cancel in the save dialog: nothing written, the design stays.
