@@ -32,7 +32,8 @@ class AboutTest : public QObject {
         s->makeAbout();
         s->show();
         if (QTest::qWaitForWindowExposed(s))
-            QTest::qWaitFor([s] { return s->soundStarts() >= 1; }, 10000);
+            // Callers check the count, so a timeout shows there.
+            (void)QTest::qWaitFor([s] { return s->soundStarts() >= 1; }, 10000);
         return s;
     }
 
