@@ -106,6 +106,18 @@ void overlayDesignValues(QVector<ControlSnapshot> &snapshots, const LabelDocumen
     }
 }
 
+bool applyFontProperty(QFont &font, const StateAssignment &a)
+{
+    switch (a.property) {
+    case StateProperty::FontSize: font.setPointSizeF(a.number); return true;
+    case StateProperty::FontBold: font.setBold(a.flag); return true;
+    case StateProperty::FontStrikethru: font.setStrikeOut(a.flag); return true;
+    case StateProperty::FontUnderline: font.setUnderline(a.flag); return true;
+    case StateProperty::FontItalic: font.setItalic(a.flag); return true;
+    default: return false;
+    }
+}
+
 bool designReads(const ControlRow &row, StateProperty property)
 {
     if (row.arrayIndex >= 0)
@@ -183,12 +195,7 @@ bool applyToDesign(const ControlRow &row, const StateAssignment &a, LabelDocumen
                 spine.font.setFamily(a.text);
             break;
         }
-        case StateProperty::FontSize: spine.font.setPointSizeF(a.number); break;
-        case StateProperty::FontBold: spine.font.setBold(a.flag); break;
-        case StateProperty::FontStrikethru: spine.font.setStrikeOut(a.flag); break;
-        case StateProperty::FontUnderline: spine.font.setUnderline(a.flag); break;
-        case StateProperty::FontItalic: spine.font.setItalic(a.flag); break;
-        default: break;
+        default: applyFontProperty(spine.font, a); break;
         }
         break;
     case ControlKind::CommandButton:

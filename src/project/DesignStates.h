@@ -43,6 +43,11 @@ using FontGate = std::function<bool(const QString &wanted, const QString &curren
 // matched one when it was given in pixels), at least 1.
 double snapshotPointSize(const QFont &font);
 
+// Sets the size or a style of `font` from a FontSize, FontBold,
+// FontStrikethru, FontUnderline or FontItalic assignment; false (nothing
+// changed) for any other property.
+bool applyFontProperty(QFont &font, const StateAssignment &a);
+
 // Puts the design's values into the snapshots of the controls that show
 // them, by control name. Snapshots of other controls, and the window's own
 // properties of these (Enabled, Tag), are left as they are.

@@ -207,12 +207,7 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
                     s.Font.setFamily(a.text);
                 break;
             }
-            case StateProperty::FontSize: s.Font.setPointSizeF(a.number); break;
-            case StateProperty::FontBold: s.Font.setBold(a.flag); break;
-            case StateProperty::FontStrikethru: s.Font.setStrikeOut(a.flag); break;
-            case StateProperty::FontUnderline: s.Font.setUnderline(a.flag); break;
-            case StateProperty::FontItalic: s.Font.setItalic(a.flag); break;
-            default: break;
+            default: applyFontProperty(s.Font, a); break;
             }
             pb->update();
             break;
