@@ -219,17 +219,15 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.cdlg = cdlg;
     pv.Label6 = Label6;
     pv.versionLabel = [this] { return Label2 ? Label2->text() : versionLabelText(); };
-    pv.pictureName = [this](int face) { return tagOf(faces[face].nameBox); };
+    pv.pictureName = [](int face) { return Doc().PictureName[size_t(face)]; };
     pv.pictures = pictures.get();
     pv.showDesign = [this] {
         faceOptions->showDesign();
         sheets->showDesign();
     };
     pv.designReplaced = [this] {
-        // The project set the source images' Tags directly: whether each face
-        // draws its picture follows them. The work pictures show the faces'
-        // colours again over what the project set on them.
-        faceOptions->takePictureUse();
+        // The work pictures show the faces' colours again over what the
+        // project set on them.
         faceOptions->showDesign();
         // The scanner buttons follow this machine, not the one that saved.
         ApplyScannerAvailability();
@@ -362,7 +360,10 @@ void Form2::buildControls()
         });
         fc.source = new ImageControl(this, &picture);
         fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
-        setTag(fc.source, f == FaceDisk ? QStringLiteral("no") : QString());
+        // The source image's and name box's Tags are the design's: the disc
+        // starts with its picture out of use, no face has a picture's name.
+        Doc().setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+        setTag(fc.source, Doc().SourceTag[size_t(f)]);
         fc.frame = new SelectionShape(fc.view);
         fc.frame->setObjectName(QLatin1String(FaceShapeNames[f]));
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
@@ -370,7 +371,8 @@ void Form2::buildControls()
         fc.holder->hide();
         fc.nameBox = new QWidget(this);
         fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
-        setTag(fc.nameBox, QStringLiteral("Unknow"));
+        Doc().PictureName[size_t(f)] = QStringLiteral("Unknow");
+        setTag(fc.nameBox, Doc().PictureName[size_t(f)]);
         fc.nameBox->hide();
 
         // The front faces have their buttons under the view; the back and the

@@ -8,9 +8,11 @@
 #include "document/TextItem.h"
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 #include <QVector>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Face index: 0 front inner, 1 front, 2 back, 3 disc.
@@ -46,8 +48,23 @@ struct LabelDocument {
     void setBackColorOf(int face, OleColor c) { (face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]) = c; }
 
     // Whether each face draws its picture: its Use Image box's last word (the
-    // disc starts without its picture until one is put into it).
+    // disc starts without its picture until one is put into it). It follows
+    // SourceTag: a face draws its picture unless the Tag is "no".
     std::array<bool, FaceCount> PictureUsed{true, true, true, false};
+    // The Tag of each face's source image, as a project keeps it: "no" while
+    // the face's picture is not used, otherwise (usually) empty. Kept as the
+    // exact text, so that a project is written back as it was read.
+    std::array<QString, FaceCount> SourceTag{QString(), QString(), QString(), QStringLiteral("no")};
+    // The Tag of each face's name box: the file name of the face's picture,
+    // "Unknow" while it has none (or one from the scanner).
+    std::array<QString, FaceCount> PictureName{QStringLiteral("Unknow"), QStringLiteral("Unknow"),
+                                               QStringLiteral("Unknow"), QStringLiteral("Unknow")};
+    // Sets a face's source-image Tag and whether the face draws its picture.
+    void setSourceTag(int face, const QString &tag)
+    {
+        SourceTag[size_t(face)] = tag;
+        PictureUsed[size_t(face)] = tag != QLatin1String("no");
+    }
     // The option boxes as the control-state file keeps them: 0 cleared,
     // 1 checked, 2 greyed.
     std::array<BoxValue, FaceCount> UseImageBox{1, 1, 1, 1}; // Use Image of each face

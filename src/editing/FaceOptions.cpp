@@ -62,7 +62,9 @@ void FaceOptionsController::takeFromControls()
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = face(f);
         d.UseImageBox[size_t(f)] = boxValue(fc.useImage);
-        d.PictureUsed[size_t(f)] = tagOf(fc.source) != QLatin1String("no");
+        d.setSourceTag(f, tagOf(fc.source));
+        if (fc.nameBox)
+            d.PictureName[size_t(f)] = tagOf(fc.nameBox);
         if (f != FaceDisk) {
             d.setBackColorOf(f, fc.view->BackColor());
             fc.work->setBackColor(fc.view->BackColor());
@@ -81,6 +83,10 @@ void FaceOptionsController::showDesign()
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = face(f);
         showBoxValue(fc.useImage, d.UseImageBox[size_t(f)]);
+        // Shown after the box, whose handler sets the Tag its own way.
+        setTag(fc.source, d.SourceTag[size_t(f)]);
+        if (fc.nameBox)
+            setTag(fc.nameBox, d.PictureName[size_t(f)]);
         if (f != FaceDisk) {
             fc.view->setBackColor(d.backColorOf(f));
             fc.work->setBackColor(d.backColorOf(f));
@@ -93,12 +99,6 @@ void FaceOptionsController::showDesign()
     showBoxValue(c.Check9, d.DiskMask);
 }
 
-void FaceOptionsController::takePictureUse()
-{
-    for (int f = 0; f < FaceCount; ++f)
-        Doc().PictureUsed[size_t(f)] = tagOf(face(f).source) != QLatin1String("no");
-}
-
 void FaceOptionsController::UseImage_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
@@ -107,8 +107,8 @@ void FaceOptionsController::UseImage_Click(int face)
     FaceControls &fc = this->face(face);
     d.UseImageBox[size_t(face)] = boxValue(fc.useImage);
     const bool use = d.UseImageBox[size_t(face)] != 0;
-    d.PictureUsed[size_t(face)] = use;
-    setTag(fc.source, use ? QString() : QStringLiteral("no"));
+    d.setSourceTag(face, use ? QString() : QStringLiteral("no"));
+    setTag(fc.source, d.SourceTag[size_t(face)]);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);
     c.redrawFace(face);

@@ -1,9 +1,10 @@
 #pragma once
 // The face option boxes of the Front and Disk tabs and the four Use Image
 // boxes. The controller keeps their values in the document (LabelDocument:
-// UseImageBox, PictureUsed, FrontEdge, DoubleSize, SingleSheet, DiskEdge,
-// DiskMask) and lays out the window's controls that follow them. It holds the
-// controls it uses (OptionControls) and knows nothing else of the window.
+// UseImageBox, SourceTag and PictureUsed, FrontEdge, DoubleSize, SingleSheet,
+// DiskEdge, DiskMask) and lays out the window's controls that follow them. It
+// holds the controls it uses (OptionControls; a face without a name box is
+// left out of its Tag) and knows nothing else of the window.
 //
 // Each handler runs whenever its box's value changes, also when code sets it
 // (opening a project shows the values it put into the document).
@@ -45,17 +46,15 @@ public:
 
     // Places the front faces' source images and connects the boxes.
     void install();
-    // Reads every box's value, the source images' Tags and the face views'
-    // background colours into the document: after something set the controls
-    // directly.
+    // Reads every box's value, the source images' and name boxes' Tags and
+    // the face views' background colours into the document: after something
+    // set the controls directly.
     void takeFromControls();
-    // Shows the document's values in the boxes and the face views' and work
+    // Shows the document's values in the boxes, the source images' and name
+    // boxes' Tags (which other code reads there) and the face views' and work
     // pictures' background colours; a box whose value changes runs its
     // handler, as on a user's click.
     void showDesign();
-    // Whether each face draws its picture, from its source image's Tag
-    // (which a project's control states set directly).
-    void takePictureUse();
 
     void UseImage_Click(int face); // Check6, Check7, Check4, Check1
     void Check10_Click();          // Enable Edge of the front: the fold line

@@ -275,7 +275,8 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         // Clearing keeps the holder's Tag, the working copy, the turns and
         // flips and the Enabled states: a project that is being opened puts
         // its own values back afterwards.
-        setTag(fc.nameBox, QStringLiteral("Unknow"));
+        Doc().PictureName[size_t(face)] = QStringLiteral("Unknow");
+        setTag(fc.nameBox, Doc().PictureName[size_t(face)]);
         fc.source->setPicture(QImage());
         fc.holder->surface().setImage(QImage());
         fc.holder->update();
@@ -373,9 +374,10 @@ void PictureController::TakePicture(int face, const QImage &picture, const QStri
     d.RotCount[face] = 0;
     if (face == FaceDisk) {
         // A first picture puts the disc's picture in use.
-        d.PictureUsed[FaceDisk] = true;
-        setTag(fc.source, QString());
+        d.setSourceTag(FaceDisk, QString());
+        setTag(fc.source, d.SourceTag[FaceDisk]);
     }
+    d.PictureName[size_t(face)] = nameTag;
     setTag(fc.nameBox, nameTag);
 
     // The holder keeps the picture at its own pixel size. A printed original

@@ -147,7 +147,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
         fi.FlipV = d.FlipV[size_t(f)];
         fi.FlipH = d.FlipH[size_t(f)];
         fi.RotCount = d.RotCount[size_t(f)];
-        fi.SourceTag = tagOf(fc.source);
+        fi.SourceTag = d.SourceTag[size_t(f)];
         fi.HolderTag = tagOf(fc.holder);
         fi.holderHasImage = !fc.holder->surface().image().isNull();
         fi.workHasImage = !fc.work->surface().image().isNull();

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QLatin1String>
+#include <QString>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,10 @@ namespace {
 // The face views and work pictures of the faces with a background colour.
 const char *const ViewNames[FaceDisk] = {"Picture3", "Picture10", "Picture12"};
 const char *const WorkNames[FaceDisk] = {"Picture9", "Picture11", "Picture13"};
+// By face: the source images, whose Tag says whether the face's picture is
+// used, and the name boxes, whose Tag is the picture's file name.
+const char *const SourceNames[FaceCount] = {"Image3", "Image1", "Image2", "Image5"};
+const char *const NameBoxNames[FaceCount] = {"picInnerName", "picFrontName", "picBackName", "picDiskName"};
 
 template <std::size_t N> int indexIn(const QString &name, const char *const (&names)[N])
 {
@@ -98,9 +103,14 @@ void overlayDesignValues(QVector<ControlSnapshot> &snapshots, const LabelDocumen
         case ControlKind::PictureBox:
             if (const int f = std::max(indexIn(s.name, ViewNames), indexIn(s.name, WorkNames)); f >= 0)
                 s.backColor = doc.backColorOf(f);
+            else if (const int n = indexIn(s.name, NameBoxNames); n >= 0)
+                s.tag = doc.PictureName[std::size_t(n)];
+            break;
+        case ControlKind::Image:
+            if (const int f = indexIn(s.name, SourceNames); f >= 0)
+                s.tag = doc.SourceTag[std::size_t(f)];
             break;
         case ControlKind::CommandButton:
-        case ControlKind::Image:
             break;
         }
     }
@@ -133,9 +143,12 @@ bool designReads(const ControlRow &row, StateProperty property)
     case ControlKind::PictureBox:
         if (n == QLatin1String("Picture7"))
             return isFontOrColour(property);
+        if (property == StateProperty::Tag)
+            return indexIn(n, NameBoxNames) >= 0;
         return property == StateProperty::BackColor && indexIn(n, ViewNames) >= 0;
-    case ControlKind::CommandButton:
     case ControlKind::Image:
+        return property == StateProperty::Tag && indexIn(n, SourceNames) >= 0;
+    case ControlKind::CommandButton:
         break;
     }
     return false;
@@ -156,7 +169,7 @@ bool applyToDesign(const ControlRow &row, const StateAssignment &a, LabelDocumen
             break;
         *box = v;
         if (i < FaceCount) // a Use Image box: whether the face draws its picture
-            doc.PictureUsed[std::size_t(i)] = v != 0;
+            doc.setSourceTag(i, v != 0 ? QString() : QStringLiteral("no"));
         if (box == &spine.replaceSides && v != 1) {
             spine.leftCut = 0;
             spine.rightCut = spine.cutRange;
@@ -182,6 +195,10 @@ bool applyToDesign(const ControlRow &row, const StateAssignment &a, LabelDocumen
         break;
     }
     case ControlKind::PictureBox:
+        if (const int f = indexIn(n, NameBoxNames); f >= 0) {
+            doc.PictureName[std::size_t(f)] = a.text;
+            break;
+        }
         if (n != QLatin1String("Picture7")) {
             doc.setBackColorOf(indexIn(n, ViewNames), a.color);
             break;
@@ -198,8 +215,10 @@ bool applyToDesign(const ControlRow &row, const StateAssignment &a, LabelDocumen
         default: applyFontProperty(spine.font, a); break;
         }
         break;
-    case ControlKind::CommandButton:
     case ControlKind::Image:
+        doc.setSourceTag(indexIn(n, SourceNames), a.text);
+        break;
+    case ControlKind::CommandButton:
         break;
     }
     return true;

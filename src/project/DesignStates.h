@@ -13,10 +13,20 @@
 //   Picture3, Picture10, Picture12   BackColor           BackColor of the front inner, front, back
 //   Picture9, Picture11, Picture13   BackColor           the same (the faces' work pictures)
 //   Picture7                         colours and font    Spine: backColor, foreColor, font (read only)
+//   Image3, Image1, Image2, Image5   Tag                 SourceTag of the front inner, front, back, disc
+//                                                        ("no": the face's picture is not used; PictureUsed
+//                                                        follows it)
+//   picInnerName, picFrontName,      Tag                 PictureName of the front inner, front, back, disc
+//   picBackName, picDiskName                             (the picture's file name, "Unknow" without one)
 //
 // A project is written with these values taken from the document and read
-// into the document; everything else (Enabled flags, Tags, the logo frames,
-// the disc's pictures ...) is the window's own state.
+// into the document; everything else (Enabled flags, the logo frames, the
+// disc's pictures ...) is the window's own state. So are the other Tags the
+// file keeps: the picture holders' (Picture20, Picture19, Picture23,
+// Picture22: "A" once the holder has been given a picture, which follows the
+// holder's own contents), the banner's link (Picture25, never read back),
+// the face views', work pictures', spine pictures' and logo frames' (which
+// the window never sets) and Image4's (the logo column's "i").
 //
 // The spine pictures (Picture7 right, Picture26 left) are written as they
 // show the spines: every drawing of the spines puts the design's font and
@@ -50,7 +60,8 @@ bool applyFontProperty(QFont &font, const StateAssignment &a);
 
 // Puts the design's values into the snapshots of the controls that show
 // them, by control name. Snapshots of other controls, and the window's own
-// properties of these (Enabled, Tag), are left as they are.
+// properties of these (Enabled, the Tags of the colour boxes), are left as
+// they are.
 void overlayDesignValues(QVector<ControlSnapshot> &snapshots, const LabelDocument &doc);
 
 // Whether reading puts this property of this row into the design.

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "editing/FaceOptions.h"
 
+#include <QFileInfo>
 #include <QMimeData>
 
 using namespace editingrig;
@@ -246,6 +247,9 @@ private slots:
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
         QWidget *source = ctl(n.source);
         QVERIFY(w->LoadFacePicture(face, m_picture, true));
+        QCOMPARE(Doc().SourceTag[size_t(face)], QString()); // the disc's first picture puts it in use
+        QCOMPARE(Doc().PictureName[size_t(face)], tagOf(ctl(n.nameBox)));
+        QCOMPARE(Doc().PictureName[size_t(face)], QFileInfo(m_picture).fileName());
         w->redrawFace(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
@@ -253,6 +257,7 @@ private slots:
 
         box->setChecked(false);
         QCOMPARE(tagOf(source), QStringLiteral("no"));
+        QCOMPARE(Doc().SourceTag[size_t(face)], QStringLiteral("no"));
         QVERIFY(!Doc().PictureUsed[size_t(face)]);
         QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 0);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, false), QStringList());
@@ -260,6 +265,7 @@ private slots:
 
         box->setChecked(true);
         QCOMPARE(tagOf(source), QString());
+        QCOMPARE(Doc().SourceTag[size_t(face)], QString());
         QVERIFY(Doc().PictureUsed[size_t(face)]);
         QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 1);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
@@ -343,6 +349,7 @@ private slots:
         w->takeDesignFromControls();
         const LabelDocument &d = Doc();
         QVERIFY(!d.PictureUsed[FaceBack]);
+        QCOMPARE(d.SourceTag[FaceBack], QStringLiteral("no"));
         QCOMPARE(int(d.UseImageBox[FaceBack]), 0);
         QCOMPARE(d.BackColor[FaceFront], OleColor(0x0000FF));
         QCOMPARE(w->faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too

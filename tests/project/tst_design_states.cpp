@@ -65,6 +65,11 @@ LabelDocument sampleDesign()
     s.leftCut = 700;
     s.rightCut = 4000;
     s.cutRange = 5685;
+    d.setSourceTag(FaceInner, QStringLiteral("no"));
+    d.setSourceTag(FaceBack, QStringLiteral(" odd \u00e9 tag "));
+    d.setSourceTag(FaceDisk, QString());
+    d.PictureName = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
+                     QStringLiteral("disc.bmp")};
     return d;
 }
 
@@ -78,6 +83,11 @@ QString fieldOf(const LabelDocument &d, const QString &field)
         {QStringLiteral("UseImageBox[disc]"), [](const LabelDocument &d) { return QString::number(d.UseImageBox[FaceDisk]); }},
         {QStringLiteral("PictureUsed[inner]"), [](const LabelDocument &d) { return QString::number(d.PictureUsed[FaceInner]); }},
         {QStringLiteral("PictureUsed[disc]"), [](const LabelDocument &d) { return QString::number(d.PictureUsed[FaceDisk]); }},
+        {QStringLiteral("SourceTag[inner]"), [](const LabelDocument &d) { return d.SourceTag[FaceInner]; }},
+        {QStringLiteral("SourceTag[back]"), [](const LabelDocument &d) { return d.SourceTag[FaceBack]; }},
+        {QStringLiteral("SourceTag[disc]"), [](const LabelDocument &d) { return d.SourceTag[FaceDisk]; }},
+        {QStringLiteral("PictureName[inner]"), [](const LabelDocument &d) { return d.PictureName[FaceInner]; }},
+        {QStringLiteral("PictureName[disc]"), [](const LabelDocument &d) { return d.PictureName[FaceDisk]; }},
         {QStringLiteral("FrontEdge"), [](const LabelDocument &d) { return QString::number(d.FrontEdge); }},
         {QStringLiteral("DoubleSize"), [](const LabelDocument &d) { return QString::number(d.DoubleSize); }},
         {QStringLiteral("SingleSheet"), [](const LabelDocument &d) { return QString::number(d.SingleSheet); }},
@@ -145,6 +155,14 @@ private slots:
         QTest::newRow("front inner work colour") << QByteArray("Picture9.BackColor") << QByteArray("255");
         QTest::newRow("front view colour") << QByteArray("Picture10.BackColor") << QByteArray("65280");
         QTest::newRow("back work colour") << QByteArray("Picture13.BackColor") << QByteArray("16711680");
+        QTest::newRow("source image Tag, front inner") << QByteArray("Image3.Tag") << QByteArray("no");
+        QTest::newRow("source image Tag, front") << QByteArray("Image1.Tag") << QByteArray("");
+        QTest::newRow("source image Tag, back, as it is") << QByteArray("Image2.Tag") << QByteArray(" odd \xe9 tag ");
+        QTest::newRow("source image Tag, disc") << QByteArray("Image5.Tag") << QByteArray("");
+        QTest::newRow("name box Tag, front inner") << QByteArray("picInnerName.Tag") << QByteArray("front inner.jpg");
+        QTest::newRow("name box Tag, front") << QByteArray("picFrontName.Tag") << QByteArray("Unknow");
+        QTest::newRow("name box Tag, back") << QByteArray("picBackName.Tag") << QByteArray("Caf\xe9.png");
+        QTest::newRow("name box Tag, disc") << QByteArray("picDiskName.Tag") << QByteArray("disc.bmp");
         // The window's own states.
         QTest::newRow("check box Enabled") << QByteArray("Check2.Enabled") << QByteArray(" 0 ");
         QTest::newRow("check box of the window") << QByteArray("Check7.Enabled") << QByteArray(" 0 ");
@@ -154,7 +172,9 @@ private slots:
         QTest::newRow("disc view colour") << QByteArray("Picture14.BackColor") << QByteArray("77");
         QTest::newRow("spine picture font") << QByteArray("Picture7.FontName") << QByteArray("Widget Font");
         QTest::newRow("spine picture colour") << QByteArray("Picture26.BackColor") << QByteArray("77");
-        QTest::newRow("source image Tag") << QByteArray("Image3.Tag") << QByteArray("window");
+        QTest::newRow("picture holder Tag") << QByteArray("Picture20.Tag") << QByteArray("window");
+        QTest::newRow("name box colour") << QByteArray("picInnerName.BackColor") << QByteArray("77");
+        QTest::newRow("the logo's image Tag") << QByteArray("Image4.Tag") << QByteArray("window");
         QTest::newRow("logo frame") << QByteArray("Picture2.BackColor") << QByteArray("77");
     }
     void writtenFileTakesTheDesignValues()
@@ -234,7 +254,18 @@ private slots:
         row("right spine picture font", pair("Picture7.FontName", "DejaVu Serif") + pair("Picture7.FontSize", "14") + pair("Picture7.FontBold", "True")
                    + pair("Picture7.FontItalic", "True") + pair("Picture7.FontUnderline", "-1"), "spineFont", "DejaVu Serif 14 bold italic underline");
         row("left spine picture: the window's", pair("Picture26.FontName", "DejaVu Serif") + pair("Picture26.ForeColor", "255"), "spineFont", "Arial Black 20.25");
-        row("source image Tag: the window's", pair("Image3.Tag", "no"), "PictureUsed[inner]", "1");
+        row("source image Tag \"no\": the Tag", pair("Image3.Tag", "no"), "SourceTag[inner]", "no");
+        row("source image Tag \"no\": the picture goes", pair("Image3.Tag", "no"), "PictureUsed[inner]", "0");
+        row("source image Tag empty: the disc's picture in use", pair("Image5.Tag", ""), "PictureUsed[disc]", "1");
+        row("source image Tag empty: the disc's Tag", pair("Image5.Tag", ""), "SourceTag[disc]", "");
+        row("source image Tag, any text, as it is", pair("Image2.Tag", " \x80 x\tY "), "SourceTag[back]", QStringLiteral(" \u20ac x\tY "));
+        row("Check6 cleared: the Tag", pair("Check6.Value", " 0 "), "SourceTag[inner]", "no");
+        row("Check6 cleared, then the file's Tag", pair("Check6.Value", " 0 ") + pair("Image3.Tag", ""), "PictureUsed[inner]", "1");
+        row("Check1 cleared, then checked: the Tag", pair("Check1.Value", " 0 ") + pair("Check1.Value", " 1 "), "SourceTag[disc]", "");
+        row("name box Tag", pair("picInnerName.Tag", "Caf\xe9 \x80.jpg"), "PictureName[inner]", QStringLiteral("Caf\u00e9 \u20ac.jpg"));
+        row("name box Tag of the disc", pair("picDiskName.Tag", "Unknow"), "PictureName[disc]", "Unknow");
+        row("picture holder Tag: the window's", pair("Picture22.Tag", "A"), "PictureName[disc]", "Unknow");
+        row("logo image Tag: the window's", pair("Image4.Tag", "no"), "SourceTag[inner]", "");
         row("Enabled: the window's", pair("Check2.Enabled", " 0 ") + pair("Check3.Enabled", " 0 "), "DoubleSize", "0");
     }
     void appliedFileSetsTheDesign()
@@ -249,6 +280,44 @@ private slots:
         LabelDocument d;
         applyDesignStates(*assignments, d);
         QCOMPARE(fieldOf(d, field), value);
+    }
+
+    // Tags of any text (but line breaks, which the writer blanks) come back
+    // into the document as they were, and are written again byte for byte.
+    void tagsRoundTrip()
+    {
+        LabelDocument d;
+        const QString texts[FaceCount] = {QStringLiteral("  lead and trail  "), QStringLiteral("NO"),
+                                          QStringLiteral("\u00c6\u20ac\u00ff \"quoted\" = . ;"), QStringLiteral("no ")};
+        for (int f = 0; f < FaceCount; ++f) {
+            d.setSourceTag(f, texts[f]);
+            d.PictureName[size_t(f)] = texts[FaceCount - 1 - f] + QStringLiteral(".bmp");
+        }
+        QVector<ControlSnapshot> snapshots = staleSnapshots();
+        overlayDesignValues(snapshots, d);
+        const QByteArray file = writeControlState(snapshots, QLatin1Char('.'));
+        const auto pairs = parseControlState(file);
+        QVERIFY(pairs);
+        const auto assignments = resolveControlState(ControlStateTable(), *pairs);
+        QVERIFY(assignments);
+        LabelDocument back;
+        applyDesignStates(*assignments, back);
+        for (int f = 0; f < FaceCount; ++f) {
+            QCOMPARE(back.SourceTag[size_t(f)], d.SourceTag[size_t(f)]);
+            QCOMPARE(back.PictureName[size_t(f)], d.PictureName[size_t(f)]);
+            QCOMPARE(back.PictureUsed[size_t(f)], true); // only "no" itself puts a picture out of use
+        }
+        QVector<ControlSnapshot> again = staleSnapshots();
+        overlayDesignValues(again, back);
+        QCOMPARE(writeControlState(again, QLatin1Char('.')), file);
+
+        // A fresh document holds the start-up Tags.
+        const LabelDocument fresh;
+        for (int f = 0; f < FaceCount; ++f) {
+            QCOMPARE(fresh.SourceTag[size_t(f)], f == FaceDisk ? QStringLiteral("no") : QString());
+            QCOMPARE(fresh.PictureUsed[size_t(f)], f != FaceDisk);
+            QCOMPARE(fresh.PictureName[size_t(f)], QStringLiteral("Unknow"));
+        }
     }
 
     // Cuts beyond the back view's width stop at its ends.

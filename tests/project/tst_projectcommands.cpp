@@ -353,6 +353,100 @@ private slots:
         QCOMPARE(bytesOf(demo2).left(2), QByteArray("PK"));
     }
 
+    // The source images' and name boxes' Tags are the design's: loading a
+    // picture and Use Image set them in the document (and the controls show
+    // them), a project keeps them as they are and opening one puts them back
+    // into the document and the controls.
+    void designTagsFollowPicturesAndProjects()
+    {
+        auto w = startWindow();
+        const auto tagsAre = [&](const std::array<QString, FaceCount> &source, const std::array<QString, FaceCount> &names) {
+            const LabelDocument &d = Doc();
+            for (int f = 0; f < FaceCount; ++f) {
+                const size_t i = size_t(f);
+                QCOMPARE(d.SourceTag[i], source[i]);
+                QCOMPARE(d.PictureUsed[i], source[i] != QLatin1String("no"));
+                QCOMPARE(tagOf(w->faces[i].source), source[i]);
+                QCOMPARE(d.PictureName[i], names[i]);
+                QCOMPARE(tagOf(w->faces[i].nameBox), names[i]);
+            }
+        };
+        const QString unknown = QStringLiteral("Unknow");
+        const std::array<QString, FaceCount> startSources{QString(), QString(), QString(), QStringLiteral("no")};
+        const std::array<QString, FaceCount> startNames{unknown, unknown, unknown, unknown};
+        tagsAre(startSources, startNames);
+        if (QTest::currentTestFailed())
+            return;
+
+        // A picture loaded, the disc's first one, a back face put out of use.
+        QVERIFY(w->LoadFront(m_jpeg, false));
+        QVERIFY(w->LoadDisk(m_jpeg, false));
+        w->faces[FaceBack].useImage->setEnabled(true);
+        w->faces[FaceBack].useImage->setChecked(false);
+        tagsAre({QString(), QString(), QStringLiteral("no"), QString()},
+                {unknown, QStringLiteral("front.jpg"), unknown, QStringLiteral("front.jpg")});
+        if (QTest::currentTestFailed())
+            return;
+
+        // Tags of any text, set in the design and shown.
+        Doc().setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
+        Doc().PictureName[FaceInner] = QStringLiteral("C\u00f4t\u00e9 \u20ac.png");
+        w->faceOptions->showDesign();
+        const std::array<QString, FaceCount> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
+        const std::array<QString, FaceCount> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
+                                                        unknown, QStringLiteral("front.jpg")};
+        tagsAre(saved, savedNames);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString path = file(QStringLiteral("tags.swp"));
+        project::SaveStamp stamp = project::currentSaveStamp();
+        stamp.decimalPoint = QLatin1Char('.');
+        QVERIFY(w->WriteProjectArchive(path, stamp));
+        QByteArray states, info;
+        {
+            QTemporaryDir out;
+            QVERIFY(entriesOf(path, out).contains(QStringLiteral("~swl~#1.set")));
+            states = bytesOf(out.filePath(QStringLiteral("~swl~#1.set")));
+            info = bytesOf(out.filePath(QStringLiteral("~swl~Inf.txt")));
+        }
+        QVERIFY(states.contains("\r\nImage3.Tag\r\n any \xe9 text \r\n"));
+        QVERIFY(states.contains("\r\nImage2.Tag\r\nno\r\n"));
+        QVERIFY(states.contains("\r\nImage5.Tag\r\n\r\n"));
+        QVERIFY(states.contains("\r\npicInnerName.Tag\r\nC\xf4t\xe9 \x80.png\r\n"));
+        QVERIFY(states.contains("\r\npicDiskName.Tag\r\nfront.jpg\r\n"));
+        QVERIFY(info.contains("Originale Inner Image Name = C\xf4t\xe9 \x80.png\r\n"));
+
+        // The blank template: the start-up Tags.
+        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        tagsAre(startSources, startNames);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The project: its Tags, in the document and the controls.
+        QVERIFY(w->OpenProjectArchive(path, QStringLiteral("tags.swp")));
+        tagsAre(saved, savedNames);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!w->faces[FaceBack].useImage->isChecked());
+
+        // Written again, the Tags are the same bytes.
+        QVector<project::ControlSnapshot> controls = project::snapshotControls(*w);
+        const QByteArray fromControls = project::writeControlState(controls, QLatin1Char('.'));
+        project::overlayDesignValues(controls, Doc());
+        QCOMPARE(project::writeControlState(controls, QLatin1Char('.')), fromControls);
+        const auto tagPairs = [](const QByteArray &file) {
+            QStringList out;
+            const auto pairs = project::parseControlState(file);
+            if (pairs)
+                for (const project::StatePair &p : *pairs)
+                    if (p.key.startsWith(QLatin1String("Image")) || p.key.startsWith(QLatin1String("pic")))
+                        out << p.key + QLatin1Char('=') + p.value;
+            return out;
+        };
+        QCOMPARE(tagPairs(fromControls), tagPairs(states));
+    }
+
     // The values the design keeps are written from the document with the
     // bytes the controls showing them give; a project written so opens to a
     // design that writes the same file again.
@@ -439,7 +533,8 @@ private slots:
             return out;
         };
         const QStringList before = designPairs(fromDesign);
-        QCOMPARE(before.size(), 12 + 2 + 2 + 3);
+        // The boxes, texts, sliders, colours, and the source images' and name boxes' Tags.
+        QCOMPARE(before.size(), 12 + 2 + 2 + 3 + 4 + 4);
         QCOMPARE(designPairs(again), before);
     }
 
