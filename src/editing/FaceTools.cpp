@@ -76,11 +76,16 @@ void releaseBlock(void *info)
 
 PixelBlock *takeBlock(qsizetype size)
 {
+    PixelBlock *spare;
     {
         QMutexLocker lock(&spareMutex);
-        if (spareBlock && spareBlock->size == size)
-            return std::exchange(spareBlock, nullptr);
+        spare = std::exchange(spareBlock, nullptr);
     }
+    if (spare && spare->size == size)
+        return spare;
+    // A spare of another size is given back before the new block is made,
+    // so the two never take memory side by side.
+    delete spare;
     auto *block = new (std::nothrow) PixelBlock;
     if (!block)
         return nullptr;
