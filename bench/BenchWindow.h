@@ -24,9 +24,11 @@
 
 namespace benchwindow {
 
-// Points settings, data and temporary files into `root` (before anything asks for them).
+// Points settings, data and temporary files into `root` and draws off screen
+// (before the application and anything else asks for them).
 inline void isolate(const QString &root)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char *sub : {"config", "data", "tmp", "runtime"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     QFile::setPermissions(root + QStringLiteral("/runtime"),

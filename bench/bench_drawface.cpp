@@ -92,7 +92,6 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 1;
     benchwindow::isolate(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     QImage photo(3000, 2400, QImage::Format_RGB32);

@@ -64,7 +64,6 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 1;
     isolate(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     const QString jpeg = home.filePath(QStringLiteral("big.jpg"));

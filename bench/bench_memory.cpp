@@ -25,7 +25,6 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 1;
     isolate(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--make"), home.path()}) != 0) {

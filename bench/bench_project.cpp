@@ -207,7 +207,6 @@ int main(int argc, char **argv)
         return 1;
     }
     benchwindow::isolate(tmp.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString work = tmp.path() + QStringLiteral("/work/");
     const QString open = tmp.path() + QStringLiteral("/open/");

@@ -210,7 +210,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     xc.redrawFace = redraw;
     texts = std::make_unique<editing::TextController>(xc);
 
-
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->hide();

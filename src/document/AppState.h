@@ -4,7 +4,6 @@
 // scratch of a drag and of the shadow dialog. One instance, reached through
 // App(), lives for the whole run; nothing of it is saved in a project.
 
-#include "document/AppState.h"
 #include "document/TextItem.h"
 
 #include <QByteArray>

@@ -179,11 +179,16 @@ bool FacePicture::hasDisplayListener() const
     return bool(m_shared->onReady);
 }
 
-QImage ReducedCopy(const QImage &picture, QSize maxSize)
+QSize ReducedSize(const QImage &picture, QSize maxSize)
 {
     if (picture.isNull() || maxSize.isEmpty())
-        return picture;
-    const QSize target(std::min(picture.width(), maxSize.width()), std::min(picture.height(), maxSize.height()));
+        return picture.size();
+    return {std::min(picture.width(), maxSize.width()), std::min(picture.height(), maxSize.height())};
+}
+
+QImage ReducedCopy(const QImage &picture, QSize maxSize)
+{
+    const QSize target = ReducedSize(picture, maxSize);
     if (target == picture.size())
         return picture;
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

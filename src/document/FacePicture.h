@@ -74,6 +74,10 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// The size of `picture` reduced to at most `maxSize` on each axis (aspect
+// ignored); the picture's own size for a null picture or an empty `maxSize`.
+QSize ReducedSize(const QImage &picture, QSize maxSize);
+
 // A copy of `picture` at no more pixels than `maxSize` needs (each axis
 // reduced on its own, aspect ignored), smoothly scaled; the picture itself
 // when it is not larger. What the screen shows of a picture.

@@ -273,9 +273,7 @@ void RenderSpine(QPainter &p, const SpineScene &spine, QSizeF area)
 
 QImage ReducedPicture(const QImage &picture, QSize maxSize)
 {
-    if (picture.isNull() || maxSize.isEmpty())
-        return picture;
-    const QSize target(std::min(picture.width(), maxSize.width()), std::min(picture.height(), maxSize.height()));
+    const QSize target = ReducedSize(picture, maxSize);
     if (target == picture.size())
         return picture;
     static QMutex mutex;

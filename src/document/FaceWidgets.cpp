@@ -1,5 +1,6 @@
 #include "document/FaceWidgets.h"
 
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -14,6 +15,23 @@ int vbButton(Qt::MouseButtons b)
     return r;
 }
 } // namespace
+
+BoxValue boxValue(const QCheckBox *c)
+{
+    switch (c->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void showBoxValue(QCheckBox *c, BoxValue v)
+{
+    const Qt::CheckState st = v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (st == Qt::PartiallyChecked)
+        c->setTristate(true);
+    c->setCheckState(st);
+}
 
 int vbShift(Qt::KeyboardModifiers m)
 {

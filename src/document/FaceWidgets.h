@@ -5,6 +5,7 @@
 
 #include "document/DrawSurface.h"
 #include "document/FacePicture.h"
+#include "document/TextItem.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,6 +19,12 @@ int vbShift(Qt::KeyboardModifiers m);
 // Reads and writes the "Tag" property that every control carries.
 inline QString tagOf(const QObject *o) { return o->property("Tag").toString(); }
 inline void setTag(QObject *o, const QString &t) { o->setProperty("Tag", t); }
+
+// The classic value of a check box: 0 cleared, 1 checked, 2 greyed.
+BoxValue boxValue(const QCheckBox *c);
+// Sets a check box to a classic value (a greyed one makes it tristate). Its
+// handlers run when the state changes.
+void showBoxValue(QCheckBox *c, BoxValue v);
 
 // A picture box: owns a drawing surface and shows it. Mouse positions are
 // reported in the surface's scale units, measured inside the border.

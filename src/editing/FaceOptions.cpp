@@ -18,23 +18,6 @@ QRect rectIn(QWidget *top, QWidget *w)
 
 namespace editing {
 
-BoxValue boxValue(const QCheckBox *c)
-{
-    switch (c->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-    }
-}
-
-void showBoxValue(QCheckBox *c, BoxValue v)
-{
-    const Qt::CheckState st = v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-    if (st == Qt::PartiallyChecked)
-        c->setTristate(true);
-    c->setCheckState(st);
-}
-
 void FaceOptionsController::install()
 {
     // The front inner's source image spans the front inner's place on the tab,

@@ -19,12 +19,6 @@ class QCheckBox;
 
 namespace editing {
 
-// The classic value of a check box: 0 cleared, 1 checked, 2 greyed.
-BoxValue boxValue(const QCheckBox *c);
-// Sets a check box to a classic value (a greyed one makes it tristate). Its
-// handlers run when the state changes.
-void showBoxValue(QCheckBox *c, BoxValue v);
-
 // The main window's controls that the face options use.
 struct OptionControls {
     QWidget *owner = nullptr; // the main window: the source images live on it

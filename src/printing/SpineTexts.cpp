@@ -79,9 +79,9 @@ void SheetController::takeFromControls()
     s.font = right.Font;
     s.foreColor = right.ForeColor;
     s.backColor = right.BackColor;
-    s.replaceSides = editing::boxValue(c.Check3);
-    s.linked = editing::boxValue(c.Check12);
-    s.backEdge = c.Check11 ? editing::boxValue(c.Check11) : BoxValue(1);
+    s.replaceSides = boxValue(c.Check3);
+    s.linked = boxValue(c.Check12);
+    s.backEdge = c.Check11 ? boxValue(c.Check11) : BoxValue(1);
     takeCuts();
 }
 
@@ -90,10 +90,10 @@ void SheetController::showDesign()
     // The handlers write the design as each control changes, so each value
     // is read from it only when its control is set.
     const SpineDesign &s = Doc().Spine;
-    editing::showBoxValue(c.Check3, s.replaceSides);
+    showBoxValue(c.Check3, s.replaceSides);
     if (c.Check11)
-        editing::showBoxValue(c.Check11, s.backEdge);
-    editing::showBoxValue(c.Check12, s.linked);
+        showBoxValue(c.Check11, s.backEdge);
+    showBoxValue(c.Check12, s.linked);
     if (c.Text1->text() != s.rightText)
         c.Text1->setText(s.rightText);
     if (c.Text2->text() != s.leftText)
@@ -162,13 +162,13 @@ void SheetController::Text2_Change()
         PrintSide();
 }
 
-void SheetController::Check12_Click() { Doc().Spine.linked = editing::boxValue(c.Check12); }
+void SheetController::Check12_Click() { Doc().Spine.linked = boxValue(c.Check12); }
 
-void SheetController::Check11_Click() { Doc().Spine.backEdge = editing::boxValue(c.Check11); }
+void SheetController::Check11_Click() { Doc().Spine.backEdge = boxValue(c.Check11); }
 
 void SheetController::Check3_Click()
 {
-    Doc().Spine.replaceSides = editing::boxValue(c.Check3);
+    Doc().Spine.replaceSides = boxValue(c.Check3);
     const bool on = Doc().Spine.replaceSides == 1;
     if (on) {
         c.Slider1->setEnabled(true);

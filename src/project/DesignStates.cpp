@@ -1,6 +1,5 @@
 #include "project/DesignStates.h"
 
-#include <QFontInfo>
 #include <QLatin1String>
 #include <QString>
 #include <algorithm>
@@ -69,15 +68,6 @@ bool isFontOrColour(StateProperty p)
 BoxValue boxFromNumber(std::int32_t n) { return n == 1 ? BoxValue(1) : n == 2 ? BoxValue(2) : BoxValue(0); }
 
 } // namespace
-
-double snapshotPointSize(const QFont &font)
-{
-    double size = font.pointSizeF();
-    if (size <= 0)
-        size = QFontInfo(font).pointSizeF();
-    // The reader takes whole points of at least 1.
-    return size >= 1 ? size : 1;
-}
 
 void overlayDesignValues(QVector<ControlSnapshot> &snapshots, const LabelDocument &doc)
 {

@@ -49,10 +49,6 @@ namespace project {
 // from the file, `current` the present one. Returns whether to take it.
 using FontGate = std::function<bool(const QString &wanted, const QString &current)>;
 
-// The point size a snapshot stores for a font: its size in points (the
-// matched one when it was given in pixels), at least 1.
-double snapshotPointSize(const QFont &font);
-
 // Sets the size or a style of `font` from a FontSize, FontBold,
 // FontStrikethru, FontUnderline or FontItalic assignment; false (nothing
 // changed) for any other property.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -36,6 +37,17 @@ using namespace files;
 namespace project {
 
 namespace {
+
+// The point size a snapshot stores for a font: its size in points (the
+// matched one when it was given in pixels), at least 1.
+double snapshotPointSize(const QFont &font)
+{
+    double size = font.pointSizeF();
+    if (size <= 0)
+        size = QFontInfo(font).pointSizeF();
+    // The reader takes whole points of at least 1.
+    return size >= 1 ? size : 1;
+}
 
 void fillFont(ControlSnapshot &s, const QFont &f)
 {
@@ -98,7 +110,7 @@ QVector<ControlSnapshot> snapshotControls(QWidget &window)
             auto *c = qobject_cast<QCheckBox *>(w);
             if (!c)
                 continue;
-            s.value = c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0;
+            s.value = boxValue(c);
             s.enabled = ownEnabled(c);
             break;
         }
@@ -152,12 +164,12 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
             continue;
         const ControlRow &row = table[a.row];
         QWidget *w = controlOfRow(controls, row);
+        // A box's own built-in font is taken as start-up took it.
+        const QString builtIn = w ? w->property(StartupFontProperty).toString() : QString();
+        const FontGate gate = [&](const QString &wanted, const QString &current) {
+            return wanted == builtIn || !fontGate || fontGate(wanted, current);
+        };
         if (designReads(row, a.property)) {
-            // The box's own built-in font is taken as start-up took it.
-            const QString builtIn = w ? w->property(StartupFontProperty).toString() : QString();
-            const FontGate gate = [&](const QString &wanted, const QString &current) {
-                return wanted == builtIn || !fontGate || fontGate(wanted, current);
-            };
             applyToDesign(row, a, Doc(), gate);
             if (showDesign)
                 showDesign();
@@ -167,15 +179,10 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
             continue;
         switch (a.property) {
         case StateProperty::Value:
-            if (auto *c = qobject_cast<QCheckBox *>(w)) {
-                const Qt::CheckState st = a.number == 1 ? Qt::Checked : a.number == 2 ? Qt::PartiallyChecked
-                                                                                          : Qt::Unchecked;
-                if (st == Qt::PartiallyChecked)
-                    c->setTristate(true);
-                c->setCheckState(st);
-            } else if (auto *sl = qobject_cast<QAbstractSlider *>(w)) {
+            if (auto *c = qobject_cast<QCheckBox *>(w))
+                showBoxValue(c, BoxValue(a.number)); // 0..2 as read
+            else if (auto *sl = qobject_cast<QAbstractSlider *>(w))
                 sl->setValue(a.number);
-            }
             break;
         case StateProperty::Enabled:
             if (qobject_cast<QAbstractButton *>(w))
@@ -199,11 +206,7 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
             case StateProperty::ForeColor: s.ForeColor = a.color; break;
             case StateProperty::FontName: {
                 const QString current = s.Font.family();
-                if (a.text == current)
-                    break;
-                // The box's own built-in font is taken as start-up took it.
-                const bool builtIn = a.text == pb->property(StartupFontProperty).toString();
-                if (builtIn || !fontGate || fontGate(a.text, current))
+                if (a.text != current && gate(a.text, current))
                     s.Font.setFamily(a.text);
                 break;
             }
