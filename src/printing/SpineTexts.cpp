@@ -98,8 +98,10 @@ void SheetController::showDesign()
         c.Text1->setText(s.rightText);
     if (c.Text2->text() != s.leftText)
         c.Text2->setText(s.leftText);
-    c.Slider1->setValue(s.leftCut);
-    c.Slider2->setValue(s.rightCut);
+    // Moving one slider takes both cuts from the sliders: read both first.
+    const std::int32_t leftCut = s.leftCut, rightCut = s.rightCut;
+    c.Slider1->setValue(leftCut);
+    c.Slider2->setValue(rightCut);
     // The design keeps the cuts the sliders can show.
     takeCuts();
 }
