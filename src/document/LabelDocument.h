@@ -68,6 +68,13 @@ struct LabelDocument {
     // The option boxes as the control-state file keeps them: 0 cleared,
     // 1 checked, 2 greyed.
     std::array<BoxValue, FaceCount> UseImageBox{1, 1, 1, 1}; // Use Image of each face
+    // Sets a face's Use Image box; the face then draws its picture unless the
+    // box is cleared (its source-image Tag says so).
+    void setUseImage(int face, BoxValue v)
+    {
+        UseImageBox[size_t(face)] = v;
+        setSourceTag(face, v != 0 ? QString() : QStringLiteral("no"));
+    }
     BoxValue FrontEdge = 1;   // Enable Edge of the front: the fold line shows
     BoxValue DoubleSize = 0;  // the front spreads over the front inner's place
     BoxValue SingleSheet = 0; // the front is covered (not printed)

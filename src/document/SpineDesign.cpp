@@ -7,6 +7,22 @@ QFont SpineDesign::defaultFont()
     return f;
 }
 
+void SpineDesign::setText(bool right, const QString &text)
+{
+    (right ? rightText : leftText) = text;
+    if (linked == 1)
+        (right ? leftText : rightText) = text;
+}
+
+void SpineDesign::setReplaceSides(BoxValue v)
+{
+    replaceSides = v;
+    if (v != 1) {
+        leftCut = 0;
+        rightCut = cutRange;
+    }
+}
+
 SpineScene SpineDesign::scene(const QString &text) const
 {
     SpineScene s;

@@ -31,6 +31,12 @@ struct SpineDesign {
     std::int32_t rightCut = 0;
     std::int32_t cutRange = 0;
 
+    // Sets the right (Text1) or left text; while the texts are linked, the
+    // other one too.
+    void setText(bool right, const QString &text);
+    // Sets Replace Sides; turned off, the cuts go out to the ends.
+    void setReplaceSides(BoxValue v);
+
     // The font a new design starts with: Arial Black, 20.25 points.
     static QFont defaultFont();
     // The right (Text1) and left (Text2) spines as the renderer draws them.

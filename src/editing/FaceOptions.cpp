@@ -88,9 +88,8 @@ void FaceOptionsController::UseImage_Click(int face)
         return;
     LabelDocument &d = Doc();
     FaceControls &fc = this->face(face);
-    d.UseImageBox[size_t(face)] = boxValue(fc.useImage);
+    d.setUseImage(face, boxValue(fc.useImage));
     const bool use = d.UseImageBox[size_t(face)] != 0;
-    d.setSourceTag(face, use ? QString() : QStringLiteral("no"));
     setTag(fc.source, d.SourceTag[size_t(face)]);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);

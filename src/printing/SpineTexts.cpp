@@ -147,8 +147,8 @@ void SheetController::PrintSide()
 void SheetController::Text1_Change()
 {
     SpineDesign &s = Doc().Spine;
-    s.rightText = c.Text1->text();
-    if (s.linked == 1 && c.Text2->text() != s.rightText)
+    s.setText(true, c.Text1->text());
+    if (c.Text2->text() != s.leftText)
         c.Text2->setText(s.rightText); // runs Text2_Change, which draws
     else
         PrintSide();
@@ -157,8 +157,8 @@ void SheetController::Text1_Change()
 void SheetController::Text2_Change()
 {
     SpineDesign &s = Doc().Spine;
-    s.leftText = c.Text2->text();
-    if (s.linked == 1 && c.Text1->text() != s.leftText)
+    s.setText(false, c.Text2->text());
+    if (c.Text1->text() != s.rightText)
         c.Text1->setText(s.leftText);
     else
         PrintSide();
@@ -170,7 +170,7 @@ void SheetController::Check11_Click() { Doc().Spine.backEdge = boxValue(c.Check1
 
 void SheetController::Check3_Click()
 {
-    Doc().Spine.replaceSides = boxValue(c.Check3);
+    Doc().Spine.setReplaceSides(boxValue(c.Check3));
     const bool on = Doc().Spine.replaceSides == 1;
     if (on) {
         c.Slider1->setEnabled(true);

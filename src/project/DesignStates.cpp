@@ -157,24 +157,16 @@ bool applyToDesign(const ControlRow &row, const StateAssignment &a, LabelDocumen
         const BoxValue v = boxFromNumber(a.number);
         if (*box == v)
             break;
-        *box = v;
-        if (i < FaceCount) // a Use Image box: whether the face draws its picture
-            doc.setSourceTag(i, v != 0 ? QString() : QStringLiteral("no"));
-        if (box == &spine.replaceSides && v != 1) {
-            spine.leftCut = 0;
-            spine.rightCut = spine.cutRange;
-        }
+        if (i < FaceCount)
+            doc.setUseImage(i, v);
+        else if (box == &spine.replaceSides)
+            spine.setReplaceSides(v);
+        else
+            *box = v;
         break;
     }
     case ControlKind::TextBox: {
-        const bool right = n == QLatin1String("Text1");
-        QString &mine = right ? spine.rightText : spine.leftText;
-        QString &other = right ? spine.leftText : spine.rightText;
-        if (mine == a.text)
-            break;
-        mine = a.text;
-        if (spine.linked == 1)
-            other = a.text;
+        spine.setText(n == QLatin1String("Text1"), a.text);
         break;
     }
     case ControlKind::Slider: {
