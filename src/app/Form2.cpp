@@ -218,7 +218,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.cdlg = cdlg;
     pv.Label6 = Label6;
     pv.versionLabel = [this] { return Label2 ? Label2->text() : versionLabelText(); };
-    pv.pictureName = [](int face) { return Doc().PictureName[size_t(face)]; };
     pv.pictures = pictures.get();
     pv.showDesign = [this] {
         faceOptions->showDesign();
@@ -238,7 +237,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.noteUserFile = [this](const QString &path) { NoteUserFile(path); };
     projects = std::make_unique<project::ProjectController>(pv);
     qApp->installEventFilter(this);
-    SetEnableEdgeSource([] { return Doc().DiskEdge == 1 ? 1 : 0; });
+    SetEnableEdgeSource([] { return boxChecked(Doc().DiskEdge); });
 }
 
 Form2::~Form2()
@@ -683,7 +682,7 @@ void Form2::redrawFace(int face)
     LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
     DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face],
-             d.DiskMask == 1 ? 1 : 0);
+             boxChecked(d.DiskMask));
 }
 
 void Form2::redrawAllFaces()

@@ -16,6 +16,8 @@ using OleColor = std::uint32_t;
 
 // The classic value of an option box: 0 cleared, 1 checked, 2 greyed.
 using BoxValue = std::uint8_t;
+// 1 for a checked box, 0 otherwise: a greyed box counts as cleared, as on the window.
+inline int boxChecked(BoxValue v) { return v == 1 ? 1 : 0; }
 
 // A fixed-length, blank-padded text of N characters. Held unpadded; a longer
 // text is cut to N characters. padded() gives the blank-padded image,

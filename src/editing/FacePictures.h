@@ -19,7 +19,6 @@
 #include <array>
 #include <functional>
 
-#include <functional>
 
 // Qt refuses pictures whose decoded size exceeds its allocation limit; this
 // raises it enough for a 100-megapixel photo (400 MB as 32-bit pixels).
@@ -149,8 +148,6 @@ public:
     // is unchanged) when the picture is empty or its working copy cannot be
     // written (reported when ShowError is true).
     bool PutScannedPicture(int face, const QImage &picture, bool ShowError);
-
-    const PictureControls &controls() const { return c; }
 
 private:
     FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }

@@ -132,13 +132,12 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     in.kind = kind;
     in.geometry = currentGeometry();
     const LabelDocument &d = Doc();
-    // A greyed box counts as cleared, as it does on the window.
     SheetOptions &o = in.options;
-    o.doubleSize = d.DoubleSize == 1 ? 1 : 0;
-    o.singleSheet = d.SingleSheet == 1 ? 1 : 0;
-    o.frontEdge = d.FrontEdge == 1 ? 1 : 0;
-    o.diskEdge = d.DiskEdge == 1 ? 1 : 0;
-    o.diskMask = d.DiskMask == 1 ? 1 : 0;
+    o.doubleSize = boxChecked(d.DoubleSize);
+    o.singleSheet = boxChecked(d.SingleSheet);
+    o.frontEdge = boxChecked(d.FrontEdge);
+    o.diskEdge = boxChecked(d.DiskEdge);
+    o.diskMask = boxChecked(d.DiskMask);
     applySpine(in, d.Spine);
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
@@ -163,7 +162,7 @@ SheetContent SheetController::contentFrom(double planScale) const
 {
     SheetContent out;
     const LabelDocument &d = Doc();
-    const int mask = d.DiskMask == 1 ? 1 : 0;
+    const int mask = boxChecked(d.DiskMask);
     for (int f = 0; f < FaceCount; ++f) {
         const FaceControls &fc = face(f);
         FaceScene s = SceneOfFace(*fc.work, *fc.source, d.Texts[size_t(f)], f, d.FlipV[size_t(f)],

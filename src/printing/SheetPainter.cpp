@@ -66,8 +66,8 @@ void paintSpine(QPainter &p, const QRectF &d, const SpineScene &spine, double tw
 
 void applySpine(JobInputs &in, const SpineDesign &spine)
 {
-    in.options.replaceSides = spine.replaceSides == 1 ? 1 : 0;
-    in.options.backEdge = spine.backEdge == 1 ? 1 : 0;
+    in.options.replaceSides = boxChecked(spine.replaceSides);
+    in.options.backEdge = boxChecked(spine.backEdge);
     in.sliders = {spine.leftCut, spine.rightCut, spine.cutRange};
 }
 

@@ -89,7 +89,7 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
     info.savedAt = stamp.savedAt;
     info.userName = stamp.userName;
     for (int f = 0; f < FaceCount; ++f)
-        info.imageNames[f] = v.pictureName(f);
+        info.imageNames[f] = Doc().PictureName[size_t(f)];
 
     // A picture never depends on its working copy surviving: one that has
     // gone (or was changed behind the program's back) is written again from

@@ -27,7 +27,6 @@ struct ProjectView {
     CdlgEx *cdlg = nullptr;      // the window's dialog object
     QLabel *Label6 = nullptr;    // hidden: names the current project
     std::function<QString()> versionLabel;                 // "V2.1.08e"
-    std::function<QString(int face)> pictureName;         // a face's name box Tag
     // The faces' pictures: an opened project's pictures go in through it.
     editing::PictureController *pictures = nullptr;
     // While an opening applies its control states: the controls show the
