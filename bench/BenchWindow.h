@@ -3,12 +3,12 @@
 // settings and temporary files, the window wired as the program wires it,
 // photo-like pictures, the process's memory figures and a peer program's time.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
-#include "document/Background.h"
-#include "document/LabelDocument.h"
+#include "model/Background.h"
+#include "model/LabelDocument.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // and after a quarter turn, and the redraws after that.
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Renderer.h"
 
 #include "BenchWindow.h"

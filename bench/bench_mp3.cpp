@@ -4,7 +4,7 @@
 // are counted, in MB of MP3 data a second. Files are made in a temporary
 // folder and read warm (each is read once before the timing).
 
-#include "tracklist/Mp3Info.h"
+#include "model/Mp3Info.h"
 
 #include <QCoreApplication>
 #include <QDir>

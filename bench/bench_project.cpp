@@ -4,14 +4,14 @@
 // Project (unpacking, decoding the four pictures, putting them into the
 // faces, drawing them).
 
-#include "project/ControlStateFile.h"
-#include "document/FileUtil.h"
-#include "project/ProjectMembers.h"
-#include "project/TextObjectFile.h"
-#include "project/ZipArchive.h"
+#include "model/ControlStateFile.h"
+#include "model/FileUtil.h"
+#include "model/ProjectMembers.h"
+#include "model/TextObjectFile.h"
+#include "model/ZipArchive.h"
 
 #include "BenchWindow.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 
 #include <QApplication>
 

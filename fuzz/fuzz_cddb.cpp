@@ -2,7 +2,7 @@
 // must be read without a crash, and what is read must be consistent.
 
 #include "FuzzMemory.h"
-#include "tracklist/CddbReplies.h"
+#include "model/CddbReplies.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // with a short reason or gives the values of its format, each empty or a number.
 
 #include "FuzzMemory.h"
-#include "setup/Decimal.h"
-#include "setup/FaceSizes.h"
-#include "setup/LabelGeometry.h"
-#include "setup/LayoutSetupFile.h"
+#include "model/Decimal.h"
+#include "model/FaceSizes.h"
+#include "model/LabelGeometry.h"
+#include "model/LayoutSetupFile.h"
 
 #include <cstdint>
 #include <cstdlib>

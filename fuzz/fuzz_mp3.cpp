@@ -4,7 +4,7 @@
 // than the input holds.
 
 #include "FuzzMemory.h"
-#include "tracklist/Mp3Info.h"
+#include "model/Mp3Info.h"
 
 #include <cstdint>
 #include <cstdlib>

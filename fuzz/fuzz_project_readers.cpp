@@ -5,10 +5,10 @@
 // stays within the readers' limits and writes and reads back the same.
 
 #include "FuzzMemory.h"
-#include "project/ControlStateFile.h"
-#include "project/ProjectMembers.h"
-#include "project/TextObjectFile.h"
-#include "project/ZipArchive.h"
+#include "model/ControlStateFile.h"
+#include "model/ProjectMembers.h"
+#include "model/TextObjectFile.h"
+#include "model/ZipArchive.h"
 
 #include <algorithm>
 #include <cmath>

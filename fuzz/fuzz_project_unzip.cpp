@@ -4,8 +4,8 @@
 // its own members, once each, and nothing unpacks beyond the size cap.
 
 #include "FuzzMemory.h"
-#include "project/ProjectMembers.h"
-#include "project/ZipArchive.h"
+#include "model/ProjectMembers.h"
+#include "model/ZipArchive.h"
 
 #include <QSet>
 

@@ -7,13 +7,13 @@
 // when the windows change, into data/help/img.
 
 #include "app/Form2.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Startup.h"
-#include "document/LabelDocument.h"
-#include "document/Registry.h"
-#include "document/SharedProcs.h"
+#include "model/LabelDocument.h"
+#include "model/Registry.h"
+#include "model/SharedProcs.h"
 #include "editing/Form3.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 #include "setup/SetupDialog.h"
 
 #include <QApplication>

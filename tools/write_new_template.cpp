@@ -12,12 +12,12 @@
 // the installed fonts), and the archive carries a fixed date, user, number
 // format and entry time.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Form2.h"
 #include "app/Startup.h"
-#include "document/LabelDocument.h"
-#include "document/SharedProcs.h"
-#include "project/ProjectMembers.h"
+#include "model/LabelDocument.h"
+#include "model/SharedProcs.h"
+#include "model/ProjectMembers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,20 +1,20 @@
 #include "app/Form2.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
-#include "document/Registry.h"
+#include "model/Registry.h"
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "dialogs/HelpWindow.h"
-#include "document/DataFolder.h"
-#include "document/FontSubstitutes.h"
+#include "model/DataFolder.h"
+#include "model/FontSubstitutes.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
-#include "document/SharedProcs.h"
-#include "document/SpineDesign.h"
+#include "model/SharedProcs.h"
+#include "model/SpineDesign.h"
 #include "document/WrapButtons.h"
 #include "editing/Twain.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // column and the banner. It starts and ends the program.
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "editing/FaceOptions.h"
 #include "editing/FacePictures.h"
 #include "editing/FaceTools.h"

@@ -1,12 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/Form2.h"
-#include "document/Registry.h"
+#include "model/Registry.h"
 #include "editing/Twain.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/PrintJob.h"
-#include "setup/FaceSizes.h"
-#include "setup/LayoutSetupFile.h"
+#include "model/FaceSizes.h"
+#include "model/LayoutSetupFile.h"
 #include "setup/SetupDialog.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "app/VersionCheck.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
-#include "document/Registry.h"
-#include "document/LabelDocument.h"
-#include "resources/Strings.h"
+#include "model/Registry.h"
+#include "model/LabelDocument.h"
+#include "model/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 #include "app/frmSplash.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "app/Form2.h"
 #include "app/VersionCheck.h"
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Language.h"
 #include "document/InternetState.h"
-#include "document/SharedProcs.h"
-#include "resources/Strings.h"
+#include "model/SharedProcs.h"
+#include "model/Strings.h"
 
 #include <QFile>
 #include <QKeyEvent>

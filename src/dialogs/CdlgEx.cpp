@@ -1,12 +1,12 @@
 #include "dialogs/CdlgEx.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "dialogs/AppPrinter.h"
 #include "dialogs/DialogSeam.h"
 #include "dialogs/FontColorDialog.h"
-#include "dialogs/OleColorConv.h"
-#include "document/LabelDocument.h"
-#include "resources/Strings.h"
+#include "model/OleColorConv.h"
+#include "model/LabelDocument.h"
+#include "model/Strings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -75,8 +75,8 @@
 // down), and 11 or any other value, do nothing: this program has no such
 // dialogs.
 
-#include "document/AppState.h"
-#include "document/TextItem.h"
+#include "model/AppState.h"
+#include "model/TextItem.h"
 
 #include <QString>
 #include <QStringList>

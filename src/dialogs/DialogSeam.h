@@ -3,6 +3,8 @@
 // the common dialogs. Tests install an answerer and get every question instead
 // of a person.
 
+#include "model/MessageStyle.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -11,16 +13,6 @@ class QDialog;
 class QWidget;
 
 namespace seam {
-
-// Message-box style flags and results, with their classic values.
-enum MsgStyle : int {
-    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
-    vbRetryCancel = 5,
-    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-};
-enum MsgResult : int {
-    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
-};
 
 // A question as the answerer sees it.
 struct Question {

@@ -1,8 +1,8 @@
 #include "dialogs/FontColorDialog.h"
 
 #include "dialogs/DialogSeam.h"
-#include "dialogs/OleColorConv.h"
-#include "resources/Strings.h"
+#include "model/OleColorConv.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 // the colour dialog), "sampleLabel" (QLabel), "buttonBox" (QDialogButtonBox, OK
 // and Cancel).
 
-#include "document/TextItem.h"
+#include "model/TextItem.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "dialogs/HelpWindow.h"
 
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QFileInfo>
 #include <QPointer>

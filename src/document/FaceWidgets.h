@@ -3,9 +3,9 @@
 // (views, hidden work pictures, holders, spines), the source image and the
 // selection frame.
 
-#include "document/DrawSurface.h"
-#include "document/FacePicture.h"
-#include "document/TextItem.h"
+#include "model/DrawSurface.h"
+#include "model/FacePicture.h"
+#include "model/TextItem.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QAbstractButton>
 #include <QAction>

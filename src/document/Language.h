@@ -11,7 +11,7 @@
 // - a menu action's id as its text, a tool-bar action's id as its tooltip.
 // A control without an id, or whose id has no entry, keeps its design text.
 
-#include "document/ClassicNumbers.h"
+#include "model/ClassicNumbers.h"
 
 #include <QString>
 

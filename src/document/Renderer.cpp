@@ -1,5 +1,5 @@
 #include "document/Renderer.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include <QPainter>
 #include <QTransform>

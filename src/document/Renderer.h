@@ -3,9 +3,9 @@
 // its work picture and its view, each at its own resolution, through the face
 // renderer (document/FaceRenderer.h).
 
-#include "document/FaceRenderer.h"
+#include "model/FaceRenderer.h"
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 
 #include <QVector>
 #include <functional>

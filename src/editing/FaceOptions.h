@@ -10,7 +10,7 @@
 // (opening a project shows the values it put into the document).
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 
 #include <array>
 #include <functional>

@@ -3,18 +3,18 @@
 // instance's temporary folder.
 
 #include "editing/FacePictures.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "editing/FaceTools.h"
 
 #include "dialogs/CdlgEx.h"
 
 #include "dialogs/DialogSeam.h"
-#include "document/Background.h"
-#include "document/FacePicture.h"
+#include "model/Background.h"
+#include "model/FacePicture.h"
 #include "document/Renderer.h"
-#include "document/SharedProcs.h"
-#include "document/FileUtil.h"
-#include "resources/Strings.h"
+#include "model/SharedProcs.h"
+#include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QBuffer>
 #include <QCheckBox>

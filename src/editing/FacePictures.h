@@ -7,7 +7,7 @@
 // window: the window makes it and forwards its handlers to it.
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 
 #include <QByteArray>
 #include <QFuture>

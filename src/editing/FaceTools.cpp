@@ -3,16 +3,16 @@
 // export of a composed face as a BMP file.
 
 #include "editing/FaceTools.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
-#include "document/Background.h"
+#include "model/Background.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/FacePictures.h"
 #include "editing/Form4.h"
-#include "document/FileUtil.h"
-#include "document/SpineDesign.h"
-#include "resources/Strings.h"
+#include "model/FileUtil.h"
+#include "model/SpineDesign.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -7,7 +7,7 @@
 // controls it uses (ToolControls) and knows nothing else of the window.
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 
 #include <QImage>
 #include <QRectF>

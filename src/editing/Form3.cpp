@@ -1,5 +1,5 @@
 #include "editing/Form3.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "tracklist/CDDB.h"
 #include "tracklist/Form5.h"
@@ -8,7 +8,7 @@
 
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
 #include "editing/Form6.h"

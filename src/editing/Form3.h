@@ -8,7 +8,7 @@
 // The text-object editor (EditText) prepares it, shows it modally and reads
 // the result from it.
 
-#include "document/TextItem.h"
+#include "model/TextItem.h"
 
 #include <QDialog>
 #include <QFont>

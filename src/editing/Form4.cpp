@@ -1,9 +1,9 @@
 #include "editing/Form4.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "editing/Form6.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "dialogs/CdlgEx.h"
 
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Language.h"
 
 #include <QGroupBox>

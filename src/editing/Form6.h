@@ -7,7 +7,7 @@
 // One instance for the whole run, loaded at its first use and kept (hidden)
 // between uses.
 
-#include "document/TextItem.h"
+#include "model/TextItem.h"
 
 #include <QDialog>
 #include <cstdint>

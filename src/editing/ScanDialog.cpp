@@ -1,7 +1,7 @@
 #include "editing/ScanDialog.h"
 
 #include "dialogs/DialogSeam.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QComboBox>

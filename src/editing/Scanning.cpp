@@ -3,11 +3,11 @@
 // picture into the face, with a BMP file as the face's working copy.
 
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
-#include "document/FileUtil.h"
-#include "setup/FaceSizes.h"
+#include "model/FileUtil.h"
+#include "model/FaceSizes.h"
 
 #include <QBuffer>
 #include <QClipboard>

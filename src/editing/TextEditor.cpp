@@ -1,11 +1,11 @@
 #include "editing/TextEditor.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "tracklist/Form5.h"
 
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Renderer.h"
 #include "editing/Form3.h"
 #include "editing/Form6.h"

@@ -5,8 +5,8 @@
 // nothing else of the window.
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
-#include "document/TextItem.h"
+#include "model/LabelDocument.h"
+#include "model/TextItem.h"
 
 #include <QString>
 #include <QVector>

@@ -5,7 +5,7 @@
 
 #include "dialogs/DialogSeam.h"
 #include "editing/ScanDialog.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QClipboard>

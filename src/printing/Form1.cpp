@@ -1,10 +1,10 @@
 #include "printing/Form1.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Language.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

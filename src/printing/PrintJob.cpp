@@ -1,23 +1,23 @@
 #include "printing/PrintJob.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "dialogs/AppPrinter.h"
-#include "setup/LabelGeometry.h"
+#include "model/LabelGeometry.h"
 
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/Form1.h"
-#include "printing/PageLayoutMetrics.h"
-#include "printing/SheetPainter.h"
+#include "model/PageLayoutMetrics.h"
+#include "model/SheetPainter.h"
 #include "document/Renderer.h"
-#include "document/LabelDocument.h"
-#include "document/SpineDesign.h"
+#include "model/LabelDocument.h"
+#include "model/SpineDesign.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -11,8 +11,8 @@
 // preview and the printer draw from it.
 
 #include "document/FaceWidgets.h"
-#include "printing/SheetPainter.h"
-#include "printing/SheetPlan.h"
+#include "model/SheetPainter.h"
+#include "model/SheetPlan.h"
 
 #include <QImage>
 #include <array>

@@ -1,12 +1,12 @@
 // The spine texts of the back insert and the two cut sliders of the back view.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "printing/PrintJob.h"
 
 #include "dialogs/CdlgEx.h"
-#include "document/FaceRenderer.h"
-#include "document/LabelDocument.h"
-#include "document/SpineDesign.h"
+#include "model/FaceRenderer.h"
+#include "model/LabelDocument.h"
+#include "model/SpineDesign.h"
 #include "editing/FaceOptions.h"
 
 #include <QCheckBox>

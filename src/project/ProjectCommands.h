@@ -25,8 +25,8 @@
 // (DesignStates.h) are restored into the document instead, whether or not
 // the window has their control, and the window shows them.
 
-#include "project/ControlStateFile.h"
-#include "project/DesignStates.h"
+#include "model/ControlStateFile.h"
+#include "model/DesignStates.h"
 
 #include <QHash>
 #include <QString>

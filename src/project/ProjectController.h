@@ -6,7 +6,7 @@
 // and the window's states into its controls, after the whole archive has
 // been read and checked; the view's hooks show the design.
 
-#include "project/ProjectMembers.h"
+#include "model/ProjectMembers.h"
 
 #include <QString>
 #include <QStringList>

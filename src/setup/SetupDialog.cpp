@@ -1,15 +1,15 @@
 #include "setup/SetupDialog.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "document/Language.h"
 
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
-#include "resources/Strings.h"
-#include "setup/Decimal.h"
-#include "setup/FaceSizes.h"
-#include "setup/LayoutSetupFile.h"
-#include "setup/SetupTexts.h"
+#include "model/LabelDocument.h"
+#include "model/Strings.h"
+#include "model/Decimal.h"
+#include "model/FaceSizes.h"
+#include "model/LayoutSetupFile.h"
+#include "model/SetupTexts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // through the window frame only hide it.
 
 #include "dialogs/CdlgEx.h"
-#include "setup/LabelGeometry.h"
+#include "model/LabelGeometry.h"
 
 #include <QDialog>
 #include <QPointer>

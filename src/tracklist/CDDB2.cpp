@@ -1,6 +1,6 @@
 #include "tracklist/CDDB2.h"
 
-#include "document/Registry.h"
+#include "model/Registry.h"
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
 #include "tracklist/ChooserLayout.h"

@@ -1,7 +1,7 @@
 #include "tracklist/CdInfo.h"
 
 #include "dialogs/DialogSeam.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>

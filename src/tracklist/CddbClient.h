@@ -2,7 +2,7 @@
 // The CD database transfer (CDDB over HTTP): one request at a time, capped in
 // size and time. The addresses and the reply readers are in CddbReplies.h.
 
-#include "tracklist/CddbReplies.h"
+#include "model/CddbReplies.h"
 
 #include <QObject>
 #include <QPointer>

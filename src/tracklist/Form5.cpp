@@ -3,9 +3,9 @@
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
-#include "document/SharedProcs.h"
-#include "resources/Strings.h"
-#include "tracklist/Mp3Info.h"
+#include "model/SharedProcs.h"
+#include "model/Strings.h"
+#include "model/Mp3Info.h"
 
 #include <QPointer>
 #include <QCheckBox>

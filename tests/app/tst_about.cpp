@@ -1,7 +1,7 @@
 // The splash and about window: its two roles, the chime, the About button and
 // the version check started from the window (server on 127.0.0.1 only).
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "Sandbox.h"
 #include "VersionServer.h"
 
@@ -10,7 +10,7 @@
 #include "app/VersionCheck.h"
 #include "app/frmSplash.h"
 #include "dialogs/DialogSeam.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QtEndian>
 

@@ -7,18 +7,18 @@
 // neighbours.
 
 #include "Sandbox.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 
 #include "app/Form2.h"
 #include "app/frmSplash.h"
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 #include "editing/Form3.h"
 #include "editing/Form4.h"
 #include "editing/Form6.h"
 #include "editing/ScanDialog.h"
 #include "printing/Form1.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 #include "setup/SetupDialog.h"
 #include "tracklist/CDDB.h"
 #include "tracklist/CDDB1.h"

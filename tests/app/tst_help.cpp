@@ -3,16 +3,16 @@
 // desktop cannot open it.
 
 #include "FaceRig.h"
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
 
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "dialogs/HelpWindow.h"
-#include "document/DataFolder.h"
-#include "document/SharedProcs.h"
-#include "resources/Strings.h"
+#include "model/DataFolder.h"
+#include "model/SharedProcs.h"
+#include "model/Strings.h"
 
 #include <QDir>
 #include <QFile>

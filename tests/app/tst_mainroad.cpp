@@ -1,7 +1,7 @@
 // The main road on the real main window: a picture into the front, a text
 // added on it, dragged, and the composed face checked pixel by pixel.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "Sandbox.h"
 
 #include "app/Form2.h"

@@ -1,11 +1,11 @@
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "Sandbox.h"
 #include "FaceRig.h"
 
 #include "app/Form2.h"
 #include "document/Language.h"
-#include "document/SharedProcs.h"
-#include "resources/Strings.h"
+#include "model/SharedProcs.h"
+#include "model/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

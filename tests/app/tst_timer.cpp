@@ -1,14 +1,14 @@
 // The main window's timer tick: selection-frame outlines, the logo and the
 // version notice.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "FaceRig.h"
 #include "Sandbox.h"
 
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
-#include "resources/Strings.h"
+#include "model/SharedProcs.h"
+#include "model/Strings.h"
 
 class TimerTest : public QObject {
     Q_OBJECT

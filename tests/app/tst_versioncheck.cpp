@@ -1,14 +1,14 @@
 // The version check without a window: remotehost.dat, the request bytes, the
 // reply parsing and the client against a server on 127.0.0.1.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "Sandbox.h"
 #include "VersionServer.h"
 
-#include "document/Registry.h"
+#include "model/Registry.h"
 #include "app/VersionCheck.h"
-#include "document/LabelDocument.h"
-#include "resources/Strings.h"
+#include "model/LabelDocument.h"
+#include "model/Strings.h"
 
 using namespace versioncheck;
 

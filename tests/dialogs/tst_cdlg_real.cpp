@@ -2,14 +2,14 @@
 // with its colour button, the file dialog's case-blind filters and starting
 // folder, and the print dialog's print-to-file name check.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "TestSupport.h"
 #include "dialogs/AppPrinter.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "dialogs/FontColorDialog.h"
-#include "document/LabelDocument.h"
-#include "resources/Strings.h"
+#include "model/LabelDocument.h"
+#include "model/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

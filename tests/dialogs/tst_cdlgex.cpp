@@ -1,13 +1,13 @@
 // CdlgEx answered through the dialog seam: filters, the cancel flag, colours,
 // fonts, the starting folder, the overwrite question and the printer dialog.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "TestSupport.h"
 #include "dialogs/AppPrinter.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
-#include "dialogs/OleColorConv.h"
-#include "document/LabelDocument.h"
+#include "model/OleColorConv.h"
+#include "model/LabelDocument.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "FaceRig.h"
 #include "Sandbox.h"
 

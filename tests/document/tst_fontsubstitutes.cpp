@@ -1,6 +1,6 @@
 // The classic Windows families resolve to installed metric-compatible ones.
 
-#include "document/FontSubstitutes.h"
+#include "model/FontSubstitutes.h"
 
 #include <QFont>
 #include <QFontDatabase>

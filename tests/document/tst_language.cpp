@@ -1,5 +1,5 @@
 #include "document/Language.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "document/InternetState.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 
 #include <QtTest>
 

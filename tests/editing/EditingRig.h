@@ -2,10 +2,10 @@
 // Shared by the editing tests: a private home for settings, data and
 // temporary files, a real main window, recorded dialogs and picture fixtures.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 
 #include <QtTest>
 

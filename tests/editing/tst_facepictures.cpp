@@ -1,10 +1,10 @@
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "EditingRig.h"
 #include "BigPicture.h"
 
 #include "editing/FacePictures.h"
-#include "document/FileUtil.h"
-#include "resources/Strings.h"
+#include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QImageReader>
 #include <QMimeData>

@@ -1,17 +1,17 @@
 // The face tools on the real main window: quarter turns with the progress
 // window, flips, background colours and the export of a face as a BMP file.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "Sandbox.h"
 
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 #include "editing/FaceTools.h"
 #include "editing/Form4.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QImageReader>
 #include <QLabel>

@@ -5,8 +5,8 @@
 
 #include "editing/ScanDialog.h"
 #include "editing/Twain.h"
-#include "resources/Strings.h"
-#include "setup/FaceSizes.h"
+#include "model/Strings.h"
+#include "model/FaceSizes.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The text dialog and the shadow dialog, driven through the dialog seam.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "editing/Form3.h"
 #include "editing/Form6.h"
 #include "editing/TextEditor.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 #include "tracklist/CDDB.h"
 
 #include <QCheckBox>

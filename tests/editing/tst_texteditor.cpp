@@ -1,10 +1,10 @@
 // Adding, editing and deleting text objects through the buttons of a face and
 // the text dialog, answered through the dialog seam.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Renderer.h"
 #include "editing/Form3.h"
 #include "editing/TextEditor.h"

@@ -3,8 +3,8 @@
 
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
-#include "document/FaceRenderer.h"
-#include "document/LabelDocument.h"
+#include "model/FaceRenderer.h"
+#include "model/LabelDocument.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 

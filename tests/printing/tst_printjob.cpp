@@ -1,13 +1,13 @@
 // Print and preview jobs of the main window, measured on the PDF they produce.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "printing/Form1.h"
 #include "printing/PrintJob.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 #include "Sandbox.h"
 
 #include <QPrinter>

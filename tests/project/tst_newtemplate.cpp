@@ -4,8 +4,8 @@
 
 #include "Sandbox.h"
 
-#include "project/ControlStateFile.h"
-#include "project/ZipArchive.h"
+#include "model/ControlStateFile.h"
+#include "model/ZipArchive.h"
 
 #include <QDirIterator>
 #include <QProcess>

@@ -11,10 +11,10 @@
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
-#include "document/AppState.h"
-#include "document/LabelDocument.h"
-#include "document/SharedProcs.h"
-#include "project/ProjectMembers.h"
+#include "model/AppState.h"
+#include "model/LabelDocument.h"
+#include "model/SharedProcs.h"
+#include "model/ProjectMembers.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Save Project, Open Project, New, the save-changes question and the
 // command-line project, on the real main window.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "BigPicture.h"
 #include "RawZip.h"
 #include "Sandbox.h"
@@ -10,17 +10,17 @@
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
-#include "project/ControlStateFile.h"
-#include "project/DesignStates.h"
-#include "document/Cp1252.h"
-#include "document/FileUtil.h"
+#include "model/SharedProcs.h"
+#include "model/ControlStateFile.h"
+#include "model/DesignStates.h"
+#include "model/Cp1252.h"
+#include "model/FileUtil.h"
 #include "project/ProjectCommands.h"
-#include "project/ProjectMembers.h"
-#include "project/TextObjectFile.h"
-#include "project/Utf8TextsFile.h"
-#include "project/ZipArchive.h"
-#include "resources/Strings.h"
+#include "model/ProjectMembers.h"
+#include "model/TextObjectFile.h"
+#include "model/Utf8TextsFile.h"
+#include "model/ZipArchive.h"
+#include "model/Strings.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

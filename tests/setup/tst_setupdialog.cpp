@@ -1,12 +1,12 @@
 // The label setup dialog driven through QTest, with the dialog seam answering
 // its message boxes and file dialogs.
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "FakeFaces.h"
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
-#include "resources/Strings.h"
-#include "setup/LabelGeometry.h"
-#include "setup/LayoutSetupFile.h"
+#include "model/LabelDocument.h"
+#include "model/Strings.h"
+#include "model/LabelGeometry.h"
+#include "model/LayoutSetupFile.h"
 #include "setup/SetupDialog.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // A stand-alone set of face controls for renderer tests.
 
 #include "document/FaceWidgets.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "document/Renderer.h"
 
 #include <memory>

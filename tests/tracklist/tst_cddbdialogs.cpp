@@ -1,14 +1,14 @@
 // The CD database window and its choosers, driven through the dialog seam
 // against a CD image and a database server on 127.0.0.1.
 
-#include "document/AppState.h"
+#include "model/AppState.h"
 #include "CddbTestServer.h"
 #include "Sandbox.h"
-#include "document/Registry.h"
+#include "model/Registry.h"
 #include "dialogs/DialogSeam.h"
-#include "document/LabelDocument.h"
+#include "model/LabelDocument.h"
 #include "editing/Form3.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 #include "tracklist/CDDB.h"
 #include "tracklist/CDDB1.h"
 #include "tracklist/CDDB2.h"

@@ -3,7 +3,7 @@
 
 #include "Sandbox.h"
 #include "dialogs/DialogSeam.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 #include "tracklist/CdInfo.h"
 
 #include <QtTest>

@@ -7,9 +7,9 @@
 #include "Sandbox.h"
 
 #include "dialogs/DialogSeam.h"
-#include "document/SharedProcs.h"
+#include "model/SharedProcs.h"
 #include "editing/Form3.h"
-#include "resources/Strings.h"
+#include "model/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

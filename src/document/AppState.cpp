@@ -1,7 +1,0 @@
-#include "document/AppState.h"
-
-AppState &App()
-{
-    static AppState a;
-    return a;
-}

@@ -1,0 +1,7 @@
+#include "model/AppState.h"
+
+AppState &App()
+{
+    static AppState a;
+    return a;
+}

@@ -1,0 +1,195 @@
+#include "model/FacePicture.h"
+
+#include "model/Background.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <algorithm>
+
+struct FacePicture::Shared {
+    mutable QMutex mutex;
+    QImage display;               // the last complete display copy
+    quint64 displayGeneration = 0; // of which picture
+    QSize displayFor;             // at which size
+    QFuture<bool> pending;        // the copy being made
+    quint64 pendingGeneration = 0;
+    QSize pendingFor;
+    std::function<void()> onReady;
+};
+
+FacePicture::FacePicture() : m_shared(std::make_shared<Shared>()) {}
+
+FacePicture::FacePicture(const FacePicture &other)
+    : bytes(other.bytes), m_image(other.m_image), m_generation(other.m_generation),
+      m_displaySize(other.m_displaySize), m_shared(std::make_shared<Shared>())
+{
+    QMutexLocker lock(&other.m_shared->mutex);
+    m_shared->display = other.m_shared->display;
+    m_shared->displayGeneration = other.m_shared->displayGeneration;
+    m_shared->displayFor = other.m_shared->displayFor;
+}
+
+FacePicture &FacePicture::operator=(const FacePicture &other)
+{
+    if (this == &other)
+        return *this;
+    bytes = other.bytes;
+    m_image = other.m_image;
+    // Generations only grow, so that a copy still being made for the picture
+    // held before never takes the place of this one's.
+    m_generation = std::max(m_generation, other.m_generation) + 1;
+    m_displaySize = other.m_displaySize;
+    QImage display;
+    QSize displayFor;
+    bool current = false;
+    {
+        QMutexLocker lock(&other.m_shared->mutex);
+        display = other.m_shared->display;
+        displayFor = other.m_shared->displayFor;
+        current = other.m_shared->displayGeneration == other.m_generation;
+    }
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->display = display;
+    m_shared->displayFor = displayFor;
+    m_shared->displayGeneration = current ? m_generation : 0;
+    return *this;
+}
+
+FacePicture::~FacePicture() = default;
+
+void FacePicture::setImage(const QImage &image)
+{
+    m_image = image;
+    ++m_generation;
+    if (image.isNull()) {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->display = QImage();
+        m_shared->displayGeneration = m_generation;
+        m_shared->displayFor = QSize();
+    }
+}
+
+void FacePicture::setImage(const QImage &image, const QImage &displayCopy, QSize displaySize)
+{
+    m_image = image;
+    ++m_generation;
+    m_displaySize = displaySize;
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->display = displayCopy;
+    m_shared->displayGeneration = m_generation;
+    m_shared->displayFor = displaySize;
+}
+
+void FacePicture::setDisplaySize(QSize size) { m_displaySize = size; }
+
+QImage FacePicture::display() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->display;
+}
+
+bool FacePicture::displayCurrent() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->displayGeneration == m_generation && m_shared->displayFor == m_displaySize;
+}
+
+QFuture<bool> FacePicture::refreshDisplay(bool notify)
+{
+    const auto nothing = [] {
+        QPromise<bool> done;
+        done.start();
+        done.addResult(false);
+        done.finish();
+        return done.future();
+    };
+    if (m_image.isNull() || m_displaySize.isEmpty())
+        return nothing();
+    if (displayCurrent())
+        return nothing();
+    if (qint64(m_image.width()) * m_image.height() <= 4 * qint64(m_displaySize.width()) * m_displaySize.height()) {
+        makeDisplayNow();
+        return nothing();
+    }
+    QMutexLocker lock(&m_shared->mutex);
+    if (m_shared->pending.isValid() && !m_shared->pending.isFinished() && m_shared->pendingGeneration == m_generation &&
+        m_shared->pendingFor == m_displaySize)
+        return m_shared->pending;
+    std::weak_ptr<Shared> weak = m_shared;
+    const QImage picture = m_image;
+    const quint64 generation = m_generation;
+    const QSize size = m_displaySize;
+    m_shared->pendingGeneration = generation;
+    m_shared->pendingFor = size;
+    m_shared->pending = background::run<bool>([weak, picture, generation, size, notify] {
+        const std::shared_ptr<Shared> shared = weak.lock();
+        if (!shared)
+            return false;
+        const QImage copy = ReducedCopy(picture, size);
+        {
+            QMutexLocker lock(&shared->mutex);
+            // A copy of an older picture never replaces one of a newer.
+            if (generation < shared->displayGeneration)
+                return false;
+            shared->display = copy;
+            shared->displayGeneration = generation;
+            shared->displayFor = size;
+        }
+        if (QCoreApplication *app = notify ? QCoreApplication::instance() : nullptr) {
+            QMetaObject::invokeMethod(
+                app,
+                [weak] {
+                    std::function<void()> f;
+                    if (const std::shared_ptr<Shared> s = weak.lock()) {
+                        QMutexLocker lock(&s->mutex);
+                        f = s->onReady;
+                    }
+                    if (f)
+                        f();
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    });
+    return m_shared->pending;
+}
+
+void FacePicture::makeDisplayNow()
+{
+    if (m_image.isNull() || m_displaySize.isEmpty())
+        return;
+    const QImage copy = ReducedCopy(m_image, m_displaySize);
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->display = copy;
+    m_shared->displayGeneration = m_generation;
+    m_shared->displayFor = m_displaySize;
+}
+
+void FacePicture::setOnDisplayReady(std::function<void()> f)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->onReady = std::move(f);
+}
+
+bool FacePicture::hasDisplayListener() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return bool(m_shared->onReady);
+}
+
+QSize ReducedSize(const QImage &picture, QSize maxSize)
+{
+    if (picture.isNull() || maxSize.isEmpty())
+        return picture.size();
+    return {std::min(picture.width(), maxSize.width()), std::min(picture.height(), maxSize.height())};
+}
+
+QImage ReducedCopy(const QImage &picture, QSize maxSize)
+{
+    const QSize target = ReducedSize(picture, maxSize);
+    if (target == picture.size())
+        return picture;
+    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

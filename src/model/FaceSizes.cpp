@@ -1,0 +1,110 @@
+#include "model/FaceSizes.h"
+
+#include "model/LabelDocument.h"
+#include "model/FileUtil.h"
+#include "model/LabelGeometry.h"
+#include "model/SetupTexts.h"
+
+#include <array>
+
+namespace {
+FaceSizeTarget *g_target = nullptr;
+
+using G = LabelGeometry;
+struct FaceFields {
+    G::Field width;
+    G::Field height;
+};
+// By face: front inner, front, back panel, disc.
+constexpr std::array<FaceFields, FaceCount> kFaceFields = {{
+    {G::InnerWidth, G::InnerHeight},
+    {G::FrontWidth, G::FrontHeight},
+    {G::BackWidth, G::BackHeight},
+    {G::DiskSize, G::DiskSize},
+}};
+} // namespace
+
+void SetFaceSizeTarget(FaceSizeTarget *t) { g_target = t; }
+FaceSizeTarget *CurrentFaceSizeTarget() { return g_target; }
+
+QString DescribeGeometryProblem(int field)
+{
+    const auto f = G::Field(field);
+    const QString what = G::describe(f);
+    const QString text = Geometry().text(f);
+    switch (Geometry().problem(f)) {
+    case G::Problem::None:
+        return QString();
+    case G::Problem::NotNumber:
+        return setuptext::tr2("%1: \"%2\" is not a number.", "%1: \"%2\" non è un numero.")
+            .arg(what, files::excerpt(text));
+    case G::Problem::NotPositive:
+        return setuptext::tr2("%1: the size must be greater than 0.",
+                              "%1: la misura deve essere maggiore di 0.")
+            .arg(what);
+    case G::Problem::TooLarge:
+        return setuptext::tr2("%1: the size is too large (at most 1000 mm).",
+                              "%1: la misura è troppo grande (al massimo 1000 mm).")
+            .arg(what);
+    }
+    return QString();
+}
+
+QSizeF FaceSizeMm(int face, bool doubleSize)
+{
+    if (face < 0 || face >= FaceCount)
+        return QSizeF();
+    const LabelGeometry &g = Geometry();
+    double w = 0, h = 0;
+    for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height})
+        if (g.problem(f) != G::Problem::None)
+            return QSizeF();
+    g.value(kFaceFields[face].width, w);
+    g.value(kFaceFields[face].height, h);
+    const double toMm = g.unitIsMm() ? 1.0 : 25.4;
+    if (doubleSize && face == FaceFront)
+        w *= 2;
+    return QSizeF(w * toMm, h * toMm);
+}
+
+bool ApplyLayoutSizes(QString *problem)
+{
+    LabelGeometry &g = Geometry();
+    // Every value first: a bad one leaves the faces as they are.
+    std::array<QSizeF, FaceCount> sizes;
+    const double perUnit = double(g.twipsPerUnit());
+    for (int face = 0; face < FaceCount; ++face) {
+        double w = 0, h = 0;
+        for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height}) {
+            if (g.problem(f) != G::Problem::None) {
+                if (problem)
+                    *problem = DescribeGeometryProblem(f);
+                return false;
+            }
+        }
+        g.value(kFaceFields[face].width, w);
+        g.value(kFaceFields[face].height, h);
+        sizes[face] = QSizeF(w * perUnit, h * perUnit);
+    }
+    FaceSizeTarget *t = g_target;
+    if (!t)
+        return true;
+
+    // While Double size is on the front is spread over the front inner position.
+    if (t->doubleSizeOn())
+        sizes[FaceFront].setWidth(sizes[FaceFront].width() * 2);
+
+    for (int face = 0; face < FaceCount; ++face)
+        t->setWorkOuterSize(face, sizes[face].width(), sizes[face].height());
+
+    LabelDocument &d = Doc();
+    for (int face = 0; face < FaceCount; ++face) {
+        const QSizeF work = t->workInnerSize(face);
+        const QSizeF view = t->viewInnerSize(face);
+        if (view.width() > 0)
+            d.ScaleX[face] = float(work.width() / view.width());
+        if (view.height() > 0)
+            d.ScaleY[face] = float(work.height() / view.height());
+    }
+    return true;
+}

@@ -1,0 +1,841 @@
+#include "model/Mp3Info.h"
+
+#include "model/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace mp3 {
+
+namespace {
+
+class BufferSource final : public ByteSource {
+public:
+    explicit BufferSource(const QByteArray &b) : bytes(b) {}
+    qint64 size() const override { return bytes.size(); }
+    QByteArray read(qint64 offset, qint64 len) override
+    {
+        if (offset < 0 || len <= 0 || offset >= bytes.size())
+            return {};
+        return bytes.mid(offset, std::min<qint64>(len, bytes.size() - offset));
+    }
+
+    const uchar *view(qint64 offset, qint64 len) override
+    {
+        if (offset < 0 || len < 0 || offset > bytes.size() || len > bytes.size() - offset)
+            return nullptr;
+        return reinterpret_cast<const uchar *>(bytes.constData()) + offset;
+    }
+
+private:
+    const QByteArray &bytes;
+};
+
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(const QString &path) : file(path)
+    {
+        const QFileInfo fi(path);
+        // Only regular files: a pipe or a device could block or never end.
+        if (!path.isEmpty() && fi.isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            length = file.size();
+    }
+    qint64 size() const override { return length; }
+    QByteArray read(qint64 offset, qint64 len) override
+    {
+        if (length < 0 || offset < 0 || len <= 0 || offset >= length)
+            return {};
+        len = std::min(len, length - offset);
+        // The tags and the first frames lie near the start and the end: reads
+        // there are served from one block of each, read once.
+        for (Block &b : blocks) {
+            const qint64 from = b.start(length), to = std::min(length, from + b.size);
+            if (offset < from || offset + len > to)
+                continue;
+            if (!b.loaded) {
+                b.bytes = readAt(from, to - from);
+                b.loaded = true;
+            }
+            return b.bytes.mid(offset - from, len);
+        }
+        return readAt(offset, len);
+    }
+    const uchar *view(qint64 offset, qint64 len) override
+    {
+        if (length < 0 || offset < 0 || len <= 0 || offset > length || len > length - offset)
+            return nullptr;
+        // The file's maps go away when it is closed, with the source.
+        return file.map(offset, len);
+    }
+
+private:
+    QByteArray readAt(qint64 offset, qint64 len)
+    {
+#ifdef Q_OS_UNIX
+        QByteArray out(len, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < len) {
+            const ssize_t n = ::pread(file.handle(), out.data() + done, size_t(len - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        out.truncate(done);
+        return out;
+#else
+        if (!file.seek(offset))
+            return {};
+        return file.read(len);
+#endif
+    }
+
+    struct Block {
+        Block(bool atEnd, qint64 size) : atEnd(atEnd), size(size) {}
+        qint64 start(qint64 fileLength) const { return atEnd ? std::max<qint64>(0, fileLength - size) : 0; }
+        bool atEnd;
+        qint64 size;
+        bool loaded = false;
+        QByteArray bytes;
+    };
+    QFile file;
+    qint64 length = -1;
+    Block blocks[2] = {Block(false, 32 * 1024), Block(true, 4 * 1024)};
+};
+
+constexpr qint64 kMaxTagRead = 16 * 1024 * 1024;
+
+quint8 at(const QByteArray &b, qsizetype i) { return quint8(b[i]); }
+
+quint32 bigEndian(const QByteArray &b, qsizetype i, int n)
+{
+    quint32 v = 0;
+    for (int k = 0; k < n; ++k)
+        v = (v << 8) | at(b, i + k);
+    return v;
+}
+
+// Seven bits of each of four bytes, the first the most significant.
+quint32 syncsafe(const QByteArray &b, qsizetype i)
+{
+    return (quint32(at(b, i) & 0x7F) << 21) | (quint32(at(b, i + 1) & 0x7F) << 14) |
+           (quint32(at(b, i + 2) & 0x7F) << 7) | quint32(at(b, i + 3) & 0x7F);
+}
+
+QString trimRight(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+// An ID3v1 field: up to the first NUL (the filler of most writers), without trailing blanks.
+QString v1Field(const QByteArray &tag, int from, int len)
+{
+    QByteArray f = tag.mid(from, len);
+    const qsizetype nul = f.indexOf('\0');
+    if (nul >= 0)
+        f.truncate(nul);
+    return trimRight(fromCp1252(f));
+}
+
+// Removes the unsynchronisation bytes: FF 00 becomes FF.
+QByteArray resync(const QByteArray &in)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        out.append(in[i]);
+        if (at(in, i) == 0xFF && i + 1 < in.size() && in[i + 1] == '\0')
+            ++i;
+    }
+    return out;
+}
+
+// A text frame's value: the encoding byte, then the text up to its first
+// terminator (a later value of a multi-value frame is not shown).
+QString decodeText(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    const quint8 enc = at(data, 0);
+    QByteArray t = data.mid(1);
+    if (enc == 1 || enc == 2) {
+        qsizetype end = t.size() & ~qsizetype(1);
+        for (qsizetype i = 0; i + 1 < end; i += 2)
+            if (t[i] == '\0' && t[i + 1] == '\0') {
+                end = i;
+                break;
+            }
+        t.truncate(end);
+        bool little = false;
+        if (enc == 1) {
+            // With a byte-order mark; without one, little-endian as most writers use.
+            little = true;
+            if (t.size() >= 2 && at(t, 0) == 0xFE && at(t, 1) == 0xFF) {
+                little = false;
+                t.remove(0, 2);
+            } else if (t.size() >= 2 && at(t, 0) == 0xFF && at(t, 1) == 0xFE) {
+                t.remove(0, 2);
+            }
+        }
+        QString s(t.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t hi = at(t, 2 * i + (little ? 1 : 0));
+            const char16_t lo = at(t, 2 * i + (little ? 0 : 1));
+            s[i] = QChar(char16_t((hi << 8) | lo));
+        }
+        return s;
+    }
+    const qsizetype nul = t.indexOf('\0');
+    if (nul >= 0)
+        t.truncate(nul);
+    if (enc == 3) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        return utf8(t);
+    }
+    return fromCp1252(t); // 0, and unknown encodings read as bytes
+}
+
+bool isFrameIdChar(quint8 c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The frames the track list needs, by version-independent slot.
+enum Slot { Artist, Album, Title, Year, Genre, Recorded, SlotCount };
+
+std::optional<Slot> slotOf(const QByteArray &id)
+{
+    static const std::array<std::pair<const char *, Slot>, 11> ids{{
+        {"TPE1", Artist}, {"TALB", Album}, {"TIT2", Title}, {"TYER", Year}, {"TCON", Genre},
+        {"TDRC", Recorded}, {"TP1", Artist}, {"TAL", Album}, {"TT2", Title}, {"TYE", Year},
+        {"TCO", Genre},
+    }};
+    for (const auto &[name, slot] : ids)
+        if (id == name)
+            return slot;
+    return std::nullopt;
+}
+
+// Reads an ID3v2 tag whose 10-byte header is `head`. False when it is no tag
+// this reader understands.
+bool readId3v2(ByteSource &src, qint64 fileSize, const QByteArray &head, Mp3Tag &tag)
+{
+    if (head.size() < 10 || !head.startsWith("ID3"))
+        return false;
+    const int major = at(head, 3);
+    if (major < 2 || major > 4 || at(head, 4) == 0xFF)
+        return false;
+    for (int i = 6; i < 10; ++i)
+        if (at(head, i) >= 0x80)
+            return false;
+    const quint8 flags = at(head, 5);
+    if (major == 2 && (flags & 0x40))
+        return false; // compressed 2.2 tags were never defined
+    // Text frames come before the pictures in practice; a tag is read up to
+    // its first 16 MB at most, and never past the end of the file.
+    const qint64 size = std::min<qint64>({qint64(syncsafe(head, 6)), fileSize - 10, kMaxTagRead});
+    QByteArray body = src.read(10, size);
+    const bool tagUnsync = flags & 0x80;
+    if (tagUnsync && major < 4)
+        body = resync(body);
+
+    qsizetype pos = 0;
+    if (major >= 3 && (flags & 0x40)) {
+        // Extended header: 2.3 gives its size without the size field, 2.4 with it.
+        if (body.size() < 4)
+            return true;
+        const qint64 ext = major == 3 ? qint64(bigEndian(body, 0, 4)) + 4 : qint64(syncsafe(body, 0));
+        if (ext > body.size())
+            return true;
+        pos = qsizetype(ext);
+    }
+
+    const int idLen = major == 2 ? 3 : 4;
+    const int headLen = major == 2 ? 6 : 10;
+    std::array<std::optional<QString>, SlotCount> values;
+    while (pos + headLen <= body.size()) {
+        const QByteArray id = body.mid(pos, idLen);
+        bool good = true;
+        for (char c : id)
+            good = good && isFrameIdChar(quint8(c));
+        if (!good)
+            break; // padding, or the end of what can be read
+        qint64 frameSize;
+        quint8 format = 0;
+        if (major == 2) {
+            frameSize = bigEndian(body, pos + 3, 3);
+        } else if (major == 3) {
+            frameSize = bigEndian(body, pos + 4, 4);
+            format = at(body, pos + 9);
+        } else {
+            // Some writers put plain sizes into 2.4 tags; a byte with its top
+            // bit set cannot be part of a syncsafe number.
+            bool plain = false;
+            for (int k = 4; k < 8; ++k)
+                plain = plain || (at(body, pos + k) & 0x80);
+            frameSize = plain ? qint64(bigEndian(body, pos + 4, 4)) : qint64(syncsafe(body, pos + 4));
+            format = at(body, pos + 9);
+        }
+        const qsizetype dataPos = pos + headLen;
+        if (frameSize > body.size() - dataPos)
+            break; // runs past the tag: the rest cannot be trusted
+        const std::optional<Slot> slot = slotOf(id);
+        if (slot && !values[*slot]) {
+            QByteArray data = body.mid(dataPos, qsizetype(frameSize));
+            bool usable = true;
+            if (major == 3) {
+                usable = !(format & 0xC0); // compressed or encrypted
+                if (format & 0x20)
+                    data.remove(0, 1); // group id
+            } else if (major == 4) {
+                usable = !(format & 0x0C);
+                if (format & 0x40)
+                    data.remove(0, 1);
+                if (format & 0x01)
+                    data.remove(0, 4); // data length indicator
+                if ((format & 0x02) || tagUnsync)
+                    data = resync(data);
+            }
+            if (usable)
+                values[*slot] = decodeText(data);
+        }
+        pos = dataPos + qsizetype(frameSize);
+    }
+
+    if (values[Artist])
+        tag.ID3Artist = *values[Artist];
+    if (values[Album])
+        tag.ID3Album = *values[Album];
+    if (values[Title])
+        tag.ID3Title = *values[Title];
+    if (values[Year])
+        tag.ID3Year = *values[Year];
+    else if (values[Recorded])
+        tag.ID3Year = values[Recorded]->left(4); // a time stamp begins with the year
+    if (values[Genre])
+        tag.ID3Genre = GenreOfContentType(*values[Genre]);
+    return true;
+}
+
+// ---- audio frames ----
+
+struct FrameHeader {
+    int version = 0;   // 1, 2, or 25 for 2.5
+    int layer = 0;     // 1..3
+    int bitrate = 0;   // kbit/s
+    int sampleRate = 0;
+    int channelMode = 0;
+    int emphasis = 0;
+    int length = 0;    // bytes, header included
+    int srIndex = 0;
+};
+
+constexpr int kBitrates[5][15] = {
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // 1, layer 1
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // 1, layer 2
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // 1, layer 3
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},    // 2 and 2.5, layer 1
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},         // 2 and 2.5, layers 2 and 3
+};
+constexpr int kSampleRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+
+// The frame header in the four bytes at `p`.
+inline std::optional<FrameHeader> parseHeader(const uchar *p)
+{
+    const quint8 b1 = p[1], b2 = p[2], b3 = p[3];
+    if (p[0] != 0xFF || (b1 & 0xE0) != 0xE0)
+        return std::nullopt;
+    const int versionBits = (b1 >> 3) & 3;
+    const int layerBits = (b1 >> 1) & 3;
+    const int brIndex = b2 >> 4;
+    const int srIndex = (b2 >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || brIndex == 0 || brIndex == 15 || srIndex == 3)
+        return std::nullopt; // reserved, free format or bad values
+    FrameHeader h;
+    h.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
+    h.layer = 4 - layerBits;
+    const int table = h.version == 1 ? h.layer - 1 : (h.layer == 1 ? 3 : 4);
+    h.bitrate = kBitrates[table][brIndex];
+    h.srIndex = srIndex;
+    h.sampleRate = kSampleRates[h.version == 1 ? 0 : h.version == 2 ? 1 : 2][srIndex];
+    h.channelMode = b3 >> 6;
+    h.emphasis = b3 & 3;
+    const int padding = (b2 >> 1) & 1;
+    const int bps = h.bitrate * 1000;
+    if (h.layer == 1)
+        h.length = (12 * bps / h.sampleRate + padding) * 4;
+    else if (h.layer == 3 && h.version != 1)
+        h.length = 72 * bps / h.sampleRate + padding;
+    else
+        h.length = 144 * bps / h.sampleRate + padding;
+    return h;
+}
+
+std::optional<FrameHeader> frameHeaderAt(const QByteArray &b, qsizetype i)
+{
+    if (i < 0 || i + 4 > b.size())
+        return std::nullopt;
+    return parseHeader(reinterpret_cast<const uchar *>(b.constData()) + i);
+}
+
+// Frames of one stream share the version, layer and sample rate.
+bool sameFormat(const FrameHeader &a, const FrameHeader &b)
+{
+    return a.version == b.version && a.layer == b.layer && a.srIndex == b.srIndex;
+}
+
+int samplesPerFrame(const FrameHeader &h)
+{
+    if (h.layer == 1)
+        return 384;
+    if (h.layer == 3 && h.version != 1)
+        return 576;
+    return 1152;
+}
+
+// The frame count of a Xing/Info or VBRI frame, when the first frame is one.
+std::optional<quint32> countedFrames(const QByteArray &b, qsizetype i, const FrameHeader &h)
+{
+    if (h.layer == 3) {
+        const bool mono = h.channelMode == 3;
+        const int side = h.version == 1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+        const qsizetype x = i + 4 + side;
+        if (x + 12 <= b.size() && x + 12 <= i + h.length) {
+            const QByteArray magic = b.mid(x, 4);
+            if ((magic == "Xing" || magic == "Info") && (bigEndian(b, x + 4, 4) & 1)) {
+                const quint32 n = bigEndian(b, x + 8, 4);
+                if (n > 0)
+                    return n;
+            }
+        }
+    }
+    const qsizetype v = i + 4 + 32;
+    if (v + 18 <= b.size() && v + 18 <= i + h.length && b.mid(v, 4) == "VBRI") {
+        const quint32 n = bigEndian(b, v + 14, 4);
+        if (n > 0)
+            return n;
+    }
+    return std::nullopt;
+}
+
+// How far after the start of the audio a first frame is looked for: first
+// this far, and only when nothing is found there, up to kSearchSpan.
+constexpr qint64 kFirstSpan = 16 * 1024;
+constexpr qint64 kSearchSpan = 256 * 1024;
+// Longer than any frame.
+constexpr qint64 kLongestFrame = 4096;
+
+// The frames that decide whether a file is of one bit rate: a run from the
+// first frame, and shorter runs at a few places further on.
+constexpr int kFirstRun = 32;
+constexpr int kSpotRun = 8;
+constexpr int kSpots = 3;
+// How far from a sample place a frame is looked for.
+constexpr qint64 kResyncSpan = 4096;
+
+// Reads the audio for a walk over frame headers: a view of the whole range
+// when the source offers one, otherwise chunks of `chunk` bytes read as the
+// walk reaches them. No allocation per frame.
+class AudioCursor {
+public:
+    AudioCursor(ByteSource &src, qint64 begin, qint64 end, qint64 chunk, bool useView)
+        : src(src), end(end), chunk(chunk)
+    {
+        if (useView && end > begin) {
+            if (const uchar *v = src.view(begin, end - begin)) {
+                data = v;
+                from = begin;
+                len = end - begin;
+            }
+        }
+    }
+    // Starts with `bytes`, which hold the audio from `at` on (no copy is made).
+    void seed(const QByteArray &bytes, qint64 at)
+    {
+        data = reinterpret_cast<const uchar *>(bytes.constData());
+        from = at;
+        len = std::min<qint64>(bytes.size(), end - at);
+    }
+    // The four bytes at `pos`; nullptr when they lie outside the range or
+    // cannot be read. Valid until the next call.
+    const uchar *bytes(qint64 pos)
+    {
+        if (pos < 0 || pos + 4 > end)
+            return nullptr;
+        if (pos < from || pos + 4 > from + len) {
+            buffer = src.read(pos, std::min(chunk, end - pos));
+            data = reinterpret_cast<const uchar *>(buffer.constData());
+            from = pos;
+            len = buffer.size();
+            if (len < 4)
+                return nullptr;
+        }
+        return data + (pos - from);
+    }
+    std::optional<FrameHeader> header(qint64 pos)
+    {
+        const uchar *p = bytes(pos);
+        return p ? parseHeader(p) : std::nullopt;
+    }
+
+private:
+    ByteSource &src;
+    qint64 end;
+    qint64 chunk;
+    const uchar *data = nullptr;
+    qint64 from = 0, len = 0;
+    QByteArray buffer;
+};
+
+// Whether the frames from `pos` on, `count` of them at most, all have the
+// bit rate of `first`; frames of another format end the run early.
+bool runOfOneRate(AudioCursor &cur, qint64 pos, qint64 end, const FrameHeader &first, int count)
+{
+    for (int n = 0; n < count && pos + 4 <= end; ++n) {
+        const std::optional<FrameHeader> h = cur.header(pos);
+        if (!h || !sameFormat(*h, first))
+            break;
+        if (h->bitrate != first.bitrate)
+            return false;
+        pos += h->length;
+    }
+    return true;
+}
+
+// Where a frame of the format of `first` starts at `from` or up to
+// kResyncSpan bytes after it: a sync word whose frame is followed by another
+// of the same format (or reaches the end). -1 when there is none.
+qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &first)
+{
+    for (qint64 pos = from; pos < from + kResyncSpan && pos + 4 <= end; ++pos) {
+        const uchar *p = cur.bytes(pos);
+        if (!p)
+            return -1;
+        if (p[0] != 0xFF)
+            continue;
+        const std::optional<FrameHeader> h = parseHeader(p);
+        if (!h || !sameFormat(*h, first))
+            continue;
+        const qint64 next = pos + h->length;
+        if (next + 4 > end)
+            return pos;
+        const std::optional<FrameHeader> g = cur.header(next);
+        if (g && sameFormat(*g, first))
+            return pos;
+    }
+    return -1;
+}
+
+// Whether the audio from the frame `first` at `pos` to `end` is of one bit
+// rate, judged from a sample: the first kFirstRun frames, and kSpotRun frames
+// at a quarter, half and three quarters of the way. A place where no frame
+// can be found says nothing either way. False for audio shorter than twice
+// kFirstRun frames, which is counted.
+// `window` holds the audio from `windowStart` on, as far as it was read.
+bool oneBitRate(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
+                const FrameHeader &first)
+{
+    // A short file is counted instead: that costs no more than a sample, and
+    // leaves no frame unseen.
+    const qint64 span = end - pos;
+    if (span <= qint64(kFirstRun) * first.length * 2)
+        return false;
+    AudioCursor cur(src, pos, end, 4 * 1024, false);
+    cur.seed(window, windowStart);
+    if (!runOfOneRate(cur, pos, end, first, kFirstRun))
+        return false;
+    for (int k = 1; k <= kSpots; ++k) {
+        const qint64 at = resync(cur, pos + span * k / (kSpots + 1), end, first);
+        if (at >= 0 && !runOfOneRate(cur, at, end, first, kSpotRun))
+            return false;
+    }
+    return true;
+}
+
+// The frames from `pos` to the end of the audio: each frame header is read
+// and the walk goes on behind its frame, until `end`, a frame cut short by
+// `end`, or a place where no frame of the format of `first` starts.
+struct FrameWalk {
+    qint64 frames = 0;
+    qint64 bytes = 0; // from `pos` to the end of the last whole frame
+};
+FrameWalk walkFrames(ByteSource &src, qint64 pos, qint64 end, const FrameHeader &first)
+{
+    AudioCursor cur(src, pos, end, 1024 * 1024, true);
+    FrameWalk w;
+    const qint64 begin = pos;
+    while (pos + 4 <= end) {
+        const std::optional<FrameHeader> h = cur.header(pos);
+        if (!h || !sameFormat(*h, first) || h->length > end - pos)
+            break;
+        ++w.frames;
+        pos += h->length;
+    }
+    w.bytes = pos - begin;
+    return w;
+}
+
+const char *const kChannelModes[4] = {"Stereo", "Joint stereo", "Dual Channel", "Mono"};
+const char *const kEmphases[4] = {"No", "50/15", "-?-", "CITT j. 17"};
+
+// Fills `h` from the first frame `f`, found at `i` of `window` (which starts
+// at `start`), for audio that ends at `end`.
+void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsizetype i, qint64 start, qint64 end,
+                   const FrameHeader &f)
+{
+    h.valid = true;
+    h.frameOffset = start + i;
+    h.MP3Layer = QString::number(f.layer);
+    h.MP3Version = f.version == 25 ? QStringLiteral("2.5") : QString::number(f.version);
+    h.MP3SampleRate = QString::number(f.sampleRate);
+    h.MP3ChannelMode = QString::fromLatin1(kChannelModes[f.channelMode]);
+    h.MP3Emphasis = QString::fromLatin1(kEmphases[f.emphasis]);
+    qint64 audioBytes = end - h.frameOffset;
+    int bitrate = f.bitrate;
+    const double frameSeconds = double(samplesPerFrame(f)) / f.sampleRate;
+    if (const std::optional<quint32> frames = countedFrames(window, i, f)) {
+        h.durationFrom = Mp3Header::CountFrame;
+        h.frames = *frames;
+    } else if (oneBitRate(src, window, start, h.frameOffset, end, f)) {
+        h.durationFrom = Mp3Header::BitRate;
+    } else {
+        const FrameWalk w = walkFrames(src, h.frameOffset, end, f);
+        h.durationFrom = Mp3Header::CountedFrames;
+        h.frames = w.frames;
+        audioBytes = w.bytes;
+    }
+    if (h.durationFrom == Mp3Header::BitRate) {
+        h.seconds = double(audioBytes) * 8 / (double(f.bitrate) * 1000);
+    } else {
+        h.seconds = double(h.frames) * frameSeconds;
+        if (h.seconds > 0)
+            bitrate = int(std::nearbyint(double(audioBytes) * 8 / (h.seconds * 1000)));
+    }
+    h.MP3Bitrate = QString::number(bitrate);
+    h.MP3Duration = FormatDuration(h.seconds);
+}
+
+} // namespace
+
+std::unique_ptr<ByteSource> bufferSource(const QByteArray &bytes) { return std::make_unique<BufferSource>(bytes); }
+std::unique_ptr<ByteSource> fileSource(const QString &path) { return std::make_unique<FileSource>(path); }
+
+const QStringList &GenreNames()
+{
+    static const QStringList names = QStringLiteral(
+        "Blues|Classic Rock|Country|Dance|Disco|Funk|Grunge|Hip-Hop|Jazz|Metal|New Age|Oldies|Other|Pop|R&B|"
+        "Rap|Reggae|Rock|Techno|Industrial|Alternative|Ska|Death Metal|Pranks|Soundtrack|Euro-Techno|Ambient|"
+        "Trip Hop|Vocal|Jazz+Funk|Fusion|Trance|Classical|Instrumental|Acid|House|Game|Sound Clip|Gospel|"
+        "Noise|Alt. Rock|Bass|Soul|Punk|Space|Meditative|Instrumental Pop|Instrumental Rock|Ethnic|Gothic|"
+        "Darkwave|Techno-Industrial|Electronic|Pop-Folk|Eurodance|Dream|Southern Rock|Comedy|Cult|"
+        "Gangsta Rap|Top 40|Christian Rap|Pop/Punk|Jungle|Native American|Cabaret|New Wave|Phychedelic|Rave|"
+        "Showtunes|Trailer|Lo-Fi|Tribal|Acid Punk|Acid Jazz|Polka|Retro|Musical|Rock & Roll|Hard Rock|Folk|"
+        "Folk/Rock|National Folk|Swing|Fast-Fusion|Bebob|Latin|Revival|Celtic|Blue Grass|Avantegarde|"
+        "Gothic Rock|Progressive Rock|Psychedelic Rock|Symphonic Rock|Slow Rock|Big Band|Chorus|"
+        "Easy Listening|Acoustic|Humour|Speech|Chanson|Opera|Chamber Music|Sonata|Symphony|Booty Bass|Primus|"
+        "Porn Groove|Satire|Slow Jam|Club|Tango|Samba|Folklore|Ballad|power Ballad|Rhythmic Soul|Freestyle|"
+        "Duet|Punk Rock|Drum Solo|A Capella|Euro-House|Dance Hall|Goa|Drum & Bass|Club-House|Hardcore|"
+        "Terror|indie|Brit Pop|Afro-Punk|Polsk Punk|Beat|Christian Gangsta Rap|Heavy Metal|Black Metal|"
+        "Crossover|Comteporary Christian|Christian Rock|Merengue|Salsa|Trash Metal|Anime|JPop|Synth Pop")
+        .split(QLatin1Char('|'));
+    return names;
+}
+
+QString GenreName(int n)
+{
+    const QStringList &names = GenreNames();
+    return n >= 0 && n < names.size() ? names.at(n) : QString();
+}
+
+QString GenreOfContentType(const QString &text)
+{
+    auto number = [](QStringView digits) -> std::optional<int> {
+        if (digits.isEmpty() || digits.size() > 3)
+            return std::nullopt;
+        int n = 0;
+        for (QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    if (text.startsWith(QLatin1String("((")))
+        return text.mid(1);
+    if (text.startsWith(QLatin1Char('('))) {
+        const qsizetype close = text.indexOf(QLatin1Char(')'));
+        if (close > 0) {
+            const QStringView inner = QStringView(text).mid(1, close - 1);
+            const QString rest = text.mid(close + 1);
+            if (inner == QLatin1String("RX"))
+                return rest.isEmpty() ? QStringLiteral("Remix") : rest;
+            if (inner == QLatin1String("CR"))
+                return rest.isEmpty() ? QStringLiteral("Cover") : rest;
+            const std::optional<int> n = number(inner);
+            if (n && *n < GenreNames().size())
+                return GenreName(*n);
+            if (n)
+                return rest; // a number without a name: the refinement if any
+        }
+        return text;
+    }
+    if (const std::optional<int> n = number(text))
+        return GenreName(*n);
+    return text;
+}
+
+QString BytesToHex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+
+QString GetFileSizeText(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return {};
+    return QString::number(fi.size());
+}
+
+QString FormatDuration(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        return {};
+    const double t = std::nearbyint(seconds);
+    if (t > 1e15)
+        return {};
+    const qint64 total = qint64(t);
+    const qint64 m = total / 60;
+    const qint64 s = total - 60 * m;
+    return QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+Mp3Tag readId3Tag(ByteSource &src)
+{
+    Mp3Tag tag;
+    const qint64 size = src.size();
+    if (size < 0) {
+        tag.readable = false;
+        return tag;
+    }
+    if (size == 0)
+        return tag;
+
+    if (size >= 128) {
+        const QByteArray last = src.read(size - 128, 128);
+        if (last.size() != 128) {
+            tag.readable = false;
+            return tag;
+        }
+        if (last.startsWith("TAG")) {
+            tag.kind = Mp3Tag::V1;
+            tag.ID3Title = v1Field(last, 3, 30);
+            tag.ID3Artist = v1Field(last, 33, 30);
+            tag.ID3Album = v1Field(last, 63, 30);
+            tag.ID3Year = v1Field(last, 93, 4);
+            tag.ID3Comment = v1Field(last, 97, 30);
+            tag.ID3Genre = GenreName(at(last, 127));
+            // The title field counts when it holds anything but blanks: a
+            // title of NUL bytes (which the shown title leaves out) is found.
+            tag.found = false;
+            for (int k = 3; k < 33; ++k)
+                tag.found = tag.found || last[k] != ' ';
+        }
+    }
+    if (tag.kind == Mp3Tag::None) {
+        const QByteArray head = src.read(0, 10);
+        if (readId3v2(src, size, head, tag))
+            tag.kind = Mp3Tag::V2;
+    }
+    if (tag.kind != Mp3Tag::V1) {
+        // A title counts when something other than blanks is left.
+        qsizetype i = 0;
+        while (i < tag.ID3Title.size() && tag.ID3Title.at(i) == QLatin1Char(' '))
+            ++i;
+        tag.found = i < tag.ID3Title.size();
+    }
+    return tag;
+}
+
+Mp3Tag ReadID3Tag(const QString &path)
+{
+    const std::unique_ptr<ByteSource> src = fileSource(path);
+    return readId3Tag(*src);
+}
+
+Mp3Header readMp3Header(ByteSource &src)
+{
+    Mp3Header h;
+    const qint64 size = src.size();
+    if (size < 0) {
+        h.readable = false;
+        return h;
+    }
+    h.MP3FileSize = QString::number(size);
+    if (size == 0)
+        return h;
+
+    // The audio lies between an ID3v2 tag at the start and an ID3v1 tag at the end.
+    qint64 start = 0;
+    const QByteArray head = src.read(0, 10);
+    if (head.size() == 10 && head.startsWith("ID3") && at(head, 3) != 0xFF && at(head, 4) != 0xFF &&
+        (at(head, 6) | at(head, 7) | at(head, 8) | at(head, 9)) < 0x80) {
+        start = 10 + qint64(syncsafe(head, 6));
+        if (at(head, 3) >= 4 && (at(head, 5) & 0x10))
+            start += 10; // footer
+    }
+    qint64 end = size;
+    if (size >= 128 && src.read(size - 128, 3) == "TAG")
+        end = size - 128;
+    if (start >= end)
+        return h;
+
+    // The first frame: a sync word whose frame is followed by one of the same
+    // format, unless it reaches the end of the audio. The first kFirstSpan
+    // bytes are looked at first, and further on only when they hold none.
+    qsizetype from = 0;
+    for (const qint64 span : {kFirstSpan, kSearchSpan}) {
+        const QByteArray window = src.read(start, std::min(end - start, span + kLongestFrame));
+        const qsizetype searchEnd = qsizetype(std::min<qint64>(window.size(), span));
+        for (qsizetype i = from; i < searchEnd; ++i) {
+            if (at(window, i) != 0xFF)
+                continue;
+            const std::optional<FrameHeader> f = frameHeaderAt(window, i);
+            if (!f)
+                continue;
+            const qint64 next = i + qint64(f->length);
+            if (start + next + 4 <= end) {
+                const std::optional<FrameHeader> g = frameHeaderAt(window, qsizetype(next));
+                if (!g || !sameFormat(*g, *f))
+                    continue;
+            }
+            describeAudio(h, src, window, i, start, end, *f);
+            return h;
+        }
+        from = searchEnd;
+        if (window.size() < span + kLongestFrame)
+            break; // the whole audio was in the window
+    }
+    return h;
+}
+
+Mp3Header ReadMP3Header(const QString &path)
+{
+    const std::unique_ptr<ByteSource> src = fileSource(path);
+    return readMp3Header(*src);
+}
+
+} // namespace mp3

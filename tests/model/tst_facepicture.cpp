@@ -1,0 +1,199 @@
+// The face's picture record: one shared picture, its display copy made on the
+// thread pool (the last complete copy shown meanwhile), and the mirror that
+// the renderer makes of large pictures.
+#include "model/Background.h"
+#include "model/DrawSurface.h"
+#include "model/FacePicture.h"
+#include "model/FaceRenderer.h"
+
+#include <QSemaphore>
+#include <memory>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+QImage noise(int w, int h, unsigned seed)
+{
+    std::mt19937 rnd(seed);
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = 0xFF000000u | (rnd() & 0xFFFFFFu);
+    }
+    return img;
+}
+
+QImage plain(int w, int h, QRgb c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// Holds every thread of the program's background pool until released, so
+// that work handed to it meanwhile waits in its queue.
+class PoolHold {
+public:
+    PoolHold()
+    {
+        QThreadPool *pool = &background::pool();
+        m_count = pool->maxThreadCount();
+        // The held tasks share the semaphores, so that they outlive this
+        // object for as long as a task is still leaving acquire().
+        for (int i = 0; i < m_count; ++i)
+            pool->start([s = m_state] {
+                s->started.release();
+                s->release.acquire();
+            });
+        m_state->started.acquire(m_count);
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        if (m_count) {
+            m_state->release.release(m_count);
+            m_count = 0;
+        }
+    }
+
+private:
+    struct Semaphores {
+        QSemaphore started, release;
+    };
+    int m_count = 0;
+    std::shared_ptr<Semaphores> m_state = std::make_shared<Semaphores>();
+};
+
+} // namespace
+
+class FacePictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The record holds the picture it is given, not a copy of it.
+    void pictureIsShared()
+    {
+        const QImage pic = noise(300, 200, 1);
+        FacePicture record;
+        record.setImage(pic);
+        QCOMPARE(record.image().constBits(), pic.constBits());
+        const FacePicture copy = record;
+        QCOMPARE(copy.image().constBits(), pic.constBits());
+    }
+
+    // A drawing surface that takes a shared picture (the holder of a face)
+    // keeps sharing it: setting its resolution would have copied it whole.
+    void surfaceDoesNotCopySharedPicture()
+    {
+        const QImage pic = noise(320, 240, 2);
+        DrawSurface s;
+        s.setTwipsPerPixel(4.8);
+        s.setImage(pic);
+        QCOMPARE(s.image().constBits(), pic.constBits());
+        // A picture the surface owns alone still gets the surface's resolution.
+        DrawSurface own;
+        own.setTwipsPerPixel(4.8);
+        own.setImage(noise(10, 10, 3));
+        QCOMPARE(own.image().dotsPerMeterX(), int(std::lround(1440.0 / 4.8 / 0.0254)));
+    }
+
+    // Until the copy of a new picture is complete, the record hands out the
+    // previous complete copy; then the new one, as ReducedCopy makes it.
+    void displayKeepsPreviousCopyUntilNewIsComplete()
+    {
+        const QSize size(200, 150);
+        FacePicture record;
+        record.setDisplaySize(size);
+        record.setImage(plain(2000, 1500, qRgb(200, 0, 0)));
+        record.makeDisplayNow();
+        QVERIFY(record.displayCurrent());
+        const QImage oldCopy = record.display();
+        QCOMPARE(oldCopy.size(), size);
+
+        const QImage next = noise(2400, 1600, 4);
+        QFuture<bool> job;
+        {
+            PoolHold hold;
+            record.setImage(next);
+            QVERIFY(!record.displayCurrent());
+            job = record.refreshDisplay(false);
+            QVERIFY(!job.isFinished());
+            // Asked again while it is under way: still under way, nothing shown yet.
+            QVERIFY(!record.refreshDisplay(false).isFinished());
+            QCOMPARE(record.display().cacheKey(), oldCopy.cacheKey());
+            QCOMPARE(record.display(), oldCopy);
+        }
+        job.waitForFinished();
+        QVERIFY(job.result());
+        QVERIFY(record.displayCurrent());
+        QCOMPARE(record.display(), ReducedCopy(next, size));
+    }
+
+    // A copy still being made for a picture that has since been replaced
+    // never takes the place of the newer picture's copy.
+    void olderCopyNeverReplacesNewer()
+    {
+        const QSize size(100, 80);
+        FacePicture record;
+        record.setDisplaySize(size);
+        const QImage first = noise(1000, 800, 5), second = plain(1000, 800, qRgb(0, 0, 255));
+        QFuture<bool> stale;
+        {
+            PoolHold hold;
+            record.setImage(first);
+            stale = record.refreshDisplay(false);
+            record.setImage(second);
+            record.makeDisplayNow();
+        }
+        stale.waitForFinished();
+        QVERIFY(!stale.result());
+        QVERIFY(record.displayCurrent());
+        QCOMPARE(record.display(), ReducedCopy(second, size));
+    }
+
+    // A small picture is reduced on the spot.
+    void smallPictureIsReducedAtOnce()
+    {
+        FacePicture record;
+        record.setDisplaySize(QSize(100, 100));
+        record.setImage(noise(150, 120, 6));
+        QFuture<bool> job = record.refreshDisplay();
+        QVERIFY(job.isFinished());
+        QVERIFY(record.displayCurrent());
+        QCOMPARE(record.display(), ReducedCopy(record.image(), QSize(100, 100)));
+    }
+
+    // The renderer's mirror gives QImage's pixels, for a large picture (rows
+    // shared out over the pool) and a small one, not square.
+    void mirrorMatchesQImage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("vertical");
+        for (const QSize s : {QSize(1531, 701), QSize(37, 23)}) {
+            const QByteArray n = QByteArray::number(s.width()) + 'x' + QByteArray::number(s.height());
+            QTest::newRow(n + " H") << s.width() << s.height() << true << false;
+            QTest::newRow(n + " V") << s.width() << s.height() << false << true;
+            QTest::newRow(n + " H+V") << s.width() << s.height() << true << true;
+        }
+    }
+    void mirrorMatchesQImage()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, horizontal);
+        QFETCH(bool, vertical);
+        const QImage pic = noise(width, height, unsigned(width + height));
+        const QImage mine = MirroredPicture(pic, horizontal, vertical);
+        QCOMPARE(mine, pic.mirrored(horizontal, vertical));
+        QCOMPARE(mine.format(), pic.format());
+    }
+};
+
+QTEST_GUILESS_MAIN(FacePictureTest)
+#include "tst_facepicture.moc"

@@ -1,0 +1,464 @@
+// Layout-setup files (.SWL) and the face sizes they give.
+#include "model/AppState.h"
+#include "FakeFaces.h"
+#include "TestSupport.h"
+#include "model/LabelDocument.h"
+#include "model/FaceSizes.h"
+#include "model/LabelGeometry.h"
+#include "model/LayoutSetupFile.h"
+
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+using G = LabelGeometry;
+
+const QByteArray kBuiltinFile =
+    "Sleeve-wright Configuration File V1\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+    "121\r\n120\r\n120\r\n121\r\n118\r\n6,5\r\n6,5\r\n118\r\n138\r\n118\r\n117\r\n";
+
+QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+QString loc(QString s) { return s.replace(u'.', QLocale().decimalPoint()); }
+
+// A header file: unit line, then the seventeen values in file order.
+QByteArray headerFile(const QByteArray &unit, const QList<QByteArray> &values)
+{
+    QByteArray b = "Sleeve-wright Configuration File V1\r\n" + unit + "\r\n";
+    for (const QByteArray &v : values)
+        b += v + "\r\n";
+    return b;
+}
+
+QList<QByteArray> inchValues()
+{
+    return {".1", ".2", ".3", ".4", ".5", ".6", "4.76378", "4.72441", "4.72441", "4.76378",
+            "4.64567", ".25591", ".25591", "4.64567", "5.43307", "4.64567", "4.60630"};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class TestLayoutFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir *m_dir = nullptr;
+    FakeFaces m_faces;
+
+    QString folder() const { return m_dir->path() + QLatin1Char('/'); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QLocale::setDefault(pointLocale());
+        ResetDoc();
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        App().AppFolder = folder();
+        Geometry().resetToBuiltin();
+        m_faces = FakeFaces();
+        SetFaceSizeTarget(&m_faces);
+    }
+    void cleanup()
+    {
+        SetFaceSizeTarget(nullptr);
+        delete m_dir;
+        m_dir = nullptr;
+        QLocale::setDefault(pointLocale());
+    }
+
+    // First start: default.swl is written byte for byte from the built-in
+    // values, read back at once, and the sizes are applied.
+    void firstStartWritesBuiltins_data()
+    {
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("point locale") << false;
+        QTest::newRow("comma locale") << true;
+    }
+    void firstStartWritesBuiltins()
+    {
+        QFETCH(bool, comma);
+        QLocale::setDefault(comma ? commaLocale() : pointLocale());
+        QVERIFY(LoadLayoutSetup());
+        QCOMPARE(readFile(folder() + "default.swl"), kBuiltinFile);
+        QCOMPARE(Geometry().text(G::LeftSideWidth), loc("6.5"));
+        QCOMPARE(Geometry().text(G::RightSideWidth), loc("6.5"));
+        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("121"));
+        QVERIFY(Geometry().unitIsMm());
+        QCOMPARE(m_faces.calls, 4);
+    }
+
+    void shippedFactoryFileHoldsBuiltins()
+    {
+        QCOMPARE(readFile(testsupport::sourceDir() + "/data/FACTORY.SWL"), kBuiltinFile);
+        QCOMPARE(readFile(testsupport::binaryDir() + "/FACTORY.SWL"), kBuiltinFile);
+        QCOMPARE(LayoutSetupBytes(), kBuiltinFile);
+    }
+
+    void defaultInOtherCaseCountsAsPresent()
+    {
+        QList<QByteArray> v = inchValues();
+        writeFile(folder() + "DEFAULT.SWL", headerFile("0", v));
+        QVERIFY(LoadLayoutSetup());
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"DEFAULT.SWL"});
+        QVERIFY(!Geometry().unitIsMm());
+        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("4.76378"));
+        // Save as default writes the file that is read.
+        QCOMPARE(DefaultSetupPath(), folder() + "DEFAULT.SWL");
+        QCOMPARE(FindFileNoCase(folder(), "default.swl"), folder() + "DEFAULT.SWL");
+        QCOMPARE(FindFileNoCase(folder(), "factory.swl"), QString());
+    }
+
+    // The program folder cannot take the file: default.swl is read from and
+    // written to the user's configuration folder.
+    void defaultInConfigFolder_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only program folder") << true;
+        QTest::newRow("missing program folder") << false;
+    }
+    void defaultInConfigFolder()
+    {
+        QFETCH(bool, readOnly);
+        const QString app = folder() + "app/";
+        if (readOnly) {
+            QVERIFY(QDir().mkpath(app));
+            QFile::setPermissions(app, QFile::ReadOwner | QFile::ExeOwner);
+            if (QFileInfo(app).isWritable())
+                QSKIP("a read-only folder stays writable for this user (root)");
+        }
+        App().AppFolder = app;
+        const QString cfg = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/";
+        QFile::remove(cfg + "default.swl");
+        QCOMPARE(DefaultSetupFolder(), cfg);
+        QVERIFY(LoadLayoutSetup());
+        QCOMPARE(readFile(cfg + "default.swl"), kBuiltinFile);
+        QVERIFY(!QFileInfo::exists(app + "default.swl"));
+        // Save as default writes where start-up reads.
+        QCOMPARE(DefaultSetupPath(), cfg + "default.swl");
+        QFile::remove(cfg + "default.swl");
+        if (readOnly)
+            QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Any first line but the exact header: only the six offsets change.
+    void olderFormat_data()
+    {
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("trailing blank") << QByteArray("Sleeve-wright Configuration File V1 ");
+        QTest::newRow("other case") << QByteArray("sleeve-wright configuration file v1");
+        QTest::newRow("anything") << QByteArray("-1");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void olderFormat()
+    {
+        QFETCH(QByteArray, firstLine);
+        Geometry().setText(G::FrontWidth, "130");
+        const QString file = folder() + "old.swl";
+        writeFile(file, firstLine + "\r\n1,5\r\n2\r\n3\r\n4\r\n5\r\n6\r\n999\r\n999\r\n");
+        QVERIFY(LoadLayoutSetup(file));
+        const QStringList offsets = {"1.5", "2", "3", "4", "5", "6"};
+        for (int f = G::FrontOffsetV; f <= G::DiskOffsetH; ++f)
+            QCOMPARE(Geometry().text(G::Field(f)), offsets[f]);
+        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("130"));
+        QCOMPARE(Geometry().text(G::InnerHeight), QStringLiteral("120"));
+        QVERIFY(Geometry().unitIsMm());
+        QCOMPARE(m_faces.outer[FaceFront].width(), 130 * double(56.7f)); // applied again
+    }
+
+    void unitLine_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<bool>("mm");
+        QTest::newRow("-1") << QByteArray("-1") << true;
+        QTest::newRow("1") << QByteArray("1") << false;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("True") << QByteArray("True") << false;
+        QTest::newRow("blank -1") << QByteArray(" -1") << false;
+    }
+    void unitLine()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(bool, mm);
+        // Start from the other unit, so that the unit must come from the file.
+        QVERIFY(Geometry().setUnitMm(!mm));
+        const QString file = folder() + "unit.swl";
+        writeFile(file, headerFile(unit, {"0", "0", "0", "0", "0", "0", "10", "10", "10", "10",
+                                          "10", "1", "1", "10", "10", "10", "10"}));
+        QVERIFY(LoadLayoutSetup(file));
+        QCOMPARE(Geometry().unitIsMm(), mm);
+        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("10"));
+        QCOMPARE(m_faces.outer[FaceFront].width(), 10 * double(mm ? 56.7f : 1440.0f));
+    }
+
+    void commaFileInPointLocale()
+    {
+        QLocale::setDefault(commaLocale());
+        Geometry().setText(G::FrontWidth, "121,5");
+        Geometry().setText(G::FrontOffsetH, "-2,25");
+        const QString file = folder() + "comma.swl";
+        QVERIFY(SaveLayoutSetup(file));
+        QVERIFY(readFile(file).contains("\r\n121,5\r\n"));
+
+        QLocale::setDefault(pointLocale());
+        Geometry().resetToBuiltin();
+        QVERIFY(LoadLayoutSetup(file));
+        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("121.5"));
+        QCOMPARE(Geometry().text(G::FrontOffsetH), QStringLiteral("-2.25"));
+        double v = 0;
+        QVERIFY(Geometry().value(G::FrontWidth, v));
+        QCOMPARE(v, 121.5);
+        QVERIFY(Geometry().value(G::FrontOffsetH, v));
+        QCOMPARE(v, -2.25);
+    }
+
+    void inchFileLoadedWhileInMm()
+    {
+        const QString file = folder() + "inch.swl";
+        const QList<QByteArray> v = inchValues();
+        writeFile(file, headerFile("0", v));
+        QVERIFY(Geometry().unitIsMm());
+        QVERIFY(LoadLayoutSetup(file));
+        QVERIFY(!Geometry().unitIsMm());
+        for (int f = 0; f < G::FieldCount; ++f)
+            QCOMPARE(Geometry().text(G::Field(f)), QString::fromLatin1(v[f]));
+        QCOMPARE(m_faces.outer[FaceFront].width(), 4.76378 * 1440.0);
+    }
+
+    // Saving and loading the same file gives the same texts, empty boxes too.
+    void emptyBoxRoundTrip()
+    {
+        Geometry().setText(G::FrontOffsetV, "");
+        Geometry().setText(G::DiskOffsetH, "1,5");
+        Geometry().setText(G::BackWidth, "abc"); // any text is written as typed
+        const QString file = folder() + "empty.swl";
+        QVERIFY(SaveLayoutSetup(file));
+        const QList<QByteArray> lines = readFile(file).split('\n');
+        QCOMPARE(lines.size(), 20); // 19 lines and nothing after the last CR LF
+        QCOMPARE(lines[2], QByteArray("\r"));
+        QCOMPARE(lines[16], QByteArray("abc\r"));
+
+        Geometry().setText(G::BackWidth, "138");
+        QVERIFY(SaveLayoutSetup(file));
+        Geometry().resetToBuiltin();
+        QVERIFY(LoadLayoutSetup(file));
+        QCOMPARE(Geometry().text(G::FrontOffsetV), QString());
+        QCOMPARE(Geometry().text(G::DiskOffsetH), QStringLiteral("1.5"));
+
+        // An empty size is loaded as well, and then the sizes are not applied.
+        Geometry().setText(G::DiskSize, "");
+        QVERIFY(SaveLayoutSetup(file));
+        Geometry().resetToBuiltin();
+        m_faces.calls = 0;
+        QString why;
+        QVERIFY(!LoadLayoutSetup(file, &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(Geometry().text(G::DiskSize), QString());
+        QCOMPARE(m_faces.calls, 0);
+    }
+
+    // A file that cannot be used changes nothing at all.
+    void unusableFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "<none>": no file; "<dir>": a folder
+        QList<QByteArray> v = inchValues();
+        QByteArray full = headerFile("0", v);
+        QTest::newRow("missing") << QByteArray("<none>");
+        QTest::newRow("folder") << QByteArray("<dir>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("18 lines") << full.left(full.lastIndexOf("4.60630"));
+        QTest::newRow("header only") << QByteArray("Sleeve-wright Configuration File V1\r\n");
+        QTest::newRow("older, 6 lines") << QByteArray("x\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+        v[9] = "12a";
+        QTest::newRow("size not a number") << headerFile("0", v);
+        v = inchValues();
+        v[0] = "1.2.3";
+        QTest::newRow("offset two seps") << headerFile("0", v);
+        QTest::newRow("older, offset not a number") << QByteArray("x\r\n1\r\n2\r\n3\r\nfour\r\n5\r\n6\r\n");
+    }
+    void unusableFileChangesNothing()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = folder() + "bad.swl";
+        if (content == "<dir>")
+            QVERIFY(QDir().mkpath(file));
+        else if (content != "<none>")
+            writeFile(file, content);
+        const G::Texts before = Geometry().texts();
+        QString why;
+        QVERIFY(!LoadLayoutSetup(file, &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(Geometry().texts() == before);
+        QVERIFY(Geometry().unitIsMm());
+        QCOMPARE(m_faces.calls, 0);
+    }
+
+    // A long line that is no number is quoted short; the bytes read in memory
+    // give the same answer as the file.
+    void longBadValueIsQuotedShort()
+    {
+        QList<QByteArray> v = inchValues();
+        v[3] = QByteArray(500000, '9') + "x";
+        const QByteArray content = headerFile("0", v);
+        const QString file = folder() + "long.swl";
+        writeFile(file, content);
+        QString why;
+        QVERIFY(!LoadLayoutSetup(file, &why));
+        QVERIFY2(why.size() < 300, qPrintable(why.left(400)));
+        QString parsed;
+        QVERIFY(!ParseLayoutSetup(content, file, &parsed));
+        QCOMPARE(parsed, why);
+        const auto good = ParseLayoutSetup(headerFile("-1", inchValues()));
+        QVERIFY(good);
+        QVERIFY(good->current && good->unitIsMm);
+        QCOMPARE(good->values.size(), int(G::FieldCount));
+    }
+
+    // The last line needs no terminator, lines may end in CR LF, LF or CR, and
+    // lines after the nineteenth are not read.
+    void lineEndings()
+    {
+        const QString file = folder() + "ends.swl";
+        QByteArray b = headerFile("-1", {"1", "2", "3", "4", "5", "6", "100", "101", "102", "103",
+                                         "104", "5", "6", "107", "108", "109", "110"});
+        b.replace("\r\n", "\n");
+        b.chop(1);
+        b.replace("\n100\n", "\r100\r");
+        writeFile(file, b + "\r\nmore\r\nlines");
+        QVERIFY(LoadLayoutSetup(file));
+        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("100"));
+        QCOMPARE(Geometry().text(G::FrontHeight), QStringLiteral("101"));
+        QCOMPARE(Geometry().text(G::DiskSize), QStringLiteral("110"));
+    }
+
+    void windows1252()
+    {
+        const QString s = QStringLiteral("\u20ac\u00e9\u2122a\u0100");
+        QCOMPARE(EncodeWindows1252(s), QByteArray("\x80\xe9\x99" "a?"));
+        QCOMPARE(DecodeWindows1252(QByteArray("\x80\xe9\x99\x81")), QStringLiteral("\u20ac\u00e9\u2122\u0081"));
+        Geometry().setText(G::BackWidth, QStringLiteral("\u20ac"));
+        QVERIFY(LayoutSetupBytes().contains("\r\n\x80\r\n"));
+        // A line break typed into a value does not shift the later lines.
+        Geometry().setText(G::BackWidth, QStringLiteral("1\n2"));
+        QCOMPARE(LayoutSetupBytes().count("\r\n"), 19);
+    }
+
+    void saveFailureIsReported()
+    {
+        QString why;
+        QVERIFY(!SaveLayoutSetup(folder() + "no/such/folder/x.swl", &why));
+        QVERIFY(!why.isEmpty());
+        // A failed save keeps the file that was there.
+        const QString file = folder() + "keep.swl";
+        QVERIFY(QDir().mkpath(folder() + "keep.swl"));
+        QVERIFY(!SaveLayoutSetup(file, &why));
+        QVERIFY(QFileInfo(file).isDir());
+    }
+
+    void saveReplacesWholeFile()
+    {
+        const QString file = folder() + "big.swl";
+        writeFile(file, QByteArray(5000, 'x'));
+        QVERIFY(SaveLayoutSetup(file));
+        QCOMPARE(readFile(file), kBuiltinFile);
+    }
+
+    // ------------------------------------------------------------------ sizes
+
+    void faceSizesFromGeometry()
+    {
+        QVERIFY(ApplyLayoutSizes());
+        const double mm = double(56.7f);
+        QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6860.7) < 1e-3);
+        QCOMPARE(m_faces.outer[FaceInner], QSizeF(121 * mm, 120 * mm));
+        QCOMPARE(m_faces.outer[FaceFront], QSizeF(121 * mm, 120 * mm));
+        QCOMPARE(m_faces.outer[FaceBack], QSizeF(138 * mm, 118 * mm));
+        QCOMPARE(m_faces.outer[FaceDisk], QSizeF(117 * mm, 117 * mm));
+        for (int face = 0; face < FaceCount; ++face) {
+            const QSizeF inner = m_faces.outer[face] - QSizeF(60, 60);
+            QCOMPARE(Doc().ScaleX[face], float(inner.width() / m_faces.view[face].width()));
+            QCOMPARE(Doc().ScaleY[face], float(inner.height() / m_faces.view[face].height()));
+        }
+        QVERIFY(Doc().ScaleX[FaceBack] != Doc().ScaleY[FaceBack]);
+
+        QVERIFY(Geometry().setUnitMm(false));
+        QCOMPARE(Geometry().text(G::InnerWidth), QStringLiteral("4.76378"));
+        QVERIFY(ApplyLayoutSizes());
+        QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6859.8432) < 1e-6);
+    }
+
+    void badSizeAppliesNothing_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << int(G::FrontWidth) << "abc";
+        QTest::newRow("empty") << int(G::DiskSize) << "";
+        QTest::newRow("zero") << int(G::InnerHeight) << "0";
+        QTest::newRow("negative") << int(G::BackHeight) << "-1";
+        QTest::newRow("too large") << int(G::BackWidth) << "1001";
+    }
+    void badSizeAppliesNothing()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        Doc().ScaleX[FaceInner] = 7;
+        Geometry().setText(G::Field(field), text);
+        QString why;
+        QVERIFY(!ApplyLayoutSizes(&why));
+        QVERIFY(why.contains(G::describe(G::Field(field))));
+        QCOMPARE(m_faces.calls, 0);
+        QCOMPARE(Doc().ScaleX[FaceInner], 7.0f);
+    }
+
+    // Spine sizes and offsets are not used for the faces.
+    void unusedValuesDoNotMatter()
+    {
+        Geometry().setText(G::LeftSideWidth, "abc");
+        Geometry().setText(G::FrontOffsetV, "1.2.3");
+        QVERIFY(ApplyLayoutSizes());
+        QCOMPARE(m_faces.calls, 4);
+    }
+
+    void withoutTargetOnlyChecks()
+    {
+        SetFaceSizeTarget(nullptr);
+        QVERIFY(ApplyLayoutSizes());
+        Geometry().setText(G::FrontWidth, "x");
+        QVERIFY(!ApplyLayoutSizes());
+    }
+
+    // While Double size is on, the front is sized at twice its width, so that
+    // turning Double size off later halves it to the right width.
+    void doubleSizeAcrossApply()
+    {
+        QVERIFY(ApplyLayoutSizes());
+        const double w = 121 * double(56.7f);
+        m_faces.setDoubleSize(true);
+        const float scaleX = Doc().ScaleX[FaceFront];
+        Geometry().setText(G::FrontWidth, "121");
+        QVERIFY(ApplyLayoutSizes());
+        QCOMPARE(m_faces.outer[FaceFront].width(), 2 * w);
+        QCOMPARE(m_faces.outer[FaceInner].width(), w); // the inner face is not touched
+        QCOMPARE(Doc().ScaleX[FaceFront],
+                 float((2 * w - 60) / m_faces.view[FaceFront].width()));
+        QVERIFY(qAbs(Doc().ScaleX[FaceFront] - scaleX) < 0.01f);
+        m_faces.setDoubleSize(false);
+        QCOMPARE(m_faces.outer[FaceFront].width(), w);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayoutFile)
+#include "tst_layoutfile.moc"

@@ -1,0 +1,21 @@
+# cmake -DSRC=<source folder>/src -P CheckModelIncludes.cmake
+# Fails when a file of the widget-free library includes a project header from
+# outside src/model: the library is that folder, and it depends on nothing above it.
+file(GLOB files ${SRC}/model/*.cpp ${SRC}/model/*.h)
+list(LENGTH files n)
+if(n EQUAL 0)
+  message(FATAL_ERROR "no files under ${SRC}/model: nothing was checked")
+endif()
+set(bad "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(l IN LISTS lines)
+    if(NOT l MATCHES "#[ \t]*include[ \t]*\"model/[^/\"]+\"")
+      string(APPEND bad "\n${f}: ${l}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "the model library includes headers from outside src/model:${bad}")
+endif()
+message(STATUS "${n} files of src/model include only src/model headers")

@@ -1,0 +1,38 @@
+#pragma once
+// A stand-in for the main window's face pictures: outer sizes as set, inner =
+// outer less the 60-twip border of the real pictures, fixed view sizes, and the
+// main window's own doubling and halving of the front when Double size toggles.
+
+#include "model/LabelDocument.h"
+#include "model/FaceSizes.h"
+
+#include <QSizeF>
+#include <array>
+
+struct FakeFaces : FaceSizeTarget {
+    std::array<QSizeF, FaceCount> outer{};
+    std::array<QSizeF, FaceCount> view{QSizeF(3915, 3915), QSizeF(3915, 3900), QSizeF(4500, 3800),
+                                       QSizeF(3600, 3600)};
+    int calls = 0;
+    bool doubleSize = false;
+
+    void setWorkOuterSize(int face, double w, double h) override
+    {
+        outer[face] = QSizeF(w, h);
+        ++calls;
+    }
+    QSizeF workInnerSize(int face) const override { return outer[face] - QSizeF(60, 60); }
+    QSizeF viewInnerSize(int face) const override { return view[face]; }
+    bool doubleSizeOn() const override { return doubleSize; }
+
+    // What the Double size box does to the front pictures.
+    void setDoubleSize(bool on)
+    {
+        if (on == doubleSize)
+            return;
+        doubleSize = on;
+        const double k = on ? 2.0 : 0.5;
+        outer[FaceFront].setWidth(outer[FaceFront].width() * k);
+        view[FaceFront].setWidth(view[FaceFront].width() * k);
+    }
+};
