@@ -2,6 +2,7 @@
 
 #include "document/LabelDocument.h"
 #include "document/Cp1252.h"
+#include "project/ControlStateFile.h"
 #include "project/Utf8TextsFile.h"
 #include "project/ZipArchive.h"
 
@@ -33,6 +34,10 @@ UnzipRules projectUnzipRules()
     rules.maxEntries = MaxProjectEntries;
     rules.bareNames = true;
     rules.uniqueNames = true;
+    // The control-state file and the UTF-8 texts are read whole and parsed
+    // line by line: each is held to the cap of the control-state file.
+    rules.maxEntryBytes.insert(controlStateFileName(), MaxControlStateBytes);
+    rules.maxEntryBytes.insert(utf8TextsFileName(), MaxControlStateBytes);
     return rules;
 }
 
