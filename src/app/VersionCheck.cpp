@@ -1,5 +1,6 @@
 #include "app/VersionCheck.h"
 #include "model/AppState.h"
+#include "model/FileUtil.h"
 
 #include "model/Registry.h"
 #include "model/LabelDocument.h"
@@ -111,7 +112,7 @@ QString ConnectHost(const QString &host)
 
 bool IsValidPathPrefix(const QString &prefix)
 {
-    if (!prefix.isEmpty() && !prefix.startsWith(QLatin1Char('/')))
+    if (prefix.size() > MaxPathPrefixChars || (!prefix.isEmpty() && !prefix.startsWith(QLatin1Char('/'))))
         return false;
     for (QChar c : prefix) {
         const ushort u = c.unicode();
@@ -146,7 +147,7 @@ HostFileState LoadRemoteHost(const QString &appFolder)
     std::optional<QStringList> items;
     {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
+        if (files::openRegularFile(f, path))
             items = ReadListItems(f.read(4096), 2);
     }
     if (!items) {

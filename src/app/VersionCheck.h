@@ -48,8 +48,11 @@ bool IsValidHost(const QString &host);
 // The host as the socket connects to it: the address inside the brackets of
 // an IPv6 host, any other host as it is.
 QString ConnectHost(const QString &host);
+// The longest path prefix accepted: longer than any address in use, far
+// shorter than what a server takes in a request line.
+inline constexpr qsizetype MaxPathPrefixChars = 2000;
 // A path prefix for the request line: empty or beginning with "/", printable
-// ASCII without blanks.
+// ASCII without blanks, at most MaxPathPrefixChars characters.
 bool IsValidPathPrefix(const QString &prefix);
 
 // The result of reading remotehost.dat.

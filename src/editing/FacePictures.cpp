@@ -142,7 +142,7 @@ PictureCheck checkPictureHeader(QIODevice &device, QString *why)
 PictureCheck CheckPictureFile(const QString &path, QString *why)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    if (!files::openRegularFile(f, path)) {
         if (why)
             *why = QStringLiteral("The picture file cannot be read.");
         return PictureCheck::Unreadable;
@@ -192,8 +192,7 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
         return false;
     }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = f.errorString();
+    if (!files::openRegularFile(f, path, &out.error)) {
         return false;
     }
     // Look at the header before reading a file that is no picture at all, or

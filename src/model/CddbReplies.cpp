@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 #ifdef Q_OS_UNIX
@@ -60,8 +61,17 @@ int indexOf(const QString &key, int from)
     return int(std::nearbyint(v));
 }
 
+bool isStatusCode(const QString &code)
+{
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
+}
+
 int commonStatus(const QString &code)
 {
+    if (!isStatusCode(code))
+        return UnreadableReplyId;
     return code.startsWith(QLatin1Char('5')) ? 1156 : 0;
 }
 
@@ -265,6 +275,8 @@ QueryResult parseQueryReply(const QString &reply, const QString &query)
             r.kind = QueryResult::Exact;
             r.category = category;
             r.discId = discId;
+        } else if (category.isEmpty()) {
+            r.statusId = UnreadableReplyId;
         }
         return r;
     }
@@ -274,6 +286,8 @@ QueryResult parseQueryReply(const QString &reply, const QString &query)
             r.matches.append(lines[i]);
         if (!r.matches.isEmpty())
             r.kind = QueryResult::Choose;
+        else
+            r.statusId = UnreadableReplyId;
         return r;
     }
     if (code == QLatin1String("202"))

@@ -80,6 +80,11 @@ QString unescapeValue(const QString &value);
 // first " / ", trimmed; without " / " both are the whole text, trimmed.
 QPair<QString, QString> splitDiscTitle(const QString &title);
 
+// The status text of a reply that is no reply of the protocol (its first
+// word is not a three-digit status code) or that lacks what its status code
+// announces: "The reply of the CD database could not be read."
+inline constexpr int UnreadableReplyId = 1189;
+
 // The reply to a query.
 struct QueryResult {
     enum Kind { Failed, Exact, Choose };

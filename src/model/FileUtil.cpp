@@ -265,17 +265,44 @@ bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
     return w.open(error) && w.write(bytes.constData(), bytes.size(), error) && w.commit(error);
 }
 
+bool openRegularFile(QFile &file, const QString &path, QString *error)
+{
+    file.close();
+    if (path.isEmpty())
+        return fail(error, QStringLiteral("no file was named"));
+    const QByteArray native = QFile::encodeName(path);
+    int fd = -1;
+    do
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int why = errno;
+        if (why == ENOENT)
+            return fail(error, QStringLiteral("%1 is missing").arg(path));
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(why))));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(error, QStringLiteral("%1 is not a file").arg(path));
+    }
+    // Reads of a regular file never wait; the flag goes for good measure.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    }
+    return true;
+}
+
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QString *error)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile()) {
-        fail(error, QStringLiteral("%1 is missing").arg(path));
+    QFile f;
+    if (!openRegularFile(f, path, error))
         return std::nullopt;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
-        return std::nullopt;
-    }
     if (f.size() > maxBytes) {
         fail(error, QStringLiteral("%1 is too large").arg(path));
         return std::nullopt;

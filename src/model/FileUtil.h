@@ -4,6 +4,7 @@
 // failures come back as false / nullopt with a reason in *error.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -77,6 +78,13 @@ int removeStaleTemporaryFiles(const QString &dir);
 // Tests: whether the writer may use unnamed files (true by default), so that
 // the named road can be tried where the system has them.
 void setUnnamedTemporaryFilesAllowed(bool allowed);
+
+// Opens `path` for reading when it is a regular file (a link to one counts).
+// A named pipe, a device, a socket or a folder is refused at once: the file
+// is opened without waiting for a writer and checked before anything is read,
+// so nothing can block. False, with the reason in *error, when `path` is no
+// regular file or cannot be opened; `file` is then closed.
+bool openRegularFile(QFile &file, const QString &path, QString *error = nullptr);
 
 // The whole content of a regular file of at most maxBytes bytes.
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes,

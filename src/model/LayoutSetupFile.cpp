@@ -177,7 +177,7 @@ bool LoadLayoutSetup(const QString &fileName, QString *error)
     }
 
     QFile in(file);
-    if (QFileInfo(file).isDir() || !in.open(QIODevice::ReadOnly)) {
+    if (!files::openRegularFile(in, file)) {
         if (error)
             *error = err("Cannot read the file %1.", "Impossibile leggere il file %1.")
                          .arg(QDir::toNativeSeparators(file));

@@ -1,6 +1,7 @@
 #include "model/Mp3Info.h"
 
 #include "model/Cp1252.h"
+#include "model/FileUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,9 +48,8 @@ class FileSource final : public ByteSource {
 public:
     explicit FileSource(const QString &path) : file(path)
     {
-        const QFileInfo fi(path);
         // Only regular files: a pipe or a device could block or never end.
-        if (!path.isEmpty() && fi.isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        if (files::openRegularFile(file, path))
             length = file.size();
     }
     qint64 size() const override { return length; }
@@ -439,13 +439,20 @@ constexpr qint64 kSearchSpan = 256 * 1024;
 // Longer than any frame.
 constexpr qint64 kLongestFrame = 4096;
 
-// The frames that decide whether a file is of one bit rate: a run from the
-// first frame, and shorter runs at a few places further on.
+// The sample that decides whether a file is of one bit rate: a run from the
+// first frame, and short runs at many places further on.
 constexpr int kFirstRun = 32;
-constexpr int kSpotRun = 8;
-constexpr int kSpots = 3;
+constexpr int kSpotRun = 3;
+constexpr int kSpots = 32;
 // How far from a sample place a frame is looked for.
 constexpr qint64 kResyncSpan = 4096;
+// The chunks a sample reads.
+constexpr qint64 kSampleChunk = 2048;
+// Audio up to this size is always counted: reading all of it costs little
+// more than a sample does.
+constexpr qint64 kCountUpTo = 1024 * 1024;
+// The chunks a count reads when the source offers no view of the audio.
+constexpr qint64 kCountChunk = 1024 * 1024;
 
 // Reads the audio for a walk over frame headers: a view of the whole range
 // when the source offers one, otherwise chunks of `chunk` bytes read as the
@@ -470,22 +477,28 @@ public:
         from = at;
         len = std::min<qint64>(bytes.size(), end - at);
     }
-    // The four bytes at `pos`; nullptr when they lie outside the range or
-    // cannot be read. Valid until the next call.
-    const uchar *bytes(qint64 pos)
+    // The bytes from `pos` on that are at hand, at least `need` of them;
+    // *avail (when given) says how many there are up to the end of the range.
+    // nullptr when `need` bytes from `pos` lie outside the range or cannot be
+    // read. Valid until the next call.
+    const uchar *at(qint64 pos, qint64 need, qint64 *avail = nullptr)
     {
-        if (pos < 0 || pos + 4 > end)
+        if (pos < 0 || need > end - pos)
             return nullptr;
-        if (pos < from || pos + 4 > from + len) {
-            buffer = src.read(pos, std::min(chunk, end - pos));
+        if (pos < from || pos + need > from + len) {
+            buffer = src.read(pos, std::max(need, std::min(chunk, end - pos)));
             data = reinterpret_cast<const uchar *>(buffer.constData());
             from = pos;
             len = buffer.size();
-            if (len < 4)
+            if (len < need)
                 return nullptr;
         }
+        if (avail)
+            *avail = from + len - pos;
         return data + (pos - from);
     }
+    // The four bytes at `pos`.
+    const uchar *bytes(qint64 pos) { return at(pos, 4); }
     std::optional<FrameHeader> header(qint64 pos)
     {
         const uchar *p = bytes(pos);
@@ -519,7 +532,7 @@ bool runOfOneRate(AudioCursor &cur, qint64 pos, qint64 end, const FrameHeader &f
 // Where a frame of the format of `first` starts at `from` or up to
 // kResyncSpan bytes after it: a sync word whose frame is followed by another
 // of the same format (or reaches the end). -1 when there is none.
-qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &first)
+qint64 frameNear(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &first)
 {
     for (qint64 pos = from; pos < from + kResyncSpan && pos + 4 <= end; ++pos) {
         const uchar *p = cur.bytes(pos);
@@ -541,51 +554,170 @@ qint64 resync(AudioCursor &cur, qint64 from, qint64 end, const FrameHeader &firs
 }
 
 // Whether the audio from the frame `first` at `pos` to `end` is of one bit
-// rate, judged from a sample: the first kFirstRun frames, and kSpotRun frames
-// at a quarter, half and three quarters of the way. A place where no frame
-// can be found says nothing either way. False for audio shorter than twice
-// kFirstRun frames, which is counted.
+// rate, judged from a sample: the first kFirstRun frames, and kSpotRun
+// frames at each of kSpots places spread over the audio, each place shifted
+// within its stretch by a different fraction (so that no simple division of
+// the audio meets them all). A place where no frame is found makes the file
+// one to count (a tag or damage in the middle of the audio). False for audio
+// up to kCountUpTo bytes, which is counted.
 // `window` holds the audio from `windowStart` on, as far as it was read.
 bool oneBitRate(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
                 const FrameHeader &first)
 {
-    // A short file is counted instead: that costs no more than a sample, and
-    // leaves no frame unseen.
     const qint64 span = end - pos;
-    if (span <= qint64(kFirstRun) * first.length * 2)
+    if (span <= kCountUpTo || span <= qint64(kFirstRun) * first.length * 2)
         return false;
-    AudioCursor cur(src, pos, end, 4 * 1024, false);
+    AudioCursor cur(src, pos, end, kSampleChunk, false);
     cur.seed(window, windowStart);
     if (!runOfOneRate(cur, pos, end, first, kFirstRun))
         return false;
-    for (int k = 1; k <= kSpots; ++k) {
-        const qint64 at = resync(cur, pos + span * k / (kSpots + 1), end, first);
-        if (at >= 0 && !runOfOneRate(cur, at, end, first, kSpotRun))
+    for (int k = 0; k < kSpots; ++k) {
+        const double shift = std::fmod((k + 1) * 0.6180339887498949, 1.0);
+        const qint64 place = pos + qint64((k + shift) * double(span) / kSpots);
+        const qint64 at = frameNear(cur, place, end, first);
+        if (at < 0 || !runOfOneRate(cur, at, end, first, kSpotRun))
             return false;
     }
     return true;
 }
 
+// What a count checks of each frame header, made for the format of the first
+// frame: the second byte (sync, version and layer; the protection bit may
+// change from frame to frame) and, by the third byte (bit rate, sample rate
+// and padding), the frame length: 0 where the byte is not of the stream.
+class FrameTable {
+public:
+    explicit FrameTable(const uchar *firstHeader) : second(firstHeader[1] & 0xFE), first3(firstHeader[2])
+    {
+        const int srIndex = (firstHeader[2] >> 2) & 3;
+        for (int b = 0; b < 256; ++b) {
+            const uchar h[4] = {0xFF, firstHeader[1], uchar(b), firstHeader[3]};
+            const std::optional<FrameHeader> f = parseHeader(h);
+            lengths[b] = f && f->srIndex == srIndex ? quint16(f->length) : quint16(0);
+        }
+    }
+    // The length of the frame whose header is at `p`; 0 when none of the
+    // stream starts there.
+    int lengthAt(const uchar *p) const { return p[0] == 0xFF && (p[1] & 0xFE) == second ? lengths[p[2]] : 0; }
+    // The third byte of the first frame's header.
+    uchar third() const { return first3; }
+
+private:
+    uchar second;
+    uchar first3;
+    std::array<quint16, 256> lengths{};
+};
+
+// The length of the ID3v2 tag (footer included) whose header is in the ten
+// bytes at `p`; 0 when none starts there.
+qint64 id3v2Length(const uchar *p)
+{
+    if (p[0] != 'I' || p[1] != 'D' || p[2] != '3' || p[3] == 0xFF || p[4] == 0xFF || ((p[6] | p[7] | p[8] | p[9]) & 0x80))
+        return 0;
+    const qint64 n = 10 + ((qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | qint64(p[9]));
+    return p[3] >= 4 && (p[5] & 0x10) ? n + 10 : n;
+}
+
+// The ID3v2 tag at `pos`: its length, 0 when none starts there.
+qint64 tagAt(AudioCursor &cur, qint64 pos, qint64 end)
+{
+    if (pos + 10 > end)
+        return 0;
+    const uchar *p = cur.at(pos, 10);
+    return p ? id3v2Length(p) : 0;
+}
+
+// Whether a frame of the stream, or an ID3v2 tag, starts at `pos`.
+bool frameOrTagAt(AudioCursor &cur, const FrameTable &t, qint64 pos, qint64 end)
+{
+    if (pos + 4 > end)
+        return false;
+    const uchar *p = cur.at(pos, 4);
+    return (p && t.lengthAt(p) > 0) || tagAt(cur, pos, end) > 0;
+}
+
+// Where the count goes on after bytes at `pos` that are no frame: the next
+// frame of the stream after `pos` that is followed by another one (or by an
+// ID3v2 tag, or ends exactly at `end`), or the next ID3v2 tag, whichever comes
+// first. -1 when there is neither before `end`.
+qint64 nextFrameOrTag(AudioCursor &cur, const FrameTable &t, qint64 pos, qint64 end)
+{
+    qint64 p = pos + 1;
+    while (p + 4 <= end) {
+        qint64 avail = 0;
+        const uchar *w = cur.at(p, 4, &avail);
+        if (!w)
+            return -1;
+        // Only a sync byte or an "I" can start what is looked for.
+        qint64 q = 0;
+        while (q + 3 < avail && w[q] != 0xFF && w[q] != 'I')
+            ++q;
+        if (q + 3 >= avail) {
+            p += q;
+            continue;
+        }
+        const qint64 cand = p + q;
+        if (w[q] == 'I') {
+            if (tagAt(cur, cand, end) > 0)
+                return cand;
+        } else if (const int len = t.lengthAt(w + q); len > 0 && len <= end - cand) {
+            const qint64 next = cand + len;
+            if (next == end || frameOrTagAt(cur, t, next, end))
+                return cand;
+        }
+        p = cand + 1;
+    }
+    return -1;
+}
+
 // The frames from `pos` to the end of the audio: each frame header is read
-// and the walk goes on behind its frame, until `end`, a frame cut short by
-// `end`, or a place where no frame of the format of `first` starts.
+// and the walk goes on behind its frame. Bytes where no frame of the stream
+// starts are passed over: an ID3v2 tag by its size (files joined end to
+// end), anything else up to the next frame that is followed by another one
+// (damage). The walk ends at `end` or at a frame cut short by it.
 struct FrameWalk {
     qint64 frames = 0;
-    qint64 bytes = 0; // from `pos` to the end of the last whole frame
+    qint64 bytes = 0;       // the bytes of the frames counted
+    bool oneRate = true;    // every frame counted has the first frame's bit rate
 };
-FrameWalk walkFrames(ByteSource &src, qint64 pos, qint64 end, const FrameHeader &first)
+FrameWalk walkFrames(ByteSource &src, qint64 pos, qint64 end, const FrameTable &t)
 {
-    AudioCursor cur(src, pos, end, 1024 * 1024, true);
+    // Short audio is read in one piece: mapping a file costs more than
+    // reading a few hundred kilobytes.
+    AudioCursor cur(src, pos, end, kCountChunk, end - pos > kCountChunk);
     FrameWalk w;
-    const qint64 begin = pos;
     while (pos + 4 <= end) {
-        const std::optional<FrameHeader> h = cur.header(pos);
-        if (!h || !sameFormat(*h, first) || h->length > end - pos)
+        qint64 avail = 0;
+        const uchar *p = cur.at(pos, 4, &avail);
+        if (!p)
             break;
-        ++w.frames;
-        pos += h->length;
+        // The frames whose headers lie in the bytes at hand.
+        const qint64 room = end - pos;
+        qint64 q = 0;
+        qint64 frames = 0;
+        int len = 0;
+        uchar rates = 0; // the bit-rate bits that differ from the first frame's
+        while (q + 3 < avail && (len = t.lengthAt(p + q)) > 0 && len <= room - q) {
+            rates |= uchar(p[q + 2] ^ t.third());
+            ++frames;
+            q += len;
+        }
+        w.oneRate = w.oneRate && !(rates & 0xF0);
+        w.frames += frames;
+        w.bytes += q;
+        pos += q;
+        if (q + 3 >= avail)
+            continue; // the bytes at hand are used up
+        if (len > 0)
+            break; // a frame cut short by the end of the audio
+        if (const qint64 tag = tagAt(cur, pos, end)) {
+            pos += tag;
+            continue;
+        }
+        pos = nextFrameOrTag(cur, t, pos, end);
+        if (pos < 0)
+            break;
     }
-    w.bytes = pos - begin;
     return w;
 }
 
@@ -606,6 +738,7 @@ void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsiz
     h.MP3Emphasis = QString::fromLatin1(kEmphases[f.emphasis]);
     qint64 audioBytes = end - h.frameOffset;
     int bitrate = f.bitrate;
+    bool oneRate = false; // a count met only frames of the first frame's bit rate
     const double frameSeconds = double(samplesPerFrame(f)) / f.sampleRate;
     if (const std::optional<quint32> frames = countedFrames(window, i, f)) {
         h.durationFrom = Mp3Header::CountFrame;
@@ -613,16 +746,18 @@ void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsiz
     } else if (oneBitRate(src, window, start, h.frameOffset, end, f)) {
         h.durationFrom = Mp3Header::BitRate;
     } else {
-        const FrameWalk w = walkFrames(src, h.frameOffset, end, f);
+        const FrameTable table(reinterpret_cast<const uchar *>(window.constData()) + i);
+        const FrameWalk w = walkFrames(src, h.frameOffset, end, table);
         h.durationFrom = Mp3Header::CountedFrames;
         h.frames = w.frames;
         audioBytes = w.bytes;
+        oneRate = w.oneRate;
     }
     if (h.durationFrom == Mp3Header::BitRate) {
         h.seconds = double(audioBytes) * 8 / (double(f.bitrate) * 1000);
     } else {
         h.seconds = double(h.frames) * frameSeconds;
-        if (h.seconds > 0)
+        if (h.seconds > 0 && !oneRate)
             bitrate = int(std::nearbyint(double(audioBytes) * 8 / (h.seconds * 1000)));
     }
     h.MP3Bitrate = QString::number(bitrate);

@@ -14,12 +14,16 @@
 // from, in this order:
 //  - the frame count of a Xing, Info or VBRI frame, when the first frame is one;
 //  - the audio bytes at the first frame's bit rate, when the file is of one
-//    bit rate: the first 32 frames and 8 frames at each of three places
-//    (a quarter, half and three quarters into the audio) all have the first
-//    frame's bit rate (audio shorter than 64 such frames is counted);
+//    bit rate: the first 32 frames and 3 frames at each of 32 places spread
+//    over the audio (each shifted within its stretch by another fraction)
+//    all have the first frame's bit rate, and a frame is found at every
+//    place (audio of up to 1 MiB is counted);
 //  - otherwise the frames counted by walking the frame headers from the first
-//    frame to the end of the audio (an ID3v1 tag, the end of the file, a frame
-//    cut short or a byte where no frame of the same format starts).
+//    frame to the end of the audio (an ID3v1 tag or the end of the file; a
+//    frame cut short by it is not counted). Bytes where no frame of the same
+//    format starts are passed over: an ID3v2 tag by its size (files joined
+//    end to end), anything else up to the next frame of the same format that
+//    is followed by another one (damage).
 //
 // Every length read from a file is checked against the file's size: a file
 // never makes the reader read outside it or allocate more than its size.

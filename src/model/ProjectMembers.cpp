@@ -2,6 +2,7 @@
 
 #include "model/LabelDocument.h"
 #include "model/Cp1252.h"
+#include "model/ControlStateFile.h"
 #include "model/Utf8TextsFile.h"
 #include "model/ZipArchive.h"
 
@@ -33,6 +34,10 @@ UnzipRules projectUnzipRules()
     rules.maxEntries = MaxProjectEntries;
     rules.bareNames = true;
     rules.uniqueNames = true;
+    // The control-state file and the UTF-8 texts are read whole and parsed
+    // line by line: each is held to the cap of the control-state file.
+    rules.maxEntryBytes.insert(controlStateFileName(), MaxControlStateBytes);
+    rules.maxEntryBytes.insert(utf8TextsFileName(), MaxControlStateBytes);
     return rules;
 }
 

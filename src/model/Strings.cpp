@@ -394,6 +394,8 @@ const Entry kEntries[] = {
                QStringLiteral("Sorgenti:")},
         {1188, QStringLiteral("The scanner %1 could not be opened."),
                QStringLiteral("Impossibile aprire lo scanner %1.")},
+        {1189, QStringLiteral("The reply of the CD database could not be read."),
+               QStringLiteral("Impossibile leggere la risposta del database CD.")},
 };
 
 const QHash<int, QString> &table()

@@ -421,6 +421,9 @@ bool Unzipper::entry(qint64 &total)
     }
     if (!m_rules.members.isEmpty() && !m_rules.members.contains(name))
         return true; // not one of the entries asked for: not read at all
+    if (const auto cap = m_rules.maxEntryBytes.constFind(name);
+        cap != m_rules.maxEntryBytes.cend() && info.uncompressed_size > quint64(*cap))
+        return failed(QStringLiteral("entry \"%1\" is too large (more than %2 MiB)").arg(excerpt(name)).arg(*cap >> 20));
     if (info.uncompressed_size == 0)
         return true; // a folder entry or an empty file: nothing to write
 

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
@@ -69,6 +70,9 @@ struct UnzipRules {
     // Refuse an archive in which two entries have the same name (letter case
     // ignored, so that no entry can stand in for another on any system).
     bool uniqueNames = false;
+    // Entries of these exact names that unpack to more bytes than given
+    // refuse the archive before they are unpacked (checked again as they are).
+    QHash<QString, qint64> maxEntryBytes;
 };
 
 // A project holds seven entries; a few dozen leave room for those that later

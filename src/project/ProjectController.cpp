@@ -244,8 +244,11 @@ void ProjectController::Command60_Click(const std::function<bool()> &saveQuestio
 bool ProjectController::OpenProjectArchive(const QString &path, const QString &title)
 {
     LabelDocument &d = Doc();
-    const auto openingError = [&](const QString &why) {
+    QString stage; // the unpacking folder, which a message names by the entry alone
+    const auto openingError = [&](QString why) {
         QApplication::restoreOverrideCursor();
+        if (!stage.isEmpty())
+            why.replace(stage, QString());
         seam::MsgBox(ResString(1122) + QLatin1Char(' ') + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                      seam::vbOKOnly | seam::vbCritical);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -256,7 +259,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Signature.
     {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || f.read(2) != "PK")
+        if (!openRegularFile(f, path) || f.read(2) != "PK")
             return openingError(QStringLiteral("This is not a project file."));
     }
     // Unpack into a fresh folder of its own and read everything before the
@@ -267,7 +270,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     QTemporaryDir staging(joinPath(tempDir, QStringLiteral("open-XXXXXX")));
     if (!staging.isValid())
         return openingError(staging.errorString());
-    const QString stage = staging.path() + QLatin1Char('/');
+    stage = staging.path() + QLatin1Char('/');
     QString why;
     if (!UnzipAll(stage, path, projectUnzipRules(), &why))
         return openingError(why);
@@ -302,7 +305,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
     // addition: one that cannot be read leaves the pieces' texts.
     if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
-        if (const auto bytes = readWholeFile(stage + utf8TextsFileName(), MaxProjectBytes))
+        if (const auto bytes = readWholeFile(stage + utf8TextsFileName(), MaxControlStateBytes))
             applyUtf8Texts(parseUtf8Texts(*bytes), texts->texts, ControlStateTable(), *states);
     }
 

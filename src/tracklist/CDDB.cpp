@@ -248,6 +248,15 @@ std::optional<QString> CDDB::fetch(const QUrl &url)
     return o.body;
 }
 
+void CDDB::showReplyStatus(int id)
+{
+    if (!id)
+        return;
+    Label1->setText(ResString(id));
+    if (id == cddb::UnreadableReplyId)
+        seam::MsgBox(ResString(id), seam::vbCritical, ResString(1100), this);
+}
+
 void CDDB::btnCodeID_Click()
 {
     if (inetConnexion->busy())
@@ -294,8 +303,7 @@ std::optional<QPair<QString, QString>> CDDB::QueryDisc(const QString &Query)
     case cddb::QueryResult::Failed:
         break;
     }
-    if (r.statusId)
-        Label1->setText(ResString(r.statusId));
+    showReplyStatus(r.statusId);
     return std::nullopt;
 }
 
@@ -323,8 +331,7 @@ void CDDB::ReadEntry(const QString &Category, const QString &DiscID)
     if (r.haveGenre)
         txtGenre->setText(r.genre);
     if (!r.ok) {
-        if (r.statusId)
-            Label1->setText(ResString(r.statusId));
+        showReplyStatus(r.statusId);
         return;
     }
     mTrackTable = r.tracks;
@@ -352,8 +359,7 @@ void CDDB::GetSites()
     txtRecu->setPlainText(*reply);
     const cddb::SitesResult r = cddb::parseSitesReply(*reply);
     if (!r.ok) {
-        if (r.statusId)
-            Label1->setText(ResString(r.statusId));
+        showReplyStatus(r.statusId);
         return;
     }
     CDDB2 chooser(this, mServerURL, this);

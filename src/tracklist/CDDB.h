@@ -81,6 +81,9 @@ protected:
 
 private:
     void Form_Load();
+    // Shows the status text `id` of a reply; a reply that could not be read
+    // gets a message box as well. Nothing for 0.
+    void showReplyStatus(int id);
     // Fetches `url`; on a transfer failure shows the error and returns none.
     std::optional<QString> fetch(const QUrl &url);
 

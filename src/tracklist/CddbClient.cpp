@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace cddb {
 
 namespace {
@@ -97,14 +99,35 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
     mAborted = false;
     QNetworkReply *reply = mNam->get(req);
     mReply = reply;
+    // The transfer holds no more than this unread, whatever the transfer
+    // encoding: the reading below stops once the cap is passed.
+    reply->setReadBufferSize(std::min<qint64>(mMaxBytes + 1, 64 * 1024));
     QByteArray body;
     bool tooLarge = false;
-    connect(reply, &QNetworkReply::readyRead, this, [&] {
-        body += reply->read(mMaxBytes + 1 - body.size());
-        if (body.size() > mMaxBytes) {
+    const auto giveUp = [&] {
+        if (!tooLarge) {
             tooLarge = true;
             reply->abort();
         }
+    };
+    connect(reply, &QNetworkReply::readyRead, this, [&] {
+        if (tooLarge)
+            return;
+        body += reply->read(mMaxBytes + 1 - body.size());
+        if (body.size() > mMaxBytes)
+            giveUp();
+    });
+    // A reply that announces more than the cap is given up at its header;
+    // one that brings more than the cap, at once (counted before it is read).
+    connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > mMaxBytes)
+            giveUp();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64) {
+        if (received > mMaxBytes)
+            giveUp();
     });
     // A guard beside the transfer timeout, which only counts idle time.
     QTimer overall;
@@ -142,6 +165,8 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
         out.body = decodeReply(body);
     }
     mReply = nullptr;
+    // The handlers above refer to this call's variables.
+    reply->disconnect(this);
     reply->deleteLater();
     return out;
 }

@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("prefix with LF") << "/a\n" << false << false;
         QTest::newRow("prefix without slash") << "updates" << true << false;
         QTest::newRow("non-ASCII") << QString::fromUtf8("/ü") << false << false;
+        QTest::newRow("longest prefix") << "/" + QString(MaxPathPrefixChars - 1, 'a') << false << true;
+        QTest::newRow("prefix one too long") << "/" + QString(MaxPathPrefixChars, 'a') << false << false;
     }
     void hostAndPrefixChecks()
     {
@@ -221,6 +223,9 @@ private slots:
         QTest::newRow("NUL after the host") << QByteArrayLiteral("example.org\0\r\n/\r\n");
         QTest::newRow("bare IPv6 address") << QByteArray("\"::1\"\r\n/\r\n");
         QTest::newRow("prefix with a blank") << QByteArray("example.org\r\n\"/a b\"\r\n");
+        QTest::newRow("prefix of 2001 characters")
+            << QByteArray("example.org\r\n/") + QByteArray(MaxPathPrefixChars, 'p') + "\r\n";
+        QTest::newRow("prefix of 10 MB") << QByteArray("example.org\r\n/") + QByteArray(10 * 1024 * 1024, 'p') + "\r\n";
     }
     void invalidHostFileFallsBack()
     {

@@ -1,6 +1,7 @@
 #include "model/AppState.h"
 #include "EditingRig.h"
 #include "BigPicture.h"
+#include "TestSupport.h"
 
 #include "editing/FacePictures.h"
 #include "model/FileUtil.h"
@@ -565,6 +566,17 @@ private slots:
         QVERIFY(pf.bytes.isEmpty() && pf.image.isNull() && !pf.error.isEmpty());
         QVERIFY(!ReadPictureFile(QStringLiteral("/dev/zero"), pf));
         QVERIFY(QImageReader::allocationLimit() >= PictureAllocationLimitMB);
+
+        // A named pipe is refused at once, by the check and by the read; a
+        // read that waited on it is ended after a while and fails the test.
+        const QString pipe = fixture(QStringLiteral("pipe.jpg"));
+        QVERIFY(testsupport::makeNamedPipe(pipe));
+        const testsupport::PipeWatchdog watchdog(pipe, 5000);
+        QCOMPARE(CheckPictureFile(pipe, &why), PictureCheck::Unreadable);
+        QVERIFY(!ReadPictureFile(pipe, pf));
+        QVERIFY(!pf.error.isEmpty());
+        QVERIFY2(!watchdog.fired(), "a picture read waited on the pipe");
+        QFile::remove(pipe);
     }
 };
 

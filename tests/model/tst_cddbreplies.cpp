@@ -177,7 +177,7 @@ private slots:
                                    << int(QueryResult::Choose) << 0 << "" << "" << 3;
         QTest::newRow("210 ends at empty line") << crlf({"210 exact", "rock 1 A / B", "", "jazz 2 C"})
                                                 << int(QueryResult::Choose) << 0 << "" << "" << 1;
-        QTest::newRow("211 without entries") << crlf({"211 close", "."}) << int(QueryResult::Failed) << 0 << ""
+        QTest::newRow("211 without entries") << crlf({"211 close", "."}) << int(QueryResult::Failed) << UnreadableReplyId << ""
                                              << "" << 0;
         QTest::newRow("202") << "202 No match found\r\n" << int(QueryResult::Failed) << 1153 << "" << "" << 0;
         QTest::newRow("403") << "403 Database entry is corrupt\r\n" << int(QueryResult::Failed) << 1154 << "" << ""
@@ -187,8 +187,13 @@ private slots:
                              << 0;
         QTest::newRow("530") << "530 Server error\r\n" << int(QueryResult::Failed) << 1156 << "" << "" << 0;
         QTest::newRow("other") << "401 huh\r\n" << int(QueryResult::Failed) << 0 << "" << "" << 0;
-        QTest::newRow("garbage") << "<html>nope</html>" << int(QueryResult::Failed) << 0 << "" << "" << 0;
-        QTest::newRow("200 without category") << "200\r\n" << int(QueryResult::Failed) << 0 << "" << "" << 0;
+        QTest::newRow("garbage") << "<html>nope</html>" << int(QueryResult::Failed) << UnreadableReplyId << "" << ""
+                                 << 0;
+        QTest::newRow("empty") << "" << int(QueryResult::Failed) << UnreadableReplyId << "" << "" << 0;
+        QTest::newRow("two-digit code") << "20 rock 1 x\r\n" << int(QueryResult::Failed) << UnreadableReplyId << ""
+                                        << "" << 0;
+        QTest::newRow("200 without category") << "200\r\n" << int(QueryResult::Failed) << UnreadableReplyId << ""
+                                              << "" << 0;
     }
     void queryReplies()
     {
@@ -344,6 +349,8 @@ private slots:
         QTest::newRow("409") << "409 no handshake\r\n" << 1155 << "" << "";
         QTest::newRow("501") << "501 illegal\r\n" << 1156 << "" << "";
         QTest::newRow("200 not a read") << "200 rock 1 x\r\n" << 0 << "" << "";
+        QTest::newRow("garbage") << "<!DOCTYPE html>\r\n<p>Service moved</p>\r\n" << UnreadableReplyId << "" << "";
+        QTest::newRow("binary") << QString::fromLatin1("\x89PNG\r\n\x1a\n") << UnreadableReplyId << "" << "";
         QTest::newRow("no title") << crlf({"210 x", "DYEAR=1", "DGENRE=g", "."}) << 1159 << "" << "";
         QTest::newRow("no year") << crlf({"210 x", "DTITLE=A / B", "DGENRE=g", "."}) << 1160 << "A" << "";
         QTest::newRow("year after end") << crlf({"210 x", "DTITLE=A / B", ".", "DYEAR=1"}) << 1160 << "A" << "";
@@ -392,6 +399,8 @@ private slots:
         QCOMPARE(parseSitesReply("500 bad\r\n").statusId, 1156);
         QVERIFY(!parseSitesReply("500 bad\r\n").ok);
         QCOMPARE(parseSitesReply("200 what\r\n").statusId, 0);
+        QCOMPARE(parseSitesReply("<html>busy</html>").statusId, UnreadableReplyId);
+        QVERIFY(!parseSitesReply("<html>busy</html>").ok);
         QVERIFY(!parseSitesReply("200 what\r\n").ok);
     }
 

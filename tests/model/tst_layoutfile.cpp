@@ -273,11 +273,13 @@ private slots:
     // A file that cannot be used changes nothing at all.
     void unusableFileChangesNothing_data()
     {
-        QTest::addColumn<QByteArray>("content"); // "<none>": no file; "<dir>": a folder
+        // "<none>": no file; "<dir>": a folder; "<pipe>": a named pipe
+        QTest::addColumn<QByteArray>("content");
         QList<QByteArray> v = inchValues();
         QByteArray full = headerFile("0", v);
         QTest::newRow("missing") << QByteArray("<none>");
         QTest::newRow("folder") << QByteArray("<dir>");
+        QTest::newRow("named pipe") << QByteArray("<pipe>");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("18 lines") << full.left(full.lastIndexOf("4.60630"));
         QTest::newRow("header only") << QByteArray("Sleeve-wright Configuration File V1\r\n");
@@ -295,11 +297,18 @@ private slots:
         const QString file = folder() + "bad.swl";
         if (content == "<dir>")
             QVERIFY(QDir().mkpath(file));
+        else if (content == "<pipe>")
+            QVERIFY(testsupport::makeNamedPipe(file));
         else if (content != "<none>")
             writeFile(file, content);
         const G::Texts before = Geometry().texts();
         QString why;
-        QVERIFY(!LoadLayoutSetup(file, &why));
+        {
+            // A load that waited on the pipe is ended after a while and fails the test.
+            testsupport::PipeWatchdog watchdog(file, 5000);
+            QVERIFY(!LoadLayoutSetup(file, &why));
+            QVERIFY2(!(content == "<pipe>" && watchdog.fired()), "the load waited on the pipe");
+        }
         QVERIFY(!why.isEmpty());
         QVERIFY(Geometry().texts() == before);
         QVERIFY(Geometry().unitIsMm());

@@ -3,6 +3,7 @@
 #include "model/Mp3Info.h"
 
 #include "Mp3Fixtures.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +38,77 @@ Mp3Tag tagOf(const QByteArray &bytes)
 {
     auto src = bufferSource(bytes);
     return readId3Tag(*src);
+}
+
+// MPEG-1 layer III at 44.1 kHz, joint stereo: `count` frames whose bit rate
+// index runs through `indexes` in turn, each padded as an encoder pads: when
+// the fractions of a byte left over so far add up to one.
+QByteArray padded44(const QList<int> &indexes, int count)
+{
+    static const int kbps[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    QByteArray b;
+    qint64 rest = 0;
+    for (int n = 0; n < count; ++n) {
+        const int index = indexes.at(n % indexes.size());
+        const qint64 exact = 144LL * kbps[index] * 1000;
+        rest += exact % 44100;
+        const int padding = rest >= 44100 ? 1 : 0;
+        rest -= padding * 44100;
+        const Format f{3, 1, index, 0, 1, 0};
+        QByteArray one = header(f, padding);
+        one.append(QByteArray(int(exact / 44100) + padding - 4, char(0x55)));
+        b.append(one);
+    }
+    return b;
+}
+
+QByteArray paddedVbr(int count) { return padded44({14, 9, 11, 5, 13, 10, 12}, count); }
+
+// The whole-number average bit rate of `frames` 44.1 kHz frames of `bytes` in all.
+QString averageKbps(const QByteArray &audio, int frames)
+{
+    return QString::number(std::nearbyint(audio.size() * 8.0 / (frames * 1152 / 44100.0) / 1000));
+}
+
+// `count` frames at 256 kbit/s, except the first 32 and 16 frames around
+// each quarter of the audio (from 300 bytes before it), which are at 32
+// kbit/s: a file made to look like 32 kbit/s throughout to a reader that
+// samples the first frames and a few at each quarter.
+QByteArray quarterPointTrap(int count)
+{
+    QByteArray b;
+    qint64 span = 0;
+    for (int round = 0; round < 4; ++round) { // the quarters move as the file takes shape
+        QList<bool> quiet(count, false);
+        for (int n = 0; n < 32; ++n)
+            quiet[n] = true;
+        qint64 at = 0;
+        int k = 1;
+        for (int n = 0; n < count && k <= 3; ++n) {
+            const qint64 quarter = span * k / 4;
+            const int length = quiet[n] ? 104 : 835;
+            if (at + length > quarter - 300 && span > 0) {
+                for (int m = n; m < std::min(count, n + 16); ++m)
+                    quiet[m] = true;
+                ++k;
+            }
+            at += length;
+        }
+        b.clear();
+        qint64 rest = 0;
+        for (int n = 0; n < count; ++n) {
+            const int index = quiet[n] ? 1 : 13;
+            const qint64 exact = 144LL * (quiet[n] ? 32 : 256) * 1000;
+            rest += exact % 44100;
+            const int padding = rest >= 44100 ? 1 : 0;
+            rest -= padding * 44100;
+            QByteArray one = header(Format{3, 1, index, 0, 1, 0}, padding);
+            one.append(QByteArray(int(exact / 44100) + padding - 4, char(0x55)));
+            b.append(one);
+        }
+        span = b.size();
+    }
+    return b;
 }
 
 Mp3Header headerOf(const QByteArray &bytes)
@@ -430,9 +502,10 @@ private slots:
         const QByteArray tagV2 = id3v2(3, textFrame(3, "TIT2", "x"), 300);
         QTest::newRow("between tags") << tagV2 + vbr + id3v1("x", "y") << qint64(500) << 12.0 << "00:12" << "192"
                                       << "00:07";
-        QTest::newRow("ends at a byte where no frame starts")
-            << cycle(f, twoRates, 100) + QByteArray(1000, 'x') + cycle(f, twoRates, 100) << qint64(100) << 2.4
-            << "00:02" << "192" << "00:03";
+        // Bytes that are no frame are passed over: the count goes on behind them.
+        QTest::newRow("bytes where no frame starts")
+            << cycle(f, twoRates, 100) + QByteArray(1000, 'x') + cycle(f, twoRates, 100) << qint64(200) << 4.8
+            << "00:05" << "192" << "00:06";
         QTest::newRow("ends at a frame of another format")
             << cycle(f, twoRates, 100) + audio(Format{2, 1, 8, 1, 0, 0}, 192, 192 * 500) << qint64(100) << 2.4
             << "00:02" << "192" << "00:04";
@@ -442,6 +515,59 @@ private slots:
         // The case: 12.4 s that the first frame's bit rate makes 5 s.
         QTest::newRow("high first frame") << loud + cycle(f, {{9, 384}, {5, 192}, {1, 96}}, 516)
                                           << qint64(517) << 12.408 << "00:12" << "75" << "00:03";
+        {
+            // A header zeroed in the middle: its frame is lost, the rest counted.
+            QByteArray damaged = cycle(f, twoRates, 1000);
+            damaged.replace(250 * 1152, 4, QByteArray(4, '\0'));
+            QTest::newRow("damaged header mid-file") << damaged << qint64(999) << 23.976 << "00:24" << "192" << "00:14";
+            // The same behind an ID3v2 tag and with an ID3v1 tag at the end.
+            QTest::newRow("damaged header between tags")
+                << tagV2 + damaged + id3v1("x") << qint64(999) << 23.976 << "00:24" << "192" << "00:14";
+            // Damage spread over a stretch: random bytes over two frames and a half.
+            QByteArray noise = cycle(f, twoRates, 1000);
+            for (int k = 0; k < 2880; ++k)
+                noise[300 * 1152 + 100 + k] = char((k * 7919 + 13) % 251);
+            // Frames 601 to 604 lose their headers.
+            QTest::newRow("damaged stretch") << noise << qint64(996) << 23.904 << "00:24" << "192" << "00:14";
+        }
+        {
+            // Two files joined end to end with an ID3v2 tag between them; the
+            // tag holds bytes that look like frames of the stream, which are
+            // not counted: the tag is passed over by its size.
+            const QByteArray part = cycle(f, twoRates, 300);
+            const QByteArray fakeFrames = frame(f, 384) + frame(f, 384) + frame(f, 384);
+            const QByteArray between = id3v2(3, textFrame(3, "TIT2", "Second") + v2frame(3, "PRIV", fakeFrames), 200);
+            // What the first frame's bit rate (320 kbit/s) gives for `bytes` of audio.
+            const auto at320 = [](qsizetype bytes) { return FormatDuration(bytes * 8 / 320000.0); };
+            const QByteArray two = part + between + part;
+            QTest::newRow("two files joined with an ID3v2 tag between")
+                << two << qint64(600) << 14.4 << "00:14" << "192" << at320(two.size());
+            const QByteArray withV1 = part + id3v1("one") + between + part;
+            QTest::newRow("joined with ID3v1 and ID3v2 tags between")
+                << tagV2 + withV1 + id3v1("two") << qint64(600) << 14.4 << "00:14" << "192" << at320(withV1.size());
+            QByteArray twelve;
+            for (int k = 0; k < 12; ++k)
+                twelve += (k ? between : tagV2) + part;
+            QTest::newRow("twelve files joined") << twelve << qint64(3600) << 86.4 << "01:26" << "192"
+                                                 << at320(twelve.size() - tagV2.size());
+        }
+        {
+            // 44.1 kHz frames with padding bits, cut in the middle of the last
+            // frame, then the ID3v1 tag.
+            const QByteArray padded = paddedVbr(2000);
+            const QByteArray last = paddedVbr(1);
+            QTest::newRow("cut mid-frame, 44.1 kHz") << padded + last.left(last.size() / 2) + id3v1("cut") << qint64(2000)
+                                                     << 2000 * 1152 / 44100.0 << "00:52" << averageKbps(padded, 2000)
+                                                     << FormatDuration((padded.size() + last.size() / 2) * 8 / 320000.0);
+        }
+        {
+            // The trap for a sampled bit rate: the first 32 frames and those at
+            // a quarter, half and three quarters of the audio at 32 kbit/s,
+            // every other frame at 256 kbit/s (44.1 kHz, padded).
+            const QByteArray trap = quarterPointTrap(3000);
+            QTest::newRow("quarter-point trap") << trap << qint64(3000) << 3000 * 1152 / 44100.0 << "01:18"
+                                                << averageKbps(trap, 3000) << FormatDuration(trap.size() * 8 / 32000.0);
+        }
         const Format m2{2, 1, 8, 1, 3, 0}; // MPEG-2, 24 kHz, mono: 576 samples a frame
         QTest::newRow("MPEG-2") << cycle(m2, {{8, 192}, {4, 96}}, 200) << qint64(200) << 4.8 << "00:05" << "48" << "00:04";
     }
@@ -628,8 +754,11 @@ private slots:
         // A named pipe is not read (a read would wait for a writer).
         const QString fifo = dir.filePath(QStringLiteral("pipe.mp3"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A read that waited on it is ended after a while and fails the test.
+        const testsupport::PipeWatchdog watchdog(fifo, 5000);
         QVERIFY(!ReadID3Tag(fifo).readable);
         QVERIFY(!ReadMP3Header(fifo).readable);
+        QVERIFY2(!watchdog.fired(), "the reader waited on the pipe");
     }
 };
 

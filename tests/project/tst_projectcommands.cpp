@@ -27,6 +27,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 #include <minizip/unzip.h>
@@ -633,6 +634,7 @@ private slots:
         QTest::newRow("no control-state file") << QStringLiteral("nostate");
         QTest::newRow("broken control-state value") << QStringLiteral("badstate");
         QTest::newRow("missing file") << QStringLiteral("missing");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
     }
     void badFilesChangeNothing()
     {
@@ -650,7 +652,9 @@ private slots:
         const QByteArray textFile = project::writeTextObjects(lists, counts, 0x123456);
         const QByteArray stateFile = "Check10.Value\r\n 0 \r\nText1.Text\r\nfrom the bad file\r\n";
         QStringList names{project::textObjectFileName(), project::controlStateFileName()};
-        if (kind == QLatin1String("text")) {
+        if (kind == QLatin1String("pipe")) {
+            QVERIFY(testsupport::makeNamedPipe(bad));
+        } else if (kind == QLatin1String("text")) {
             QVERIFY(files::writeNewFile(bad, "Sleevewright Project File\r\nnot really\r\n"));
         } else if (kind == QLatin1String("garbage")) {
             QVERIFY(files::writeNewFile(bad, QByteArray("PK") + QByteArray(300, '\x7f')));
@@ -675,7 +679,14 @@ private slots:
         const QString caption = w->windowTitle();
 
         App().ProjectToOpen = bad;
-        w->Command60_Click();
+        {
+            // An open that waited on the pipe is ended after a while and fails the test.
+            std::optional<testsupport::PipeWatchdog> watchdog;
+            if (kind == QLatin1String("pipe"))
+                watchdog.emplace(bad, 5000);
+            w->Command60_Click();
+            QVERIFY2(!watchdog || !watchdog->fired(), "the open waited on the pipe");
+        }
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
         QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(asked.messages[0]));
         QVERIFY(App().ProjectToOpen.isEmpty());
@@ -811,6 +822,16 @@ private slots:
             << QVector<RawEntry>{textEntry, state, {"~swl~Inf.txt/x", "info"}} << QStringLiteral("folder part");
         QTest::newRow("working copy name as a folder")
             << QVector<RawEntry>{textEntry, state, {"~swl~#1.bmp/", ""}} << QStringLiteral("folder part");
+        // The UTF-8 texts are held to the control-state file's cap, before they are unpacked.
+        QTest::newRow("UTF-8 texts over the cap")
+            << QVector<RawEntry>{textEntry, state, {"~swl~Utf8.txt", "Text1.Text\r\n" + QByteArray(project::MaxControlStateBytes, 'u') + "\r\n"}}
+            << QStringLiteral("entry \"~swl~Utf8.txt\" is too large");
+        QTest::newRow("UTF-8 texts of 64 MB")
+            << QVector<RawEntry>{textEntry, state, {"~swl~Utf8.txt", QByteArray(64 << 20, '\n')}}
+            << QStringLiteral("entry \"~swl~Utf8.txt\" is too large");
+        QTest::newRow("control state over the cap")
+            << QVector<RawEntry>{textEntry, {"~swl~#1.set", "Text1.Text\r\n" + QByteArray(project::MaxControlStateBytes, 's') + "\r\n"}}
+            << QStringLiteral("entry \"~swl~#1.set\" is too large");
     }
     void hostileArchives()
     {
@@ -835,6 +856,8 @@ private slots:
         QVERIFY2(message.startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY2(message.size() < 600, qPrintable(QString::number(message.size())));
+        // The entry and the project are named, never the folder it was unpacked into.
+        QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
         QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
         // The design as it was.
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);

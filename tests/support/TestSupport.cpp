@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testsupport {
 QString sourceDir() { return qEnvironmentVariable("SW_SOURCE_DIR"); }
 QString binaryDir() { return qEnvironmentVariable("SW_BINARY_DIR"); }
@@ -12,4 +18,37 @@ bool copyBuiltTemplate(const QString &dir)
     const QString built = binaryDir() + QStringLiteral("/New.sta");
     return QFile::exists(built) && QFile::copy(built, QDir(dir).filePath(QStringLiteral("New.sta")));
 }
+bool makeNamedPipe(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+PipeWatchdog::PipeWatchdog(const QString &pipe, int ms) : m_path(QFile::encodeName(pipe))
+{
+    m_thread = std::thread([this, ms] {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done; }))
+            return;
+        // Something waits: give it a writer that writes nothing, until the test is done.
+        while (!m_done) {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_fired = true;
+                ::close(fd);
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_done; });
+        }
+    });
+}
+
+PipeWatchdog::~PipeWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
 } // namespace testsupport

@@ -9,6 +9,20 @@
 
 using namespace cddb;
 
+namespace {
+// The peak resident memory of this process so far, in KiB; 0 where the system does not tell.
+qint64 peakMemoryKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+} // namespace
+
 class TestCddbClient : public QObject {
     Q_OBJECT
 
@@ -64,6 +78,64 @@ private slots:
         const CddbClient::Outcome f = client.get(QUrl("file:///etc/hostname"));
         QVERIFY(!f.ok);
         QCOMPARE(server.targets.size(), before);
+    }
+
+    // Replies sent in chunks: a small one reads as any other; an endless one
+    // is cut off once the cap is passed, without taking more memory than a
+    // few times the cap and long before the server has sent it all.
+    void chunkedReplies()
+    {
+        CddbTestServer server;
+        QVERIFY(server.start());
+        server.handler = [](const QByteArray &target) -> CddbTestServer::Answer {
+            CddbTestServer::Answer a;
+            a.chunked = true;
+            if (CddbTestServer::cmdOf(target) == "sites") {
+                a.body = "210 ok\r\n.\r\n";
+                return a;
+            }
+            a.body = QByteArray(64 * 1024, 'x');
+            a.chunkedTotal = qint64(2) * 1024 * 1024 * 1024; // far more than the test waits for
+            return a;
+        };
+        CddbClient client;
+        const CddbClient::Outcome small = client.get(sitesUrl(server.base()));
+        QVERIFY2(small.ok, qPrintable(small.error));
+        QCOMPARE(small.body, QStringLiteral("210 ok\r\n.\r\n"));
+
+        const qint64 peakBefore = peakMemoryKiB();
+        const CddbClient::Outcome big = client.get(readUrl(server.base(), "rock", "1"));
+        QVERIFY(!big.ok);
+        QVERIFY(!big.cancelled);
+        QVERIFY2(big.error.contains(QString::number(MaxReplyBytes)), qPrintable(big.error));
+        QVERIFY(!client.busy());
+        // The reply was given up soon after the cap: the server got no further
+        // than the bytes on their way (socket buffers) when the client closed.
+        QVERIFY2(server.chunkedSent < 64 * 1024 * 1024, qPrintable(QString::number(server.chunkedSent)));
+        if (peakBefore > 0) {
+            const qint64 grown = peakMemoryKiB() - peakBefore;
+            QVERIFY2(grown < 48 * 1024, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
+        }
+    }
+
+    // A reply that announces more than the cap is refused from its header.
+    void announcedTooLarge()
+    {
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        connect(&raw, &QTcpServer::newConnection, this, [&raw] {
+            QTcpSocket *s = raw.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 900000000\r\nConnection: close\r\n\r\n210 ok\r\n");
+            });
+        });
+        CddbClient client;
+        // Without the announced length the request would end by the time limit.
+        client.setTimeoutMs(20000);
+        const CddbClient::Outcome o = client.get(sitesUrl(QStringLiteral("http://127.0.0.1:%1/c.cgi").arg(raw.serverPort())));
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(QString::number(MaxReplyBytes)), qPrintable(o.error));
     }
 
     void noServer()

@@ -276,6 +276,39 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // A reply with HTTP status 200 that is no reply of the protocol: the
+    // status line and a message say it could not be read; nothing further is
+    // asked and the text stays.
+    void garbageReplyIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("query") << QByteArray("<html><body>Service unavailable</body></html>") << QByteArray() << 1;
+        QTest::newRow("empty query") << QByteArray() << QByteArray() << 1;
+        QTest::newRow("read") << QByteArray("200 rock 1502b003 x\r\n") << QByteArray("\x1f\x8b\x08\x00binary", 10)
+                              << 2;
+    }
+    void garbageReplyIsReported()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, read);
+        QFETCH(int, requests);
+        replies["cddb+query"] = query;
+        if (!read.isEmpty())
+            replies["cddb+read"] = read;
+        QString status;
+        const QString text = run([&](CDDB *w) {
+            w->btnCodeID->click();
+            status = w->Label1->text();
+            w->Command2->click();
+        });
+        QCOMPARE(status, ResString(cddb::UnreadableReplyId));
+        QCOMPARE(messages, QStringList{"msgbox|" + ResString(cddb::UnreadableReplyId) + "|16|" + ResString(1100)});
+        QCOMPARE(server.targets.size(), requests);
+        QCOMPARE(text, QStringLiteral("previous\r\ntext"));
+    }
+
     void readErrorsKeepWhatWasRead()
     {
         replies["cddb+query"] = "200 rock 1502b003 x\r\n";
