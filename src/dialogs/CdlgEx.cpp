@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -219,13 +220,27 @@ QStringList QtNameFilters(const QString &filter)
     return out;
 }
 
+bool FolderWritable(const QString &dir)
+{
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        return false;
+    // Tried, not read from the permission bits (which root passes anyway,
+    // while a read-only file system stops everybody).
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".sleevewright-XXXXXX")));
+    return probe.open();
+}
+
 QString StartFolder(const QString &initDir)
 {
     QString dir = initDir.trimmed();
-    if (dir.isEmpty())
+    if (dir.isEmpty()) {
         dir = App().AppFolder;
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
+        if (dir.isEmpty())
+            dir = QCoreApplication::applicationDirPath();
+        // An installed program's folder is no place for the user's files.
+        if (!FolderWritable(dir))
+            dir = QDir::homePath();
+    }
     return QDir::cleanPath(QDir::fromNativeSeparators(dir));
 }
 

@@ -119,7 +119,7 @@ public:
     QString FileTitle;          // chosen file name without its folder (out)
     QString Filter;             // "desc|pattern[;pattern]|desc|pattern..."
     int FilterIndex = 0;        // 1-based filter shown first; 0 = the first
-    QString InitDir;            // starting folder; empty = the program folder
+    QString InitDir;            // starting folder; empty = StartFolder's choice
 
     int HelpCommand = 0;
     QString HelpFile;
@@ -158,10 +158,13 @@ private:
 // without regard to case.
 QStringList QtNameFilters(const QString &filter);
 
-// The folder a file dialog starts in: initDir, or the program folder
-// (App().AppFolder, else the executable's folder) when it is empty. No
-// trailing separator.
+// The folder a file dialog starts in: initDir, or, when it is empty, the
+// program folder (App().AppFolder, else the executable's folder) where a file
+// can be made in it, else the user's home folder. No trailing separator.
 QString StartFolder(const QString &initDir);
+
+// Whether a file can be made in the folder `dir` (tried with a temporary file).
+bool FolderWritable(const QString &dir);
 
 // Empty when `name` can take a print-to-file job; otherwise the message that
 // refuses it (empty name, a folder, a folder that does not exist).

@@ -3,6 +3,7 @@
 #include "model/Strings.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -40,6 +41,15 @@ HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 }
 
 HelpWindow *HelpWindow::instance() { return theWindow(); }
+
+void HelpWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 HelpWindow *HelpWindow::showPage(const QString &page, QWidget *owner)
 {

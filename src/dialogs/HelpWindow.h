@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QTextBrowser;
 
 // The help page of a language in the data folder `dataFolder` (with a
@@ -17,6 +18,7 @@ QString HelpPageFile(const QString &dataFolder, bool italian);
 // the web go to the desktop. There is one such window, made on first use and
 // owned by the window that first asked for it; showing it again loads the
 // page asked for and raises it. A missing page shows a short note naming it.
+// Escape closes it.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
 
     QTextBrowser *browser() const { return m_browser; }
     QString page() const { return m_page; }
+
+protected:
+    // Escape closes the window, as it closes the program's dialogs.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     explicit HelpWindow(QWidget *owner);

@@ -28,9 +28,12 @@ void renderInto(DrawSurface &s, const FaceScene &scene)
     RenderFace(p, scene);
 }
 
-// The box of every text object, in view units as the project file keeps it;
-// the selected one's frame takes its place and size.
-void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
+// The box of every text object, in view units as the project file keeps it:
+// its text's width and height as the work picture measures them in the
+// object's font (the selected one's frame takes its place and size). The work
+// picture keeps the last object's font and colour afterwards, as its
+// control-state rows in a project show.
+void layoutTexts(DrawSurface &work, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
     LabelDocument &d = Doc();
     const float sx = d.ScaleX[Face], sy = d.ScaleY[Face];
@@ -39,15 +42,23 @@ void layoutTexts(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
         return;
     for (int i = 1; i < Items.size(); ++i) {
         TextItem &it = Items[i];
+        // Sizes and positions out of any sensible range (a hostile project)
+        // are neither measured nor drawn.
         if (!TextItemDrawable(it))
             continue;
-        const QSizeF size = LayoutTextBox(it).size();
-        it.X2 = float((it.X1 + size.width()) / sx);
-        it.Y2 = float((it.Y1 + size.height()) / sy);
+        const QString t = DrawnText(it);
+        work.CurrentX = it.X1;
+        work.CurrentY = it.Y1;
+        work.setFontFromItem(it);
+        work.ForeColor = it.ForeColor;
+        // Single precision throughout, as the file's numbers are.
+        const float tw = float(work.TextWidth(t));
+        const float th = float(work.TextHeight(t));
+        it.X2 = (it.X1 + tw) / sx;
+        it.Y2 = (it.Y1 + th) / sy;
         if (i == s) {
             // The frame lies on the selected text, whatever moved it last.
-            SelFrame.Move(float(it.X1 / sx), float(it.Y1 / sy), float(size.width() / sx),
-                          float(size.height() / sy));
+            SelFrame.Move(it.X1 / sx, it.Y1 / sy, tw / sx, th / sy);
             it.X2 = SelFrame.Left() + SelFrame.Width();
             it.Y2 = SelFrame.Top() + SelFrame.Height();
         }
@@ -149,7 +160,7 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
     if (d.textCount(Face) > 0) {
         ViewPic.unsetCursor();
         App().GrabX[Face] = 0;
-        layoutTexts(SelFrame, Items, Face);
+        layoutTexts(WorkPic.surface(), SelFrame, Items, Face);
     }
     FaceScene scene = SceneOfFace(WorkPic, SourceImg, Items, Face, FlipV, FlipH, MaskMode);
     // The full-size work picture is drawn only when somebody reads it (an

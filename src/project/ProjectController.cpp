@@ -57,6 +57,8 @@ void clearPiece(const QString &path)
         QFile::remove(path);
 }
 
+const char *const FaceNames[FaceCount] = {"front inner", "front", "back", "disc"};
+
 } // namespace
 
 void ProjectController::install()
@@ -105,13 +107,12 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
             if (onDisk && *onDisk == bytes)
                 continue;
         }
-        static const char *const faceNames[FaceCount] = {"front inner", "front", "back", "disc"};
         AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
         QString why;
         if (!(out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why)))
             return fail(error, QStringLiteral("The picture of the %1 face could not be written again to the "
                                               "temporary folder, so the project was not saved.\n%2")
-                                   .arg(QLatin1String(faceNames[f]), why));
+                                   .arg(QLatin1String(FaceNames[f]), why));
     }
 
     // The controls' states, with the values the design keeps taken from it.
@@ -351,15 +352,36 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     for (const auto &read : reads)
         if (read)
             background::awaitPainting(*read);
+    QStringList notShown; // faces whose picture this machine cannot decode
     for (int f = 0; f < FaceCount; ++f) {
         const QString staged = stage + WorkingCopyName(f);
         bool taken = false;
+        QString readError;
         if (reads[f]) {
             PictureFile pic = reads[f]->result();
+            readError = pic.error;
             taken = !pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged);
         }
-        if (!taken)
-            v.pictures->LoadFacePicture(f, QString(), false); // clears the face
+        if (taken)
+            continue;
+        v.pictures->LoadFacePicture(f, QString(), false); // clears the face
+        // A picture that cannot be shown here (a format this machine has no
+        // decoder for, say) stays the face's working copy, byte for byte, so
+        // that a save keeps it in the project.
+        if (!reads[f])
+            continue;
+        // (A working copy that cannot be moved into place is written again
+        // from these bytes by the next save.)
+        const auto bytes = readWholeFile(staged, MaxProjectBytes);
+        const bool kept = bytes && !bytes->isEmpty();
+        if (kept) {
+            d.Pictures[f].bytes = *bytes;
+            QFile::rename(staged, tempDir + WorkingCopyName(f));
+        }
+        notShown.append(QStringLiteral("The picture of the %1 face could not be shown%2.%3")
+                            .arg(QLatin1String(FaceNames[f]),
+                                 kept ? QStringLiteral("; it stays in the project unchanged") : QString(),
+                                 readError.isEmpty() ? QString() : QLatin1Char(' ') + excerpt(readError)));
     }
     // The information text stays beside the working copies.
     {
@@ -388,6 +410,12 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         v.window->setWindowTitle(MainCaption);
         if (v.Label6)
             v.Label6->clear();
+    }
+    // Once, with the design shown: the pictures that could not be.
+    if (!notShown.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        seam::MsgBox(notShown.join(QLatin1Char('\n')), seam::vbOKOnly | seam::vbExclamation);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     return true;
 }

@@ -167,6 +167,16 @@ private slots:
         QTest::mouseClick(w->Command17, Qt::LeftButton);
         QCOMPARE(HelpWindow::instance(), h);
         QCOMPARE(opened.size(), 2);
+
+        // Escape, pressed in the page, closes the window; Help shows it again.
+        QVERIFY(QTest::qWaitForWindowExposed(h));
+        h->activateWindow();
+        h->browser()->setFocus();
+        QTest::keyClick(h->browser(), Qt::Key_Escape);
+        QVERIFY(!h->isVisible());
+        QTest::mouseClick(w->Command17, Qt::LeftButton);
+        QCOMPARE(HelpWindow::instance(), h);
+        QVERIFY(h->isVisible());
     }
 
     void missingPageStillShowsSomething()

@@ -91,6 +91,8 @@ private slots:
     void fontReadBack();
     void fontAnswerKeepsMissingKeys();
     void startFolder();
+    void startFolderOfAReadOnlyProgram_data();
+    void startFolderOfAReadOnlyProgram();
     void propertiesKeptBetweenCalls();
     void overwritePrompt_data();
     void overwritePrompt();
@@ -335,6 +337,46 @@ void TstCdlgEx::startFolder()
     App().AppFolder.clear();
     QCOMPARE(StartFolder(QString()), QDir::cleanPath(QCoreApplication::applicationDirPath()));
     QCOMPARE(StartFolder(QStringLiteral("  ")), QDir::cleanPath(QCoreApplication::applicationDirPath()));
+}
+
+void TstCdlgEx::startFolderOfAReadOnlyProgram_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<bool>("home");
+    QTest::newRow("writable") << m_tmp.path() + QLatin1Char('/') << false;
+    // No file can be made in /proc, not even by root.
+    QTest::newRow("read-only") << QStringLiteral("/proc/") << true;
+    QTest::newRow("missing") << m_tmp.path() + QStringLiteral("/gone/") << true;
+}
+
+// With no folder used yet, the open and save dialogs start in the program's
+// folder where files can be made there, else in the user's home folder; a
+// folder the caller sets is taken as it is.
+void TstCdlgEx::startFolderOfAReadOnlyProgram()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(bool, home);
+    App().AppFolder = programFolder;
+    const QString expected = QDir::cleanPath(home ? QDir::homePath() : programFolder);
+    QVERIFY(QDir::cleanPath(QDir::homePath()) != QDir::cleanPath(programFolder));
+    Script s;
+    CdlgEx c;
+    c.Filter = QStringLiteral("Sleevewright Project file (SWP)|*.SWP| ");
+    s.push("open", QString());
+    c.ShowOpen();
+    QCOMPARE(s.lastDetail("open").value("initDir").toString(), expected);
+    s.push("save", QStringLiteral("New Project.swp"));
+    c.ShowSave();
+    QCOMPARE(s.lastDetail("save").value("initDir").toString(), expected);
+    QCOMPARE(c.filename, QDir(expected).filePath(QStringLiteral("New Project.swp")));
+    // Nothing is left behind by the test of the folder.
+    if (!home)
+        QCOMPARE(QDir(programFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("sleevewright")),
+                 QStringList());
+    c.InitDir = QStringLiteral("/proc/");
+    s.push("open", QString());
+    c.ShowOpen();
+    QCOMPARE(s.lastDetail("open").value("initDir").toString(), QStringLiteral("/proc"));
 }
 
 void TstCdlgEx::propertiesKeptBetweenCalls()

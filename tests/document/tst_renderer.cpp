@@ -291,6 +291,38 @@ private slots:
         QVERIFY(stacked.width() < one.width());
     }
 
+    // Every box is the text's width and height as the work picture measures
+    // them in the text's font (single precision, as the project file keeps
+    // it), and the work picture keeps the last text's font and colour.
+    void boxesMeasuredByTheWorkPicture()
+    {
+        FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
+        TextItem last = makeText(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
+        last.FontName = QStringLiteral("DejaVu Serif");
+        last.FontBold = VbTrue;
+        setTexts(FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
+        for (std::int16_t sel : {std::int16_t(0), std::int16_t(2)}) {
+            Doc().SelText[FaceInner] = sel;
+            r.draw();
+            const LabelDocument &d = Doc();
+            const float sx = d.ScaleX[FaceInner], sy = d.ScaleY[FaceInner];
+            for (int i = 1; i <= 2; ++i) {
+                const TextItem &it = d.Texts[FaceInner][i];
+                DrawSurface probe;
+                probe.setTwipsPerPixel(r.work->surface().twipsPerPixel());
+                probe.setFontFromItem(it);
+                const QString t = it.Text.trimmed();
+                QCOMPARE(it.X2, (it.X1 + float(probe.TextWidth(t))) / sx);
+                QCOMPARE(it.Y2, (it.Y1 + float(probe.TextHeight(t))) / sy);
+            }
+            const DrawSurface &w = r.work->surface();
+            QCOMPARE(w.Font.family(), QStringLiteral("DejaVu Serif"));
+            QCOMPARE(w.Font.pointSizeF(), 18.25);
+            QVERIFY(w.Font.bold());
+            QCOMPARE(w.ForeColor, OleColor(0x00336699));
+        }
+    }
+
     // Drawing reads the design and leaves every position alone, whatever the
     // selection frame shows.
     void drawingLeavesPositionsAlone()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <limits>
@@ -68,6 +69,23 @@ QRect inkOf(const QImage &img, QRgb colour, int tol = 60)
 
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Black = qRgb(0, 0, 0);
+// Runs `fn` on the visible modal window of class `cls` as soon as it is up;
+// one that never comes sets *missed and closes whatever modal window is open.
+void onModal(const char *cls, std::function<void(QWidget *)> fn, bool *missed, int tries = 3000)
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (w && w->inherits(cls) && w->isVisible()) {
+        fn(w);
+        return;
+    }
+    if (tries <= 0) {
+        *missed = true;
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+        return;
+    }
+    QTimer::singleShot(10, [=] { onModal(cls, fn, missed, tries - 1); });
+}
 } // namespace
 
 class TextDialogsTest : public QObject {
@@ -276,6 +294,39 @@ private slots:
         dlg.Command2->click(); // fontAnswer invalid: Cancel
         QCOMPARE(dlg.sampleFont(), before);
         QCOMPARE(dlg.sampleColor(), colour);
+    }
+
+    // With the real dialogs: the font dialog opened from a new text's dialog
+    // and left with Escape (from the field that has the focus) changes
+    // nothing, so the new text takes the design's 14.25 points.
+    void escapedRealFontDialogKeepsTheDesignSize()
+    {
+        seam::setAnswerer({});
+        bool missed = false, fontSeen = false;
+        QString focused;
+        onModal("Form3", [&](QWidget *w) {
+            auto *dlg = static_cast<Form3 *>(w);
+            onModal("FontColorDialog", [&](QWidget *fd) {
+                fontSeen = true;
+                QWidget *target = QApplication::focusWidget();
+                if (!target || target->window() != fd)
+                    target = fd;
+                focused = target->metaObject()->className();
+                QTest::keyClick(target, Qt::Key_Escape);
+            }, &missed);
+            dlg->Command2->click();
+            dlg->Text1->setPlainText(QStringLiteral("after Escape"));
+            dlg->Command1->click();
+        }, &missed);
+        press(FaceInner, &FaceControls::addText);
+        QVERIFY(!missed);
+        QVERIFY(fontSeen);
+        QCOMPARE(Doc().textCount(FaceInner), 1);
+        const TextItem &it = Doc().Texts[FaceInner][1];
+        QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
+        QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
+        QCOMPARE(it.FontName.trimmed(), Family);
+        QCOMPARE(it.FontBold, VbTrue);
     }
 
     void frameCloseCountsAsCancel()

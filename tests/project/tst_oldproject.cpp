@@ -2,7 +2,10 @@
 // designed.swp: pictures on three faces, texts with fonts and a shadow, flips,
 // options, spine texts with their font and colours, cut sliders, background
 // colours) opens to the design it was saved with, and saving it again gives
-// the same archive.
+// the same archive: the same entries with the same bytes, the save's date,
+// time and program version aside. That build measured every text's box with
+// the work picture's own text width and height, and its work pictures kept the
+// last drawn text's font and colour, which their control-state rows show.
 
 #include "RawZip.h"
 #include "Sandbox.h"
@@ -12,6 +15,8 @@
 #include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
 #include "model/AppState.h"
+#include "model/DrawSurface.h"
+#include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
 #include "model/ProjectMembers.h"
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -32,30 +38,25 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The information text without its version line, which names the build.
-QByteArray withoutVersionLine(QByteArray info)
+// The information text without the lines that name the build and the time of
+// the save.
+QByteArray withoutSaveLines(const QByteArray &info)
 {
-    const qsizetype at = info.indexOf("Current Version = ");
-    if (at < 0)
-        return info;
-    const qsizetype start = info.lastIndexOf('\n', at) + 1;
-    const qsizetype end = info.indexOf('\n', at);
-    return info.remove(start, (end < 0 ? info.size() : end + 1) - start);
+    QList<QByteArray> kept;
+    for (const QByteArray &line : info.split('\n'))
+        if (!line.contains("Current Version = ") && !line.startsWith("Creation Date = ") &&
+            !line.startsWith("Creation Time = "))
+            kept.append(line);
+    return kept.join('\n');
 }
 
 // Where two control-state files part: the first line that differs, with the
-// line before it (its key). A picture box's font size is read back in whole
-// points, so 8.25 written before comes back as 8: that alone is no difference.
+// line before it (its key).
 QString firstDifference(const QByteArray &a, const QByteArray &b)
 {
     const QList<QByteArray> la = a.split('\n'), lb = b.split('\n');
     for (qsizetype i = 0; i < qMin(la.size(), lb.size()); ++i) {
         if (la[i] == lb[i])
-            continue;
-        bool wholeA = false, wholeB = false;
-        const double before = la[i].trimmed().toDouble(&wholeA);
-        const int after = lb[i].trimmed().toInt(&wholeB);
-        if (i > 0 && la[i - 1].trimmed().endsWith(".FontSize") && wholeA && wholeB && qAbs(before - after) < 1)
             continue;
         return QStringLiteral(": line %1 after \"%2\": \"%3\" became \"%4\"")
                 .arg(i + 1)
@@ -64,6 +65,31 @@ QString firstDifference(const QByteArray &a, const QByteArray &b)
     }
     if (la.size() != lb.size())
         return QStringLiteral(": %1 lines became %2").arg(la.size()).arg(lb.size());
+    return QString();
+}
+
+// Where two text-object files part: the record and the field.
+QString firstRecordDifference(const QByteArray &a, const QByteArray &b)
+{
+    constexpr qsizetype Record = 8316;
+    if (a.size() != b.size())
+        return QStringLiteral(": %1 bytes became %2").arg(a.size()).arg(b.size());
+    for (qsizetype at = 0; at < a.size(); ++at) {
+        if (a[at] == b[at])
+            continue;
+        const qsizetype field = at % Record;
+        const qsizetype start = at - field;
+        QString what = QStringLiteral("offset %1").arg(field);
+        if (field >= 8192 && field < 8208) {
+            static const char *const names[] = {"X1", "Y1", "X2", "Y2"};
+            const qsizetype slot = (field - 8192) / 4;
+            float before = 0, after = 0;
+            std::memcpy(&before, a.constData() + start + 8192 + slot * 4, 4);
+            std::memcpy(&after, b.constData() + start + 8192 + slot * 4, 4);
+            what = QStringLiteral("%1 %2 became %3").arg(QLatin1String(names[slot])).arg(before, 0, 'g', 9).arg(after, 0, 'g', 9);
+        }
+        return QStringLiteral(": record %1, %2").arg(at / Record + 1).arg(what);
+    }
     return QString();
 }
 
@@ -153,6 +179,18 @@ private slots:
         QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x00CCFFFF));
         QCOMPARE(w->Picture7->surface().Font.family(), QStringLiteral("DejaVu Serif"));
         QVERIFY(w->Picture7->surface().Font.bold());
+        // The work pictures of the front inner and the disc hold the font and
+        // colour of the last text drawn on them.
+        const DrawSurface &inner = w->faces[FaceInner].work->surface();
+        QCOMPARE(inner.Font.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(inner.Font.pointSizeF(), 12.0);
+        QVERIFY(inner.Font.bold());
+        QCOMPARE(inner.ForeColor, OleColor(0x00336699));
+        const DrawSurface &disc = w->faces[FaceDisk].work->surface();
+        QCOMPARE(disc.Font.family(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(disc.Font.pointSizeF(), 13.5);
+        QVERIFY(disc.Font.bold());
+        QCOMPARE(disc.ForeColor, OleColor(0x000000CC));
 
         // The pictures are the bytes the project carries.
         for (const auto &e : archiveEntries(m_fixture))
@@ -161,8 +199,7 @@ private slots:
     }
 
     // Saved again, the archive holds the same entries with the same bytes
-    // (the information text apart from the version that wrote it, the control
-// states apart from font sizes that are read back in whole points).
+    // (the information text apart from the version and time of the save).
     void savesTheSameArchive()
     {
         seam::setAnswerer([](const seam::Question &) -> QVariant { return int(seam::vbOK); });
@@ -178,10 +215,14 @@ private slots:
         QCOMPARE(after.size(), before.size());
         for (int i = 0; i < before.size(); ++i) {
             QCOMPARE(after[i].first, before[i].first);
-            if (before[i].first == project::infoTextFileName())
-                QCOMPARE(withoutVersionLine(after[i].second), withoutVersionLine(before[i].second));
-            else if (before[i].first == project::controlStateFileName()) {
+            if (before[i].first == project::infoTextFileName()) {
+                QCOMPARE(withoutSaveLines(after[i].second), withoutSaveLines(before[i].second));
+            } else if (before[i].first == project::controlStateFileName()) {
                 const QString diff = firstDifference(before[i].second, after[i].second);
+                QVERIFY2(diff.isEmpty(), qPrintable(diff));
+                QVERIFY(after[i].second == before[i].second);
+            } else if (before[i].first == project::textObjectFileName()) {
+                const QString diff = firstRecordDifference(before[i].second, after[i].second);
                 QVERIFY2(diff.isEmpty(), qPrintable(diff));
             } else
                 QVERIFY2(after[i].second == before[i].second, qPrintable(before[i].first));

@@ -1118,6 +1118,80 @@ private slots:
         QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
     }
 
+    // A picture this machine cannot decode stays in the project: the face
+    // shows none, one message names the faces, and a save writes the
+    // picture's bytes back unchanged.
+    void undecodablePictureIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QByteArray tiff("II*\0\x08\0\0\0", 8);
+        tiff += QByteArray(64, '\xEE');
+        QTest::newRow("broken TIFF") << tiff;
+        QTest::newRow("unknown bytes") << QByteArray("SWX1 no decoder knows this picture format").repeated(4);
+    }
+    void undecodablePictureIsKept()
+    {
+        QFETCH(QByteArray, picture);
+        auto w = startWindow();
+        QVERIFY(w->LoadFront(m_jpeg, false));
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString made = file(QStringLiteral("made-%1.swp").arg(row));
+        QVERIFY(w->WriteProjectArchive(made));
+        // The same project with pictures on the front inner and the disc
+        // that cannot be decoded here.
+        QVector<RawEntry> entries;
+        for (const auto &e : archiveEntries(made)) {
+            if (e.first == WorkingCopyName(FaceFront))
+                entries.append({WorkingCopyName(FaceInner).toLatin1(), picture});
+            entries.append({e.first.toLatin1(), e.second});
+            if (e.first == WorkingCopyName(FaceFront))
+                entries.append({WorkingCopyName(FaceDisk).toLatin1(), picture});
+        }
+        const QString path = file(QStringLiteral("undecodable-%1.swp").arg(row));
+        QVERIFY(testsupport::writeRawZip(path, entries));
+
+        w = startWindow();
+        Asked asked;
+        asked.install();
+        App().ProjectToOpen = path;
+        w->Command60_Click();
+        QCOMPARE(asked.messages.size(), 1);
+        const QString &message = asked.messages.constFirst();
+        QVERIFY2(message.contains(QStringLiteral("picture of the front inner face could not be shown")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("picture of the disc face could not be shown")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("front face")), qPrintable(message));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [undecodable-%1.swp]").arg(row));
+        QVERIFY(w->faces[FaceFront].source->hasPicture());
+        QVERIFY(!w->faces[FaceInner].source->hasPicture());
+        QVERIFY(!w->faces[FaceDisk].source->hasPicture());
+        // The working copies are the project's bytes.
+        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceInner)), picture);
+        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceDisk)), picture);
+
+        // Saved, the archive holds them unchanged, in their places.
+        const QString again = file(QStringLiteral("again-%1.swp").arg(row));
+        asked.savePath = again;
+        w->Command59_Click();
+        QVERIFY(w->projects->LastSaveWritten);
+        QCOMPARE(asked.messages.size(), 1);
+        const auto saved = archiveEntries(again);
+        QStringList names;
+        for (const auto &e : saved)
+            names << e.first;
+        QCOMPARE(names, (QStringList{project::textObjectFileName(), WorkingCopyName(FaceInner), WorkingCopyName(FaceFront),
+                                     WorkingCopyName(FaceDisk), project::controlStateFileName(),
+                                     project::infoTextFileName()}));
+        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceInner)), picture);
+        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceDisk)), picture);
+        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+
+        // Without its working copy the face still keeps the bytes.
+        QVERIFY(QFile::remove(GetTempDir() + WorkingCopyName(FaceDisk)));
+        const QString third = file(QStringLiteral("third-%1.swp").arg(row));
+        QVERIFY(w->WriteProjectArchive(third));
+        QCOMPARE(entryBytes(archiveEntries(third), WorkingCopyName(FaceDisk)), picture);
+    }
+
     // When the working copy cannot be written again, the save fails with a
     // message and the old project stays byte for byte.
     void saveFailsWhenThePictureCannotBeWritten_data()
