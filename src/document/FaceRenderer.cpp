@@ -3,6 +3,7 @@
 #include "document/Background.h"
 #include "document/DrawSurface.h"
 #include "document/FacePicture.h"
+#include "document/PrintPicture.h"
 
 #include <QColorSpace>
 #include <QFontMetricsF>
@@ -71,6 +72,13 @@ void drawShadowed(QPainter &p, const TextItem &item, const QFont &font, const QS
 void paintPicture(QPainter &p, const FaceScene &s)
 {
     const QRectF area(QPointF(0, 0), s.area);
+    if (s.preview.isNull() && s.maxPicturePixelsPerTwip > 0) {
+        // On paper (and on the preview page): the print copy, in the
+        // picture's own encoding.
+        DrawPrintPicture(p, area, s.picture, PictureSizeOnDevice(p, area, s.maxPicturePixelsPerTwip), s.flipH,
+                         s.flipV);
+        return;
+    }
     QImage img = !s.preview.isNull() ? s.preview
                                        : ReducedPicture(s.picture, PictureSizeOnDevice(p, area, s.maxPicturePixelsPerTwip));
     // The mirror is made on the pixels, so that it covers exactly the area of

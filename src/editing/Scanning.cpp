@@ -7,6 +7,7 @@
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
 #include "document/FileUtil.h"
+#include "document/PrintPicture.h"
 #include "setup/FaceSizes.h"
 
 #include <QBuffer>
@@ -108,7 +109,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
     }
 
     Doc().Pictures[face].bytes = bytes;
-    TakePicture(face, picture, QStringLiteral("Unknow"));
+    TakePicture(face, PreparedPicture(picture, QByteArray()), QStringLiteral("Unknow"));
     return true;
 }
 
