@@ -723,6 +723,33 @@ private slots:
         const QList<QStringList> images = pdfImages(pdf);
         QCOMPARE(images.size(), 1);
     }
+
+    // The preview's disc outline is whole where the circle touches the
+    // piece's edges: top, left, bottom and right.
+    void previewDiscOutlineWhole()
+    {
+        w->Check5->setChecked(true); // the disc's edge circles
+        w->redrawAllFaces();
+        const QImage page = preview(Tab::Disk);
+        QVERIFY(!page.isNull());
+        const Piece *disc = pieceOf(PieceRole::Disc);
+        QVERIFY(disc);
+        const double k = 96 / 25.4;
+        const QRectF d(disc->dest.x * k, disc->dest.y * k, disc->dest.w * k, disc->dest.h * k);
+        const auto darkNear = [&](QPointF from, QPointF step) {
+            for (int i = -1; i <= 3; ++i) {
+                const QPointF at = from + step * i;
+                if (page.valid(at.toPoint()) && qGray(page.pixel(at.toPoint())) < 128)
+                    return true;
+            }
+            return false;
+        };
+        const double cx = d.center().x(), cy = d.center().y();
+        QVERIFY2(darkNear(QPointF(cx, std::ceil(d.top())), QPointF(0, 1)), "top");
+        QVERIFY2(darkNear(QPointF(std::ceil(d.left()), cy), QPointF(1, 0)), "left");
+        QVERIFY2(darkNear(QPointF(cx, std::floor(d.bottom()) - 1), QPointF(0, -1)), "bottom");
+        QVERIFY2(darkNear(QPointF(std::floor(d.right()) - 1, cy), QPointF(-1, 0)), "right");
+    }
 };
 
 SW_TEST_MAIN(TestPrintPictures)
