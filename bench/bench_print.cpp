@@ -246,15 +246,16 @@ int main(int argc, char **argv)
         QImageReader reader(pictureFile);
         reader.setDecideFormatFromContent(true);
         QImageReader::setAllocationLimit(1024);
+        const QByteArray sourceFormat = reader.format();
         base = reader.read();
         if (base.isNull()) {
             std::fprintf(stderr, "bench_print: cannot read %s: %s\n", qPrintable(pictureFile),
                          qPrintable(reader.errorString()));
             return 2;
         }
-        format = reader.format().toLower() == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
+        format = sourceFormat.toLower() == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
         std::printf("picture: %s, %d x %d (%s); its variants are written as %s\n", qPrintable(pictureFile),
-                    base.width(), base.height(), reader.format().constData(), format.constData());
+                    base.width(), base.height(), sourceFormat.constData(), format.constData());
     }
     QString files[FaceCount];
     for (int f = 0; f < FaceCount; ++f) {
