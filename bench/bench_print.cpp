@@ -1,67 +1,332 @@
-// Prints the time to produce each tab's sheet as a PDF, and the PDF's size,
-// with a 24-megapixel photo on every face: once as the untouched pictures
-// (no texts), once as composed faces (a shadowed text on each).
+// Prints each tab's sheet as a PDF with a photo on every face (a different
+// variant of it on each, so that the PDF cannot share one picture): the first
+// print (no print copies kept yet) and the median of the warm prints after
+// it, with the PDF's size; once with the faces untouched (no texts), once
+// composed (a shadowed text on each). When glabels-3-batch is installed, the
+// same pictures at the same sizes go through it too, one run after each of
+// ours.
 //
-//   bench_print [--out DIR]     DIR keeps the PDFs that were timed
+//   bench_print [--picture FILE] [--out DIR]
 //
-// Exits non-zero when a job printed nothing.
+//   --picture FILE  the photo put on the faces (default: a natural-looking
+//                   6000 x 4000 photo made here, written as a JPEG)
+//   --out DIR       keeps the last PDF of each sheet (and the peer's)
+//
+// Exits 2 on a bad option, 1 when a print failed or nothing was measured.
 
-#include "app/Form2.h"
-#include "dialogs/DialogSeam.h"
+#include "BenchWindow.h"
+
+#include "model/PrintPicture.h"
 #include "printing/PrintJob.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <array>
+#include <cmath>
+
+using namespace benchwindow;
+
+namespace {
+
+// A smooth random field in [0, 1]: random values on a lattice of `cell`
+// pixels, interpolated smoothly between.
+struct Lattice {
+    int cols = 0, rows = 0;
+    std::vector<float> v;
+    Lattice(int w, int h, int cell, QRandomGenerator &rng) : cols(w / cell + 2), rows(h / cell + 2), v(size_t(cols) * rows)
+    {
+        for (float &x : v)
+            x = float(rng.generateDouble());
+    }
+    float at(double x, double y) const
+    {
+        const int i = int(x), j = int(y);
+        const double fx = x - i, fy = y - j;
+        const auto s = [](double t) { return t * t * (3 - 2 * t); };
+        const double a = v[size_t(j) * cols + i], b = v[size_t(j) * cols + i + 1];
+        const double c = v[size_t(j + 1) * cols + i], d = v[size_t(j + 1) * cols + i + 1];
+        const double top = a + (b - a) * s(fx), bottom = c + (d - c) * s(fx);
+        return float(top + (bottom - top) * s(fy));
+    }
+};
+
+// A natural-looking photo: a landscape of smooth colour fields at several
+// scales, shapes with soft shading and hard edges, and mild grain. Nothing
+// repeats.
+QImage naturalPhoto(int width, int height, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QImage img(width, height, QImage::Format_RGB32);
+    const int cells[3] = {width / 5, width / 23, width / 97};
+    std::vector<std::array<Lattice, 3>> octaves;
+    for (int cell : cells) {
+        cell = std::max(cell, 4);
+        octaves.push_back({Lattice(width, height, cell, rng), Lattice(width, height, cell, rng),
+                           Lattice(width, height, cell, rng)});
+    }
+    uchar *bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    background::parallelFor(height, 32, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+            // A sky-to-ground shading under the fields.
+            const double t = double(y) / height;
+            for (int x = 0; x < width; ++x) {
+                double ch[3] = {90 + 60 * t, 130 - 30 * t, 200 - 150 * t};
+                const double weights[3] = {110, 40, 14};
+                for (size_t o = 0; o < octaves.size(); ++o) {
+                    const double cell = std::max(cells[o], 4);
+                    for (int c = 0; c < 3; ++c)
+                        ch[c] += weights[o] * (octaves[o][size_t(c)].at(x / cell, y / cell) - 0.5);
+                }
+                line[x] = qRgb(std::clamp(int(ch[0]), 0, 255), std::clamp(int(ch[1]), 0, 255),
+                               std::clamp(int(ch[2]), 0, 255));
+            }
+        }
+    });
+    {
+        // Objects: shaded round and angular shapes with hard outlines.
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int count = 70;
+        for (int i = 0; i < count; ++i) {
+            const double cx = rng.bounded(width), cy = height * (0.3 + 0.7 * rng.generateDouble());
+            const double r = width * (0.01 + 0.06 * rng.generateDouble());
+            const QColor base = QColor::fromHsv(rng.bounded(360), 60 + rng.bounded(150), 60 + rng.bounded(180));
+            QRadialGradient g(QPointF(cx - r / 3, cy - r / 3), r * 1.4);
+            g.setColorAt(0, base.lighter(150));
+            g.setColorAt(1, base.darker(180));
+            p.setBrush(g);
+            p.setPen(QPen(base.darker(250), std::max(1.0, r / 40)));
+            if (i % 3 == 0) {
+                QPainterPath path;
+                path.moveTo(cx, cy - r);
+                for (int k = 1; k < 6; ++k) {
+                    const double a = k * 2 * M_PI / 6 + rng.generateDouble() * 0.6;
+                    const double rr = r * (0.6 + 0.5 * rng.generateDouble());
+                    path.lineTo(cx + rr * std::sin(a), cy - rr * std::cos(a));
+                }
+                path.closeSubpath();
+                p.drawPath(path);
+            } else {
+                p.drawEllipse(QPointF(cx, cy), r, r * (0.5 + rng.generateDouble()));
+            }
+        }
+    }
+    // Texture at fine scales over everything (foliage, fabric, stone), and
+    // grain, as a camera sensor leaves it.
+    const int fineCells[2] = {std::max(4, width / 400), std::max(2, width / 1500)};
+    const Lattice fine[2] = {Lattice(width, height, fineCells[0], rng), Lattice(width, height, fineCells[1], rng)};
+    background::parallelFor(height, 64, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+            quint32 s = seed ^ (quint32(y) * 2654435761u);
+            for (int x = 0; x < width; ++x) {
+                s = s * 1664525u + 1013904223u;
+                const double texture = 34 * (fine[0].at(double(x) / fineCells[0], double(y) / fineCells[0]) - 0.5) +
+                                       22 * (fine[1].at(double(x) / fineCells[1], double(y) / fineCells[1]) - 0.5);
+                const int n = int(texture) + int((s >> 24) % 9) - 4;
+                const QRgb c = line[x];
+                line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                               std::clamp(qBlue(c) + n, 0, 255));
+            }
+        }
+    });
+    return img;
+}
+
+// The variant of the photo for one face: the photo, mirrored either way, or
+// with its red and blue exchanged.
+QImage variant(const QImage &photo, int face)
+{
+    switch (face) {
+    case 0: return photo;
+    case 1: return photo.mirrored(true, false);
+    case 2: return photo.mirrored(false, true);
+    default: return photo.rgbSwapped();
+    }
+}
+
+struct Figures {
+    double firstMs = -1, warmMs = -1, sizeMB = -1;
+};
+
+QString figures(const Figures &f)
+{
+    if (f.firstMs < 0)
+        return QStringLiteral("failed");
+    return QStringLiteral("first %1 ms, warm median %2 ms, PDF %3 MB")
+        .arg(f.firstMs, 7, 'f', 1)
+        .arg(f.warmMs, 7, 'f', 1)
+        .arg(f.sizeMB, 5, 'f', 2);
+}
+
+// A glabels document of one sheet: a label of the sheet's size with the
+// faces' pictures at their places and sizes (millimetres), on an A4 page.
+struct PeerPicture {
+    QString file;
+    QRectF mm;
+};
+QByteArray glabelsDocument(bool disc, QSizeF labelMm, const QList<PeerPicture> &pictures)
+{
+    QByteArray x = "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n";
+    const bool landscape = labelMm.width() > 190;
+    x += QStringLiteral("<Template brand=\"Bench\" part=\"sheet\" size=\"Other\" width=\"%1mm\" height=\"%2mm\" "
+                        "description=\"sheet\">\n<Meta category=\"label\"/>\n")
+             .arg(landscape ? 297 : 210)
+             .arg(landscape ? 210 : 297)
+             .toUtf8();
+    if (disc)
+        x += QStringLiteral("<Label-cd id=\"0\" radius=\"%1mm\" hole=\"7.5mm\" waste=\"0mm\">\n")
+                 .arg(labelMm.width() / 2)
+                 .toUtf8();
+    else
+        x += QStringLiteral("<Label-rectangle id=\"0\" width=\"%1mm\" height=\"%2mm\" round=\"0mm\">\n")
+                 .arg(labelMm.width())
+                 .arg(labelMm.height())
+                 .toUtf8();
+    x += "<Layout nx=\"1\" ny=\"1\" x0=\"20mm\" y0=\"20mm\" dx=\"0mm\" dy=\"0mm\"/>\n";
+    x += disc ? "</Label-cd>\n" : "</Label-rectangle>\n";
+    x += "</Template>\n<Objects id=\"0\" rotate=\"False\">\n";
+    for (const PeerPicture &p : pictures)
+        x += QStringLiteral("<Object-image x=\"%1mm\" y=\"%2mm\" w=\"%3mm\" h=\"%4mm\" src=\"%5\" a0=\"1\" a1=\"0\" "
+                            "a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"/>\n")
+                 .arg(p.mm.x())
+                 .arg(p.mm.y())
+                 .arg(p.mm.width())
+                 .arg(p.mm.height())
+                 .arg(p.file.toHtmlEscaped())
+                 .toUtf8();
+    x += "</Objects>\n</Glabels-document>\n";
+    return x;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    isolate(home.path());
     QApplication app(argc, argv);
-    QString keep;
+
+    QString pictureFile, keep;
     const QStringList args = app.arguments();
-    const int outAt = int(args.indexOf(QStringLiteral("--out")));
-    if (outAt > 0 && outAt + 1 < args.size()) {
-        keep = args.at(outAt + 1);
-        QDir().mkpath(keep);
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == QLatin1String("--picture") || a == QLatin1String("--out")) && i + 1 < args.size()) {
+            (a == QLatin1String("--picture") ? pictureFile : keep) = args.at(++i);
+        } else {
+            std::fprintf(stderr, "bench_print: unknown option or missing value: %s\n"
+                                 "usage: bench_print [--picture FILE] [--out DIR]\n",
+                         qPrintable(a));
+            return 2;
+        }
     }
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    if (!keep.isEmpty() && !QDir().mkpath(keep)) {
+        std::fprintf(stderr, "bench_print: cannot make %s\n", qPrintable(keep));
+        return 2;
+    }
+
+    // The photo and its variants, one file per face.
+    QImage base;
+    QByteArray format = "JPEG";
+    if (pictureFile.isEmpty()) {
+        base = naturalPhoto(6000, 4000, 20240611);
+        std::printf("picture: a generated natural-looking photo, 6000 x 4000, written as JPEG (quality 92)\n");
+    } else {
+        QImageReader reader(pictureFile);
+        reader.setDecideFormatFromContent(true);
+        QImageReader::setAllocationLimit(1024);
+        const QByteArray sourceFormat = reader.format();
+        base = reader.read();
+        if (base.isNull()) {
+            std::fprintf(stderr, "bench_print: cannot read %s: %s\n", qPrintable(pictureFile),
+                         qPrintable(reader.errorString()));
+            return 2;
+        }
+        format = sourceFormat.toLower() == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
+        std::printf("picture: %s, %d x %d (%s); its variants are written as %s\n", qPrintable(pictureFile),
+                    base.width(), base.height(), sourceFormat.constData(), format.constData());
+    }
+    QString files[FaceCount];
+    for (int f = 0; f < FaceCount; ++f) {
+        files[f] = home.filePath(QStringLiteral("face%1.%2").arg(f).arg(format == "JPEG" ? "jpg" : "png"));
+        if (!variant(base, f).save(files[f], format.constData(), format == "JPEG" ? 92 : -1)) {
+            std::fprintf(stderr, "bench_print: cannot write %s\n", qPrintable(files[f]));
+            return 1;
+        }
+    }
+    std::printf("face files: %.2f MB each (first)\n", QFileInfo(files[0]).size() / 1e6);
+    base = QImage();
+
+    auto w = makeWindow(home.path());
+    const QString pdf = home.filePath(QStringLiteral("sheet.pdf"));
     QStringList messages;
     seam::setAnswerer([&](const seam::Question &q) -> QVariant {
         if (q.kind == QLatin1String("printer"))
             return QVariantMap{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), 1}};
-        messages << q.text;
-        return int(q.style & seam::vbYesNoCancel ? seam::vbYes : seam::vbOK);
+        if (q.kind == QLatin1String("msgbox")) {
+            messages << q.text;
+            return int(q.style & seam::vbYesNoCancel ? seam::vbYes : seam::vbOK);
+        }
+        return {};
     });
-
-    // A 6000 x 4000 photo-like picture (gradients and noise do not compress away).
-    QImage photo(6000, 4000, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
-        for (int x = 0; x < photo.width(); ++x)
-            row[x] = qRgb((x * 255) / 6000, (y * 255) / 4000, ((x ^ y) * 37) & 0xFF);
-    }
-
-    Form2 w;
-    w.applyBuiltInSizes();
-    w.sheets->install();
-    const int max = int(w.faces[FaceBack].view->Width());
-    w.Slider1->setMaximum(max);
-    w.Slider2->setMaximum(max);
-    w.Slider2->setValue(max);
     for (int f = 0; f < FaceCount; ++f)
-        w.TakePicture(f, photo, QStringLiteral("photo.jpg"));
+        if (!w->LoadFacePicture(f, files[f], false)) {
+            std::fprintf(stderr, "bench_print: the face did not take %s\n", qPrintable(files[f]));
+            return 1;
+        }
+    AppPrinter().setPageSize(QPageSize(QPageSize::A4));
 
-    bool failed = false;
+    // The peer, when installed: one document per sheet with the same pictures.
+    const QString peer = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    const QString peerPdf = home.filePath(QStringLiteral("peer.pdf"));
+    QString peerDocs[3];
+    if (!peer.isEmpty()) {
+        const auto size = [&](int f) { return QSizeF(w->faces[f].work->Width() / 56.7, w->faces[f].work->Height() / 56.7); };
+        const QSizeF inner = size(FaceInner), front = size(FaceFront), back = size(FaceBack), disk = size(FaceDisk);
+        const QByteArray docs[3] = {
+            glabelsDocument(false, QSizeF(inner.width() + front.width(), std::max(inner.height(), front.height())),
+                            {{files[FaceInner], QRectF(QPointF(0, 0), inner)},
+                             {files[FaceFront], QRectF(QPointF(inner.width(), 0), front)}}),
+            glabelsDocument(false, back, {{files[FaceBack], QRectF(QPointF(0, 0), back)}}),
+            glabelsDocument(true, disk, {{files[FaceDisk], QRectF(QPointF(0, 0), disk)}}),
+        };
+        for (int t = 0; t < 3; ++t) {
+            peerDocs[t] = home.filePath(QStringLiteral("sheet%1.glabels").arg(t));
+            QFile f(peerDocs[t]);
+            if (!f.open(QIODevice::WriteOnly) || f.write(docs[t]) != docs[t].size())
+                peerDocs[t].clear();
+        }
+        std::printf("peer: %s (each run a new process; its time includes starting it)\n", qPrintable(peer));
+    } else {
+        std::printf("peer: glabels-3-batch is not installed; no peer figures\n");
+    }
+    const auto runPeer = [&](int t) {
+        if (peerDocs[t].isEmpty())
+            return -1.0;
+        QFile::remove(peerPdf);
+        qputenv("NO_AT_BRIDGE", "1");
+        const double ms = runMs(peer, {QStringLiteral("-o"), peerPdf, peerDocs[t]});
+        return QFileInfo(peerPdf).size() > 0 ? ms : -1.0;
+    };
+
+    const char *tabs[] = {"Front", "Back", "Disk"};
+    const int warmRuns = 5;
+    bool failed = false, measured = false;
     for (bool composed : {false, true}) {
         LabelDocument &d = Doc();
         for (int f = 0; f < FaceCount; ++f) {
+            d.Texts[size_t(f)] = {TextItem()};
             if (composed) {
                 TextItem t;
                 t.Text = QStringLiteral("Sleeve title\r\nsecond line");
@@ -72,45 +337,75 @@ int main(int argc, char **argv)
                 t.ShadowOn = VbTrue;
                 t.ShadowDist = 40;
                 t.ShadowColor = 0x808080;
-                d.Texts[size_t(f)] = {TextItem(), t};
-            } else {
-                d.Texts[size_t(f)].clear();
+                d.Texts[size_t(f)].append(t);
             }
             d.SelText[size_t(f)] = 0;
         }
-        w.redrawAllFaces();
-        const char *tabs[] = {"Front", "Back", "Disk"};
+        w->redrawAllFaces();
         for (int t = 0; t < 3; ++t) {
-            std::vector<double> ms;
-            qint64 size = 0;
-            for (int run = 0; run < 3; ++run) {
+            const auto once = [&]() -> double {
                 QFile::remove(pdf);
                 messages.clear();
                 QElapsedTimer e;
                 e.start();
-                const bool printed = w.sheets->runJob(printing::Tab(t), printing::JobKind::Print);
-                ms.push_back(e.nsecsElapsed() / 1e6);
-                size = QFileInfo(pdf).size();
-                if (!printed || size <= 0) {
-                    std::fprintf(stderr, "%s sheet printed nothing: %s\n", tabs[t],
-                                 qPrintable(messages.join(QStringLiteral(" | "))));
-                    failed = true;
+                const bool printed = w->sheets->runJob(printing::Tab(t), printing::JobKind::Print);
+                const double ms = e.nsecsElapsed() / 1e6;
+                return printed && QFileInfo(pdf).size() > 0 ? ms : -1.0;
+            };
+            Figures ours, theirs;
+            std::vector<double> warm, peerWarm;
+            ClearPrintCopies();
+            ours.firstMs = once();
+            const bool withPeer = !composed && !peerDocs[t].isEmpty();
+            if (withPeer)
+                theirs.firstMs = runPeer(t);
+            for (int run = 0; run < warmRuns && ours.firstMs >= 0; ++run) {
+                const double ms = once();
+                if (ms < 0) {
+                    ours.firstMs = -1;
                     break;
                 }
+                warm.push_back(ms);
+                if (withPeer && theirs.firstMs >= 0) {
+                    const double p = runPeer(t);
+                    if (p >= 0)
+                        peerWarm.push_back(p);
+                }
             }
-            if (failed)
-                break;
-            std::sort(ms.begin(), ms.end());
-            std::printf("%-5s sheet, %-8s faces: median %8.1f ms, PDF %6.2f MB\n", tabs[t],
-                        composed ? "composed" : "original", ms[1], size / 1e6);
+            if (ours.firstMs < 0) {
+                std::fprintf(stderr, "%s sheet printed nothing: %s\n", tabs[t],
+                             qPrintable(messages.join(QStringLiteral(" | "))));
+                failed = true;
+                continue;
+            }
+            measured = true;
+            ours.warmMs = median(warm);
+            ours.sizeMB = QFileInfo(pdf).size() / 1e6;
+            std::printf("%-5s sheet, %-9s: %s\n", tabs[t], composed ? "composed" : "untouched",
+                        qPrintable(figures(ours)));
             if (!keep.isEmpty()) {
                 const QString target = QDir(keep).filePath(
-                    QStringLiteral("%1-%2.pdf").arg(QLatin1String(tabs[t]), composed ? "composed" : "original"));
+                    QStringLiteral("%1-%2.pdf").arg(QLatin1String(tabs[t]), composed ? "composed" : "untouched"));
                 QFile::remove(target);
                 QFile::copy(pdf, target);
             }
+            if (withPeer) {
+                if (theirs.firstMs >= 0 && !peerWarm.empty()) {
+                    theirs.warmMs = median(peerWarm);
+                    theirs.sizeMB = QFileInfo(peerPdf).size() / 1e6;
+                } else {
+                    theirs.firstMs = -1;
+                }
+                std::printf("%-5s sheet, %-9s  peer glabels-3-batch: %s\n", tabs[t], "", qPrintable(figures(theirs)));
+                if (!keep.isEmpty() && theirs.firstMs >= 0) {
+                    const QString target = QDir(keep).filePath(QStringLiteral("%1-glabels.pdf").arg(QLatin1String(tabs[t])));
+                    QFile::remove(target);
+                    QFile::copy(peerPdf, target);
+                }
+            }
+            std::fflush(stdout);
         }
     }
     std::fflush(stdout);
-    return failed ? 1 : 0;
+    return failed || !measured ? 1 : 0;
 }

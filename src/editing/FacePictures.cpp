@@ -11,6 +11,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/Background.h"
 #include "model/FacePicture.h"
+#include "model/PrintPicture.h"
 #include "document/Renderer.h"
 #include "model/SharedProcs.h"
 #include "model/FileUtil.h"
@@ -220,6 +221,8 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
         return false;
     }
     buffer.close();
+    // Full colour once, before anything scales it, with its print encoding.
+    image = PreparedPicture(std::move(image), bytes);
     if (!displaySize.isEmpty())
         out.display = ReducedCopy(image, displaySize);
     out.bytes = std::move(bytes);
@@ -356,8 +359,10 @@ QSize PictureController::FaceDisplaySize(int face)
     return DisplaySizeFor(fc.view->surface().image().size(), QSizeF(fc.work->ScaleWidth(), fc.work->ScaleHeight()));
 }
 
-void PictureController::TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display)
+void PictureController::TakePicture(int face, const QImage &taken, const QString &nameTag, const QImage &display)
 {
+    // A decoded picture is full colour already (shared, not copied).
+    const QImage picture = FullColourPicture(taken);
     LabelDocument &d = Doc();
     FaceControls &fc = this->face(face);
     // The face's one picture, shared by the holder below: nothing copies it.

@@ -7,6 +7,7 @@
 #include "editing/FacePictures.h"
 #include "editing/Twain.h"
 #include "model/FileUtil.h"
+#include "model/PrintPicture.h"
 #include "model/FaceSizes.h"
 
 #include <QBuffer>
@@ -108,7 +109,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
     }
 
     Doc().Pictures[face].bytes = bytes;
-    TakePicture(face, picture, QStringLiteral("Unknow"));
+    TakePicture(face, PreparedPicture(picture, QByteArray()), QStringLiteral("Unknow"));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "model/Background.h"
 #include "model/DrawSurface.h"
 #include "model/FacePicture.h"
+#include "model/PrintPicture.h"
 
 #include <QColorSpace>
 #include <QFontMetricsF>
@@ -71,6 +72,13 @@ void drawShadowed(QPainter &p, const TextItem &item, const QFont &font, const QS
 void paintPicture(QPainter &p, const FaceScene &s)
 {
     const QRectF area(QPointF(0, 0), s.area);
+    if (s.preview.isNull() && s.maxPicturePixelsPerTwip > 0) {
+        // On paper (and on the preview page): the print copy, in the
+        // picture's own encoding.
+        DrawPrintPicture(p, area, s.picture, PictureSizeOnDevice(p, area, s.maxPicturePixelsPerTwip), s.flipH,
+                         s.flipV);
+        return;
+    }
     QImage img = !s.preview.isNull() ? s.preview
                                        : ReducedPicture(s.picture, PictureSizeOnDevice(p, area, s.maxPicturePixelsPerTwip));
     // The mirror is made on the pixels, so that it covers exactly the area of
@@ -215,15 +223,22 @@ void RenderFace(QPainter &p, const FaceScene &s)
 
     if (disc && s.edgeCircles) {
         QPen pen(Qt::black);
-        if (s.edgePenTwips > 0) {
+        double outer = radius;
+        const double pixelsPerTwip = std::sqrt(std::fabs(p.deviceTransform().determinant()));
+        if (s.edgePenTwips > 0 && !(s.edgePenTwips * pixelsPerTwip < 1.0)) {
             pen.setWidthF(s.edgePenTwips);
         } else {
             pen.setWidth(1);
             pen.setCosmetic(true);
+            // A line thinner than a device pixel (the preview page) is drawn
+            // one pixel wide, half a pixel inside the circle, so that the
+            // piece's edge, which the circle touches, does not cut it off.
+            if (s.edgePenTwips > 0 && pixelsPerTwip > 0)
+                outer = std::max(0.0, radius - 0.5 / pixelsPerTwip);
         }
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(centre, radius, radius);
+        p.drawEllipse(centre, outer, outer);
         p.drawEllipse(centre, 1000.0, 1000.0);
     }
     p.restore();

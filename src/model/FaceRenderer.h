@@ -50,7 +50,8 @@ struct FaceScene {
     // Width of the edge circles' outline, twips; 0 draws a one-pixel line.
     double edgePenTwips = 0.0;
     // The picture is painted at no more pixels per twip than this (0: at the
-    // device's resolution). Printing keeps photos at a photo printer's 300 ppi.
+    // device's resolution). Printing keeps photos at a photo printer's 300 ppi;
+    // when set, the picture is drawn from its print copy (PrintPicture.h).
     double maxPicturePixelsPerTwip = 0.0;
     const QVector<TextItem> *texts = nullptr; // element 0 is the spare, never drawn
 };

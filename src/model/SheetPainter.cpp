@@ -1,9 +1,11 @@
 #include "model/SheetPainter.h"
 
 #include "model/DrawSurface.h"
+#include "model/PrintPicture.h"
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -46,11 +48,18 @@ void paintOriginal(QPainter &p, const Piece &piece, const QRectF &d, const QImag
     if (!(bw > 0))
         return;
     const QRectF whole(0, 0, img.width(), img.height());
-    // The picture's size on paper decides how many of its pixels are worth printing.
-    const double unitsPerSourcePixel = d.width() / bw;
-    const double maxPerPixel = PrintPicturePixelsPerTwip * twipsPerUnit * unitsPerSourcePixel;
+    // The picture's size on paper decides how many of its pixels are worth
+    // printing, in each direction on its own (the band shows a part of its
+    // width, its whole height).
+    const double printedWidth = d.width() / bw * img.width() * twipsPerUnit;
+    const double printedHeight = d.height() * twipsPerUnit;
     mapBandOnto(p, d, x0, bw, img.height());
-    p.drawImage(whole, ReducedPicture(img, PictureSizeOnDevice(p, whole, maxPerPixel)));
+    const QSize device = PictureSizeOnDevice(p, whole);
+    const auto capOf = [](int devicePixels, double twips) {
+        return int(std::clamp(std::ceil(twips * PrintPicturePixelsPerTwip), 1.0, double(devicePixels)));
+    };
+    const QSize cap(capOf(device.width(), printedWidth), capOf(device.height(), printedHeight));
+    DrawPrintPicture(p, whole, img, cap);
 }
 
 void paintSpine(QPainter &p, const QRectF &d, const SpineScene &spine, double twipsPerUnit, double planScale)

@@ -225,8 +225,8 @@ bool SheetController::runJob(Tab tab, JobKind kind)
         }
         // Qt 6.4: without a render hint a scaled 1.0 pen comes out as a hairline.
         p.setRenderHint(QPainter::Antialiasing, false);
-        // Pictures go into the page as they are, not re-encoded as JPEG.
-        p.setRenderHint(QPainter::LosslessImageRendering);
+        // Each picture sets lossless image rendering for itself: photos go
+        // into the page as JPEG, other pictures as they are.
         const double ppu = pr.resolution() / (plan.unit == LabelUnit::Inch ? 1.0 : MmPerInch);
         paintPlan(p, plan, ppu, 1.0);
         p.end();

@@ -296,9 +296,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2 mm, font %3 x %4 mm").arg(along).arg(across).arg(expAlong).arg(expAcross)));
     }
 
-    // Pictures go into the PDF losslessly and at no more than 300 pixels per
-    // inch of their printed size.
-    void picturesLosslessAndNotLargerThanPrinted()
+    // Pictures go into the PDF at no more than 300 pixels per inch of their
+    // printed size; one of many colours (a photo) as JPEG.
+    void picturesAsPhotosAndNotLargerThanPrinted()
     {
         QImage img(3000, 3000, QImage::Format_RGB32);
         for (int y = 0; y < img.height(); ++y)
@@ -320,7 +320,7 @@ private slots:
                 continue;
             ++images;
             QVERIFY2(c.at(3).toInt() <= maxPixels && c.at(4).toInt() <= maxPixels, qPrintable(line));
-            QVERIFY2(c.at(8) != QLatin1String("jpeg"), qPrintable(line));
+            QVERIFY2(c.at(8) == QLatin1String("jpeg"), qPrintable(line));
         }
         QVERIFY(images >= 1);
     }
