@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTransform>
 #include <algorithm>
 
 struct FacePicture::Shared {
@@ -192,4 +193,13 @@ QImage ReducedCopy(const QImage &picture, QSize maxSize)
     if (target == picture.size())
         return picture;
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage UnturnedPicture(const QImage &picture, int rotCount)
+{
+    const int quarters = ((rotCount % 4) + 4) % 4;
+    if (picture.isNull() || quarters == 0)
+        return picture;
+    // A left turn is a quarter turn anticlockwise: undone clockwise.
+    return picture.transformed(QTransform().rotate(90.0 * quarters));
 }

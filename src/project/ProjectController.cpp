@@ -30,6 +30,10 @@ using namespace files;
 
 namespace project {
 
+// Pictures that a design may hold can always be saved: the project's texts
+// and states have room beside them.
+static_assert(MaxDesignPictureBytes + (qint64(16) << 20) <= MaxProjectBytes);
+
 namespace {
 
 const QString MainCaption = QStringLiteral("Sleevewright");
@@ -291,14 +295,27 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     }();
     if (!states)
         return openingError(why);
-    // Pictures too large to decode are refused from their headers, before
-    // anything is decoded or the design is touched.
+    // Pictures too large to decode, alone or together, are refused from their
+    // headers, before anything is decoded or the design is touched.
+    qint64 designPixels = 0;
+    int overBudget = -1;
     for (int f = 0; f < FaceCount; ++f) {
         const QString staged = stage + WorkingCopyName(f);
-        if (QFileInfo(staged).isFile() && QFileInfo(staged).size() > 0
-            && CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
+        if (!QFileInfo(staged).isFile() || QFileInfo(staged).size() <= 0)
+            continue;
+        if (CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
             return openingError(ResString(1107).trimmed() + QLatin1Char('\n') + why);
+        const QSize size = PictureFileSize(staged);
+        if (size.isValid())
+            designPixels += qint64(size.width()) * size.height();
+        if (overBudget < 0 && designPixels > MaxDesignPixels)
+            overBudget = f;
     }
+    if (overBudget >= 0)
+        return openingError(ResString(1194)
+                                .arg(QString::number(double(designPixels) / 1e6, 'f', 1))
+                                .arg(MaxDesignPixels / 1'000'000)
+                                .arg(FaceNameInMessages(overBudget)));
     // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
     // addition: one that cannot be read leaves the pieces' texts.
     if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
