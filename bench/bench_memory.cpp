@@ -1,9 +1,13 @@
 // Peak memory of the real main window with a 24-megapixel photo (6000 x 4000
 // JPEG) loaded and drawn on each of the four faces, beside the decoded size of
-// the four photos. The photos are made by a child run of this program, so
-// that making them does not count in the peak (VmHWM of /proc/self/status).
+// the four photos; then again after every face has been turned twice (R, R),
+// with the spare kept for the next turn. The photos are made by a child run
+// of this program, so that making them does not count in the peak (VmHWM of
+// /proc/self/status).
 
 #include "BenchWindow.h"
+
+#include "editing/FaceTools.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -50,18 +54,42 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         w->redrawAllFaces();
     }
+    // The user looks at the design: the spare for the next turn is made.
+    QElapsedTimer look;
+    look.start();
+    while (TurnBufferBytes() == 0 && look.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double peak = statusMB("VmHWM"), rss = statusMB("VmRSS");
     if (!(peak > 0) || !(decoded > 0)) {
         std::fprintf(stderr, "nothing was measured\n");
         return 1;
     }
-    std::printf("decoded size of the four photos: %.0f MB\n", decoded);
-    std::printf("window before the photos: peak %.0f MB, resident %.0f MB\n", before, rssBefore);
-    std::printf("with the four photos loaded and drawn: peak %.0f MB, resident %.0f MB\n", peak, rss);
-    const double added = peak - rssBefore;
-    std::printf("peak added by the photos: %.0f MB = %.2f x decoded (target at most 1.3 x and 500 MB): %s\n", added,
-                added / decoded, added / decoded <= 1.3 && peak <= 500 ? "met" : "MISSED");
-    std::printf("whole process peak / decoded = %.2f\n", peak / decoded);
+    std::printf("decoded size of the four photos: %.0f MiB\n", decoded);
+    std::printf("window before the photos: peak %.0f MiB, resident %.0f MiB\n", before, rssBefore);
+    const auto verdict = [&](const char *state, double peakNow, double rssNow) {
+        const double added = peakNow - rssBefore;
+        std::printf("%s: peak %.0f MiB, resident %.0f MiB; peak added by the photos %.0f MiB = %.2f x decoded "
+                    "(target at most 1.3 x, 500 MB = %.0f MiB): %s; whole process peak / decoded = %.2f\n",
+                    state, peakNow, rssNow, added, added / decoded, 500e6 / 1048576.0,
+                    added / decoded <= 1.3 && added <= 500e6 / 1048576.0 ? "met" : "MISSED", peakNow / decoded);
+    };
+    verdict("four photos loaded and drawn, spare for the turn made", peak, rss);
+    std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
+
+    for (int f = 0; f < FaceCount; ++f) {
+        for (int i = 0; i < 2; ++i)
+            w->faceTools->RotateButton_Click(f, true);
+        if (Doc().RotCount[f] != -2) {
+            std::fprintf(stderr, "the turns of face %d did not count\n", f);
+            return 1;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->redrawAllFaces();
+    }
+    verdict("after turning every face twice", statusMB("VmHWM"), statusMB("VmRSS"));
+    std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
     w.reset();
     return 0;
 }

@@ -8,6 +8,12 @@
 #include <QMutexLocker>
 #include <QTransform>
 #include <algorithm>
+#include <limits>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 struct FacePicture::Shared {
     mutable QMutex mutex;
@@ -202,4 +208,48 @@ QImage UnturnedPicture(const QImage &picture, int rotCount)
         return picture;
     // A left turn is a quarter turn anticlockwise: undone clockwise.
     return picture.transformed(QTransform().rotate(90.0 * quarters));
+}
+
+namespace {
+#ifdef __linux__
+struct MappedPixels {
+    void *base;
+    size_t length;
+};
+void unmapPixels(void *info)
+{
+    auto *m = static_cast<MappedPixels *>(info);
+    ::munmap(m->base, m->length);
+    delete m;
+}
+#endif
+} // namespace
+
+QImage NewPictureImage(QSize size, QImage::Format format)
+{
+#ifdef __linux__
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (!size.isEmpty() && depth == 32) {
+        const qint64 stride = qint64(size.width()) * 4;
+        const qint64 bytes = stride * size.height();
+        constexpr qint64 Large = qint64(2) << 20;
+        if (bytes >= 2 * Large && stride <= std::numeric_limits<int>::max()) {
+            const size_t length = size_t((bytes + Large - 1) / Large * Large);
+            void *base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (base != MAP_FAILED) {
+                ::madvise(base, length, MADV_HUGEPAGE); // a hint: without it the pages are small
+                auto *info = new (std::nothrow) MappedPixels{base, length};
+                if (info) {
+                    QImage image(static_cast<uchar *>(base), size.width(), size.height(), qsizetype(stride), format,
+                                 unmapPixels, info);
+                    if (!image.isNull())
+                        return image;
+                    delete info;
+                }
+                ::munmap(base, length);
+            }
+        }
+    }
+#endif
+    return QImage(size, format);
 }

@@ -87,3 +87,9 @@ QImage ReducedCopy(const QImage &picture, QSize maxSize);
 // right turns -1): `picture` turned back, exactly. The picture itself when
 // the count is a whole number of turns.
 QImage UnturnedPicture(const QImage &picture, int rotCount);
+
+// A picture of `size` and `format` whose memory is asked of the system in
+// large pages where it offers them (fewer, cheaper first touches for the
+// pixels of a photo); a plain QImage otherwise, and for small pictures. The
+// pixels are not cleared.
+QImage NewPictureImage(QSize size, QImage::Format format);

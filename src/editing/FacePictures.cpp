@@ -228,7 +228,11 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    // Decoded into memory of large pages where the system offers them (the
+    // reader writes into a picture of its size and format as it is given).
+    QImage image = NewPictureImage(reader.size(), reader.imageFormat());
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull()) {
         out.error = reader.errorString();
         return false;
@@ -364,6 +368,14 @@ bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const 
         return false;
     }
     return true;
+}
+
+void PictureController::ReleaseAllPictures()
+{
+    for (int f = 0; f < FaceCount; ++f) {
+        LoadFacePicture(f, QString(), false);
+        face(f).work->surface().setDeferredPaint({});
+    }
 }
 
 void PictureController::PrepareTurn(int face)

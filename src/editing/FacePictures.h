@@ -149,6 +149,14 @@ public:
     // (MaxDesignPixels, MaxDesignPictureBytes). False with the message, which
     // names the face or the picture, in *why.
     bool FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName, QString *why) const;
+    // Lets every face's picture go before a project's pictures are decoded:
+    // each face is cleared as by an empty name, and what its work picture
+    // would draw of the old picture goes too (the caller draws the faces
+    // again), so that the old and the new pictures never take memory side
+    // by side.
+    void ReleaseAllPictures();
+    // Draws the face again from the document.
+    void RedrawFace(int face) { c.redrawFace(face); }
     // Makes the spare for the next quarter turn on the pool, for the face's
     // picture (-1: the largest of the design), unless the pictures and the
     // spare together would go over MaxDesignPixels.

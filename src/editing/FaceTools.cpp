@@ -6,6 +6,7 @@
 #include "document/AppState.h"
 
 #include "document/Background.h"
+#include "document/FacePicture.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/FacePictures.h"
@@ -120,12 +121,20 @@ PixelStore *newStore(qsizetype size)
     auto *store = new (std::nothrow) PixelStore;
     if (!store)
         return nullptr;
-    store->owned.reset(new (std::nothrow) uchar[size_t(size)]);
-    if (!store->owned) {
-        delete store;
-        return nullptr;
+    // One line of the whole size: memory of large pages where the system
+    // offers them, as the decoded pictures have.
+    if (size % 4 == 0 && size / 4 <= std::numeric_limits<int>::max() / 4)
+        store->keeper = NewPictureImage(QSize(int(size / 4), 1), QImage::Format_RGB32);
+    if (!store->keeper.isNull()) {
+        store->data = store->keeper.bits();
+    } else {
+        store->owned.reset(new (std::nothrow) uchar[size_t(size)]);
+        if (!store->owned) {
+            delete store;
+            return nullptr;
+        }
+        store->data = store->owned.get();
     }
-    store->data = store->owned.get();
     store->size = size;
     return store;
 }

@@ -353,27 +353,26 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             fontGate(texts->texts[f][i].FontName.trimmed(), FontProbeName);
     storeTextObjects(*texts, d);
 
-    // Pictures, decoded side by side on the pool while the window paints;
-    // each unpacked file is then moved into place as the face's working copy.
-    // One that cannot be read leaves its face without a picture.
+    // Pictures, decoded side by side on the pool while the window paints,
+    // once the old ones have gone; each unpacked file is then moved into place
+    // as the face's working copy, and the face is shown as soon as its picture
+    // is in. One that cannot be read leaves its face without a picture.
+    v.pictures->ReleaseAllPictures();
     std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
     for (int f = 0; f < FaceCount; ++f) {
         const QFileInfo fi(stage + WorkingCopyName(f));
         if (fi.isFile() && fi.size() > 0)
             reads[f] = ReadPictureFileInBackground(fi.filePath(), v.pictures->FaceDisplaySize(f));
     }
-    for (const auto &read : reads)
-        if (read)
-            background::awaitPainting(*read);
     for (int f = 0; f < FaceCount; ++f) {
+        if (!reads[f])
+            continue;
+        background::awaitPainting(*reads[f]);
         const QString staged = stage + WorkingCopyName(f);
-        bool taken = false;
-        if (reads[f]) {
-            PictureFile pic = reads[f]->result();
-            taken = !pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged);
-        }
-        if (!taken)
-            v.pictures->LoadFacePicture(f, QString(), false); // clears the face
+        PictureFile pic = reads[f]->takeResult();
+        reads[f].reset();
+        if (!pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged))
+            v.pictures->RedrawFace(f);
     }
     // The information text stays beside the working copies.
     {
@@ -391,6 +390,8 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     for (int f = 0; f < FaceCount; ++f)
         d.SelText[f] = 0;
     v.designReplaced();
+    // The spare for the next turn is made while the user looks.
+    v.pictures->PrepareTurn(-1);
 
     v.noteUserFile(path);
     ProjectTitle = title;
