@@ -227,9 +227,13 @@ void unmapPixels(void *info)
 
 QImage NewPictureImage(QSize size, QImage::Format format)
 {
+    // Only a format this version of Qt knows (a reader may state anything).
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return QImage();
 #ifdef __linux__
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (!size.isEmpty() && depth == 32) {
+    const bool fourBytes = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                           || format == QImage::Format_ARGB32_Premultiplied;
+    if (!size.isEmpty() && fourBytes) {
         const qint64 stride = qint64(size.width()) * 4;
         const qint64 bytes = stride * size.height();
         constexpr qint64 Large = qint64(2) << 20;

@@ -91,5 +91,5 @@ QImage UnturnedPicture(const QImage &picture, int rotCount);
 // A picture of `size` and `format` whose memory is asked of the system in
 // large pages where it offers them (fewer, cheaper first touches for the
 // pixels of a photo); a plain QImage otherwise, and for small pictures. The
-// pixels are not cleared.
+// pixels are not cleared. A null image for a format that is none of QImage's.
 QImage NewPictureImage(QSize size, QImage::Format format);

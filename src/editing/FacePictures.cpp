@@ -229,8 +229,14 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     // Decoded into memory of large pages where the system offers them (the
-    // reader writes into a picture of its size and format as it is given).
-    QImage image = NewPictureImage(reader.size(), reader.imageFormat());
+    // reader writes into a picture of its size and format as it is given;
+    // what it states of a damaged file may be anything, and then it makes
+    // its own picture).
+    const QImage::Format stated = reader.imageFormat();
+    QImage image = stated == QImage::Format_RGB32 || stated == QImage::Format_ARGB32
+                           || stated == QImage::Format_ARGB32_Premultiplied
+                       ? NewPictureImage(reader.size(), stated)
+                       : QImage();
     if (!reader.read(&image))
         image = QImage();
     if (image.isNull()) {
