@@ -158,7 +158,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     return in;
 }
 
-SheetContent SheetController::contentFrom(double planScale) const
+SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> originals) const
 {
     SheetContent out;
     const LabelDocument &d = Doc();
@@ -176,7 +176,8 @@ SheetContent SheetController::contentFrom(double planScale) const
         out.faces[size_t(f)] = s;
         // The picture as loaded, unturned: turned back when the face's picture
         // has quarter turns (a turned picture is laid on white).
-        out.originals[size_t(f)] = UnturnedPicture(fc.source->picture(), d.RotCount[size_t(f)]);
+        if (originals[size_t(f)])
+            out.originals[size_t(f)] = UnturnedPicture(fc.source->picture(), d.RotCount[size_t(f)]);
     }
     applySpine(out, d.Spine);
     out.planScale = planScale;
@@ -185,7 +186,7 @@ SheetContent SheetController::contentFrom(double planScale) const
 
 void SheetController::paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale) const
 {
-    paintSheet(p, plan, contentFrom(planScale), pixelsPerUnit);
+    paintSheet(p, plan, contentFrom(planScale, plan.useOriginal), pixelsPerUnit);
 }
 
 const SheetPlan &lastPlan() { return storedPlan(); }
