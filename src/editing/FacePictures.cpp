@@ -232,11 +232,11 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     // reader writes into a picture of its size and format as it is given;
     // what it states of a damaged file may be anything, and then it makes
     // its own picture).
-    const QImage::Format stated = reader.imageFormat();
-    QImage image = stated == QImage::Format_RGB32 || stated == QImage::Format_ARGB32
-                           || stated == QImage::Format_ARGB32_Premultiplied
-                       ? NewPictureImage(reader.size(), stated)
-                       : QImage();
+    const int stated = int(reader.imageFormat()); // compared as a number: it may be none of the formats
+    QImage image;
+    for (QImage::Format known : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied})
+        if (stated == int(known))
+            image = NewPictureImage(reader.size(), known);
     if (!reader.read(&image))
         image = QImage();
     if (image.isNull()) {
