@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -98,17 +99,24 @@ inline double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// ImageMagick's convert, when installed (a stand-in of that name is not it).
+// ImageMagick's convert, when installed: the first `convert` on the path, or
+// in /usr/bin, that says it is ImageMagick (a stand-in of that name is not it).
 inline QString imageMagick()
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("convert"));
-    if (program.isEmpty())
-        return {};
-    QProcess p;
-    p.start(program, {QStringLiteral("-version")});
-    if (!p.waitForFinished(20000) || !p.readAllStandardOutput().contains("ImageMagick"))
-        return {};
-    return program;
+    QStringList candidates;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    candidates << QStringLiteral("/usr/bin/convert");
+    for (const QString &program : candidates) {
+        if (!QFileInfo(program).isExecutable())
+            continue;
+        QProcess p;
+        p.start(program, {QStringLiteral("-version")});
+        if (p.waitForFinished(20000) && p.readAllStandardOutput().startsWith("Version: ImageMagick"))
+            return program;
+    }
+    return {};
 }
 
 // Wall time of one run of `program` in milliseconds; negative when it failed.

@@ -1,17 +1,57 @@
 // Peak memory of the real main window with a 24-megapixel photo (6000 x 4000
 // JPEG) loaded and drawn on each of the four faces, beside the decoded size of
-// the four photos. The photos are made by a child run of this program, so
-// that making them does not count in the peak (VmHWM of /proc/self/status).
+// the four photos; then again after every face has been turned twice (R, R),
+// with the spare kept for the next turn. The photos are made by a child run
+// of this program, so that making them does not count in the peak (VmHWM of
+// /proc/self/status). Last, the peak of a new process opening a project of
+// four PNG pictures that fill the design's picture budget (the largest design
+// that opens).
 
 #include "BenchWindow.h"
+
+#include "editing/FacePictures.h"
+#include "editing/FaceTools.h"
 
 #include <QApplication>
 #include <QImageReader>
 
+#include <cmath>
+
 using namespace benchwindow;
+
+namespace {
+
+// Side of each of the four square pictures that fill the budget together.
+int budgetSide() { return int(std::sqrt(double(MaxDesignPixels) / FaceCount)); }
+
+// The child run: opens `archive` in a new window and prints its peak in MiB.
+int openBudgetProject(int argc, char **argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    isolate(home.path());
+    QApplication app(argc, argv);
+    auto w = makeWindow(home.path());
+    const double before = statusMB("VmHWM");
+    App().ProjectToOpen = QString::fromLocal8Bit(argv[2]);
+    w->Command60_Click();
+    for (int f = 0; f < FaceCount; ++f)
+        if (w->faces[f].source->picture().width() != budgetSide())
+            return 1;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    std::printf("%.1f %.1f\n", before, statusMB("VmHWM"));
+    w.reset();
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--open-budget")
+        return openBudgetProject(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--make") {
         QCoreApplication app(argc, argv);
         for (int f = 0; f < FaceCount; ++f)
@@ -50,18 +90,80 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         w->redrawAllFaces();
     }
+    // The user looks at the design: the spare for the next turn is made.
+    QElapsedTimer look;
+    look.start();
+    while (TurnBufferBytes() == 0 && look.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double peak = statusMB("VmHWM"), rss = statusMB("VmRSS");
     if (!(peak > 0) || !(decoded > 0)) {
         std::fprintf(stderr, "nothing was measured\n");
         return 1;
     }
-    std::printf("decoded size of the four photos: %.0f MB\n", decoded);
-    std::printf("window before the photos: peak %.0f MB, resident %.0f MB\n", before, rssBefore);
-    std::printf("with the four photos loaded and drawn: peak %.0f MB, resident %.0f MB\n", peak, rss);
-    const double added = peak - rssBefore;
-    std::printf("peak added by the photos: %.0f MB = %.2f x decoded (target at most 1.3 x and 500 MB): %s\n", added,
-                added / decoded, added / decoded <= 1.3 && peak <= 500 ? "met" : "MISSED");
-    std::printf("whole process peak / decoded = %.2f\n", peak / decoded);
+    std::printf("decoded size of the four photos: %.0f MiB\n", decoded);
+    std::printf("window before the photos: peak %.0f MiB, resident %.0f MiB\n", before, rssBefore);
+    const auto verdict = [&](const char *state, double peakNow, double rssNow) {
+        const double added = peakNow - rssBefore;
+        std::printf("%s: peak %.0f MiB, resident %.0f MiB; peak added by the photos %.0f MiB = %.2f x decoded "
+                    "(target at most 1.3 x, 500 MB = %.0f MiB): %s; whole process peak / decoded = %.2f\n",
+                    state, peakNow, rssNow, added, added / decoded, 500e6 / 1048576.0,
+                    added / decoded <= 1.3 && added <= 500e6 / 1048576.0 ? "met" : "MISSED", peakNow / decoded);
+    };
+    verdict("four photos loaded and drawn, spare for the turn made", peak, rss);
+    std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
+
+    for (int f = 0; f < FaceCount; ++f) {
+        for (int i = 0; i < 2; ++i)
+            w->faceTools->RotateButton_Click(f, true);
+        if (Doc().RotCount[f] != -2) {
+            std::fprintf(stderr, "the turns of face %d did not count\n", f);
+            return 1;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->redrawAllFaces();
+    }
+    verdict("after turning every face twice", statusMB("VmHWM"), statusMB("VmRSS"));
+    std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
+    double kept = 0;
+    for (int f = 0; f < FaceCount; ++f)
+        kept += Doc().Pictures[size_t(f)].bytes.size() / 1048576.0;
+    std::printf("picture files kept for saving: %.0f MiB\n", kept);
+
+    // A project whose four pictures fill the budget, opened by a new process.
+    const int side = budgetSide();
+    for (int f = 0; f < FaceCount; ++f) {
+        QImage big(side, side, QImage::Format_RGB32);
+        big.fill(QColor(40 * f, 90, 200 - 30 * f));
+        for (int y = 0; y < side; y += 97)
+            std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), side, qRgb(250, 250, 0));
+        const QString file = home.filePath(QStringLiteral("budget%1.png").arg(f));
+        if (!big.save(file, "PNG") || !w->LoadFacePicture(f, file, false)) {
+            std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    const QString project = home.filePath(QStringLiteral("budget.swp"));
+    QString why;
+    if (!w->WriteProjectArchive(project, &why)) {
+        std::fprintf(stderr, "cannot save the budget project: %s\n", qPrintable(why));
+        return 1;
+    }
     w.reset();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-budget"), project});
+    const QList<QByteArray> got = child.waitForFinished(600000) && child.exitCode() == 0
+                                      ? child.readAllStandardOutput().trimmed().split(' ')
+                                      : QList<QByteArray>();
+    if (got.size() != 2) {
+        std::fprintf(stderr, "the budget project did not open\n");
+        return 1;
+    }
+    const double openPeak = got[1].toDouble();
+    std::printf("new process opening a project of four %dx%d PNGs (%.0f megapixels, %.0f KB file): window before "
+                "%.0f MiB, peak %.0f MiB = %.2f GB (target under 1.5 GB): %s\n",
+                side, side, 4.0 * side * side / 1e6, QFileInfo(project).size() / 1e3, got[0].toDouble(), openPeak,
+                openPeak * 1048576.0 / 1e9, openPeak * 1048576.0 < 1.5e9 ? "met" : "MISSED");
     return 0;
 }

@@ -128,6 +128,25 @@ double zipMs(const QStringList &files, const QString &archive)
     return median(times);
 }
 
+// Runs fewer first opens than warm ones: each costs a new process.
+constexpr int FirstOpenRuns = 3;
+
+// The window's Open Project of `archive` (as named on the command line, so
+// that no dialog is shown), up to the faces drawn; negative on failure.
+double windowOpenMs(Form2 &w, const QString &archive)
+{
+    QElapsedTimer t;
+    t.start();
+    App().ProjectToOpen = archive;
+    w.Command60_Click();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (w.faces[FaceDisk].source->picture().size() != QSize(3264, 2448) || w.windowTitle().indexOf(QLatin1String(".swp")) < 0) {
+        std::fprintf(stderr, "the opened project lacks its pictures\n");
+        return -1;
+    }
+    return ms;
+}
+
 // Save Project and Open Project of the real window with the four pictures
 // in `pictures`; false when nothing could be measured.
 bool windowFigures(const QString &home, const QString &pictures)
@@ -176,31 +195,66 @@ bool windowFigures(const QString &home, const QString &pictures)
     else
         std::printf("zip -1: not installed, no comparison\n");
 
-    std::vector<double> opens;
+    // The first Open Project of a process: a new run of this program for each
+    // (its time is measured inside it, from the command to the drawn faces),
+    // between the warm opens of this window.
+    std::vector<double> opens, firsts;
     for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        if (!w->OpenProjectArchive(archive, QStringLiteral("window.swp"))) {
-            std::fprintf(stderr, "Open Project failed\n");
-            return false;
+        if (round < FirstOpenRuns) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), archive});
+            const double ms = child.waitForFinished(120000) && child.exitCode() == 0
+                                  ? child.readAllStandardOutput().trimmed().toDouble()
+                                  : -1;
+            if (!(ms > 0)) {
+                std::fprintf(stderr, "the first open in a new process failed: %s\n",
+                             child.readAllStandardError().constData());
+                return false;
+            }
+            firsts.push_back(ms);
         }
-        opens.push_back(t.nsecsElapsed() / 1e6);
-        if (w->faces[FaceDisk].source->picture().size() != QSize(3264, 2448)) {
-            std::fprintf(stderr, "the opened project lacks its pictures\n");
+        const double ms = windowOpenMs(*w, archive);
+        if (ms < 0)
             return false;
-        }
+        opens.push_back(ms);
     }
     const double open = median(opens);
-    std::printf("window Open Project (unpack, decode four 8-MP JPEGs, draw): %.1f ms median of %d (target at most "
-                "300 ms): %s\n",
+    QStringList firstList;
+    for (double ms : firsts)
+        firstList << QString::number(ms, 'f', 1);
+    const double worstFirst = *std::max_element(firsts.begin(), firsts.end());
+    std::printf("first Open Project in a new process, through the window's open (unpack, decode four 8-MP JPEGs, "
+                "draw): %s ms, median %.1f ms (target at most 300 ms): %s\n",
+                qPrintable(firstList.join(QStringLiteral(", "))), median(firsts), worstFirst <= 300 ? "met" : "MISSED");
+    std::printf("warm Open Project through the window's open: %.1f ms median of %d (target at most 300 ms): %s\n",
                 open, Rounds, open <= 300 ? "met" : "MISSED");
     return save > 0 && open > 0;
+}
+
+// The child run: one Open Project of `archive` in a new window of a new
+// process; prints its milliseconds.
+int firstOpen(int argc, char **argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    benchwindow::isolate(home.path());
+    QApplication app(argc, argv);
+    auto w = benchwindow::makeWindow(home.path());
+    const double ms = windowOpenMs(*w, QString::fromLocal8Bit(argv[2]));
+    if (ms < 0)
+        return 1;
+    std::printf("%.3f\n", ms);
+    w.reset();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--first-open")
+        return firstOpen(argc, argv);
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -151,6 +152,18 @@ PictureCheck CheckPictureFile(const QString &path, QString *why)
     return checkPictureHeader(f, why);
 }
 
+QSize PictureFileSize(const QString &path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return QSize();
+    QImageReader probe(&f);
+    probe.setDecideFormatFromContent(true);
+    return probe.canRead() ? probe.size() : QSize();
+}
+
+QString FaceNameInMessages(int face) { return ResString(1191 + std::clamp(face, 0, FaceCount - 1)); }
+
 namespace {
 QMutex gateMutex;
 std::function<void()> readGate; // guarded by gateMutex
@@ -215,7 +228,17 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    // Decoded into memory of large pages where the system offers them (the
+    // reader writes into a picture of its size and format as it is given;
+    // what it states of a damaged file may be anything, and then it makes
+    // its own picture).
+    const int stated = int(reader.imageFormat()); // compared as a number: it may be none of the formats
+    QImage image;
+    for (QImage::Format known : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied})
+        if (stated == int(known))
+            image = NewPictureImage(reader.size(), known);
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull()) {
         out.error = reader.errorString();
         return false;
@@ -281,15 +304,31 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         setTag(fc.nameBox, Doc().PictureName[size_t(face)]);
         fc.source->setPicture(QImage());
         fc.holder->surface().setImage(QImage());
+        // The memory kept for turns goes with the picture.
+        ReleaseTurnBuffer();
         fc.holder->update();
         return true;
     }
 
     // Everything that can fail comes first; the face changes only once the
     // picture is read and its working copy is written, so that what the face
-    // shows and what a saved project holds never differ. The file is read
-    // and decoded on the pool while the window paints.
-    // The memory kept for the next turn goes to the new picture.
+    // shows and what a saved project holds never differ. A picture that the
+    // design cannot hold is refused from its header, before it is decoded.
+    const auto refuse = [ShowError](const QString &why) {
+        if (ShowError)
+            seam::MsgBox(why, seam::vbOKOnly | seam::vbCritical);
+        return false;
+    };
+    // (One larger than any face takes is refused by the reading below, with
+    // the loader's own message.)
+    QString why;
+    const QSize announced = PictureFileSize(FileName);
+    const qint64 announcedPixels = announced.isValid() ? qint64(announced.width()) * announced.height() : 0;
+    if (announcedPixels <= MaxPicturePixels
+        && !FitsDesign(face, announcedPixels, QFileInfo(FileName).size(), FileNameOfPath(FileName), &why))
+        return refuse(why);
+    // The file is read and decoded on the pool while the window paints. The
+    // memory kept for the next turn goes to the new picture.
     ReleaseTurnBuffer();
     PictureFile pic;
     {
@@ -297,12 +336,70 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         background::awaitPainting(read);
         pic = read.result();
     }
-    if (pic.image.isNull()) {
-        if (ShowError)
-            seam::MsgBox(ResString(1107), seam::vbOKOnly | seam::vbCritical);
+    if (pic.image.isNull())
+        return refuse(ResString(1107));
+    // The file may have changed since its header was looked at.
+    if (!FitsDesign(face, qint64(pic.image.width()) * pic.image.height(), pic.bytes.size(), FileNameOfPath(FileName),
+                    &why))
+        return refuse(why);
+    if (!PutPictureFile(face, FileName, std::move(pic), ShowError))
+        return false;
+    PrepareTurn(face);
+    return true;
+}
+
+bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName,
+                                   QString *why) const
+{
+    qint64 otherPixels = 0, otherBytes = 0;
+    for (int f = 0; f < FaceCount; ++f) {
+        if (f == face)
+            continue;
+        const FacePicture &p = Doc().Pictures[size_t(f)];
+        otherPixels += qint64(p.image().width()) * p.image().height();
+        otherBytes += p.bytes.size();
+    }
+    const auto mega = [](qint64 pixels) { return QString::number(double(pixels) / 1e6, 'f', 1); };
+    const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
+    if (otherPixels + pixels > MaxDesignPixels) {
+        if (why)
+            *why = ResString(1190)
+                       .arg(FaceNameInMessages(face), mega(pixels), mega(otherPixels))
+                       .arg(MaxDesignPixels / 1'000'000);
         return false;
     }
-    return PutPictureFile(face, FileName, std::move(pic), ShowError);
+    if (otherBytes + bytes > MaxDesignPictureBytes) {
+        if (why)
+            *why = ResString(1196)
+                       .arg(QLatin1Char('"') + pictureName + QLatin1Char('"'), mib(bytes), mib(otherBytes + bytes))
+                       .arg(MaxDesignPictureBytes >> 20);
+        return false;
+    }
+    return true;
+}
+
+void PictureController::ReleaseAllPictures()
+{
+    for (int f = 0; f < FaceCount; ++f) {
+        LoadFacePicture(f, QString(), false);
+        face(f).work->surface().setDeferredPaint({});
+    }
+}
+
+void PictureController::PrepareTurn(int face)
+{
+    qint64 total = 0;
+    QSize largest;
+    for (int f = 0; f < FaceCount; ++f) {
+        const QSize size = Doc().Pictures[size_t(f)].image().size();
+        total += qint64(size.width()) * size.height();
+        if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
+            largest = size;
+    }
+    const QSize size = face >= 0 && face < FaceCount ? Doc().Pictures[size_t(face)].image().size() : largest;
+    if (size.isEmpty() || total + qint64(size.width()) * size.height() > MaxDesignPixels)
+        return;
+    PrepareTurnBuffer(size);
 }
 
 namespace {
@@ -365,7 +462,7 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     const QImage picture = FullColourPicture(taken);
     LabelDocument &d = Doc();
     FaceControls &fc = this->face(face);
-    // The face's one picture, shared by the holder below: nothing copies it.
+    // The face's one picture: nothing copies it.
     FacePicture &record = fc.source->record();
     const QSize displaySize = FaceDisplaySize(face);
     if (!display.isNull() && displaySize.isValid()) {
@@ -384,13 +481,10 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     d.PictureName[size_t(face)] = nameTag;
     setTag(fc.nameBox, nameTag);
 
-    // The holder keeps the picture at its own pixel size. A printed original
-    // has no transparency: transparent parts are laid on white.
-    const QImage held = OpaqueOnWhite(picture);
-    DrawSurface &hs = fc.holder->surface();
-    hs.setImage(held);
-    const double tpp = hs.twipsPerPixel(), unit = hs.unitTwips(), border = hs.borderTwips();
-    fc.holder->setOuterSize((held.width() * tpp + border) / unit, (held.height() * tpp + border) / unit);
+    // The holder only says that a picture was put in (its Tag): the picture
+    // is the face's one, and the picture as loaded is derived from it when a
+    // print needs it (UnturnedPicture), never kept beside it.
+    fc.holder->surface().setImage(QImage());
     setTag(fc.holder, QStringLiteral("A"));
 
     fc.useImage->setEnabled(true);

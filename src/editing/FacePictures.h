@@ -29,6 +29,25 @@ constexpr int PictureAllocationLimitMB = 1024;
 // picture (256 megapixels, a gigabyte decoded) is refused.
 constexpr qint64 MaxPicturePixels = 120'000'000;
 
+// The decoded pictures of all faces of a design together: at most this many
+// pixels (1.2 GB as 32-bit pixels), so that any design, and any project
+// opened, stays well under 1.5 GB. A picture that would take the design over
+// it is refused before it is decoded, and so is a project over it.
+constexpr qint64 MaxDesignPixels = 300'000'000;
+
+// The picture files of all faces of a design together: at most this many
+// bytes. A project holds them beside its texts and states, and may hold 256
+// MiB in all: a picture that would take the design over this is refused when
+// it is loaded, so that whatever loads can be saved and opened again.
+constexpr qint64 MaxDesignPictureBytes = qint64(240) * 1024 * 1024;
+
+// The size in pixels that the header of `path` states; an invalid size when
+// the file is no picture the loader reads or its header states none.
+QSize PictureFileSize(const QString &path);
+
+// The name of a face in messages ("front inner", "front", "back", "disc").
+QString FaceNameInMessages(int face);
+
 // Looks at the header of `path` only: whether it is a picture the loader
 // reads and, where the header states its size, of at most MaxPicturePixels.
 // The reason of any other answer in *why.
@@ -125,6 +144,23 @@ public:
     void TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
     // The pixel size at which the face's view shows its picture.
     QSize FaceDisplaySize(int face);
+    // Whether a picture of `pixels` pixels from a file of `bytes` bytes may
+    // take the place of the face's picture beside the other faces' pictures
+    // (MaxDesignPixels, MaxDesignPictureBytes). False with the message, which
+    // names the face or the picture, in *why.
+    bool FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName, QString *why) const;
+    // Lets every face's picture go before a project's pictures are decoded:
+    // each face is cleared as by an empty name, and what its work picture
+    // would draw of the old picture goes too (the caller draws the faces
+    // again), so that the old and the new pictures never take memory side
+    // by side.
+    void ReleaseAllPictures();
+    // Draws the face again from the document.
+    void RedrawFace(int face) { c.redrawFace(face); }
+    // Makes the spare for the next quarter turn on the pool, for the face's
+    // picture (-1: the largest of the design), unless the pictures and the
+    // spare together would go over MaxDesignPixels.
+    void PrepareTurn(int face);
     // A Load button: the open dialog, then the face loader and a redraw.
     void LoadButton_Click(int face);
     // A drop on a face's view: loads the first dropped file. False (and nothing

@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 
 #include "model/Background.h"
+#include "model/FacePicture.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/FacePictures.h"
@@ -24,6 +25,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <algorithm>
 #include <limits>
@@ -49,61 +51,210 @@ QImage OpaqueOnWhite(const QImage &picture)
 
 namespace {
 
-// The pixel memory of turned pictures. A turn fills a buffer as large as the
-// picture; one freed buffer is kept, so that the next turn of a picture of
-// the same size writes into memory already mapped instead of a fresh block
-// whose every page faults on first touch.
-struct PixelBlock {
+// The pixel memory of turned pictures. A picture and its quarter turn have the
+// same byte count, so the memory one turn lets go is the next turn's target.
+// One such block is kept for the whole program (the spare): the picture a
+// turn replaces becomes it, and after a load a block of the new picture's
+// size is made and touched on the pool, so that even the first turn writes
+// into memory already mapped instead of a fresh block whose every page faults
+// on first touch.
+struct PixelStore {
+    QImage keeper;                 // a picture whose memory is reused, or null
+    std::unique_ptr<uchar[]> owned; // memory made for the spare, or null
+    uchar *data = nullptr;         // set once the memory is taken for a turn
     qsizetype size = 0;
-    std::unique_ptr<uchar[]> data;
 };
 
 QMutex spareMutex;
-PixelBlock *spareBlock = nullptr; // guarded by spareMutex
+PixelStore *spareStore = nullptr;         // guarded by spareMutex
+QSet<const uchar *> storesInUse;          // guarded by spareMutex: memory of turned pictures
+QFuture<bool> preparing;                  // guarded by spareMutex: the spare being made
+std::shared_ptr<QAtomicInt> stopPreparing; // guarded by spareMutex
+qsizetype preparingSize = 0;              // guarded by spareMutex
 
 // Buffers smaller than this are not worth keeping.
 constexpr qsizetype KeepFrom = 4 << 20;
 
-void releaseBlock(void *info)
+// Makes `store` the spare; the one it replaces goes.
+void keepAsSpare(PixelStore *store)
 {
-    auto *block = static_cast<PixelBlock *>(info);
-    if (block->size >= KeepFrom) {
-        QMutexLocker lock(&spareMutex);
-        std::swap(block, spareBlock);
+    if (store && store->size < KeepFrom) {
+        delete store;
+        return;
     }
-    delete block;
-}
-
-PixelBlock *takeBlock(qsizetype size)
-{
-    PixelBlock *spare;
     {
         QMutexLocker lock(&spareMutex);
-        spare = std::exchange(spareBlock, nullptr);
+        std::swap(store, spareStore);
     }
-    if (spare && spare->size == size)
-        return spare;
+    delete store;
+}
+
+void releaseStore(void *info)
+{
+    auto *store = static_cast<PixelStore *>(info);
+    {
+        QMutexLocker lock(&spareMutex);
+        storesInUse.remove(store->data);
+    }
+    keepAsSpare(store);
+}
+
+// Waits for a spare being made (asking it to stop when `stop`).
+void awaitPreparing(bool stop)
+{
+    QFuture<bool> running;
+    {
+        QMutexLocker lock(&spareMutex);
+        running = preparing;
+        if (stop && stopPreparing)
+            stopPreparing->storeRelaxed(1);
+    }
+    if (running.isValid())
+        running.waitForFinished();
+}
+
+// Whether a block of `have` bytes serves as one of `need`.
+bool fits(qsizetype have, qsizetype need) { return have >= need && have - need <= need / 16; }
+
+PixelStore *newStore(qsizetype size)
+{
+    auto *store = new (std::nothrow) PixelStore;
+    if (!store)
+        return nullptr;
+    // One line of the whole size: memory of large pages where the system
+    // offers them, as the decoded pictures have.
+    if (size % 4 == 0 && size / 4 <= std::numeric_limits<int>::max() / 4)
+        store->keeper = NewPictureImage(QSize(int(size / 4), 1), QImage::Format_RGB32);
+    if (!store->keeper.isNull()) {
+        store->data = store->keeper.bits();
+    } else {
+        store->owned.reset(new (std::nothrow) uchar[size_t(size)]);
+        if (!store->owned) {
+            delete store;
+            return nullptr;
+        }
+        store->data = store->owned.get();
+    }
+    store->size = size;
+    return store;
+}
+
+PixelStore *takeStore(qsizetype size)
+{
+    awaitPreparing(false);
+    PixelStore *spare;
+    {
+        QMutexLocker lock(&spareMutex);
+        spare = std::exchange(spareStore, nullptr);
+    }
+    if (spare && fits(spare->size, size)) {
+        if (spare->keeper.isNull())
+            return spare;
+        // A picture kept as the spare is reused once nothing else holds it
+        // (the only reference: bits() makes no copy).
+        if (spare->keeper.isDetached()) {
+            spare->data = spare->keeper.bits();
+            return spare;
+        }
+    }
     // A spare of another size is given back before the new block is made,
     // so the two never take memory side by side.
     delete spare;
-    auto *block = new (std::nothrow) PixelBlock;
-    if (!block)
-        return nullptr;
-    block->data.reset(new (std::nothrow) uchar[size_t(size)]);
-    if (!block->data) {
-        delete block;
-        return nullptr;
-    }
-    block->size = size;
-    return block;
+    return newStore(size);
+}
+
+qsizetype turnedBytes(QSize size)
+{
+    if (size.isEmpty())
+        return 0;
+    const qsizetype stride = qsizetype(size.height()) * 4;
+    if (stride > std::numeric_limits<int>::max())
+        return 0;
+    return stride * size.width();
 }
 
 } // namespace
 
 void ReleaseTurnBuffer()
 {
+    awaitPreparing(true);
+    PixelStore *spare;
+    {
+        QMutexLocker lock(&spareMutex);
+        spare = std::exchange(spareStore, nullptr);
+    }
+    delete spare;
+}
+
+qsizetype TurnBufferBytes()
+{
     QMutexLocker lock(&spareMutex);
-    delete std::exchange(spareBlock, nullptr);
+    return spareStore ? spareStore->size : 0;
+}
+
+void KeepForNextTurn(QImage &&picture)
+{
+    // The picture may still be held elsewhere for a moment (a redraw pending
+    // with it): it is kept all the same, and reused once it is the spare's alone.
+    if (picture.isNull() || picture.sizeInBytes() < KeepFrom)
+        return;
+    {
+        QMutexLocker lock(&spareMutex);
+        // The memory of a turned picture comes back by itself when it goes.
+        if (storesInUse.contains(picture.constBits()))
+            return;
+    }
+    auto *store = new (std::nothrow) PixelStore;
+    if (!store)
+        return;
+    store->keeper = std::move(picture);
+    store->size = store->keeper.sizeInBytes();
+    awaitPreparing(true);
+    keepAsSpare(store);
+}
+
+void PrepareTurnBuffer(QSize pictureSize)
+{
+    const qsizetype size = turnedBytes(pictureSize);
+    if (size < KeepFrom)
+        return;
+    {
+        QMutexLocker lock(&spareMutex);
+        if (spareStore && fits(spareStore->size, size))
+            return;
+        if (preparing.isValid() && !preparing.isFinished() && fits(preparingSize, size))
+            return;
+    }
+    awaitPreparing(true);
+    QMutexLocker lock(&spareMutex);
+    if (spareStore && fits(spareStore->size, size))
+        return;
+    // The old spare goes before the new one is made.
+    delete std::exchange(spareStore, nullptr);
+    auto stop = std::make_shared<QAtomicInt>(0);
+    stopPreparing = stop;
+    preparingSize = size;
+    preparing = background::run<bool>([size, stop] {
+        PixelStore *store = newStore(size);
+        if (!store)
+            return false;
+        // One write a page maps the memory; the pool's threads share the pages.
+        constexpr qsizetype Page = 4096, Chunk = 256;
+        const qsizetype pages = (size + Page - 1) / Page;
+        uchar *const data = store->data;
+        background::parallelFor(int((pages + Chunk - 1) / Chunk), 1, [&](int from, int to) {
+            for (qsizetype c = from; c < to && !stop->loadRelaxed(); ++c)
+                for (qsizetype p = c * Chunk; p < std::min(pages, (c + 1) * Chunk); ++p)
+                    data[p * Page] = 0;
+        });
+        if (stop->loadRelaxed()) {
+            delete store;
+            return false;
+        }
+        QMutexLocker lock(&spareMutex);
+        delete std::exchange(spareStore, store);
+        return true;
+    });
 }
 
 QImage TurnTarget(const QImage &src)
@@ -112,14 +263,19 @@ QImage TurnTarget(const QImage &src)
         return QImage();
     const int w = src.height(), h = src.width();
     const qsizetype stride = qsizetype(w) * 4;
-    if (stride > std::numeric_limits<int>::max() || h <= 0)
+    const qsizetype size = turnedBytes(src.size());
+    if (size <= 0 || h <= 0)
         return QImage();
-    PixelBlock *block = takeBlock(stride * h);
-    if (!block)
+    PixelStore *store = takeStore(size);
+    if (!store)
         return QImage();
-    QImage dst(block->data.get(), w, h, stride, QImage::Format_RGB32, releaseBlock, block);
+    {
+        QMutexLocker lock(&spareMutex);
+        storesInUse.insert(store->data);
+    }
+    QImage dst(store->data, w, h, stride, QImage::Format_RGB32, releaseStore, store);
     if (dst.isNull()) {
-        releaseBlock(block);
+        releaseStore(store);
         return dst;
     }
     dst.setDotsPerMeterX(src.dotsPerMeterY());
@@ -261,7 +417,7 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
 
     // The picture as the turn's white work area holds it, and the turned
     // picture, H pixels wide and W high.
-    const QImage src = OpaqueOnWhite(Img.picture());
+    QImage src = OpaqueOnWhite(Img.picture());
     QImage dst = TurnTarget(src);
     if (src.isNull() || dst.isNull()) {
         seam::MsgBox(QStringLiteral("There is not enough memory to turn this picture (%1 x %2 pixels).")
@@ -306,6 +462,10 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
         // made on the pool while the window paints; a redraw meanwhile shows
         // the face as it was.
         Img.setPicture(dst);
+        dst = QImage();
+        // The picture replaced is not kept beside the turned one: its memory
+        // is the next turn's target.
+        KeepForNextTurn(std::move(src));
         std::int16_t &count = d.RotCount[Face & 3];
         if (RightTurn)
             count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);

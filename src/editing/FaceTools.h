@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -25,11 +26,21 @@ class Form4;
 QImage OpaqueOnWhite(const QImage &picture);
 
 // The picture that receives a quarter turn of `src`: `src` is W x H, the turned
-// picture H x W. A null image when it cannot be allocated. Its memory is that
-// of an earlier turned picture of the same size when one has been freed
-// since (one such buffer is kept for the next turn).
+// picture H x W. A null image when it cannot be allocated. Its memory is the
+// program's one spare block when that has the size (see below), else new.
 QImage TurnTarget(const QImage &src);
-// Frees the buffer kept for the next turn.
+// The spare: one block of picture memory kept for the next turn. A turned
+// picture that is let go becomes it by itself; KeepForNextTurn makes any
+// other picture that nothing else holds any more (the one a turn replaced)
+// the spare. PrepareTurnBuffer makes a spare for a picture of `pictureSize`
+// on the pool and touches every page of it there (the user looks at the
+// window meanwhile), unless the spare has that size already; a turn that
+// comes first waits for it. Each new spare replaces the one before.
+void KeepForNextTurn(QImage &&picture);
+void PrepareTurnBuffer(QSize pictureSize);
+// The bytes of the spare (0: none).
+qsizetype TurnBufferBytes();
+// Frees the spare (a spare being made is stopped).
 void ReleaseTurnBuffer();
 
 // Turns the columns [fromColumn, toColumn) of `src` (Format_RGB32) into `dst`

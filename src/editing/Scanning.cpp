@@ -93,6 +93,13 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
     const QString copyPath = tempDir + WorkingCopyName(face);
     QString why;
     const QByteArray bytes = bmpBytes(picture);
+    // A scan is held to the design's limits as a loaded picture is.
+    if (!bytes.isEmpty()
+        && !FitsDesign(face, qint64(picture.width()) * picture.height(), bytes.size(), FileNameOfPath(copyPath), &why)) {
+        if (ShowError)
+            seam::MsgBox(why, seam::vbOKOnly | seam::vbCritical);
+        return false;
+    }
     if (bytes.isEmpty())
         why = QStringLiteral("The picture could not be encoded as a BMP file.");
     else if (tempDir.isEmpty())
@@ -110,6 +117,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
 
     Doc().Pictures[face].bytes = bytes;
     TakePicture(face, PreparedPicture(picture, QByteArray()), QStringLiteral("Unknow"));
+    PrepareTurn(face);
     return true;
 }
 

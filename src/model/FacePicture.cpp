@@ -6,7 +6,14 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTransform>
 #include <algorithm>
+#include <limits>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 struct FacePicture::Shared {
     mutable QMutex mutex;
@@ -192,4 +199,61 @@ QImage ReducedCopy(const QImage &picture, QSize maxSize)
     if (target == picture.size())
         return picture;
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage UnturnedPicture(const QImage &picture, int rotCount)
+{
+    const int quarters = ((rotCount % 4) + 4) % 4;
+    if (picture.isNull() || quarters == 0)
+        return picture;
+    // A left turn is a quarter turn anticlockwise: undone clockwise.
+    return picture.transformed(QTransform().rotate(90.0 * quarters));
+}
+
+namespace {
+#ifdef __linux__
+struct MappedPixels {
+    void *base;
+    size_t length;
+};
+void unmapPixels(void *info)
+{
+    auto *m = static_cast<MappedPixels *>(info);
+    ::munmap(m->base, m->length);
+    delete m;
+}
+#endif
+} // namespace
+
+QImage NewPictureImage(QSize size, QImage::Format format)
+{
+    // Only a format this version of Qt knows (a reader may state anything).
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return QImage();
+#ifdef __linux__
+    const bool fourBytes = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                           || format == QImage::Format_ARGB32_Premultiplied;
+    if (!size.isEmpty() && fourBytes) {
+        const qint64 stride = qint64(size.width()) * 4;
+        const qint64 bytes = stride * size.height();
+        constexpr qint64 Large = qint64(2) << 20;
+        if (bytes >= 2 * Large && stride <= std::numeric_limits<int>::max()) {
+            const size_t length = size_t((bytes + Large - 1) / Large * Large);
+            void *base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (base != MAP_FAILED) {
+                ::madvise(base, length, MADV_HUGEPAGE); // a hint: without it the pages are small
+                auto *info = new (std::nothrow) MappedPixels{base, length};
+                if (info) {
+                    QImage image(static_cast<uchar *>(base), size.width(), size.height(), qsizetype(stride), format,
+                                 unmapPixels, info);
+                    if (!image.isNull())
+                        return image;
+                    delete info;
+                }
+                ::munmap(base, length);
+            }
+        }
+    }
+#endif
+    return QImage(size, format);
 }

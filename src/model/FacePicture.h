@@ -82,3 +82,14 @@ QSize ReducedSize(const QImage &picture, QSize maxSize);
 // reduced on its own, aspect ignored), smoothly scaled; the picture itself
 // when it is not larger. What the screen shows of a picture.
 QImage ReducedCopy(const QImage &picture, QSize maxSize);
+
+// The picture as it was before `rotCount` quarter turns (left turns count +1,
+// right turns -1): `picture` turned back, exactly. The picture itself when
+// the count is a whole number of turns.
+QImage UnturnedPicture(const QImage &picture, int rotCount);
+
+// A picture of `size` and `format` whose memory is asked of the system in
+// large pages where it offers them (fewer, cheaper first touches for the
+// pixels of a photo); a plain QImage otherwise, and for small pictures. The
+// pixels are not cleared. A null image for a format that is none of QImage's.
+QImage NewPictureImage(QSize size, QImage::Format format);

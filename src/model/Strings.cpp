@@ -396,6 +396,29 @@ const Entry kEntries[] = {
                QStringLiteral("Impossibile aprire lo scanner %1.")},
         {1189, QStringLiteral("The reply of the CD database could not be read."),
                QStringLiteral("Impossibile leggere la risposta del database CD.")},
+        {1190, QStringLiteral("The picture for the %1 face is %2 megapixels; with the other faces' pictures (%3 "
+                              "megapixels) it would go over the %4 megapixels that the pictures of a design may hold "
+                              "together, so it was not loaded."),
+               QStringLiteral("L'immagine per la faccia %1 è di %2 megapixel; con le immagini delle altre facce "
+                              "(%3 megapixel) supererebbe i %4 megapixel che le immagini di un progetto possono "
+                              "occupare insieme, quindi non è stata caricata.")},
+        {1191, QStringLiteral("front inner"),
+               QStringLiteral("interno fronte")},
+        {1192, QStringLiteral("front"),
+               QStringLiteral("fronte")},
+        {1193, QStringLiteral("back"),
+               QStringLiteral("retro")},
+        {1194, QStringLiteral("disc"),
+               QStringLiteral("disco")},
+        {1195, QStringLiteral("The pictures of this project are %1 megapixels together, more than the %2 megapixels "
+                              "that the pictures of a design may hold; the picture of the %3 face takes them over."),
+               QStringLiteral("Le immagini di questo progetto sono di %1 megapixel insieme, più dei %2 megapixel "
+                              "che le immagini di un progetto possono occupare; l'immagine della faccia %3 li "
+                              "supera.")},
+        {1196, QStringLiteral("The picture %1 (%2 MiB) would take the pictures of the design to %3 MiB together, more "
+                              "than the %4 MiB that a project can save, so it was not loaded."),
+               QStringLiteral("L'immagine %1 (%2 MiB) porterebbe le immagini del progetto a %3 MiB insieme, più "
+                              "dei %4 MiB che un progetto può salvare, quindi non è stata caricata.")},
 };
 
 const QHash<int, QString> &table()

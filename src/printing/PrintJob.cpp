@@ -148,7 +148,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
         fi.RotCount = d.RotCount[size_t(f)];
         fi.SourceTag = d.SourceTag[size_t(f)];
         fi.HolderTag = tagOf(fc.holder);
-        fi.holderHasImage = !fc.holder->surface().image().isNull();
+        fi.holderHasImage = fc.source->hasPicture();
         fi.workHasImage = !fc.work->surface().image().isNull();
     }
     in.leftSpineHasImage = !c.Picture26->surface().image().isNull();
@@ -158,7 +158,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     return in;
 }
 
-SheetContent SheetController::contentFrom(double planScale) const
+SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> originals) const
 {
     SheetContent out;
     const LabelDocument &d = Doc();
@@ -174,11 +174,10 @@ SheetContent SheetController::contentFrom(double planScale) const
         s.edgePenTwips = 4.8;
         s.maxPicturePixelsPerTwip = PrintPicturePixelsPerTwip;
         out.faces[size_t(f)] = s;
-        // The picture as loaded keeps its transparency (the holder's copy is
-        // laid on white); after quarter turns only the holder has it unturned.
-        out.originals[size_t(f)] = d.RotCount[size_t(f)] == 0 && fc.source->hasPicture()
-                                     ? fc.source->picture()
-                                     : fc.holder->surface().image();
+        // The picture as loaded, unturned: turned back when the face's picture
+        // has quarter turns (a turned picture is laid on white).
+        if (originals[size_t(f)])
+            out.originals[size_t(f)] = UnturnedPicture(fc.source->picture(), d.RotCount[size_t(f)]);
     }
     applySpine(out, d.Spine);
     out.planScale = planScale;
@@ -187,7 +186,7 @@ SheetContent SheetController::contentFrom(double planScale) const
 
 void SheetController::paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale) const
 {
-    paintSheet(p, plan, contentFrom(planScale), pixelsPerUnit);
+    paintSheet(p, plan, contentFrom(planScale, plan.useOriginal), pixelsPerUnit);
 }
 
 const SheetPlan &lastPlan() { return storedPlan(); }

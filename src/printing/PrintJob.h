@@ -109,7 +109,9 @@ public:
     JobInputs inputsFrom(Tab tab, JobKind kind, const QPrinter &printer);
     // What the sheet's pieces are drawn from; `planScale` is the plan's lengths
     // over the real ones.
-    SheetContent contentFrom(double planScale = 1.0) const;
+    // Only the faces `originals` names get their picture as loaded (derived
+    // from the face's picture: a turned one is turned back).
+    SheetContent contentFrom(double planScale = 1.0, std::array<bool, 4> originals = {true, true, true, true}) const;
     // Paints the plan on an open painter whose device has `pixelsPerUnit`
     // device pixels per label unit, the origin at the page's top left corner.
     void paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale = 1.0) const;

@@ -30,6 +30,10 @@ using namespace files;
 
 namespace project {
 
+// Pictures that a design may hold can always be saved: the project's texts
+// and states have room beside them.
+static_assert(MaxDesignPictureBytes + (qint64(16) << 20) <= MaxProjectBytes);
+
 namespace {
 
 const QString MainCaption = QStringLiteral("Sleevewright");
@@ -295,14 +299,27 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     }();
     if (!states)
         return openingError(why);
-    // Pictures too large to decode are refused from their headers, before
-    // anything is decoded or the design is touched.
+    // Pictures too large to decode, alone or together, are refused from their
+    // headers, before anything is decoded or the design is touched.
+    qint64 designPixels = 0;
+    int overBudget = -1;
     for (int f = 0; f < FaceCount; ++f) {
         const QString staged = stage + WorkingCopyName(f);
-        if (QFileInfo(staged).isFile() && QFileInfo(staged).size() > 0
-            && CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
+        if (!QFileInfo(staged).isFile() || QFileInfo(staged).size() <= 0)
+            continue;
+        if (CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
             return openingError(ResString(1107).trimmed() + QLatin1Char('\n') + why);
+        const QSize size = PictureFileSize(staged);
+        if (size.isValid())
+            designPixels += qint64(size.width()) * size.height();
+        if (overBudget < 0 && designPixels > MaxDesignPixels)
+            overBudget = f;
     }
+    if (overBudget >= 0)
+        return openingError(ResString(1195)
+                                .arg(QString::number(double(designPixels) / 1e6, 'f', 1))
+                                .arg(MaxDesignPixels / 1'000'000)
+                                .arg(FaceNameInMessages(overBudget)));
     // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
     // addition: one that cannot be read leaves the pieces' texts.
     if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
@@ -340,36 +357,33 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             fontGate(texts->texts[f][i].FontName.trimmed(), FontProbeName);
     storeTextObjects(*texts, d);
 
-    // Pictures, decoded side by side on the pool while the window paints;
-    // each unpacked file is then moved into place as the face's working copy.
-    // One that cannot be read leaves its face without a picture.
+    // Pictures, decoded side by side on the pool while the window paints,
+    // once the old ones have gone; each unpacked file is then moved into place
+    // as the face's working copy, and the face is shown as soon as its picture
+    // is in. One that cannot be read leaves its face without a picture.
+    v.pictures->ReleaseAllPictures();
     std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
     for (int f = 0; f < FaceCount; ++f) {
         const QFileInfo fi(stage + WorkingCopyName(f));
         if (fi.isFile() && fi.size() > 0)
             reads[f] = ReadPictureFileInBackground(fi.filePath(), v.pictures->FaceDisplaySize(f));
     }
-    for (const auto &read : reads)
-        if (read)
-            background::awaitPainting(*read);
     QStringList notShown; // faces whose picture this machine cannot decode
     for (int f = 0; f < FaceCount; ++f) {
-        const QString staged = stage + WorkingCopyName(f);
-        bool taken = false;
-        QString readError;
-        if (reads[f]) {
-            PictureFile pic = reads[f]->result();
-            readError = pic.error;
-            taken = !pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged);
-        }
-        if (taken)
-            continue;
-        v.pictures->LoadFacePicture(f, QString(), false); // clears the face
-        // A picture that cannot be shown here (a format this machine has no
-        // decoder for, say) stays the face's working copy, byte for byte, so
-        // that a save keeps it in the project.
         if (!reads[f])
             continue;
+        background::awaitPainting(*reads[f]);
+        const QString staged = stage + WorkingCopyName(f);
+        PictureFile pic = reads[f]->takeResult();
+        reads[f].reset();
+        const QString readError = pic.error;
+        if (!pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged)) {
+            v.pictures->RedrawFace(f);
+            continue;
+        }
+        // A picture that cannot be shown here (a format this machine has no
+        // decoder for, say) leaves its face empty but stays the face's working
+        // copy, byte for byte, so that a save keeps it in the project.
         // (A working copy that cannot be moved into place is written again
         // from these bytes by the next save.)
         const auto bytes = readWholeFile(staged, MaxProjectBytes);
@@ -399,6 +413,8 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     for (int f = 0; f < FaceCount; ++f)
         d.SelText[f] = 0;
     v.designReplaced();
+    // The spare for the next turn is made while the user looks.
+    v.pictures->PrepareTurn(-1);
 
     v.noteUserFile(path);
     ProjectTitle = title;

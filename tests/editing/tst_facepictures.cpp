@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "editing/FacePictures.h"
+#include "model/FacePicture.h"
 #include "model/FileUtil.h"
 #include "model/Strings.h"
 
@@ -163,8 +164,12 @@ private slots:
         auto *holder = child<PictureBox>(w.get(), n.holder);
         QVERIFY(source && holder);
         QCOMPARE(source->picture().size(), QSize(80, 60));
-        QCOMPARE(holder->surface().image().size(), QSize(80, 60));
-        QVERIFY(near(holder->surface().image().pixel(40, 30), qRgb(220, 30, 30)));
+        // The holder says that a picture was put in and keeps no copy of it:
+        // the picture as loaded is the face's own, unturned.
+        QVERIFY(holder->surface().image().isNull());
+        const QImage asLoaded = UnturnedPicture(source->picture(), Doc().RotCount[face]);
+        QCOMPARE(asLoaded.cacheKey(), source->picture().cacheKey());
+        QVERIFY(near(asLoaded.pixel(40, 30), qRgb(220, 30, 30)));
         QCOMPARE(tagOf(holder), QStringLiteral("A"));
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
         QCOMPARE(tagOf(source), QString()); // the disc's "no" goes, the others stay empty
@@ -197,7 +202,8 @@ private slots:
         // A further load replaces picture and working copy.
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("green.png")), true));
         QCOMPARE(fileBytes(copyPath(face)), fileBytes(fixture(QStringLiteral("green.png"))));
-        QCOMPARE(holder->surface().image().size(), QSize(50, 40));
+        QCOMPARE(source->picture().size(), QSize(50, 40));
+        QVERIFY(holder->surface().image().isNull());
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
     }
 
@@ -330,7 +336,9 @@ private slots:
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
     }
 
-    void transparentPictureIsHeldOnWhite()
+    // A loaded picture keeps its transparency; a turned one is laid on white,
+    // and so is the picture as loaded derived from it.
+    void transparentPictureIsTurnedOnWhite()
     {
         QImage img(20, 20, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
@@ -339,11 +347,16 @@ private slots:
         const QString path = fixture(QStringLiteral("alpha.png"));
         QVERIFY(img.save(path));
         QVERIFY(w->LoadFront(path, true));
-        const QImage &held = w->faces[FaceFront].holder->surface().image();
+        const ImageControl &source = *w->faces[FaceFront].source;
+        QVERIFY(source.picture().hasAlphaChannel());
+        QCOMPARE(qAlpha(source.picture().pixel(0, 0)), 0);
+        w->faceTools->RotateButton_Click(FaceFront, true);
+        QCOMPARE(int(Doc().RotCount[FaceFront]), -1);
+        const QImage held = UnturnedPicture(source.picture(), Doc().RotCount[FaceFront]);
         QCOMPARE(held.size(), QSize(20, 20));
         QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
         QCOMPARE(held.pixel(5, 3) & 0xFFFFFF, qRgb(200, 0, 0) & 0xFFFFFF);
-        QVERIFY(w->faces[FaceFront].source->picture().hasAlphaChannel());
+        QCOMPARE(held.pixel(6, 3) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
     }
 
     void drops_data() { faceRows(); }
@@ -488,7 +501,8 @@ private slots:
         }
         QVERIFY(w->LoadFront(path, true));
         QVERIFY(rec.messages().isEmpty());
-        QCOMPARE(w->faces[FaceFront].holder->surface().image().size(), QSize(12000, 8400));
+        QCOMPARE(w->faces[FaceFront].source->picture().size(), QSize(12000, 8400));
+        QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(fileBytes(copyPath(FaceFront)), fileBytes(path));
         // Free the picture before the next test.
         QVERIFY(w->LoadFront(QString(), false));
@@ -531,6 +545,104 @@ private slots:
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);
         QCOMPARE(msgs[0].text, ResString(1107));
+    }
+
+    // The pictures of all faces together stay within the design's budget: a
+    // picture that would take them over it is refused from its header, before
+    // it is decoded, with a message naming the face, in either language; the
+    // face's own picture, which the new one replaces, does not count.
+    void designPixelBudget_data()
+    {
+        QTest::addColumn<int>("others");       // megapixels on each of the three other faces
+        QTest::addColumn<int>("own");          // megapixels of the back face's present picture
+        QTest::addColumn<int>("width");        // of the loaded picture's header
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("exactly the budget") << 90 << 0 << 6000 << 5000 << 0 << false;
+        QTest::newRow("one row over") << 90 << 0 << 6000 << 5001 << 0 << true;
+        QTest::newRow("over, in Italian") << 90 << 0 << 6000 << 5001 << int(kItalianOffset) << true;
+        QTest::newRow("the face's own picture does not count") << 60 << 100 << 12000 << 10000 << 0 << false;
+        QTest::newRow("four pictures under the face cap") << 100 << 0 << 10950 << 10950 << 0 << true;
+    }
+    void designPixelBudget()
+    {
+        QFETCH(int, others);
+        QFETCH(int, own);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, language);
+        QFETCH(bool, refused);
+        // The other faces' pictures (1 bit a pixel: only their sizes count here).
+        for (int f : {FaceInner, FaceFront, FaceDisk})
+            Doc().Pictures[size_t(f)].setImage(QImage(10000, others * 100, QImage::Format_Mono));
+        if (own > 0)
+            Doc().Pictures[FaceBack].setImage(QImage(10000, own * 100, QImage::Format_Mono));
+        const QString path = fixture(QStringLiteral("budget.png"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testsupport::pngClaiming(quint32(width), quint32(height)));
+        f.close();
+        SetLangOffset(language);
+        const FaceState before = stateOf(FaceBack);
+        QVERIFY(!w->LoadBack(path, true));
+        SetLangOffset(0);
+        QCOMPARE(stateOf(FaceBack), before);
+        const QList<seam::Question> msgs = rec.messages();
+        QCOMPARE(msgs.size(), 1);
+        if (!refused) {
+            // Past the budget: decoded, and the few bytes behind the header fail.
+            QCOMPARE(msgs[0].text, ResString(1107));
+            return;
+        }
+        QVERIFY2(msgs[0].text.startsWith(StringTableEntry(1190 + language).left(20)), qPrintable(msgs[0].text));
+        QVERIFY2(msgs[0].text.contains(StringTableEntry(1193 + language)), qPrintable(msgs[0].text)); // the back face
+        QVERIFY2(msgs[0].text.contains(QStringLiteral("%1.0").arg(3 * others)), qPrintable(msgs[0].text));
+        QVERIFY2(msgs[0].text.contains(QString::number(MaxDesignPixels / 1'000'000)), qPrintable(msgs[0].text));
+    }
+
+    // Whatever loads can be saved: the picture files of a design together
+    // stay under what a project holds. A picture that would take them over is
+    // refused at once, naming it and the limit; a design just under the limit
+    // is saved and opens again with every picture.
+    void loadedDesignsCanBeSaved()
+    {
+        // Three JPEGs carrying bytes after their end (kept and saved as they
+        // are) take the design to just under the limit.
+        const QByteArray red = fileBytes(fixture(QStringLiteral("red.jpg")));
+        const qint64 each = (MaxDesignPictureBytes - 64) / 3;
+        for (int face : {FaceInner, FaceFront, FaceBack}) {
+            const QString path = fixture(QStringLiteral("padded%1.jpg").arg(face));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(red);
+            QVERIFY(f.resize(each));
+            f.close();
+            QVERIFY(callLoader(*w, face, path, true));
+        }
+        QVERIFY(rec.messages().isEmpty());
+        const FaceState before = stateOf(FaceDisk);
+        QVERIFY(!w->LoadDisk(fixture(QStringLiteral("red.jpg")), true));
+        QCOMPARE(stateOf(FaceDisk), before);
+        const QList<seam::Question> msgs = rec.messages();
+        QCOMPARE(msgs.size(), 1);
+        QVERIFY2(msgs[0].text.contains(QLatin1String("\"red.jpg\"")), qPrintable(msgs[0].text));
+        QVERIFY2(msgs[0].text.contains(QStringLiteral("%1 MiB").arg(MaxDesignPictureBytes >> 20)), qPrintable(msgs[0].text));
+
+        const QString project = m_root.filePath(QStringLiteral("full.swp"));
+        QString why;
+        QVERIFY2(w->WriteProjectArchive(project, &why), qPrintable(why));
+        for (int face : {FaceInner, FaceFront, FaceBack})
+            QVERIFY(w->LoadFacePicture(face, QString(), false));
+        QVERIFY(w->OpenProjectArchive(project, QStringLiteral("full.swp")));
+        QCOMPARE(rec.messages().size(), 1);
+        for (int face : {FaceInner, FaceFront, FaceBack}) {
+            QCOMPARE(w->faces[face].source->picture().size(), QSize(80, 60));
+            QCOMPARE(QFileInfo(copyPath(face)).size(), each);
+        }
+        QFile::remove(project);
+        for (int face : {FaceInner, FaceFront, FaceBack})
+            QFile::remove(fixture(QStringLiteral("padded%1.jpg").arg(face)));
     }
 
     void helpers()

@@ -9,6 +9,7 @@
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "model/SharedProcs.h"
+#include "model/FacePicture.h"
 #include "editing/FaceTools.h"
 #include "editing/Form4.h"
 #include "model/Strings.h"
@@ -187,7 +188,8 @@ private slots:
     {
         const QImage pic = numbered(3, 2);
         load(FaceFront, pic);
-        const QImage held = w->faces[FaceFront].holder->surface().image();
+        // The picture as loaded, which the face derives by turning its picture back.
+        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().RotCount[FaceFront]); };
         const QByteArray copy = fileBytes(GetTempDir() + WorkingCopyName(FaceFront));
         QVERIFY(!copy.isEmpty());
         const FaceControls &fc = w->faces[FaceFront];
@@ -202,6 +204,7 @@ private slots:
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
         QCOMPARE(int(Doc().RotCount[FaceFront]), -1);
+        QVERIFY(samePixels(asLoaded(), pic));
 
         // Back to the start, then one to the left.
         fc.rotL->click();
@@ -215,13 +218,17 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(l.pixel(y, 3 - 1 - x), pic.pixel(x, y));
+        QVERIFY(samePixels(asLoaded(), pic));
 
-        // Four turns one way give the picture back; the holder and the working copy never change.
-        for (int i = 0; i < 3; ++i)
+        // Four turns one way give the picture back; the picture as loaded and
+        // the working copy never change, and the holder keeps no copy.
+        for (int i = 0; i < 3; ++i) {
             fc.rotL->click();
+            QVERIFY(samePixels(asLoaded(), pic));
+        }
         QVERIFY(samePixels(source(FaceFront), pic));
         QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
-        QVERIFY(samePixels(w->faces[FaceFront].holder->surface().image(), held));
+        QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
         QCOMPARE(fileBytes(GetTempDir() + WorkingCopyName(FaceFront)), copy);
 
@@ -505,6 +512,63 @@ private slots:
         QVERIFY(samePixels(second, b.transformed(QTransform().rotate(-90))));
         second = QImage();
         ReleaseTurnBuffer();
+    }
+
+    // Any sequence of turns: the face's picture is QImage's turn of the
+    // picture as loaded by the count, and turning it back gives every pixel
+    // of the picture as loaded.
+    void turnsKeepThePictureAsLoaded_data()
+    {
+        QTest::addColumn<QString>("clicks"); // R and L in order
+        QTest::addColumn<int>("count");
+        QTest::newRow("R") << "R" << -1;
+        QTest::newRow("L") << "L" << 1;
+        QTest::newRow("RR") << "RR" << -2;
+        QTest::newRow("LLL") << "LLL" << 3;
+        QTest::newRow("RRR") << "RRR" << -3;
+        QTest::newRow("LLLL") << "LLLL" << 0;
+        QTest::newRow("RLR") << "RLR" << -1;
+        QTest::newRow("LLLLL") << "LLLLL" << 1;
+    }
+    void turnsKeepThePictureAsLoaded()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(int, count);
+        const QImage pic = noise(1201, 517, unsigned(clicks.size()));
+        load(FaceBack, pic);
+        for (QChar c : clicks)
+            w->faceTools->RotateButton_Click(FaceBack, c == QLatin1Char('R'));
+        QCOMPARE(int(Doc().RotCount[FaceBack]), count);
+        QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(-90.0 * count))));
+        QVERIFY(samePixels(UnturnedPicture(source(FaceBack), count), pic));
+        QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
+    }
+
+    // One spare for the whole program: after a load a spare of the picture's
+    // size is made (off the window's thread), a turn writes into it, and the
+    // picture the turn replaced becomes the next turn's target.
+    void turnsReuseTheReplacedPicture()
+    {
+        const QImage a = noise(1300, 900, 3), b = numbered(900, 1300);
+        const qsizetype bytes = qsizetype(1300) * 900 * 4;
+        load(FaceInner, a, QStringLiteral("a.png"));
+        QTRY_COMPARE(TurnBufferBytes(), bytes);
+        load(FaceFront, b, QStringLiteral("b.png"));
+        QTRY_COMPARE(TurnBufferBytes(), bytes); // the same size serves both: one spare only
+        const uchar *loaded = source(FaceInner).constBits();
+        w->faceTools->RotateButton_Click(FaceInner, true);
+        QVERIFY(source(FaceInner).constBits() != loaded);
+        QCOMPARE(TurnBufferBytes(), bytes);
+        w->faceTools->RotateButton_Click(FaceInner, true);
+        QCOMPARE(source(FaceInner).constBits(), loaded); // the loaded picture's memory again
+        QVERIFY(samePixels(source(FaceInner), a.transformed(QTransform().rotate(180))));
+        // Turning the other face takes the same spare and leaves one.
+        w->faceTools->RotateButton_Click(FaceFront, false);
+        QVERIFY(samePixels(source(FaceFront), b.transformed(QTransform().rotate(-90))));
+        QCOMPARE(TurnBufferBytes(), bytes);
+        // Clearing a face lets the spare go with the picture.
+        QVERIFY(w->LoadFacePicture(FaceInner, QString(), false));
+        QCOMPARE(TurnBufferBytes(), qsizetype(0));
     }
 
     // The window's turn of a non-square picture, to the right and back to the

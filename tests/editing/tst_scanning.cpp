@@ -1,6 +1,7 @@
 // Scanning into the faces through the scanner library, against SANE's "test"
 // backend in a private configuration folder.
 
+#include "model/FacePicture.h"
 #include "EditingRig.h"
 
 #include "editing/ScanDialog.h"
@@ -414,7 +415,8 @@ private slots:
         const QImage &source = fc.source->picture();
         QCOMPARE(source.size(), m_expected);
         QVERIFY(allPixels(source, qRgb(0, 0, 0))); // the "Solid black" test picture
-        QCOMPARE(fc.holder->surface().image().size(), m_expected);
+        QVERIFY(fc.holder->surface().image().isNull()); // no copy beside the face's picture
+        QCOMPARE(UnturnedPicture(source, d.RotCount[face]).cacheKey(), source.cacheKey());
         QCOMPARE(tagOf(fc.holder), QStringLiteral("A"));
         QCOMPARE(tagOf(fc.nameBox), QStringLiteral("Unknow"));
         QCOMPARE(tagOf(fc.source), QString()); // in use (the disk's was "no")
@@ -474,8 +476,9 @@ private slots:
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(secondCopy, "BMP"));
         QCOMPARE(fromCopy.convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(w->faces[face].holder->surface().image().convertToFormat(QImage::Format_RGB32),
-                 source.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(UnturnedPicture(source, Doc().RotCount[face]).convertToFormat(QImage::Format_RGB32),
+                 fromCopy.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(w->faces[face].holder->surface().image().isNull());
         QCOMPARE(Doc().RotCount[face], std::int16_t(0));
         QCOMPARE(Doc().FlipH[face], VbFalse);
     }

@@ -5,6 +5,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
+#include "editing/FaceTools.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QtTest>
 #include <memory>
 
@@ -267,6 +269,58 @@ private slots:
         const int y = int((inner->dest.y + inner->dest.h / 2) * 10);
         QVERIFY(near(pg.pixel(int((inner->dest.x + inner->dest.w / 4) * 10), y), QColor(0, 0, 255)));
         QVERIFY(near(pg.pixel(int((inner->dest.x + inner->dest.w * 3 / 4) * 10), y), QColor(255, 0, 0)));
+    }
+
+    // A face whose picture has quarter turns prints it turned (the composed
+    // face); turned back to where it started, the untouched picture prints.
+    // Once turned, transparent parts are white (the turn lays the picture on
+    // white); never turned, they show the face's background.
+    void turnedPicturePrints_data()
+    {
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<int>("count");
+        QTest::newRow("never turned") << "" << 0;
+        QTest::newRow("R") << "R" << -1;
+        QTest::newRow("L") << "L" << 1;
+        QTest::newRow("RR") << "RR" << -2;
+        QTest::newRow("LLL") << "LLL" << 3;
+        QTest::newRow("RL") << "RL" << 0;
+    }
+    void turnedPicturePrints()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(int, count);
+        // Red in the top right quarter, green in the bottom left, transparent elsewhere.
+        QImage img(120, 80, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (x >= 60 && y < 40)
+                    img.setPixel(x, y, qRgba(255, 0, 0, 255));
+                else if (x < 60 && y >= 40)
+                    img.setPixel(x, y, qRgba(0, 160, 0, 255));
+        QVERIFY(w->LoadInner(writePicture(img, "quarters.png"), false));
+        Doc().BackColor[FaceInner] = 0xFF0000; // blue
+        for (QChar c : clicks)
+            w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
+        QCOMPARE(int(Doc().RotCount[FaceInner]), count);
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
+        QCOMPARE(lastPlan().useOriginal[FaceInner], count == 0);
+        const Piece *inner = pieceOf(PieceRole::FrontInner);
+        QVERIFY(inner);
+        const QImage pg = page(254);
+        const QImage expected = OpaqueOnWhite(img).transformed(QTransform().rotate(-90.0 * count));
+        for (double fx : {0.25, 0.75})
+            for (double fy : {0.25, 0.75}) {
+                const QRgb got = pg.pixel(int((inner->dest.x + inner->dest.w * fx) * 10),
+                                          int((inner->dest.y + inner->dest.h * fy) * 10));
+                QColor want = QColor(expected.pixel(int(expected.width() * fx), int(expected.height() * fy)));
+                if (clicks.isEmpty() && want == QColor(Qt::white))
+                    want = QColor(0, 0, 255);
+                QVERIFY2(near(got, want), qPrintable(QStringLiteral("at %1,%2: %3 for %4")
+                                                         .arg(fx).arg(fy).arg(QColor(got).name(), want.name())));
+            }
     }
 
     // A spine text keeps its font's proportions at its point size.

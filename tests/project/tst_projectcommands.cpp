@@ -802,6 +802,12 @@ private slots:
 
         QTest::newRow("picture bomb") << QVector<RawEntry>{textEntry, {"~swl~#2.bmp", testsupport::pngClaiming(16000, 16000)}, state}
                                       << QStringLiteral("megapixels");
+        // Four pictures each under the cap of a face, together over the design's budget.
+        const QByteArray nearCap = testsupport::pngClaiming(10950, 10950);
+        QTest::newRow("pictures over the design's budget")
+            << QVector<RawEntry>{textEntry, {"~swl~#1.bmp", nearCap}, {"~swl~#2.bmp", nearCap}, {"~swl~#3.bmp", nearCap},
+                                 {"~swl~#4.bmp", nearCap}, state}
+            << QStringLiteral("the picture of the back face takes them over");
         const QByteArray tenMiB(10 << 20, 'x');
         QTest::newRow("10 MB text value") << QVector<RawEntry>{textEntry, {"~swl~#1.set", "Text1.Text\r\n" + tenMiB + "\r\n"}}
                                           << QStringLiteral("too large");
