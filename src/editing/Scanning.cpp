@@ -5,6 +5,7 @@
 #include "dialogs/DialogSeam.h"
 #include "document/SharedProcs.h"
 #include "editing/FacePictures.h"
+#include "editing/ScanDevice.h"
 #include "editing/Twain.h"
 #include "document/FileUtil.h"
 #include "setup/FaceSizes.h"

@@ -4,6 +4,7 @@
 #include "EditingRig.h"
 
 #include "editing/ScanDialog.h"
+#include "editing/ScanDevice.h"
 #include "editing/Twain.h"
 #include "resources/Strings.h"
 #include "setup/FaceSizes.h"
