@@ -203,7 +203,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     tc.Picture7 = Picture7;
     tc.Picture26 = Picture26;
     tc.redrawFace = redraw;
-    faceTools = std::make_unique<editing::FaceToolsController>(tc, userFiles);
+    faceTools = std::make_unique<editing::FaceToolsController>(
+        tc, [this](const QString &path) { return userFiles.contains(path); });
     editing::TextControls xc;
     xc.owner = this;
     xc.faces = &faces;

@@ -8,7 +8,6 @@
 #include "document/Background.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
-#include "editing/FacePictures.h"
 #include "editing/Form4.h"
 #include "document/FileUtil.h"
 #include "document/SpineDesign.h"
@@ -394,7 +393,7 @@ QString &FaceToolsController::ExportFileOf(int face)
 
 QString FaceToolsController::ExportProposal(int face)
 {
-    const auto isUserFile = [this](const QString &candidate) { return m_userFiles.contains(candidate); };
+    const auto isUserFile = [this](const QString &candidate) { return m_isUserFile && m_isUserFile(candidate); };
     const QString last = ExportFileOf(face);
     if (!last.isEmpty() && !isUserFile(last))
         return last;
