@@ -3,6 +3,7 @@
 #include "document/Background.h"
 #include "document/DrawSurface.h"
 #include "document/FacePicture.h"
+#include "document/SpineDesign.h"
 
 #include <QColorSpace>
 #include <QFontMetricsF>
@@ -246,6 +247,16 @@ QSize PictureSizeOnDevice(const QTransform &deviceTransform, const QRectF &r, do
     if (!std::isfinite(w) || !std::isfinite(h))
         return QSize(1, 1);
     return QSize(int(std::clamp(w, 1.0, cap)), int(std::clamp(h, 1.0, cap)));
+}
+
+SpineScene SpineSceneOf(const SpineDesign &design, bool right)
+{
+    SpineScene s;
+    s.text = right ? design.rightText : design.leftText;
+    s.font = design.font;
+    s.foreColor = design.foreColor;
+    s.backColor = design.backColor;
+    return s;
 }
 
 void RenderSpine(QPainter &p, const SpineScene &spine, QSizeF area)

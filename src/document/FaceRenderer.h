@@ -26,6 +26,7 @@
 #include <QVector>
 
 class QPainter;
+struct SpineDesign;
 
 // Face index: 0 front inner, 1 front, 2 back, 3 disc.
 constexpr int SceneDiskFace = 3;
@@ -66,6 +67,8 @@ struct SpineScene {
     OleColor foreColor = 0x000000;
     OleColor backColor = 0xFFFFFF;
 };
+// The right (Text1) or left (Text2) spine of the design, as drawn.
+SpineScene SpineSceneOf(const SpineDesign &design, bool right);
 // Draws the spine over (0, 0)-(area) with the painter's transform in twips.
 void RenderSpine(QPainter &p, const SpineScene &spine, QSizeF area);
 
