@@ -1,6 +1,7 @@
 #include "app/Form2.h"
 #include "document/AppState.h"
 
+#include "app/FileTypeRegistration.h"
 #include "document/Registry.h"
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
