@@ -312,7 +312,7 @@ private slots:
         // The disc starts out of use and a first picture puts it in use.
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QStringLiteral("no"));
         QVERIFY(!selfEnabled(w->Check9));
-        QVERIFY(w->LoadDisk(fixture(QStringLiteral("blue.bmp")), true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
         QVERIFY(selfEnabled(w->Check9));
         w->redrawFace(FaceDisk);
@@ -322,7 +322,7 @@ private slots:
         w->faces[FaceBack].useImage->setEnabled(true); // as after an earlier picture
         w->faces[FaceBack].useImage->setChecked(false);
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
-        QVERIFY(w->LoadBack(fixture(QStringLiteral("blue.bmp")), true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceBack, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
         QVERIFY(!w->faces[FaceBack].useImage->isChecked());
         w->redrawFace(FaceBack);
@@ -337,7 +337,7 @@ private slots:
             img.setPixel(5, y, qRgba(200, 0, 0, 255));
         const QString path = fixture(QStringLiteral("alpha.png"));
         QVERIFY(img.save(path));
-        QVERIFY(w->LoadFront(path, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
         const QImage &held = w->faces[FaceFront].holder->surface().image();
         QCOMPARE(held.size(), QSize(20, 20));
         QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
@@ -485,12 +485,12 @@ private slots:
             big.fill(QColor(90, 160, 210));
             QVERIFY(big.save(path, "JPG", 50));
         }
-        QVERIFY(w->LoadFront(path, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
         QVERIFY(rec.messages().isEmpty());
         QCOMPARE(w->faces[FaceFront].holder->surface().image().size(), QSize(12000, 8400));
         QCOMPARE(fileBytes(copyPath(FaceFront)), fileBytes(path));
         // Free the picture before the next test.
-        QVERIFY(w->LoadFront(QString(), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, QString(), false));
         QFile::remove(path);
     }
 
@@ -525,7 +525,7 @@ private slots:
         QVERIFY2(why.contains(QLatin1String("megapixels")), qPrintable(why));
         // A Load refuses it with the loader's message and the face stays as it was.
         const FaceState before = stateOf(FaceBack);
-        QVERIFY(!w->LoadBack(path, true));
+        QVERIFY(!w->pictures->LoadFacePicture(FaceBack, path, true));
         QCOMPARE(stateOf(FaceBack), before);
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);
