@@ -1,6 +1,7 @@
 #include "app/Form2.h"
 #include "model/AppState.h"
 
+#include "app/FileTypeRegistration.h"
 #include "model/Registry.h"
 #include "app/VersionCheck.h"
 #include "dialogs/CdlgEx.h"
@@ -203,7 +204,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     tc.Picture7 = Picture7;
     tc.Picture26 = Picture26;
     tc.redrawFace = redraw;
-    faceTools = std::make_unique<editing::FaceToolsController>(tc, userFiles);
+    faceTools = std::make_unique<editing::FaceToolsController>(
+        tc, [this](const QString &path) { return userFiles.contains(path); });
     editing::TextControls xc;
     xc.owner = this;
     xc.faces = &faces;
@@ -232,9 +234,9 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
         redrawAllFaces();
         for (FaceControls &fc : faces)
             fc.frame->hide();
-        PrintSide();
+        sheets->PrintSide();
     };
-    pv.noteUserFile = [this](const QString &path) { NoteUserFile(path); };
+    pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
     projects = std::make_unique<project::ProjectController>(pv);
     qApp->installEventFilter(this);
     SetEnableEdgeSource([] { return boxChecked(Doc().DiskEdge); });
@@ -900,6 +902,6 @@ void Form2::InstallProjects()
     connect(Command59, &QPushButton::clicked, this, [this] { Command59_Click(); });
     connect(Command60, &QPushButton::clicked, this, [this] { Command60_Click(); });
     connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
-    SaveQuestion = [this] { return AskSaveQuestion(); };
+    SaveQuestion = [this] { return projects->AskSaveQuestion(); };
     openProjectHandler = [this] { Command60_Click(); };
 }

@@ -120,10 +120,6 @@ public:
     void InstallFaceOptions() { faceOptions->install(); }
     void InstallScanning();
     // Face loaders (see PictureController::LoadFacePicture).
-    bool LoadInner(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceInner, FileName, ShowError); }
-    bool LoadFront(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceFront, FileName, ShowError); }
-    bool LoadBack(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceBack, FileName, ShowError); }
-    bool LoadDisk(const QString &FileName, bool ShowError) { return LoadFacePicture(FaceDisk, FileName, ShowError); }
     bool LoadFacePicture(int face, const QString &FileName, bool ShowError)
     {
         return pictures->LoadFacePicture(face, FileName, ShowError);
@@ -132,21 +128,6 @@ public:
     {
         pictures->TakePicture(face, picture, nameTag);
     }
-    // Load buttons.
-    void Command5_Click() { pictures->LoadButton_Click(FaceInner); }
-    void Command3_Click() { pictures->LoadButton_Click(FaceFront); }
-    void Command4_Click() { pictures->LoadButton_Click(FaceBack); }
-    void Command23_Click() { pictures->LoadButton_Click(FaceDisk); }
-    // Use Image boxes and the other face options.
-    void Check6_Click() { faceOptions->UseImage_Click(FaceInner); }
-    void Check7_Click() { faceOptions->UseImage_Click(FaceFront); }
-    void Check4_Click() { faceOptions->UseImage_Click(FaceBack); }
-    void Check1_Click() { faceOptions->UseImage_Click(FaceDisk); }
-    void Check10_Click() { faceOptions->Check10_Click(); }
-    void Check2_Click() { faceOptions->Check2_Click(); }
-    void Check8_Click() { faceOptions->Check8_Click(); }
-    void Check5_Click() { faceOptions->Check5_Click(); }
-    void Check9_Click() { faceOptions->Check9_Click(); }
     // The document's option values, Use Image, picture use, background
     // colours and the spine design from the controls, after something set
     // those directly (an opened project's control states go into the
@@ -161,83 +142,22 @@ public:
     // size / Single sheet covers them. Start-up and every project opening run
     // it, whatever the project stored.
     void ApplyScannerAvailability() { pictures->ApplyScannerAvailability(); }
-    void Command13_Click() { pictures->Command13_Click(); }
-    bool AcquireFace(int face) { return pictures->AcquireFace(face); }
-    void Command15_Click() { AcquireFace(FaceInner); }
-    void Command14_Click() { AcquireFace(FaceFront); }
-    void Command16_Click() { AcquireFace(FaceBack); }
-    void Command19_Click() { AcquireFace(FaceDisk); }
-    bool PutScannedPicture(int face, const QImage &picture, bool ShowError)
-    {
-        return pictures->PutScannedPicture(face, picture, ShowError);
-    }
     // ---- end of face pictures
 
     // ---- Text objects: the text controller (editing/TextEditor.h).
     std::unique_ptr<editing::TextController> texts;
     void InstallTextEditor() { texts->install(); }
-    // "+T", "eT" and "-T" of a face: Command24/25/26 (front inner), Command29/28/27
-    // (front), Command35/36/37 (back), Command39/38/9 (disc).
-    void AddText_Click(int face) { texts->AddText_Click(face); }
-    void EditText_Click(int face) { texts->EditText_Click(face); }
-    void DeleteText_Click(int face) { texts->DeleteText_Click(face); }
     // ---- end of text objects
 
     // ---- Spines and printing: the sheet controller (printing/PrintJob.h)
     // holds the controls it uses; the window's handlers go to it.
     std::unique_ptr<printing::SheetController> sheets;
-    void PrintSide() { sheets->PrintSide(); }
-    void Check3_Click() { sheets->Check3_Click(); }
-    void Text1_Change() { sheets->Text1_Change(); }
-    void Text2_Change() { sheets->Text2_Change(); }
-    void Command7_Click() { sheets->Command7_Click(); }
-    void Command8_Click() { sheets->Command8_Click(); }
-    void Command2_Click() { sheets->Command2_Click(); }
-    void Slider1_Change() { sheets->Slider1_Change(); }
-    void Slider2_Change() { sheets->Slider2_Change(); }
-    // Print (Command1, Command6, Command21) and preview (Command11, Command10, Command20) jobs.
-    void Command1_Click() { sheets->runJob(printing::Tab::Front, printing::JobKind::Print); }
-    void Command11_Click() { sheets->runJob(printing::Tab::Front, printing::JobKind::Preview); }
-    void Command6_Click() { sheets->runJob(printing::Tab::Back, printing::JobKind::Print); }
-    void Command10_Click() { sheets->runJob(printing::Tab::Back, printing::JobKind::Preview); }
-    void Command21_Click() { sheets->runJob(printing::Tab::Disk, printing::JobKind::Print); }
-    void Command20_Click() { sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview); }
     // ---- end of spines and printing
 
     // ---- Turns, flips, colours and exports: the face-tools controller
     // (editing/FaceTools.h).
     std::unique_ptr<editing::FaceToolsController> faceTools;
     void InstallFaceTools() { faceTools->install(); }
-    // L and R.
-    void Command51_Click() { faceTools->RotateButton_Click(FaceInner, false); }
-    void Command53_Click() { faceTools->RotateButton_Click(FaceInner, true); }
-    void Command54_Click() { faceTools->RotateButton_Click(FaceFront, false); }
-    void Command52_Click() { faceTools->RotateButton_Click(FaceFront, true); }
-    void Command55_Click() { faceTools->RotateButton_Click(FaceBack, false); }
-    void Command56_Click() { faceTools->RotateButton_Click(FaceBack, true); }
-    void Command58_Click() { faceTools->RotateButton_Click(FaceDisk, false); }
-    void Command57_Click() { faceTools->RotateButton_Click(FaceDisk, true); }
-    // H and V.
-    void Command43_Click() { faceTools->FlipButton_Click(FaceInner, true); }
-    void Command44_Click() { faceTools->FlipButton_Click(FaceInner, false); }
-    void Command46_Click() { faceTools->FlipButton_Click(FaceFront, true); }
-    void Command45_Click() { faceTools->FlipButton_Click(FaceFront, false); }
-    void Command47_Click() { faceTools->FlipButton_Click(FaceBack, true); }
-    void Command48_Click() { faceTools->FlipButton_Click(FaceBack, false); }
-    void Command50_Click() { faceTools->FlipButton_Click(FaceDisk, true); }
-    void Command49_Click() { faceTools->FlipButton_Click(FaceDisk, false); }
-    // C.
-    void Command30_Click() { faceTools->ColorButton_Click(FaceInner); }
-    void Command31_Click() { faceTools->ColorButton_Click(FaceFront); }
-    void Command34_Click() { faceTools->ColorButton_Click(FaceBack); }
-    void Command40_Click() { faceTools->ColorButton_Click(FaceDisk); }
-    // Export.
-    void Command32_Click() { faceTools->ExportButton_Click(FaceInner); }
-    void Command33_Click() { faceTools->ExportButton_Click(FaceFront); }
-    void Command42_Click() { faceTools->ExportButton_Click(FaceBack); }
-    void Command41_Click() { faceTools->ExportButton_Click(FaceDisk); }
-    // Notes one of the user's own files, which an export never proposes.
-    void NoteUserFile(const QString &path) { userFiles.note(path); }
     // ---- end of turns, flips, colours and exports
 
     // ---- About window (app/About.cpp)
@@ -251,7 +171,6 @@ public:
     // and the command-line project. Called once by InstallSubsystems.
     void InstallProjects();
     void Command59_Click() { projects->Command59_Click(); }
-    bool AskSaveQuestion() { return projects->AskSaveQuestion(); }
     void Command60_Click() { projects->Command60_Click(SaveQuestion); }
     void Command22_Click() { projects->Command22_Click(SaveQuestion); }
     bool WriteProjectArchive(const QString &path, QString *error = nullptr)

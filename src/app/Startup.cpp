@@ -2,7 +2,7 @@
 
 #include "app/Form2.h"
 #include "model/Registry.h"
-#include "editing/Twain.h"
+#include "editing/ScanDevice.h"
 #include "dialogs/DialogSeam.h"
 #include "printing/PrintJob.h"
 #include "model/FaceSizes.h"

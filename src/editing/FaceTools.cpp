@@ -9,7 +9,6 @@
 #include "model/FacePicture.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
-#include "editing/FacePictures.h"
 #include "editing/Form4.h"
 #include "model/FileUtil.h"
 #include "model/SpineDesign.h"
@@ -554,7 +553,7 @@ QString &FaceToolsController::ExportFileOf(int face)
 
 QString FaceToolsController::ExportProposal(int face)
 {
-    const auto isUserFile = [this](const QString &candidate) { return m_userFiles.contains(candidate); };
+    const auto isUserFile = [this](const QString &candidate) { return m_isUserFile && m_isUserFile(candidate); };
     const QString last = ExportFileOf(face);
     if (!last.isEmpty() && !isUserFile(last))
         return last;

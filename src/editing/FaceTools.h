@@ -78,8 +78,6 @@ QRectF Band(int slider1, int slider2, double viewWidth, const QSize &picture);
 
 namespace editing {
 
-class UserFiles;
-
 // The main window's controls that the face tools use.
 struct ToolControls {
     QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
@@ -91,7 +89,12 @@ struct ToolControls {
 
 class FaceToolsController {
 public:
-    FaceToolsController(ToolControls controls, UserFiles &userFiles) : c(std::move(controls)), m_userFiles(userFiles) {}
+    // `isUserFile` tells whether a path names one of the user's own files
+    // (pictures put into a face, projects), which an export never proposes.
+    FaceToolsController(ToolControls controls, std::function<bool(const QString &path)> isUserFile)
+        : c(std::move(controls)), m_isUserFile(std::move(isUserFile))
+    {
+    }
 
     // Connects the L, R, H, V, C and Export buttons of the four faces (L, R, H
     // and V start disabled) and makes the strip picture.
@@ -136,7 +139,7 @@ public:
 private:
     FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
     ToolControls c;
-    UserFiles &m_userFiles;
+    std::function<bool(const QString &path)> m_isUserFile;
     Form4 *m_progress = nullptr;
 };
 

@@ -13,7 +13,7 @@
 // Also here: runWithBusyWindow, the small working window of the library's
 // listing and opening.
 
-#include "editing/Twain.h"
+#include "editing/ScanDevice.h"
 
 #include <QDialog>
 #include <QImage>

@@ -5,6 +5,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/SharedProcs.h"
 #include "editing/FacePictures.h"
+#include "editing/ScanDevice.h"
 #include "editing/Twain.h"
 #include "model/FileUtil.h"
 #include "model/PrintPicture.h"

@@ -93,3 +93,7 @@ QImage UnturnedPicture(const QImage &picture, int rotCount);
 // pixels of a photo); a plain QImage otherwise, and for small pictures. The
 // pixels are not cleared. A null image for a format that is none of QImage's.
 QImage NewPictureImage(QSize size, QImage::Format format);
+
+// `picture` mirrored as QImage::mirrored does it, the rows shared out over
+// the thread pool when the picture is large.
+QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical);

@@ -4,6 +4,7 @@
 #include "model/DrawSurface.h"
 #include "model/FacePicture.h"
 #include "model/PrintPicture.h"
+#include "model/SpineDesign.h"
 
 #include <QColorSpace>
 #include <QFontMetricsF>
@@ -263,6 +264,16 @@ QSize PictureSizeOnDevice(const QTransform &deviceTransform, const QRectF &r, do
     return QSize(int(std::clamp(w, 1.0, cap)), int(std::clamp(h, 1.0, cap)));
 }
 
+SpineScene SpineSceneOf(const SpineDesign &design, bool right)
+{
+    SpineScene s;
+    s.text = right ? design.rightText : design.leftText;
+    s.font = design.font;
+    s.foreColor = design.foreColor;
+    s.backColor = design.backColor;
+    return s;
+}
+
 void RenderSpine(QPainter &p, const SpineScene &spine, QSizeF area)
 {
     if (!(area.width() > 0) || !(area.height() > 0))
@@ -311,34 +322,3 @@ QImage ReducedPicture(const QImage &picture, QSize maxSize)
     return reduced;
 }
 
-QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical)
-{
-    // Small pictures, and formats of other than 32 bits a pixel, as Qt does it.
-    constexpr qint64 ParallelFrom = 1 << 20;
-    if (picture.isNull() || (!horizontal && !vertical) || picture.depth() != 32 ||
-        qint64(picture.width()) * picture.height() < ParallelFrom)
-        return picture.mirrored(horizontal, vertical);
-    QImage out(picture.size(), picture.format());
-    if (out.isNull())
-        return picture.mirrored(horizontal, vertical);
-    out.setDotsPerMeterX(picture.dotsPerMeterX());
-    out.setDotsPerMeterY(picture.dotsPerMeterY());
-    out.setOffset(picture.offset());
-    out.setColorSpace(picture.colorSpace());
-    const int w = picture.width(), h = picture.height();
-    // The lines are reached from the base pointers: scanLine() on the target
-    // would count a detach on every call, from every thread.
-    uchar *const outBits = out.bits();
-    const qsizetype outStride = out.bytesPerLine();
-    background::parallelFor(h, 64, [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            const auto *in = reinterpret_cast<const quint32 *>(picture.constScanLine(y));
-            auto *o = reinterpret_cast<quint32 *>(outBits + qsizetype(vertical ? h - 1 - y : y) * outStride);
-            if (horizontal)
-                std::reverse_copy(in, in + w, o);
-            else
-                std::copy(in, in + w, o);
-        }
-    });
-    return out;
-}

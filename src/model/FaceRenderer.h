@@ -26,6 +26,7 @@
 #include <QVector>
 
 class QPainter;
+struct SpineDesign;
 
 // Face index: 0 front inner, 1 front, 2 back, 3 disc.
 constexpr int SceneDiskFace = 3;
@@ -67,6 +68,8 @@ struct SpineScene {
     OleColor foreColor = 0x000000;
     OleColor backColor = 0xFFFFFF;
 };
+// The right (Text1) or left (Text2) spine of the design, as drawn.
+SpineScene SpineSceneOf(const SpineDesign &design, bool right);
 // Draws the spine over (0, 0)-(area) with the painter's transform in twips.
 void RenderSpine(QPainter &p, const SpineScene &spine, QSizeF area);
 
@@ -110,6 +113,3 @@ QSize PictureSizeOnDevice(const QPainter &p, const QRectF &rect, double maxPixel
 // The same for a painter whose device transform is `deviceTransform`.
 QSize PictureSizeOnDevice(const QTransform &deviceTransform, const QRectF &rect, double maxPixelsPerUnit = 0.0);
 
-// `picture` mirrored as QImage::mirrored does it, the rows shared out over
-// the thread pool when the picture is large.
-QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical);

@@ -1,6 +1,6 @@
 #include "model/PrintPicture.h"
 
-#include "model/FaceRenderer.h"
+#include "model/FacePicture.h"
 
 #include <QMutex>
 #include <QMutexLocker>

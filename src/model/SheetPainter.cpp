@@ -82,8 +82,8 @@ void applySpine(JobInputs &in, const SpineDesign &spine)
 
 void applySpine(SheetContent &content, const SpineDesign &spine)
 {
-    content.rightSpine = spine.rightScene();
-    content.leftSpine = spine.leftScene();
+    content.rightSpine = SpineSceneOf(spine, true);
+    content.leftSpine = SpineSceneOf(spine, false);
 }
 
 void paintSheet(QPainter &p, const SheetPlan &plan, const SheetContent &content, double pixelsPerUnit)

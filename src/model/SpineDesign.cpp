@@ -22,13 +22,3 @@ void SpineDesign::setReplaceSides(BoxValue v)
         rightCut = cutRange;
     }
 }
-
-SpineScene SpineDesign::scene(const QString &text) const
-{
-    SpineScene s;
-    s.text = text;
-    s.font = font;
-    s.foreColor = foreColor;
-    s.backColor = backColor;
-    return s;
-}

@@ -4,9 +4,8 @@
 // Sides, the link that keeps both texts alike, the back's Enable Edge and the
 // positions of the two cut sliders. The main window's controls show it and
 // the sheet controller writes it as they change; printing, the preview and
-// the spine views draw from it.
+// the spine views draw from it (the renderer's SpineSceneOf).
 
-#include "model/FaceRenderer.h"
 #include "model/TextItem.h"
 
 #include <QFont>
@@ -39,12 +38,6 @@ struct SpineDesign {
 
     // The font a new design starts with: Arial Black, 20.25 points.
     static QFont defaultFont();
-    // The right (Text1) and left (Text2) spines as the renderer draws them.
-    SpineScene rightScene() const { return scene(rightText); }
-    SpineScene leftScene() const { return scene(leftText); }
 
     bool operator==(const SpineDesign &) const = default;
-
-private:
-    SpineScene scene(const QString &text) const;
 };

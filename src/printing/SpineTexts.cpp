@@ -7,7 +7,6 @@
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
 #include "model/SpineDesign.h"
-#include "editing/FaceOptions.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -126,8 +125,8 @@ void SheetController::PrintSide()
         s->ForeColor = spine.foreColor;
         s->BackColor = spine.backColor;
     }
-    drawSpine(*c.Picture7, spine.rightScene());
-    drawSpine(*c.Picture26, spine.leftScene());
+    drawSpine(*c.Picture7, SpineSceneOf(spine, true));
+    drawSpine(*c.Picture26, SpineSceneOf(spine, false));
     right.flush();
     left.flush();
 

@@ -362,7 +362,7 @@ void CDDB::GetSites()
         showReplyStatus(r.statusId);
         return;
     }
-    CDDB2 chooser(this, mServerURL, this);
+    CDDB2 chooser(mServerURL, this);
     for (const cddb::SiteRow &site : r.rows) {
         auto *row = new QTreeWidgetItem(chooser.ListView1);
         row->setText(0, site.server);

@@ -4,7 +4,6 @@
 #include "document/FaceWidgets.h"
 #include "document/Language.h"
 #include "tracklist/ChooserLayout.h"
-#include "tracklist/CDDB.h"
 #include "tracklist/CddbClient.h"
 
 #include <QHBoxLayout>
@@ -13,8 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-CDDB2::CDDB2(CDDB *owner, const QString &current, QWidget *parent)
-    : QDialog(parent), mOwner(owner), mAddress(current)
+CDDB2::CDDB2(const QString &current, QWidget *parent)
+    : QDialog(parent), mAddress(current)
 {
     setObjectName(QStringLiteral("CDDB2"));
     setTag(this, QStringLiteral("1165"));
@@ -51,8 +50,6 @@ void CDDB2::OKButton_Click()
     if (!cddb::serverUrl(address).isValid())
         return;
     mAddress = address;
-    if (mOwner)
-        mOwner->setServer(address);
     SetRegValue(QString::fromLatin1(cddb::ServerSetting), address);
     accept();
 }

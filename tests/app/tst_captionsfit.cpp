@@ -341,7 +341,7 @@ private slots:
         } else if (window == QLatin1String("CDDB1")) {
             owned = std::make_unique<CDDB1>();
         } else if (window == QLatin1String("CDDB2")) {
-            owned = std::make_unique<CDDB2>(nullptr, QStringLiteral("freedb.example.org:80/~cddb/cddb.cgi"));
+            owned = std::make_unique<CDDB2>(QStringLiteral("freedb.example.org:80/~cddb/cddb.cgi"));
         } else if (window == QLatin1String("splash") || window == QLatin1String("about")) {
             auto s = std::make_unique<frmSplash>();
             s->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it

@@ -56,10 +56,10 @@ inline const FaceNames &faceNames(int face)
 inline bool callLoader(Form2 &w, int face, const QString &file, bool showError)
 {
     switch (face) {
-    case 0: return w.LoadInner(file, showError);
-    case 1: return w.LoadFront(file, showError);
-    case 2: return w.LoadBack(file, showError);
-    default: return w.LoadDisk(file, showError);
+    case 0: return w.pictures->LoadFacePicture(FaceInner, file, showError);
+    case 1: return w.pictures->LoadFacePicture(FaceFront, file, showError);
+    case 2: return w.pictures->LoadFacePicture(FaceBack, file, showError);
+    default: return w.pictures->LoadFacePicture(FaceDisk, file, showError);
     }
 }
 

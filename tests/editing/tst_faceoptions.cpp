@@ -320,7 +320,7 @@ private slots:
         w->Check5->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
 
-        QVERIFY(w->LoadDisk(m_picture, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_picture, true));
         w->redrawFace(FaceDisk);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(pixelAt(c - 300, c), orange));

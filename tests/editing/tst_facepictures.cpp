@@ -319,7 +319,7 @@ private slots:
         // The disc starts out of use and a first picture puts it in use.
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QStringLiteral("no"));
         QVERIFY(!selfEnabled(w->Check9));
-        QVERIFY(w->LoadDisk(fixture(QStringLiteral("blue.bmp")), true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
         QVERIFY(selfEnabled(w->Check9));
         w->redrawFace(FaceDisk);
@@ -329,7 +329,7 @@ private slots:
         w->faces[FaceBack].useImage->setEnabled(true); // as after an earlier picture
         w->faces[FaceBack].useImage->setChecked(false);
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
-        QVERIFY(w->LoadBack(fixture(QStringLiteral("blue.bmp")), true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceBack, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
         QVERIFY(!w->faces[FaceBack].useImage->isChecked());
         w->redrawFace(FaceBack);
@@ -346,7 +346,7 @@ private slots:
             img.setPixel(5, y, qRgba(200, 0, 0, 255));
         const QString path = fixture(QStringLiteral("alpha.png"));
         QVERIFY(img.save(path));
-        QVERIFY(w->LoadFront(path, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
         const ImageControl &source = *w->faces[FaceFront].source;
         QVERIFY(source.picture().hasAlphaChannel());
         QCOMPARE(qAlpha(source.picture().pixel(0, 0)), 0);
@@ -499,13 +499,13 @@ private slots:
             big.fill(QColor(90, 160, 210));
             QVERIFY(big.save(path, "JPG", 50));
         }
-        QVERIFY(w->LoadFront(path, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
         QVERIFY(rec.messages().isEmpty());
         QCOMPARE(w->faces[FaceFront].source->picture().size(), QSize(12000, 8400));
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(fileBytes(copyPath(FaceFront)), fileBytes(path));
         // Free the picture before the next test.
-        QVERIFY(w->LoadFront(QString(), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, QString(), false));
         QFile::remove(path);
     }
 
@@ -540,7 +540,7 @@ private slots:
         QVERIFY2(why.contains(QLatin1String("megapixels")), qPrintable(why));
         // A Load refuses it with the loader's message and the face stays as it was.
         const FaceState before = stateOf(FaceBack);
-        QVERIFY(!w->LoadBack(path, true));
+        QVERIFY(!w->pictures->LoadFacePicture(FaceBack, path, true));
         QCOMPARE(stateOf(FaceBack), before);
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);
@@ -585,7 +585,7 @@ private slots:
         f.close();
         SetLangOffset(language);
         const FaceState before = stateOf(FaceBack);
-        QVERIFY(!w->LoadBack(path, true));
+        QVERIFY(!w->pictures->LoadFacePicture(FaceBack, path, true));
         SetLangOffset(0);
         QCOMPARE(stateOf(FaceBack), before);
         const QList<seam::Question> msgs = rec.messages();
@@ -622,7 +622,7 @@ private slots:
         }
         QVERIFY(rec.messages().isEmpty());
         const FaceState before = stateOf(FaceDisk);
-        QVERIFY(!w->LoadDisk(fixture(QStringLiteral("red.jpg")), true));
+        QVERIFY(!w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("red.jpg")), true));
         QCOMPARE(stateOf(FaceDisk), before);
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);

@@ -457,10 +457,10 @@ private slots:
             QVERIFY(w->faceTools->TurnRunning);
             QVERIFY(w->faces[FaceDisk].rotL->isEnabled());
             w->faces[FaceDisk].rotL->click();
-            w->Command58_Click();
+            w->faceTools->RotateButton_Click(FaceDisk, false);
             w->faceTools->bmp_rotate(*w->faces[FaceFront].source, true, FaceFront);
         });
-        w->Command57_Click();
+        w->faceTools->RotateButton_Click(FaceDisk, true);
         QVERIFY(ran);
         QVERIFY(!w->faceTools->TurnRunning);
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
@@ -839,7 +839,7 @@ private slots:
         QCOMPARE(proposed(FaceInner), path(QStringLiteral("out/Inner.bmp")));
         // The exported file put into a face is the user's picture now.
         showTab(FaceDisk);
-        QVERIFY(w->LoadDisk(mine, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, mine, false));
         QCOMPARE(proposed(FaceDisk), path(QStringLiteral("out/Disk.bmp")));
         QCOMPARE(QImage(pic).size(), QSize(20, 20));
         QCOMPARE(QImage(backPic).size(), QSize(12, 12));

@@ -5,6 +5,7 @@
 #include "EditingRig.h"
 
 #include "editing/ScanDialog.h"
+#include "editing/ScanDevice.h"
 #include "editing/Twain.h"
 #include "model/Strings.h"
 #include "model/FaceSizes.h"

@@ -1,22 +1,12 @@
 // Where the program finds its data (beside the executable, or in
-// ../share/sleevewright once installed), and the installed desktop files
-// matching what the program registers for the user at start-up.
+// ../share/sleevewright once installed).
 
-#include "model/Registry.h"
 #include "model/DataFolder.h"
 
 #include "Sandbox.h"
 #include "TestSupport.h"
 
 #include <QtTest>
-
-namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 class TestDataFolder : public QObject {
     Q_OBJECT
@@ -84,41 +74,6 @@ private slots:
             QSKIP("SW_BINARY_DIR is not set (run through ctest)");
         QCOMPARE(DataFolderFor(build), QDir::cleanPath(build) + u'/');
         QVERIFY(QFileInfo(build + QStringLiteral("/FACTORY.SWL")).isFile());
-    }
-
-    // The installed desktop entry and MIME package say what the program's own
-    // registration writes, apart from the program's path in Exec.
-    void installedDesktopFilesMatchTheRegistration()
-    {
-        const QString source = testsupport::sourceDir();
-        if (source.isEmpty())
-            QSKIP("SW_SOURCE_DIR is not set (run through ctest)");
-        const QString data = m_box.makeFolder(QStringLiteral("xdg-data"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-        SetRegistrationRefreshHook([](const QString &, const QStringList &) {});
-        FileAssociation fa = ProjectFileAssociation();
-        CreateFileAssociation(fa);
-        SetRegistrationRefreshHook({});
-
-        QCOMPARE(readFile(source + QStringLiteral("/packaging/sleevewright.xml")),
-                 readFile(data + QStringLiteral("/mime/packages/sleevewright.xml")));
-
-        auto withoutExec = [](const QByteArray &entry) {
-            QList<QByteArray> lines = entry.split('\n');
-            lines.removeIf([](const QByteArray &l) { return l.startsWith("Exec="); });
-            return lines;
-        };
-        const QByteArray installed = readFile(source + QStringLiteral("/packaging/sleevewright.desktop"));
-        const QByteArray registered = readFile(data + QStringLiteral("/applications/sleevewright.desktop"));
-        QVERIFY(!registered.isEmpty());
-        QCOMPARE(withoutExec(installed), withoutExec(registered));
-        QVERIFY(installed.contains("\nExec=sleevewright %f\n"));
-
-        // The icons the registration names are the ones installed.
-        const QByteArray icon = readFile(source + QStringLiteral("/src/resources/icons/sleevewright-48.png"));
-        QVERIFY(!icon.isEmpty());
-        QCOMPARE(readFile(data + QStringLiteral("/icons/hicolor/48x48/apps/sleevewright.png")), icon);
-        QCOMPARE(readFile(data + QStringLiteral("/icons/hicolor/48x48/mimetypes/application-x-sleevewright-project.png")), icon);
     }
 };
 

@@ -77,11 +77,11 @@ class TestPaper : public QObject {
         QFile::remove(pdf);
         messages.clear();
         if (tab == Tab::Front)
-            w->Command1_Click();
+            w->sheets->runJob(printing::Tab::Front, printing::JobKind::Print);
         else if (tab == Tab::Back)
-            w->Command6_Click();
+            w->sheets->runJob(printing::Tab::Back, printing::JobKind::Print);
         else
-            w->Command21_Click();
+            w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Print);
         return QFile::exists(pdf) && messages.isEmpty();
     }
 
@@ -171,7 +171,7 @@ private slots:
         if (picture) {
             QImage img(400, 400, QImage::Format_RGB32);
             img.fill(red);
-            QVERIFY(w->LoadDisk(writePicture(img, "red.png"), false));
+            QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "red.png"), false));
             w->Check9->setChecked(true);
         } else {
             Doc().DiskBackColor = fromQColor(red);
@@ -229,9 +229,9 @@ private slots:
     {
         QImage img(301, 200, QImage::Format_RGB32);
         img.fill(QColor(0, 0, 255));
-        QVERIFY(w->LoadBack(writePicture(img, "blue301.png"), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceBack, writePicture(img, "blue301.png"), false));
         w->Check3->setChecked(true);
-        w->Command2_Click(); // cuts 450 twips in from both ends
+        w->sheets->Command2_Click(); // cuts 450 twips in from both ends
         Doc().Spine.backColor = 0x808080;
         w->Text1->setText(QString());
         w->redrawAllFaces();
@@ -258,7 +258,7 @@ private slots:
         for (int y = 0; y < 100; ++y)
             for (int x = 50; x < 100; ++x)
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
-        QVERIFY(w->LoadInner(writePicture(img, "half.png"), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "half.png"), false));
         Doc().BackColor[FaceInner] = 0xFF0000; // blue
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
@@ -299,7 +299,7 @@ private slots:
                     img.setPixel(x, y, qRgba(255, 0, 0, 255));
                 else if (x < 60 && y >= 40)
                     img.setPixel(x, y, qRgba(0, 160, 0, 255));
-        QVERIFY(w->LoadInner(writePicture(img, "quarters.png"), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "quarters.png"), false));
         Doc().BackColor[FaceInner] = 0xFF0000; // blue
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
@@ -358,7 +358,7 @@ private slots:
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
-        QVERIFY(w->LoadDisk(writePicture(img, "big.png"), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "big.png"), false));
         w->Check9->setChecked(true);
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));

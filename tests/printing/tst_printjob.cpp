@@ -131,11 +131,11 @@ class TestPrintJob : public QObject {
         messages.clear();
         // The buttons of hidden tabs are disabled: run the handlers themselves.
         if (tab == Tab::Front)
-            w->Command1_Click();
+            w->sheets->runJob(printing::Tab::Front, printing::JobKind::Print);
         else if (tab == Tab::Back)
-            w->Command6_Click();
+            w->sheets->runJob(printing::Tab::Back, printing::JobKind::Print);
         else
-            w->Command21_Click();
+            w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Print);
     }
 
     void setEdges(bool on)
@@ -369,14 +369,14 @@ private slots:
             }
             return {};
         });
-        w->Command8_Click();
+        w->sheets->Command8_Click();
         QCOMPARE(colourDetail.value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // the white preset
         QCOMPARE(colourDetail.value(QStringLiteral("flags")).toInt(), 3);
         QCOMPARE(w->cdlg->flags, 3);
         QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
         QCOMPARE(w->Picture26->surface().BackColor, OleColor(0x0000FF));
         QCOMPARE(w->Picture7->surface().image().pixelColor(1, 1), QColor(255, 0, 0));
-        w->Command7_Click();
+        w->sheets->Command7_Click();
         QCOMPARE(fontDetail.value(QStringLiteral("name")).toString(), start.family());
         QCOMPARE(fontDetail.value(QStringLiteral("size")).toInt(), 12);
         QCOMPARE(fontDetail.value(QStringLiteral("flags")).toInt(), 257);
@@ -392,8 +392,8 @@ private slots:
         QVERIFY(!App().DialogOpen);
         // Cancelled dialogs keep what was there.
         seam::setAnswerer([](const seam::Question &) { return QVariant(); });
-        w->Command8_Click();
-        w->Command7_Click();
+        w->sheets->Command8_Click();
+        w->sheets->Command7_Click();
         QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
         QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
         QCOMPARE(w->Picture7->surface().Font.family(), QStringLiteral("DejaVu Sans"));
@@ -404,7 +404,7 @@ private slots:
         QFont f = Doc().Spine.font;
         f.setPointSizeF(13.5);
         Doc().Spine.font = f;
-        w->Command7_Click();
+        w->sheets->Command7_Click();
         QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 14.0);
         QCOMPARE(w->Picture26->surface().Font.pointSizeF(), 14.0);
     }
@@ -414,7 +414,7 @@ private slots:
         const int max = w->Slider2->maximum();
         const double width = w->faces[FaceBack].view->Width();
         w->Check3->setChecked(true);
-        w->Command2_Click();
+        w->sheets->Command2_Click();
         QCOMPARE(w->Slider1->value(), 450);
         QCOMPARE(w->Slider2->value(), max - 450);
         QVERIFY(!w->Line2->isHidden());
@@ -430,7 +430,7 @@ private slots:
         w->Slider2->setValue(max);
         QVERIFY(w->Line1->isHidden());
         // Replace Sides off puts both sliders back and hides the lines.
-        w->Command2_Click();
+        w->sheets->Command2_Click();
         w->Check3->setChecked(false);
         QCOMPARE(w->Slider1->value(), 0);
         QCOMPARE(w->Slider2->value(), max);
@@ -566,7 +566,7 @@ private slots:
             }
             return {};
         });
-        w->Command20_Click();
+        w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview);
         QCOMPARE(pageTwips, QSize(5953, 8419));
         const SheetPlan preview = lastPlan();
         QCOMPARE(preview.pieces.size(), size_t(1));
@@ -590,7 +590,7 @@ private slots:
             }
             return {};
         });
-        w->Command11_Click();
+        w->sheets->runJob(printing::Tab::Front, printing::JobKind::Preview);
         QCOMPARE(pageTwips, QSize(8419, 5953));
     }
 
@@ -611,18 +611,18 @@ private slots:
             delete old;
         }
         App().DialogOpen = false;
-        w->Command20_Click();
+        w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview);
         QVERIFY(!App().DialogOpen);
         QVERIFY(Form1::instance(false)); // kept, hidden
         QVERIFY(Form1::instance(false)->isHidden());
         QCOMPARE(tagOf(Form1::instance(false)), QStringLiteral("1061"));
         QCOMPARE(tagOf(Form1::instance(false)->Command1), QStringLiteral("1040"));
-        w->Command20_Click();
+        w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview);
         closeByFrame = true;
-        w->Command20_Click();
+        w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview);
         QVERIFY(!Form1::instance(false)); // destroyed by the frame
         closeByFrame = false;
-        w->Command20_Click();
+        w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview);
         QCOMPARE(seen, (QList<bool>{true, false, false, true}));
     }
 };

@@ -543,8 +543,8 @@ private slots:
 
         const QString path = write(file, QStringLiteral("picture"));
         QVERIFY(!path.isEmpty());
-        QVERIFY(w->LoadInner(path, false));
-        QVERIFY(w->LoadFront(path, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceInner, path, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, false));
         // The front inner is a composed face (a text in its corner), the front untouched.
         TextItem t;
         t.Text = QStringLiteral("x");
@@ -616,7 +616,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, capped);
         const QString path = write(qtFile(photo(size.width(), size.height()), "JPEG", 92), QStringLiteral("photo.jpg"));
-        QVERIFY(w->LoadFront(path, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, false));
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *piece = facePiece(FaceFront);
@@ -685,7 +685,7 @@ private slots:
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 140; ++x)
                 checker.setPixel(x, y, ((x / 10 + y / 10) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-        QVERIFY(w->LoadFront(write(qtFile(checker, "PNG"), QStringLiteral("checker.png")), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(checker, "PNG"), QStringLiteral("checker.png")), false));
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *piece = facePiece(FaceFront);
@@ -711,7 +711,7 @@ private slots:
     // A second print of an unchanged design reuses the print copies.
     void printCopiesKeptBetweenJobs()
     {
-        QVERIFY(w->LoadFront(write(qtFile(photo(2400, 1600), "JPEG", 90), QStringLiteral("p.jpg")), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(photo(2400, 1600), "JPEG", 90), QStringLiteral("p.jpg")), false));
         w->redrawAllFaces();
         ClearPrintCopies();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));

@@ -163,7 +163,7 @@ class ProjectCommandsTest : public QObject {
     // A design with something in every part a project keeps.
     void makeDesign(Form2 &w)
     {
-        QVERIFY(w.LoadFront(m_jpeg, false));
+        QVERIFY(w.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         setTexts(FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
         setTexts(FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
         Doc().DiskBackColor = 0x00C0FFEE & 0xFFFFFF;
@@ -380,8 +380,8 @@ private slots:
             return;
 
         // A picture loaded, the disc's first one, a back face put out of use.
-        QVERIFY(w->LoadFront(m_jpeg, false));
-        QVERIFY(w->LoadDisk(m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_jpeg, false));
         w->faces[FaceBack].useImage->setEnabled(true);
         w->faces[FaceBack].useImage->setChecked(false);
         tagsAre({QString(), QString(), QStringLiteral("no"), QString()},
@@ -1090,11 +1090,11 @@ private slots:
     void saveWithoutWorkingCopyKeepsThePicture()
     {
         auto w = startWindow();
-        QVERIFY(w->LoadFront(m_jpeg, false));
-        QVERIFY(w->LoadBack(m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceBack, m_jpeg, false));
         QImage scan(30, 20, QImage::Format_RGB32);
         scan.fill(QColor(200, 10, 10));
-        QVERIFY(w->PutScannedPicture(FaceDisk, scan, false));
+        QVERIFY(w->pictures->PutScannedPicture(FaceDisk, scan, false));
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
         const QString backCopy = GetTempDir() + WorkingCopyName(FaceBack);
         const QString scanCopy = GetTempDir() + WorkingCopyName(FaceDisk);
@@ -1139,7 +1139,7 @@ private slots:
     {
         QFETCH(QByteArray, picture);
         auto w = startWindow();
-        QVERIFY(w->LoadFront(m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString made = file(QStringLiteral("made-%1.swp").arg(row));
         QVERIFY(w->WriteProjectArchive(made));
@@ -1216,7 +1216,7 @@ private slots:
         auto w = startWindow();
         Asked asked;
         asked.install();
-        QVERIFY(w->LoadFront(m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
         QVERIFY(w->WriteProjectArchive(path));
         const QByteArray old = bytesOf(path);
@@ -1272,8 +1272,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
         const QByteArray project = bytesOf(path);
         asked.savePath = QVariant();
-        w->Command41_Click();
-        w->Command32_Click();
+        w->faceTools->ExportButton_Click(FaceDisk);
+        w->faceTools->ExportButton_Click(FaceInner);
         QCOMPARE(asked.proposedSaves, (QStringList{file(QStringLiteral("Disk 2.bmp")), file(QStringLiteral("Inner.bmp"))}));
         QCOMPARE(bytesOf(path), project);
     }

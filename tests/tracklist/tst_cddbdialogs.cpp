@@ -156,7 +156,7 @@ private slots:
         CDDB1 c;
         QCOMPARE(c.windowTitle(), ResString(1164));
         QCOMPARE(c.CancelButton->text(), ResString(1044));
-        CDDB2 s(nullptr, "x");
+        CDDB2 s("x");
         QCOMPARE(s.windowTitle(), ResString(1165));
         QCOMPARE(s.ListView1->headerItem()->text(0), ResString(1166));
         QCOMPARE(s.ListView1->headerItem()->text(1), ResString(1167));

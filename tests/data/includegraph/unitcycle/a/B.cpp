@@ -1,0 +1,2 @@
+#include "a/B.h"
+#include "a/C.h"
