@@ -9,23 +9,8 @@
 
 #include <QtTest>
 
-namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList filesUnder(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next();
-    out.sort();
-    return out;
-}
-} // namespace
+using testsupport::filesUnder;
+using testsupport::readFile;
 
 class TestFileTypes : public QObject {
     Q_OBJECT

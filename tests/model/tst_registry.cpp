@@ -1,8 +1,12 @@
 #include "model/Registry.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 
 namespace {
+using testsupport::readFile;
+using testsupport::filesUnder;
 const QString kKey = QStringLiteral("Software\\Quillmarsh\\Sleevewright\\");
 
 void writeFile(const QString &path, const QByteArray &data)
@@ -13,21 +17,6 @@ void writeFile(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList filesUnder(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next();
-    out.sort();
-    return out;
-}
 } // namespace
 
 class TestRegistry : public QObject {

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTransform>
+#include "TestSupport.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -56,20 +58,7 @@ class TestPaper : public QObject {
     {
         if (!QFile::exists(pdf))
             return {};
-        QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
-        if (!cropMm.isNull()) {
-            const double k = dpi / 25.4;
-            args << QStringLiteral("-x") << QString::number(int(cropMm.x() * k)) << QStringLiteral("-y")
-                 << QString::number(int(cropMm.y() * k)) << QStringLiteral("-W")
-                 << QString::number(int(cropMm.width() * k)) << QStringLiteral("-H")
-                 << QString::number(int(cropMm.height() * k));
-        }
-        const QString out = tmp->filePath(QStringLiteral("page"));
-        QFile::remove(out + QStringLiteral(".png"));
-        QProcess p;
-        p.start(QStringLiteral("pdftoppm"), args << pdf << out);
-        p.waitForFinished(60000);
-        return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        return testsupport::pdfPage(pdf, tmp->path(), dpi, cropMm);
     }
 
     bool print(Tab tab)

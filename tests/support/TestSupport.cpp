@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 #include <cerrno>
 #include <chrono>
@@ -10,6 +12,40 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm)
+{
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+    if (!cropMm.isNull()) {
+        const double k = dpi / 25.4;
+        args << QStringLiteral("-x") << QString::number(int(cropMm.x() * k)) << QStringLiteral("-y")
+             << QString::number(int(cropMm.y() * k)) << QStringLiteral("-W")
+             << QString::number(int(cropMm.width() * k)) << QStringLiteral("-H")
+             << QString::number(int(cropMm.height() * k));
+    }
+    const QString out = QDir(workDir).filePath(QStringLiteral("page"));
+    QFile::remove(out + QStringLiteral(".png"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), args << pdf << out);
+    p.waitForFinished(60000);
+    return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
 QString sourceDir() { return qEnvironmentVariable("SW_SOURCE_DIR"); }
 QString binaryDir() { return qEnvironmentVariable("SW_BINARY_DIR"); }
 

@@ -2,7 +2,10 @@
 // Helpers shared by the tests.
 
 #include <QByteArray>
+#include <QImage>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -17,6 +20,15 @@ QString binaryDir();
 // Copies the template the build wrote (New.sta) into `dir`, where a program
 // folder expects it; false when there is none or it cannot be copied.
 bool copyBuiltTemplate(const QString &dir);
+
+// The whole file (empty when it cannot be read).
+QByteArray readFile(const QString &path);
+// Every file below `dir`, hidden ones too, as sorted paths.
+QStringList filesUnder(const QString &dir);
+// The single page of `pdf` rendered by pdftoppm at `dpi` (in RGB32), into a
+// work file in `workDir`; a crop rectangle in millimetres keeps high
+// resolutions small. Null when the page could not be rendered.
+QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm = QRectF());
 
 // Makes a named pipe at `path`; false when the system cannot.
 bool makeNamedPipe(const QString &path);
