@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,17 @@ public:
 private:
     void init()
     {
+        // Backends hand the picture over through a pipe from a reader thread
+        // or process; when a scan is cancelled or fails, the reader can still
+        // write into the pipe the frontend has closed. SANE's thread layer
+        // ignores SIGPIPE for its reader only while the frontend leaves the
+        // default in place, so a process with a handler of its own (a crash
+        // handler) would get the signal there, and the default action ends
+        // the program. The program ignores it, as SANE's own frontends do:
+        // the write fails with EPIPE, which the backend handles.
+        // (SANE's thread layer puts the default back after each scan, so
+        // every session says it again.)
+        std::signal(SIGPIPE, SIG_IGN);
         SANE_Int version = 0;
         m_status = sane_init(&version, nullptr);
     }

@@ -23,6 +23,7 @@
 
 #include <sane/sane.h>
 
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -605,6 +606,22 @@ private slots:
             QVERIFY(messages().first().style & seam::vbCritical);
         QVERIFY(stateOf(face) == before);
         QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+
+    // A backend's reader that writes into the pipe of a cancelled or failed
+    // scan must not end the program through a handler of its own (a crash
+    // handler, as this test program has): while the scanner layer runs, a
+    // broken pipe is ignored.
+    void brokenPipeDoesNotEndTheProgram()
+    {
+        QList<twain::Device> devices;
+        QVERIFY(twain::listDevices(devices));
+        struct sigaction now {};
+        QCOMPARE(sigaction(SIGPIPE, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_IGN);
+        QCOMPARE(std::raise(SIGPIPE), 0); // ends the test program unless ignored
+        acquire(FaceFront);
+        QVERIFY(!Doc().Pictures[FaceFront].image().isNull());
     }
 
     void unwritableWorkingCopyKeepsTheFace()
