@@ -60,6 +60,9 @@ signals:
     void mouseMove(int button, int shift, float x, float y);
     void mouseUp(int button, int shift, float x, float y);
     void clicked();
+    // The outer size or the background colour was set.
+    void outerSizeChanged();
+    void backColorChanged();
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -97,6 +97,27 @@ private slots:
         QVERIFY(near(rgb(r.workPixelAt(3000, 3000)), qRgb(200, 40, 40)));
     }
 
+    // A face is composed over the design's area, and the disc's colour
+    // outside its circle is the design's, whatever its work picture says.
+    void areaAndDiscOuterColourComeFromTheDocument()
+    {
+        FaceRig r(FaceDisk, 3915, 3915, 6804, 6804);
+        QCOMPARE(Doc().FaceArea[FaceDisk], QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
+        QCOMPARE(Doc().FaceSize[FaceDisk], QSizeF(6804, 6804));
+        r.work->setBackColor(0xFFFFFF);
+        Doc().DiskOuterColor = 0x00C000; // green
+        Doc().DiskBackColor = 0x0000FF;  // red
+        r.draw();
+        QCOMPARE(rgb(r.workPixelAt(150, 150)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
+        QCOMPARE(rgb(r.workPixelAt(3372, 3372)), qRgb(0xFF, 0, 0) & 0xFFFFFF);
+
+        Doc().setFaceSize(FaceDisk, QSizeF(3000, 2000), QSizeF(2940, 1940));
+        const FaceScene scene = SceneOfFace(QImage(), FaceDisk, 1);
+        QCOMPARE(scene.area, QSizeF(2940, 1940));
+        QCOMPARE(scene.backColor, OleColor(0x00C000));
+        QCOMPARE(scene.diskBackColor, OleColor(0x0000FF));
+    }
+
     void flips_data()
     {
         QTest::addColumn<int>("flipH");
@@ -345,6 +366,33 @@ private slots:
                 QCOMPARE(r.frame->Width(), 300.0f);
             }
         }
+    }
+
+    // Composing a face reads the design and writes none of it: the boxes are
+    // measured only by the face view's redraw (DrawFace), and the work picture
+    // keeps the font it had.
+    void composingWritesNothingOfTheDesign()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
+        Doc().SelText[FaceFront] = 1;
+        Doc().Texts[FaceFront][1].X2 = 7;
+        Doc().Texts[FaceFront][1].Y2 = 8;
+        App().GrabX[FaceFront] = 12;
+        r.frame->Move(100, 200, 300, 400);
+        r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
+        ComposeFace(*r.view, *r.work, r.source->record(), FaceFront, 0);
+        const TextItem &t = Doc().Texts[FaceFront][1];
+        QCOMPARE(t.X2, 7.0f);
+        QCOMPARE(t.Y2, 8.0f);
+        QCOMPARE(App().GrabX[FaceFront], std::int16_t(12));
+        QCOMPARE(r.frame->Left(), 100.0f);
+        QCOMPARE(r.work->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        // The text is drawn all the same.
+        QVERIFY(countColour(r.work->surface().image(), qRgb(0xFF, 0, 0)) > 0);
+        r.draw();
+        QVERIFY(t.X2 > 600 / Doc().ScaleX[FaceFront]);
+        QCOMPARE(r.work->surface().Font.family(), QStringLiteral("DejaVu Sans"));
     }
 
     // A drop stores the frame's place as the selected text's position; the
