@@ -813,53 +813,24 @@ void Form2::Command18_Click()
         redrawFace(f);
 }
 
+faceview::DragTarget Form2::dragTarget(int face)
+{
+    return {face, faces[face].view, faces[face].frame, [this, face] { redrawFace(face); }};
+}
+
 void Form2::FaceMouseDown(int face, int button, int, float x, float y)
 {
-    LabelDocument &d = Doc();
-    if (button != 1 || d.textCount(face) < 1)
-        return;
-    QVector<TextItem> &items = d.Texts[face];
-    for (int i = 1; i < items.size(); ++i) {
-        const TextItem &it = items[i];
-        const float left = it.X1 / d.ScaleX[face];
-        const float top = it.Y1 / d.ScaleY[face];
-        if (left <= x && top <= y && x <= it.X2 && y <= it.Y2) {
-            FaceControls &fc = faces[face];
-            d.SelText[face] = std::int16_t(i);
-            PlaceSelectionFrame(*fc.frame, items, face);
-            redrawFace(face);
-            PlaceSelectionFrame(*fc.frame, items, face);
-            setTag(fc.frame, QStringLiteral("True"));
-            return;
-        }
-    }
+    faceview::press(Doc(), dragTarget(face), button, x, y);
 }
 
 void Form2::FaceMouseMove(int face, int button, int, float x, float y)
 {
-    LabelDocument &d = Doc();
-    FaceControls &fc = faces[face];
-    if (button != 1 || d.textCount(face) < 1 || tagOf(fc.frame) != QLatin1String("True"))
-        return;
-    fc.view->setCursor(Qt::SizeAllCursor);
-    if (App().GrabX[face] == 0) {
-        const auto round16 = [](double v) {
-            return std::int16_t(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-        };
-        App().GrabX[face] = round16(x - fc.frame->Left());
-        App().GrabY[face] = round16(y - fc.frame->Top());
-    } else {
-        fc.frame->setLeft(x - float(App().GrabX[face]));
-        fc.frame->setTop(y - float(App().GrabY[face]));
-    }
+    faceview::move(Doc(), dragTarget(face), button, x, y);
 }
 
 void Form2::FaceMouseUp(int face, int, int, float, float)
 {
-    if (tagOf(faces[face].frame) == QLatin1String("True"))
-        CommitDraggedText(*faces[face].frame, Doc().Texts[face], face);
-    redrawFace(face);
-    setTag(faces[face].frame, QStringLiteral("False"));
+    faceview::release(Doc(), dragTarget(face));
 }
 
 void Form2::Form_KeyDown(int keyCode, int shift)

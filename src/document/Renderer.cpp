@@ -1,5 +1,4 @@
 #include "document/Renderer.h"
-#include "model/AppState.h"
 #include "model/FaceLayout.h"
 
 #include <QPainter>
@@ -112,7 +111,7 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
     const bool texts = d.textCount(Face) > 0;
     if (texts) {
         ViewPic.unsetCursor();
-        App().GrabX[Face] = 0;
+        SelFrame.releaseGrab();
         // The boxes follow the texts as they are now; the frame lies on the
         // selected one, whatever moved it last.
         if (const std::optional<QRectF> box = MeasureTextBoxes(Doc(), Face, WorkPic.surface()))

@@ -59,3 +59,18 @@ FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture,
     scene.texts = d.textCount(face) > 0 ? &d.Texts[f] : nullptr;
     return scene;
 }
+
+int TextAt(const LabelDocument &d, int face, float x, float y)
+{
+    if (face < 0 || face >= FaceCount)
+        return 0;
+    const QVector<TextItem> &items = d.Texts[size_t(face)];
+    for (int i = 1; i < items.size(); ++i) {
+        const TextItem &it = items[i];
+        const float left = it.X1 / d.ScaleX[size_t(face)];
+        const float top = it.Y1 / d.ScaleY[size_t(face)];
+        if (left <= x && top <= y && x <= it.X2 && y <= it.Y2)
+            return i;
+    }
+    return 0;
+}

@@ -25,3 +25,8 @@ std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &
 // picture; `diskMask` and `edgeCircles` are the disc's options as drawn. The
 // scene refers to the design's text list, which must outlive it.
 FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture, bool diskMask, bool edgeCircles);
+
+// The text object of `face` whose box holds the point (x, y) in view units,
+// the first one in the list's order; 0 when there is none. The box runs from
+// (X1 / ScaleX, Y1 / ScaleY) to (X2, Y2), edges included.
+int TextAt(const LabelDocument &d, int face, float x, float y);

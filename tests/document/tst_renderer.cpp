@@ -67,12 +67,12 @@ private slots:
     {
         FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
         Doc().BackColor[FaceInner] = 0x0080FF; // orange, 0x00BBGGRR
-        App().GrabX[FaceInner] = 7;
+        r.frame->setGrab(7, 3);
         r.frame->show();
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0xFF, 0x80, 0x00) & 0xFFFFFF);
         QVERIFY(!r.frame->isVisibleTo(r.view.get()));
-        QCOMPARE(App().GrabX[FaceInner], std::int16_t(7)); // left alone without texts
+        QCOMPARE(r.frame->grabX(), std::int16_t(7)); // left alone without texts
         // The view shows the work picture, stretched.
         const QImage &v = r.view->surface().image();
         QVERIFY(near(v.pixel(v.width() / 2, v.height() / 2) & 0xFFFFFF, qRgb(0xFF, 0x80, 0x00)));
@@ -378,14 +378,14 @@ private slots:
         Doc().SelText[FaceFront] = 1;
         Doc().Texts[FaceFront][1].X2 = 7;
         Doc().Texts[FaceFront][1].Y2 = 8;
-        App().GrabX[FaceFront] = 12;
+        r.frame->setGrab(12, 5);
         r.frame->Move(100, 200, 300, 400);
         r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
         ComposeFace(*r.view, *r.work, r.source->record(), FaceFront, 0);
         const TextItem &t = Doc().Texts[FaceFront][1];
         QCOMPARE(t.X2, 7.0f);
         QCOMPARE(t.Y2, 8.0f);
-        QCOMPARE(App().GrabX[FaceFront], std::int16_t(12));
+        QCOMPARE(r.frame->grabX(), std::int16_t(12));
         QCOMPARE(r.frame->Left(), 100.0f);
         QCOMPARE(r.work->surface().Font.family(), QStringLiteral("DejaVu Serif"));
         // The text is drawn all the same.
@@ -402,7 +402,7 @@ private slots:
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         Doc().SelText[FaceFront] = 1;
-        App().GrabX[FaceFront] = 12;
+        r.frame->setGrab(12, 5);
         r.frame->Move(1000, 1100, 5, 5);
         CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
         r.draw();
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(t.Y1, 1100 * d.ScaleY[FaceFront]);
         QVERIFY(r.frame->Width() > 100); // resized to the text
         QCOMPARE(t.X2, r.frame->Left() + r.frame->Width());
-        QCOMPARE(App().GrabX[FaceFront], std::int16_t(0));
+        QCOMPARE(r.frame->grabX(), std::int16_t(0));
         const QRect box = inkBox(r.work->surface().image());
         QVERIFY(std::abs(box.left() * 4.8 - t.X1) < 150);
         // With nothing selected a drop stores nothing, not even in the spare.

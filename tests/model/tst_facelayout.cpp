@@ -115,6 +115,40 @@ private slots:
         QVERIFY(!MeasureTextBoxes(d, FaceCount, work).has_value());
     }
 
+    // A point selects the first text whose box holds it, edges included.
+    void textAtPoint_data()
+    {
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("y");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("inside the first") << 110.f << 110.f << 1;
+        QTest::newRow("top-left edge") << 100.f << 100.f << 1;
+        QTest::newRow("bottom-right edge") << 200.f << 150.f << 1;
+        QTest::newRow("where both lie: the first") << 190.f << 140.f << 1;
+        QTest::newRow("only the second") << 250.f << 170.f << 2;
+        QTest::newRow("outside both") << 400.f << 400.f << 0;
+        QTest::newRow("left of the first") << 99.f << 120.f << 0;
+    }
+    void textAtPoint()
+    {
+        QFETCH(float, x);
+        QFETCH(float, y);
+        QFETCH(int, expected);
+        LabelDocument d;
+        d.ScaleX[FaceBack] = 2;
+        d.ScaleY[FaceBack] = 4;
+        TextItem a = text(QStringLiteral("a"), 200, 400);
+        a.X2 = 200;
+        a.Y2 = 150;
+        TextItem b = text(QStringLiteral("b"), 360, 520);
+        b.X2 = 300;
+        b.Y2 = 200;
+        d.Texts[FaceBack] = {TextItem(), a, b};
+        QCOMPARE(TextAt(d, FaceBack, x, y), expected);
+        QCOMPARE(TextAt(d, FaceFront, x, y), 0); // a face without texts
+        QCOMPARE(TextAt(d, FaceCount, x, y), 0);
+    }
+
     // The scene is the design's: area, colours, picture use, flips, texts.
     void sceneIsTheDesigns()
     {
