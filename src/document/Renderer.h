@@ -1,7 +1,7 @@
 #pragma once
 // The face views: DrawFace recomposes one label face from the document into
 // its work picture and its view, each at its own resolution, through the face
-// renderer (document/FaceRenderer.h).
+// renderer (model/FaceRenderer.h).
 
 #include "model/FaceRenderer.h"
 #include "document/FaceWidgets.h"
