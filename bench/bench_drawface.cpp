@@ -111,6 +111,7 @@ int main(int argc, char **argv)
     work.setOuterSize(138 * TwipsPerMm, 118 * TwipsPerMm);
     ImageControl source;
     SelectionShape *frame = new SelectionShape(&view);
+    d.setFaceSize(f, QSizeF(work.Width(), work.Height()), QSizeF(work.ScaleWidth(), work.ScaleHeight()));
     d.ScaleX[f] = float(work.ScaleWidth() / view.ScaleWidth());
     d.ScaleY[f] = float(work.ScaleHeight() / view.ScaleHeight());
 
@@ -119,20 +120,20 @@ int main(int argc, char **argv)
 
     source.setPicture(photo);
     const double withPhoto = medianMs([&] {
-        DrawFace(view, work, source, *frame, d.Texts[f], f, VbFalse, VbFalse, 1);
+        DrawFace(view, work, source, *frame, f, 1);
     });
     std::printf("DrawFace back face, 3000x2400 photo, 20 shadowed texts: median %.2f ms\n", withPhoto);
 
     ImageControl none;
     setTag(&none, QStringLiteral("no"));
     const double noPicture = medianMs([&] {
-        DrawFace(view, work, none, *frame, d.Texts[f], f, VbFalse, VbFalse, 1);
+        DrawFace(view, work, none, *frame, f, 1);
     });
     std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
 
     d.Texts[f].resize(1); // the spare alone: no texts
     d.SelText[f] = 0;
-    const double bare = medianMs([&] { DrawFace(view, work, none, *frame, d.Texts[f], f, VbFalse, VbFalse, 1); });
+    const double bare = medianMs([&] { DrawFace(view, work, none, *frame, f, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");
     if (!(withPhoto > 0)) {

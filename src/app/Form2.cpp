@@ -125,6 +125,24 @@ QString programFile(const QString &name)
             return dir.filePath(e);
     return QString();
 }
+// Calls back whenever the watched control's Tag is set.
+class TagWatch : public QObject {
+public:
+    TagWatch(QObject *watched, std::function<void(const QString &)> f) : QObject(watched), m_f(std::move(f))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "Tag")
+            m_f(tagOf(o));
+        return false;
+    }
+
+private:
+    std::function<void(const QString &)> m_f;
+};
 } // namespace
 
 Form2::Form2(QWidget *parent) : QWidget(parent)
@@ -350,6 +368,14 @@ void Form2::buildControls()
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
+        // The design keeps the size the label setup gives the face, and the
+        // disc's colour outside its circle, as they are set on its work picture.
+        connect(fc.work, &PictureBox::outerSizeChanged, this, [work = fc.work, f] {
+            Doc().setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
+        });
+        if (f == FaceDisk)
+            connect(fc.work, &PictureBox::backColorChanged, this,
+                    [work = fc.work] { Doc().DiskOuterColor = work->BackColor(); });
         // The image control stands for the design's picture of the face; a
         // display copy made on the pool redraws the face.
         FacePicture &picture = Doc().Pictures[f];
@@ -369,6 +395,10 @@ void Form2::buildControls()
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
         fc.holder->hide();
+        // The design keeps whether a picture was put into the face as the
+        // holder's Tag says it.
+        Doc().HolderTag[size_t(f)] = tagOf(fc.holder);
+        new TagWatch(fc.holder, [f](const QString &tag) { Doc().HolderTag[size_t(f)] = tag; });
         fc.nameBox = new QWidget(this);
         fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
         Doc().PictureName[size_t(f)] = QStringLiteral("Unknow");
@@ -683,8 +713,7 @@ void Form2::redrawFace(int face)
 {
     LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
-    DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face],
-             boxChecked(d.DiskMask));
+    DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, face, boxChecked(d.DiskMask));
 }
 
 void Form2::redrawAllFaces()
@@ -784,53 +813,24 @@ void Form2::Command18_Click()
         redrawFace(f);
 }
 
+faceview::DragTarget Form2::dragTarget(int face)
+{
+    return {face, faces[face].view, faces[face].frame, [this, face] { redrawFace(face); }};
+}
+
 void Form2::FaceMouseDown(int face, int button, int, float x, float y)
 {
-    LabelDocument &d = Doc();
-    if (button != 1 || d.textCount(face) < 1)
-        return;
-    QVector<TextItem> &items = d.Texts[face];
-    for (int i = 1; i < items.size(); ++i) {
-        const TextItem &it = items[i];
-        const float left = it.X1 / d.ScaleX[face];
-        const float top = it.Y1 / d.ScaleY[face];
-        if (left <= x && top <= y && x <= it.X2 && y <= it.Y2) {
-            FaceControls &fc = faces[face];
-            d.SelText[face] = std::int16_t(i);
-            PlaceSelectionFrame(*fc.frame, items, face);
-            redrawFace(face);
-            PlaceSelectionFrame(*fc.frame, items, face);
-            setTag(fc.frame, QStringLiteral("True"));
-            return;
-        }
-    }
+    faceview::press(Doc(), dragTarget(face), button, x, y);
 }
 
 void Form2::FaceMouseMove(int face, int button, int, float x, float y)
 {
-    LabelDocument &d = Doc();
-    FaceControls &fc = faces[face];
-    if (button != 1 || d.textCount(face) < 1 || tagOf(fc.frame) != QLatin1String("True"))
-        return;
-    fc.view->setCursor(Qt::SizeAllCursor);
-    if (App().GrabX[face] == 0) {
-        const auto round16 = [](double v) {
-            return std::int16_t(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-        };
-        App().GrabX[face] = round16(x - fc.frame->Left());
-        App().GrabY[face] = round16(y - fc.frame->Top());
-    } else {
-        fc.frame->setLeft(x - float(App().GrabX[face]));
-        fc.frame->setTop(y - float(App().GrabY[face]));
-    }
+    faceview::move(Doc(), dragTarget(face), button, x, y);
 }
 
 void Form2::FaceMouseUp(int face, int, int, float, float)
 {
-    if (tagOf(faces[face].frame) == QLatin1String("True"))
-        CommitDraggedText(*faces[face].frame, Doc().Texts[face], face);
-    redrawFace(face);
-    setTag(faces[face].frame, QStringLiteral("False"));
+    faceview::release(Doc(), dragTarget(face));
 }
 
 void Form2::Form_KeyDown(int keyCode, int shift)

@@ -2,6 +2,7 @@
 // The main window: three tabs of label faces, the program's commands, the logo
 // column and the banner. It starts and ends the program.
 
+#include "document/FaceView.h"
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 #include "editing/FaceOptions.h"
@@ -200,6 +201,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    // The parts of a face's view that selecting and dragging a text use.
+    faceview::DragTarget dragTarget(int face);
     void buildControls();
     void deleteWorkingCopies();
     void Form_KeyDown(int keyCode, int shift);

@@ -8,6 +8,7 @@
 #include "model/TextItem.h"
 
 #include <QImage>
+#include <cstdint>
 #include <QWidget>
 
 class QCheckBox;
@@ -60,6 +61,9 @@ signals:
     void mouseMove(int button, int shift, float x, float y);
     void mouseUp(int button, int shift, float x, float y);
     void clicked();
+    // The outer size or the background colour was set.
+    void outerSizeChanged();
+    void backColorChanged();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -113,6 +117,14 @@ public:
     int BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int s);
 
+    // The mouse's offset from the frame's top-left corner during a drag, in
+    // whole view units; a grabX of 0 means the drag has not taken it yet.
+    std::int16_t grabX() const { return m_grabX; }
+    std::int16_t grabY() const { return m_grabY; }
+    void setGrab(std::int16_t x, std::int16_t y) { m_grabX = x; m_grabY = y; }
+    // The next drag takes its offset afresh.
+    void releaseGrab() { m_grabX = 0; }
+
 protected:
     void paintEvent(QPaintEvent *) override;
 
@@ -121,6 +133,7 @@ private:
     PictureBox *m_view;
     float m_left = 0, m_top = 0, m_width = 1155, m_height = 615;
     int m_borderStyle = 3;
+    std::int16_t m_grabX = 0, m_grabY = 0;
 };
 
 // A straight line control (fold and cut lines): drawn by inverting the pixels under it.

@@ -1,5 +1,5 @@
 #include "document/Renderer.h"
-#include "model/AppState.h"
+#include "model/FaceLayout.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -26,43 +26,6 @@ void renderInto(DrawSurface &s, const FaceScene &scene)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(img.width() / scene.area.width(), img.height() / scene.area.height());
     RenderFace(p, scene);
-}
-
-// The box of every text object, in view units as the project file keeps it:
-// its text's width and height as the work picture measures them in the
-// object's font (the selected one's frame takes its place and size). The work
-// picture keeps the last object's font and colour afterwards, as its
-// control-state rows in a project show.
-void layoutTexts(DrawSurface &work, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
-{
-    LabelDocument &d = Doc();
-    const float sx = d.ScaleX[Face], sy = d.ScaleY[Face];
-    const int s = d.SelText[Face];
-    if (!(sx != 0) || !(sy != 0))
-        return;
-    for (int i = 1; i < Items.size(); ++i) {
-        TextItem &it = Items[i];
-        // Sizes and positions out of any sensible range (a hostile project)
-        // are neither measured nor drawn.
-        if (!TextItemDrawable(it))
-            continue;
-        const QString t = DrawnText(it);
-        work.CurrentX = it.X1;
-        work.CurrentY = it.Y1;
-        work.setFontFromItem(it);
-        work.ForeColor = it.ForeColor;
-        // Single precision throughout, as the file's numbers are.
-        const float tw = float(work.TextWidth(t));
-        const float th = float(work.TextHeight(t));
-        it.X2 = (it.X1 + tw) / sx;
-        it.Y2 = (it.Y1 + th) / sy;
-        if (i == s) {
-            // The frame lies on the selected text, whatever moved it last.
-            SelFrame.Move(it.X1 / sx, it.Y1 / sy, tw / sx, th / sy);
-            it.X2 = SelFrame.Left() + SelFrame.Width();
-            it.Y2 = SelFrame.Top() + SelFrame.Height();
-        }
-    }
 }
 } // namespace
 
@@ -132,44 +95,46 @@ void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int
     SelFrame.show();
 }
 
-FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
-                      int Face, VbBool FlipV, VbBool FlipH, int MaskMode)
+FaceScene SceneOfFace(const QImage &picture, int Face, int MaskMode)
 {
-    FaceScene scene;
-    scene.face = Face;
-    scene.area = QSizeF(WorkPic.ScaleWidth(), WorkPic.ScaleHeight());
-    // The disc's work picture keeps the colour outside its circle; the other
-    // faces' background is the document's.
-    scene.backColor = Face == FaceDisk ? WorkPic.BackColor() : Doc().backColorOf(Face);
-    scene.diskBackColor = Doc().DiskBackColor;
-    scene.pictureUsed = Face >= 0 && Face < FaceCount && Doc().PictureUsed[size_t(Face)];
-    scene.picture = SourceImg.picture();
-    scene.flipH = FlipH == VbTrue;
-    scene.flipV = FlipV == VbTrue;
-    scene.diskMask = MaskMode == 1;
-    scene.edgeCircles = EnableEdgeValue() == 1;
+    FaceScene scene = SceneOfDesign(Doc(), Face, picture, MaskMode == 1, EnableEdgeValue() == 1);
     scene.circleInset = ScreenTwipsPerPixel;
-    scene.texts = Doc().textCount(Face) > 0 ? &Items : nullptr;
     return scene;
 }
 
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame,
-              QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode)
+void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
+              int MaskMode)
 {
-    LabelDocument &d = Doc();
-    if (d.textCount(Face) > 0) {
+    if (Face < 0 || Face >= FaceCount)
+        return;
+    const LabelDocument &d = Doc();
+    const bool texts = d.textCount(Face) > 0;
+    if (texts) {
         ViewPic.unsetCursor();
-        App().GrabX[Face] = 0;
-        layoutTexts(WorkPic.surface(), SelFrame, Items, Face);
+        SelFrame.releaseGrab();
+        // The boxes follow the texts as they are now; the frame lies on the
+        // selected one, whatever moved it last.
+        if (const std::optional<QRectF> box = MeasureTextBoxes(Doc(), Face, WorkPic.surface()))
+            SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
     }
-    FaceScene scene = SceneOfFace(WorkPic, SourceImg, Items, Face, FlipV, FlipH, MaskMode);
+    ComposeFace(ViewPic, WorkPic, SourceImg.record(), Face, MaskMode);
+    if (!texts)
+        SelFrame.hide();
+}
+
+void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face, int MaskMode)
+{
+    if (Face < 0 || Face >= FaceCount)
+        return;
+    const LabelDocument &d = Doc();
+    FaceScene scene = SceneOfFace(record.image(), Face, MaskMode);
     // The full-size work picture is drawn only when somebody reads it (an
     // export); it keeps its own copy of the texts as they are now.
     DrawSurface &w = WorkPic.surface();
     w.Cls();
     {
         FaceScene deferred = scene;
-        auto texts = std::make_shared<const QVector<TextItem>>(Items);
+        auto texts = std::make_shared<const QVector<TextItem>>(d.Texts[size_t(Face)]);
         deferred.texts = scene.texts ? texts.get() : nullptr;
         const QSizeF area = deferred.area;
         w.setDeferredPaint([deferred, texts, area](QImage &img) {
@@ -188,10 +153,8 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
     // The view draws the picture from its display copy; the full picture is
     // not read here.
     FaceScene onScreen = scene;
-    onScreen.preview = DisplayCopyFor(SourceImg.record(), v.image().size(), scene);
+    onScreen.preview = DisplayCopyFor(record, v.image().size(), scene);
     renderInto(v, onScreen);
     v.flush();
     ViewPic.update();
-    if (d.textCount(Face) <= 0)
-        SelFrame.hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The face views: DrawFace recomposes one label face from the document into
 // its work picture and its view, each at its own resolution, through the face
-// renderer (document/FaceRenderer.h).
+// renderer (model/FaceRenderer.h).
 
 #include "model/FaceRenderer.h"
 #include "document/FaceWidgets.h"
@@ -10,20 +10,25 @@
 #include <QVector>
 #include <functional>
 
-// Recomposes a face. MaskMode is the value of the Use Disk Mask box (1 =
-// checked); only the disc uses it. Before drawing every text object's box is
-// measured again (the selected one's frame takes its size). A dragged text
-// reaches the document through CommitDraggedText, when it is dropped.
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame,
-              QVector<TextItem> &Items, int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
+// The face view's redraw after a change of the face: every text object's box
+// is measured again by the face's work picture (MeasureTextBoxes, which also
+// leaves the last object's font and colour on it), the selection frame is put
+// on the selected object, and the face is composed (ComposeFace). MaskMode is
+// the value of the Use Disk Mask box (1 = checked); only the disc uses it. A
+// dragged text reaches the document through CommitDraggedText, when it is
+// dropped.
+void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
+              int MaskMode);
 
-// The description of a face that the renderer draws, from the face's controls
-// and the document; `area` is the work picture's inner size. Whether the
-// picture is used and the background colour come from the document
-// (PictureUsed, backColorOf); the disc's colour outside its circle is its work
-// picture's.
-FaceScene SceneOfFace(const PictureBox &WorkPic, const ImageControl &SourceImg, const QVector<TextItem> &Items,
-                      int Face, VbBool FlipV, VbBool FlipH, int MaskMode);
+// Composes a face from the document alone into its work picture (drawn when
+// it is read) and its view, each at its own resolution; `record` is the face's
+// picture. Writes nothing of the document.
+void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face, int MaskMode);
+
+// The description of a face that the renderer draws on screen, from the
+// document (SceneOfDesign) and the face's picture, with the disc's Enable
+// Edge box as the renderer reads it.
+FaceScene SceneOfFace(const QImage &picture, int Face, int MaskMode);
 
 // The pixel size of the display copy of a face whose view image is
 // `viewPixels` and whose drawing area is `area` twips (invalid without either).

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own state, apart from the design: where the program lives,
 // which dialog is up, what the version check and the about window hold, the
-// scratch of a drag and of the shadow dialog. One instance, reached through
+// scratch of the shadow dialog. One instance, reached through
 // App(), lives for the whole run; nothing of it is saved in a project.
 
 #include "model/TextItem.h"
@@ -23,10 +23,6 @@ struct AppState {
     bool VersionReplyDone = false;
     QString NewestVersion;
     bool VersionResultShown = false;
-
-    // Offset of the mouse inside the text being dragged, per face.
-    std::array<std::int16_t, 4> GrabX{};
-    std::array<std::int16_t, 4> GrabY{};
 
     // The shadow of the text object being edited.
     VbBool EditShadowOn = VbFalse;

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QLatin1String>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -41,6 +42,22 @@ struct LabelDocument {
     std::array<FacePicture, FaceCount> Pictures;
 
     OleColor DiskBackColor = 0;
+    // The colour of the disc's piece outside its circle (white until a
+    // project's control states give another).
+    OleColor DiskOuterColor = 0xFFFFFF;
+
+    // Each face's size in twips as the label setup gives it: the whole piece
+    // (what print fills) and the area a face is composed in (the piece less
+    // the work picture's border). Empty until the faces are first sized.
+    std::array<QSizeF, FaceCount> FaceSize{};
+    std::array<QSizeF, FaceCount> FaceArea{};
+    void setFaceSize(int face, QSizeF whole, QSizeF area)
+    {
+        if (face < 0 || face >= FaceCount)
+            return;
+        FaceSize[size_t(face)] = whole;
+        FaceArea[size_t(face)] = area;
+    }
     // Background colours of the front inner, front and back faces (the disc's
     // is DiskBackColor, which the text-object file keeps).
     std::array<OleColor, FaceDisk> BackColor{0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
@@ -59,6 +76,9 @@ struct LabelDocument {
     // "Unknow" while it has none (or one from the scanner).
     std::array<QString, FaceCount> PictureName{QStringLiteral("Unknow"), QStringLiteral("Unknow"),
                                                QStringLiteral("Unknow"), QStringLiteral("Unknow")};
+    // The Tag of each face's picture holder: "A" once a picture was put into
+    // the face (print then may use the picture as loaded), otherwise empty.
+    std::array<QString, FaceCount> HolderTag{};
     // Sets a face's source-image Tag and whether the face draws its picture.
     void setSourceTag(int face, const QString &tag)
     {

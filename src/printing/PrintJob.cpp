@@ -147,8 +147,8 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
         fi.FlipH = d.FlipH[size_t(f)];
         fi.RotCount = d.RotCount[size_t(f)];
         fi.SourceTag = d.SourceTag[size_t(f)];
-        fi.HolderTag = tagOf(fc.holder);
-        fi.holderHasImage = fc.source->hasPicture();
+        fi.HolderTag = d.HolderTag[size_t(f)];
+        fi.holderHasImage = d.Pictures[size_t(f)].hasImage();
         fi.workHasImage = !fc.work->surface().image().isNull();
     }
     in.leftSpineHasImage = !c.Picture26->surface().image().isNull();
@@ -164,12 +164,11 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
     const LabelDocument &d = Doc();
     const int mask = boxChecked(d.DiskMask);
     for (int f = 0; f < FaceCount; ++f) {
-        const FaceControls &fc = face(f);
-        FaceScene s = SceneOfFace(*fc.work, *fc.source, d.Texts[size_t(f)], f, d.FlipV[size_t(f)],
-                                  d.FlipH[size_t(f)], mask);
+        const QImage &picture = d.Pictures[size_t(f)].image();
+        FaceScene s = SceneOfFace(picture, f, mask);
         // On paper the face fills its whole piece, one twip to the twip, and
         // the disc's circles have the disc's own diameter.
-        s.area = QSizeF(fc.work->Width(), fc.work->Height());
+        s.area = d.FaceSize[size_t(f)];
         s.circleInset = 0.0;
         s.edgePenTwips = 4.8;
         s.maxPicturePixelsPerTwip = PrintPicturePixelsPerTwip;
@@ -177,7 +176,7 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
         // The picture as loaded, unturned: turned back when the face's picture
         // has quarter turns (a turned picture is laid on white).
         if (originals[size_t(f)])
-            out.originals[size_t(f)] = UnturnedPicture(fc.source->picture(), d.RotCount[size_t(f)]);
+            out.originals[size_t(f)] = UnturnedPicture(picture, d.RotCount[size_t(f)]);
     }
     applySpine(out, d.Spine);
     out.planScale = planScale;

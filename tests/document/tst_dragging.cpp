@@ -100,7 +100,7 @@ private slots:
         QTest::mousePress(v, Qt::LeftButton, {}, start);
         QTest::mouseMove(v, start + QPoint(2, 0));   // takes the grab offset
         QCOMPARE(w->faces[f].frame->Left(), x0 / d.ScaleX[f]);
-        QVERIFY(App().GrabX[f] != 0);
+        QVERIFY(w->faces[f].frame->grabX() != 0);
         QTest::mouseMove(v, start + QPoint(20, 10)); // the frame follows
         QTest::mouseMove(v, start + QPoint(40, 20));
         // Only the frame moved so far.
@@ -108,7 +108,7 @@ private slots:
         QTest::mouseRelease(v, Qt::LeftButton, {}, start + QPoint(40, 20));
         const float dxViewTwips = 38 * 15; // from the grab move to the drop
         QVERIFY(std::abs(d.Texts[f][1].X1 - (x0 + dxViewTwips * d.ScaleX[f])) < 2 * d.ScaleX[f]);
-        QCOMPARE(App().GrabX[f], std::int16_t(0));
+        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
         QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
     }
 
@@ -122,10 +122,10 @@ private slots:
         const float left = d.Texts[f][1].X1 / d.ScaleX[f], top = d.Texts[f][1].Y1 / d.ScaleY[f];
         w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
         w->FaceMouseMove(f, 1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
-        QCOMPARE(App().GrabX[f], std::int16_t(0));
+        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
         QCOMPARE(frame->Left(), left);
         w->FaceMouseMove(f, 1, 0, left + 100, top + 10); // taken now, frame still
-        QCOMPARE(App().GrabX[f], std::int16_t(100));
+        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(100));
         QCOMPARE(frame->Left(), left);
         w->FaceMouseMove(f, 1, 0, left + 300, top + 10); // follows
         QCOMPARE(frame->Left(), left + 200);
@@ -180,7 +180,7 @@ private slots:
         w->FaceMouseDown(f, 1, 0, 100, 100);
         QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
         w->FaceMouseMove(f, 1, 0, 200, 200);
-        QCOMPARE(App().GrabX[f], std::int16_t(0));
+        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
     }
 
 private:

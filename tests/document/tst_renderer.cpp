@@ -67,12 +67,12 @@ private slots:
     {
         FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
         Doc().BackColor[FaceInner] = 0x0080FF; // orange, 0x00BBGGRR
-        App().GrabX[FaceInner] = 7;
+        r.frame->setGrab(7, 3);
         r.frame->show();
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0xFF, 0x80, 0x00) & 0xFFFFFF);
         QVERIFY(!r.frame->isVisibleTo(r.view.get()));
-        QCOMPARE(App().GrabX[FaceInner], std::int16_t(7)); // left alone without texts
+        QCOMPARE(r.frame->grabX(), std::int16_t(7)); // left alone without texts
         // The view shows the work picture, stretched.
         const QImage &v = r.view->surface().image();
         QVERIFY(near(v.pixel(v.width() / 2, v.height() / 2) & 0xFFFFFF, qRgb(0xFF, 0x80, 0x00)));
@@ -95,6 +95,27 @@ private slots:
         Doc().PictureUsed[FaceFront] = true;
         r.draw();
         QVERIFY(near(rgb(r.workPixelAt(3000, 3000)), qRgb(200, 40, 40)));
+    }
+
+    // A face is composed over the design's area, and the disc's colour
+    // outside its circle is the design's, whatever its work picture says.
+    void areaAndDiscOuterColourComeFromTheDocument()
+    {
+        FaceRig r(FaceDisk, 3915, 3915, 6804, 6804);
+        QCOMPARE(Doc().FaceArea[FaceDisk], QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
+        QCOMPARE(Doc().FaceSize[FaceDisk], QSizeF(6804, 6804));
+        r.work->setBackColor(0xFFFFFF);
+        Doc().DiskOuterColor = 0x00C000; // green
+        Doc().DiskBackColor = 0x0000FF;  // red
+        r.draw();
+        QCOMPARE(rgb(r.workPixelAt(150, 150)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
+        QCOMPARE(rgb(r.workPixelAt(3372, 3372)), qRgb(0xFF, 0, 0) & 0xFFFFFF);
+
+        Doc().setFaceSize(FaceDisk, QSizeF(3000, 2000), QSizeF(2940, 1940));
+        const FaceScene scene = SceneOfFace(QImage(), FaceDisk, 1);
+        QCOMPARE(scene.area, QSizeF(2940, 1940));
+        QCOMPARE(scene.backColor, OleColor(0x00C000));
+        QCOMPARE(scene.diskBackColor, OleColor(0x0000FF));
     }
 
     void flips_data()
@@ -347,6 +368,33 @@ private slots:
         }
     }
 
+    // Composing a face reads the design and writes none of it: the boxes are
+    // measured only by the face view's redraw (DrawFace), and the work picture
+    // keeps the font it had.
+    void composingWritesNothingOfTheDesign()
+    {
+        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
+        Doc().SelText[FaceFront] = 1;
+        Doc().Texts[FaceFront][1].X2 = 7;
+        Doc().Texts[FaceFront][1].Y2 = 8;
+        r.frame->setGrab(12, 5);
+        r.frame->Move(100, 200, 300, 400);
+        r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
+        ComposeFace(*r.view, *r.work, r.source->record(), FaceFront, 0);
+        const TextItem &t = Doc().Texts[FaceFront][1];
+        QCOMPARE(t.X2, 7.0f);
+        QCOMPARE(t.Y2, 8.0f);
+        QCOMPARE(r.frame->grabX(), std::int16_t(12));
+        QCOMPARE(r.frame->Left(), 100.0f);
+        QCOMPARE(r.work->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        // The text is drawn all the same.
+        QVERIFY(countColour(r.work->surface().image(), qRgb(0xFF, 0, 0)) > 0);
+        r.draw();
+        QVERIFY(t.X2 > 600 / Doc().ScaleX[FaceFront]);
+        QCOMPARE(r.work->surface().Font.family(), QStringLiteral("DejaVu Sans"));
+    }
+
     // A drop stores the frame's place as the selected text's position; the
     // next draw shows it there.
     void droppedTextTakesTheFramePosition()
@@ -354,7 +402,7 @@ private slots:
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         Doc().SelText[FaceFront] = 1;
-        App().GrabX[FaceFront] = 12;
+        r.frame->setGrab(12, 5);
         r.frame->Move(1000, 1100, 5, 5);
         CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
         r.draw();
@@ -364,7 +412,7 @@ private slots:
         QCOMPARE(t.Y1, 1100 * d.ScaleY[FaceFront]);
         QVERIFY(r.frame->Width() > 100); // resized to the text
         QCOMPARE(t.X2, r.frame->Left() + r.frame->Width());
-        QCOMPARE(App().GrabX[FaceFront], std::int16_t(0));
+        QCOMPARE(r.frame->grabX(), std::int16_t(0));
         const QRect box = inkBox(r.work->surface().image());
         QVERIFY(std::abs(box.left() * 4.8 - t.X1) < 150);
         // With nothing selected a drop stores nothing, not even in the spare.

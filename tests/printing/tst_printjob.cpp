@@ -195,6 +195,31 @@ private slots:
             QTest::addRow("disk %s (portrait)", u) << int(Tab::Disk) << inch << false;
         }
     }
+    // What print takes from the design follows the window: each face's size
+    // as the label setup and Double size give it, the disc's colour outside
+    // its circle, whether a picture was put into a face.
+    void designFollowsTheFacesAsTheWindowSizesThem()
+    {
+        const LabelDocument &d = Doc();
+        for (int f = 0; f < FaceCount; ++f) {
+            const PictureBox *work = w->faces[size_t(f)].work;
+            QCOMPARE(d.FaceSize[size_t(f)], QSizeF(work->Width(), work->Height()));
+            QCOMPARE(d.FaceArea[size_t(f)], QSizeF(work->ScaleWidth(), work->ScaleHeight()));
+            QVERIFY(d.FaceArea[size_t(f)].width() > 0 && d.FaceArea[size_t(f)].height() > 0);
+        }
+        const QSizeF single = d.FaceSize[FaceFront];
+        w->Check2->setChecked(true);
+        QCOMPARE(d.FaceSize[FaceFront], QSizeF(2 * single.width(), single.height()));
+        w->Check2->setChecked(false);
+        QCOMPARE(d.FaceSize[FaceFront], single);
+
+        w->faces[FaceDisk].work->setBackColor(0x123456);
+        QCOMPARE(d.DiskOuterColor, OleColor(0x123456));
+        QCOMPARE(d.HolderTag[FaceBack], QString());
+        setTag(w->faces[FaceBack].holder, QStringLiteral("A"));
+        QCOMPARE(d.HolderTag[FaceBack], QStringLiteral("A"));
+    }
+
     void piecesAndCutsOnThePage()
     {
         QFETCH(int, tab);

@@ -12,14 +12,15 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
     setTag(source.get(), f == FaceDisk ? QStringLiteral("no") : QString());
     frame = new SelectionShape(view.get());
     LabelDocument &d = Doc();
+    // The design's size of the face, as the window keeps it from its work picture.
+    d.setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
     d.ScaleX[f] = float(work->ScaleWidth() / view->ScaleWidth());
     d.ScaleY[f] = float(work->ScaleHeight() / view->ScaleHeight());
 }
 
 void FaceRig::draw(int maskMode)
 {
-    LabelDocument &d = Doc();
-    DrawFace(*view, *work, *source, *frame, d.Texts[face], face, d.FlipV[face], d.FlipH[face], maskMode);
+    DrawFace(*view, *work, *source, *frame, face, maskMode);
 }
 
 QRgb FaceRig::workPixelAt(double x, double y) const

@@ -1,0 +1,187 @@
+// A face of the design as it is drawn: text boxes measured by a drawing
+// surface, and the scene built from the design alone.
+
+#include "model/DrawSurface.h"
+#include "model/FaceLayout.h"
+#include "model/LabelDocument.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QtTest>
+#include <limits>
+
+namespace {
+TextItem text(const QString &t, float x, float y, float size = 24, OleColor colour = 0)
+{
+    TextItem it;
+    it.Text = t;
+    it.X1 = x;
+    it.Y1 = y;
+    it.FontName = QStringLiteral("DejaVu Sans");
+    it.FontSize = size;
+    it.ForeColor = colour;
+    return it;
+}
+
+// The front inner face of a design: view units of 1.75 twips, three texts.
+LabelDocument design()
+{
+    LabelDocument d;
+    d.ScaleX[FaceInner] = 1.75f;
+    d.ScaleY[FaceInner] = 1.7375f;
+    TextItem serif = text(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
+    serif.FontName = QStringLiteral("DejaVu Serif");
+    serif.FontBold = VbTrue;
+    d.Texts[FaceInner] = {TextItem(), text(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
+                          text(QStringLiteral("   "), 300, 4000, 12)};
+    return d;
+}
+
+// A surface at the work pictures' 300 pixels per inch.
+void atWorkResolution(DrawSurface &s) { s.setTwipsPerPixel(4.8); }
+} // namespace
+
+class FaceLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every box is the text's size as the surface measures it in the text's
+    // font, in single precision; the selected one is where its frame goes.
+    void boxesAreMeasuredByTheSurface_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::newRow("none selected") << 0;
+        QTest::newRow("second selected") << 2;
+        QTest::newRow("blank text selected") << 3;
+    }
+    void boxesAreMeasuredByTheSurface()
+    {
+        QFETCH(int, selected);
+        LabelDocument d = design();
+        d.SelText[FaceInner] = std::int16_t(selected);
+        DrawSurface work;
+        atWorkResolution(work);
+        const std::optional<QRectF> box = MeasureTextBoxes(d, FaceInner, work);
+        const float sx = d.ScaleX[FaceInner], sy = d.ScaleY[FaceInner];
+        for (int i = 1; i <= 3; ++i) {
+            const TextItem &it = d.Texts[FaceInner][i];
+            DrawSurface probe;
+            atWorkResolution(probe);
+            probe.setFontFromItem(it);
+            const QString t = DrawnText(it);
+            const float tw = float(probe.TextWidth(t)), th = float(probe.TextHeight(t));
+            if (i == selected) {
+                QVERIFY(box.has_value());
+                QCOMPARE(box->left(), double(it.X1 / sx));
+                QCOMPARE(box->top(), double(it.Y1 / sy));
+                QCOMPARE(box->width(), double(tw / sx));
+                QCOMPARE(box->height(), double(th / sy));
+                QCOMPARE(it.X2, it.X1 / sx + tw / sx);
+                QCOMPARE(it.Y2, it.Y1 / sy + th / sy);
+            } else {
+                QCOMPARE(it.X2, (it.X1 + tw) / sx);
+                QCOMPARE(it.Y2, (it.Y1 + th) / sy);
+            }
+        }
+        QCOMPARE(box.has_value(), selected != 0);
+        // A blank text is zero wide and one line high.
+        QCOMPARE(d.Texts[FaceInner][3].X2, d.Texts[FaceInner][3].X1 / sx);
+        QVERIFY(d.Texts[FaceInner][3].Y2 > d.Texts[FaceInner][3].Y1 / sy);
+        // The surface keeps the last text's font and colour.
+        QCOMPARE(work.Font.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(work.Font.pointSizeF(), 12.0);
+        QCOMPARE(work.ForeColor, OleColor(0));
+    }
+
+    // Nothing is measured while a scale is 0, nor a text that cannot be
+    // drawn; a face outside the four measures nothing.
+    void unmeasurableBoxesStayAsTheyAre()
+    {
+        LabelDocument d = design();
+        d.Texts[FaceInner][1].X2 = 11;
+        d.Texts[FaceInner][2].X1 = std::numeric_limits<float>::infinity();
+        d.Texts[FaceInner][2].X2 = 22;
+        d.SelText[FaceInner] = 2;
+        DrawSurface work;
+        atWorkResolution(work);
+        QVERIFY(!MeasureTextBoxes(d, FaceInner, work).has_value());
+        QCOMPARE(d.Texts[FaceInner][2].X2, 22.0f);
+        QVERIFY(d.Texts[FaceInner][1].X2 != 11.0f);
+
+        d.ScaleX[FaceInner] = 0;
+        d.Texts[FaceInner][1].X2 = 11;
+        QVERIFY(!MeasureTextBoxes(d, FaceInner, work).has_value());
+        QCOMPARE(d.Texts[FaceInner][1].X2, 11.0f);
+        QVERIFY(!MeasureTextBoxes(d, -1, work).has_value());
+        QVERIFY(!MeasureTextBoxes(d, FaceCount, work).has_value());
+    }
+
+    // A point selects the first text whose box holds it, edges included.
+    void textAtPoint_data()
+    {
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("y");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("inside the first") << 110.f << 110.f << 1;
+        QTest::newRow("top-left edge") << 100.f << 100.f << 1;
+        QTest::newRow("bottom-right edge") << 200.f << 150.f << 1;
+        QTest::newRow("where both lie: the first") << 190.f << 140.f << 1;
+        QTest::newRow("only the second") << 250.f << 170.f << 2;
+        QTest::newRow("outside both") << 400.f << 400.f << 0;
+        QTest::newRow("left of the first") << 99.f << 120.f << 0;
+    }
+    void textAtPoint()
+    {
+        QFETCH(float, x);
+        QFETCH(float, y);
+        QFETCH(int, expected);
+        LabelDocument d;
+        d.ScaleX[FaceBack] = 2;
+        d.ScaleY[FaceBack] = 4;
+        TextItem a = text(QStringLiteral("a"), 200, 400);
+        a.X2 = 200;
+        a.Y2 = 150;
+        TextItem b = text(QStringLiteral("b"), 360, 520);
+        b.X2 = 300;
+        b.Y2 = 200;
+        d.Texts[FaceBack] = {TextItem(), a, b};
+        QCOMPARE(TextAt(d, FaceBack, x, y), expected);
+        QCOMPARE(TextAt(d, FaceFront, x, y), 0); // a face without texts
+        QCOMPARE(TextAt(d, FaceCount, x, y), 0);
+    }
+
+    // The scene is the design's: area, colours, picture use, flips, texts.
+    void sceneIsTheDesigns()
+    {
+        LabelDocument d = design();
+        d.setFaceSize(FaceDisk, QSizeF(6634, 6634), QSizeF(6574, 6574));
+        d.DiskOuterColor = 0x00FF00;
+        d.DiskBackColor = 0x0000FF;
+        d.FlipH[FaceDisk] = VbTrue;
+        d.setSourceTag(FaceDisk, QString());
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        FaceScene s = SceneOfDesign(d, FaceDisk, picture, false, true);
+        QCOMPARE(s.face, int(FaceDisk));
+        QCOMPARE(s.area, QSizeF(6574, 6574));
+        QCOMPARE(s.backColor, OleColor(0x00FF00));
+        QCOMPARE(s.diskBackColor, OleColor(0x0000FF));
+        QVERIFY(s.pictureUsed);
+        QCOMPARE(s.picture, picture);
+        QVERIFY(s.flipH);
+        QVERIFY(!s.flipV);
+        QVERIFY(!s.diskMask);
+        QVERIFY(s.edgeCircles);
+        QVERIFY(s.texts == nullptr); // the disc has no texts
+
+        d.setFaceSize(FaceInner, QSizeF(6860.7, 6804), QSizeF(6800.7, 6744));
+        d.BackColor[FaceInner] = 0x123456;
+        s = SceneOfDesign(d, FaceInner, QImage(), true, false);
+        QCOMPARE(s.area, QSizeF(6800.7, 6744));
+        QCOMPARE(s.backColor, OleColor(0x123456));
+        QCOMPARE(s.texts, &d.Texts[FaceInner]);
+        QCOMPARE(SceneOfDesign(d, FaceCount, QImage(), true, false).area, QSizeF());
+    }
+};
+
+QTEST_MAIN(FaceLayoutTest)
+#include "tst_facelayout.moc"
