@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
+# ccache (when installed) shares its objects between clones in other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export XDG_RUNTIME_DIR="$(mktemp -d)"; chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 fuzz_runs=${SW_FUZZ_RUNS:-20000}
