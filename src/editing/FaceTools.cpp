@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 
 #include "model/Background.h"
+#include "model/BmpFile.h"
 #include "model/FacePicture.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
@@ -15,10 +16,8 @@
 #include "model/Strings.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QMutex>
@@ -327,31 +326,6 @@ void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn,
 }
 
 int TurnBarMaximum(int width) { return width > 100 ? (width + 1) / 100 : 0; }
-
-bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
-{
-    const auto fail = [why](const QString &text) {
-        if (why)
-            *why = text;
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("No file name."));
-    if (image.isNull())
-        return fail(QStringLiteral("There is no picture."));
-    // Encoded whole first: the file is replaced only by a complete picture.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(image))
-        return fail(writer.errorString());
-    buffer.close();
-    QString error;
-    if (!files::writeFileAtomically(path, bytes, &error))
-        return fail(error);
-    return true;
-}
 
 QRectF backstrip::Band(int slider1, int slider2, double viewWidth, const QSize &picture)
 {

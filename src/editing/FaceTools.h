@@ -2,7 +2,7 @@
 // The face tools of the main window (quarter turns with the progress window,
 // H and V flips, the background colour, the export of a composed face as a BMP
 // file) and the picture work behind them: quarter turns done a band of columns
-// at a time, writing a BMP file, and the geometry of the back strip that
+// at a time, and the geometry of the back strip that
 // Export Back writes with Replace Sides on. The controller holds the window's
 // controls it uses (ToolControls) and knows nothing else of the window.
 
@@ -53,11 +53,6 @@ void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn,
 // every 101 columns: at columns 100, 201, 302 ... The bar's maximum for a
 // picture `width` columns wide; 0 = keep the present maximum.
 int TurnBarMaximum(int width);
-
-// Writes `image` as a BMP file under `path` exactly as named (no extension is
-// added). The file is replaced only once the whole picture is written: a
-// failed write leaves an existing file as it was. False with `why` on failure.
-bool WriteBmpFile(const QImage &image, const QString &path, QString *why = nullptr);
 
 // The back strip, in millimetres: the left spine, the back panel and the right spine.
 namespace backstrip {

@@ -962,17 +962,6 @@ private slots:
         }
     }
 
-    void writeBmpReportsFailure()
-    {
-        QString why;
-        QVERIFY(!WriteBmpFile(numbered(3, 3), path(QStringLiteral("nope/x.bmp")), &why));
-        QVERIFY(!why.isEmpty());
-        QVERIFY(!WriteBmpFile(QImage(), path(QStringLiteral("x.bmp")), &why));
-        QVERIFY(!QFile::exists(path(QStringLiteral("x.bmp"))));
-        QVERIFY(WriteBmpFile(numbered(3, 3), path(QStringLiteral("y.bmp")), &why));
-        QVERIFY(samePixels(readBmp(path(QStringLiteral("y.bmp"))), numbered(3, 3)));
-    }
-
     // ---- Export Back with Replace Sides: the strip with its spines
 
     void backStrip_data()
