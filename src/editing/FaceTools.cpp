@@ -5,6 +5,7 @@
 #include "editing/FaceTools.h"
 #include "model/AppState.h"
 
+#include "model/BackStrip.h"
 #include "model/Background.h"
 #include "model/BmpFile.h"
 #include "model/FacePicture.h"
@@ -327,19 +328,6 @@ void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn,
 
 int TurnBarMaximum(int width) { return width > 100 ? (width + 1) / 100 : 0; }
 
-QRectF backstrip::Band(int slider1, int slider2, double viewWidth, const QSize &picture)
-{
-    if (!(viewWidth > 0) || picture.width() <= 0 || picture.height() <= 0)
-        return QRectF();
-    const double l = std::clamp(slider1 / viewWidth, 0.0, 1.0);
-    const double r = std::clamp(slider2 / viewWidth, 0.0, 1.0);
-    const double left = std::min(l, r) * picture.width();
-    const double width = std::abs(r - l) * picture.width();
-    if (!(width > 0))
-        return QRectF();
-    return QRectF(left, 0, width, picture.height());
-}
-
 // ---- The controller
 
 namespace editing {
@@ -499,20 +487,10 @@ bool FaceToolsController::ComposeBackStrip()
 {
     if (!Picture15)
         return false;
-    const QImage &back = face(FaceBack).work->surface().image();
     const SpineDesign &spine = Doc().Spine;
-    const QRectF band = backstrip::Band(spine.leftCut, spine.rightCut, face(FaceBack).view->Width(), back.size());
-    if (band.isEmpty())
-        return false;
-    using namespace backstrip;
-    DrawSurface &s = Picture15->surface();
-    s.Cls();
-    // The left spine turned by a half turn, so that its text reads upwards.
-    s.PaintPicture(c.Picture26->surface().image(), SpineWidth, Height, -SpineWidth, -Height);
-    s.PaintPicture(c.Picture7->surface().image(), RightSpineLeft, 0, SpineWidth, Height);
-    s.PaintPicture(back, PanelLeft, 0, PanelWidth, Height, band.x(), band.y(), band.width(), band.height());
-    s.flush();
-    return true;
+    return backstrip::Compose(Picture15->surface(), c.Picture26->surface().image(), c.Picture7->surface().image(),
+                              face(FaceBack).work->surface().image(), spine.leftCut, spine.rightCut,
+                              face(FaceBack).view->Width());
 }
 
 QString &FaceToolsController::ExportFileOf(int face)

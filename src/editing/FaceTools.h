@@ -2,8 +2,7 @@
 // The face tools of the main window (quarter turns with the progress window,
 // H and V flips, the background colour, the export of a composed face as a BMP
 // file) and the picture work behind them: quarter turns done a band of columns
-// at a time, and the geometry of the back strip that
-// Export Back writes with Replace Sides on. The controller holds the window's
+// at a time. The controller holds the window's
 // controls it uses (ToolControls) and knows nothing else of the window.
 
 #include "document/FaceWidgets.h"
@@ -53,23 +52,6 @@ void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn,
 // every 101 columns: at columns 100, 201, 302 ... The bar's maximum for a
 // picture `width` columns wide; 0 = keep the present maximum.
 int TurnBarMaximum(int width);
-
-// The back strip, in millimetres: the left spine, the back panel and the right spine.
-namespace backstrip {
-constexpr double Width = 150.0;
-constexpr double Height = 117.0;
-constexpr double SpineWidth = 6.0;
-constexpr double PanelLeft = 6.0;
-constexpr double PanelWidth = 138.0;
-constexpr double RightSpineLeft = 144.0;
-
-// The band of the back work picture between the cut sliders, in the picture's
-// pixels, across its full height. The slider values are positions in twips
-// along the back view, `viewWidth` twips wide. Crossed sliders give the band
-// between them; equal sliders (or a view or picture without width) give an
-// empty band.
-QRectF Band(int slider1, int slider2, double viewWidth, const QSize &picture);
-} // namespace backstrip
 
 namespace editing {
 
