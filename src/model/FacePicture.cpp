@@ -2,6 +2,7 @@
 
 #include "model/Background.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
