@@ -12,7 +12,6 @@
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/Form4.h"
-#include "model/FileUtil.h"
 #include "model/QuarterTurn.h"
 #include "model/SpineDesign.h"
 #include "model/Strings.h"
@@ -21,16 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProgressBar>
-#include <QSet>
 #include <QPushButton>
-#include <algorithm>
-#include <limits>
-#include <memory>
-#include <new>
 #include <utility>
 
 // ---- The controller

@@ -9,8 +9,6 @@
 #include "model/LabelDocument.h"
 
 #include <QImage>
-#include <QRectF>
-#include <QSize>
 #include <QString>
 
 #include <array>
