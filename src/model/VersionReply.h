@@ -2,8 +2,8 @@
 // What the online version check reads and writes, without the connection:
 // remotehost.dat and the default host, the checks of a host and a path
 // prefix, the request bytes, the body of a reply and the version in it, and
-// the comparison of versions. The client that talks to the server is in the
-// window's code (app/VersionCheck.h).
+// the comparison of versions. The client that talks to the server is in
+// app/VersionCheck.h.
 
 #include <QByteArray>
 #include <QString>
