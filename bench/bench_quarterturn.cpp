@@ -10,7 +10,7 @@
 
 #include "BenchWindow.h"
 
-#include "editing/FaceTools.h"
+#include "model/QuarterTurn.h"
 
 #include <QApplication>
 #include <QTransform>

@@ -4,7 +4,7 @@
 // both are taken). A request never holds more lines or fields than its own.
 
 #include "FuzzMemory.h"
-#include "app/VersionCheck.h"
+#include "model/VersionReply.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,102 +2,24 @@
 // The online version check: a plain HTTP/1.1 GET over a TCP socket to the
 // version server named in remotehost.dat (or the default host setting). The
 // newest version found in the reply goes to App().NewestVersion, where the
-// main window's timer picks it up. No widgets here.
+// main window's timer picks it up. No widgets here; the request, the reply
+// and remotehost.dat are read and written by model/VersionReply.h.
 
-#include <QByteArray>
+#include "model/VersionReply.h"
+
 #include <QObject>
-#include <QString>
-#include <QStringList>
-
-#include <optional>
 
 class QTcpSocket;
 class QTimer;
 
 namespace versioncheck {
 
-// The setting that names the default version host, and its built-in value.
-inline constexpr const char *HostSettingPath = "Software\\Quillmarsh\\Sleevewright\\VersionHost";
-inline constexpr const char *BuiltInHost = "updates.sleevewright.invalid";
 // The version server's port.
 inline constexpr quint16 HttpPort = 80;
 // Limits of one request: the reply is abandoned beyond MaxReplyBytes, and a
 // request that has not finished after TimeoutMs is abandoned too.
 inline constexpr qsizetype MaxReplyBytes = 64 * 1024;
 inline constexpr int TimeoutMs = 15000;
-
-// The default host: the VersionHost setting, or BuiltInHost when it is unset.
-QString DefaultHost();
-
-// Reads up to `count` items from `data` with the classic list-input rules:
-// items are separated by commas or line ends (CR, LF or CR LF); blanks and
-// tabs before an item are skipped; an item in double quotes runs to the next
-// double quote and may hold commas (what follows the closing quote up to the
-// next separator is skipped); an unquoted item runs to the next comma or line
-// end with trailing blanks removed. Returns nothing when the data ends before
-// `count` items were read.
-std::optional<QStringList> ReadListItems(const QByteArray &data, int count);
-
-// A host as remotehost.dat or the VersionHost setting may give it: a host
-// name or IPv4 address made of ASCII letters, digits, "-" and "." (labels of
-// 1 to 63 characters not beginning or ending with "-", 253 characters in all,
-// one trailing "." allowed), or an IPv6 address in brackets ("[::1]": hex
-// digits, ":" and "." inside, no zone). Nothing else passes, so a host can
-// never add a line or a field to the request.
-bool IsValidHost(const QString &host);
-// The host as the socket connects to it: the address inside the brackets of
-// an IPv6 host, any other host as it is.
-QString ConnectHost(const QString &host);
-// The longest path prefix accepted: longer than any address in use, far
-// shorter than what a server takes in a request line.
-inline constexpr qsizetype MaxPathPrefixChars = 2000;
-// A path prefix for the request line: empty or beginning with "/", printable
-// ASCII without blanks, at most MaxPathPrefixChars characters.
-bool IsValidPathPrefix(const QString &prefix);
-
-// The result of reading remotehost.dat.
-enum class HostFileState { Missing, Read, Unreadable, Invalid };
-
-// Sets App().VersionHost and App().VersionPath from `appFolder` +
-// "remotehost.dat": its two items when the file is there and both are
-// readable and valid; otherwise the default host and "/". A file that is
-// there but cannot be read, lacks an item (Unreadable) or holds a host or
-// prefix that is not valid (Invalid) is rewritten with the defaults as two
-// CR LF lines; a missing file is not created.
-HostFileState LoadRemoteHost(const QString &appFolder);
-
-// The request, byte for byte.
-QByteArray BuildRequest(const QString &host, const QString &pathPrefix, const QString &file);
-
-// The body of a reply: the text after the first CR LF CR LF, or from the
-// fourth character on when there is none.
-QString ReplyBody(const QString &reply);
-
-// The version a reply body reports: the six digits after the first
-// "Version=" as "major.minor.rr" with the first two pairs as plain numbers
-// (020108 gives 2.1.08). Nothing when there is no "Version=" or the six
-// characters after it are not all digits.
-std::optional<QString> VersionFromBody(const QString &body);
-
-// A version as numbers. Compared part by part: 2.10.00 is later than 2.9.00
-// and earlier than 3.0.00.
-struct VersionNumber {
-    qint64 major = 0;
-    qint64 minor = 0;
-    qint64 revision = 0;
-    auto operator<=>(const VersionNumber &) const = default;
-};
-
-// Reads a version label ("V2.1.08e") or a reported version ("2.1.08"): an
-// optional "V" or "v", then up to three decimal numbers separated by "."; the
-// first other character (the language letter) ends it, and missing parts
-// count as 0. A part of more than nine digits counts as 999999999. Nothing
-// when there is no digit where the first number should be.
-std::optional<VersionNumber> ParseVersion(const QString &text);
-
-// Whether `newest` names a later version than `current`; false when either
-// cannot be read.
-bool IsNewerVersion(const QString &newest, const QString &current);
 
 // One connection to the version server. Owned by the about window: when it
 // is destroyed or cancelled, a request in flight delivers nothing.

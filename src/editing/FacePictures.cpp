@@ -5,6 +5,7 @@
 #include "editing/FacePictures.h"
 #include "model/AppState.h"
 #include "editing/FaceTools.h"
+#include "model/QuarterTurn.h"
 
 #include "dialogs/CdlgEx.h"
 

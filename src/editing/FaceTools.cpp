@@ -5,366 +5,24 @@
 #include "editing/FaceTools.h"
 #include "model/AppState.h"
 
+#include "model/BackStrip.h"
 #include "model/Background.h"
+#include "model/BmpFile.h"
 #include "model/FacePicture.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "editing/Form4.h"
-#include "model/FileUtil.h"
+#include "model/QuarterTurn.h"
 #include "model/SpineDesign.h"
 #include "model/Strings.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLabel>
-#include <QPainter>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProgressBar>
-#include <QSet>
 #include <QPushButton>
-#include <algorithm>
-#include <limits>
-#include <memory>
-#include <new>
 #include <utility>
-
-QImage OpaqueOnWhite(const QImage &picture)
-{
-    if (picture.isNull())
-        return QImage();
-    if (!picture.hasAlphaChannel())
-        return picture.convertToFormat(QImage::Format_RGB32);
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    if (flat.isNull())
-        return flat;
-    flat.fill(Qt::white);
-    QPainter p(&flat);
-    p.drawImage(0, 0, picture);
-    p.end();
-    return flat;
-}
-
-namespace {
-
-// The pixel memory of turned pictures. A picture and its quarter turn have the
-// same byte count, so the memory one turn lets go is the next turn's target.
-// One such block is kept for the whole program (the spare): the picture a
-// turn replaces becomes it, and after a load a block of the new picture's
-// size is made and touched on the pool, so that even the first turn writes
-// into memory already mapped instead of a fresh block whose every page faults
-// on first touch.
-struct PixelStore {
-    QImage keeper;                 // a picture whose memory is reused, or null
-    std::unique_ptr<uchar[]> owned; // memory made for the spare, or null
-    uchar *data = nullptr;         // set once the memory is taken for a turn
-    qsizetype size = 0;
-};
-
-QMutex spareMutex;
-PixelStore *spareStore = nullptr;         // guarded by spareMutex
-QSet<const uchar *> storesInUse;          // guarded by spareMutex: memory of turned pictures
-QFuture<bool> preparing;                  // guarded by spareMutex: the spare being made
-std::shared_ptr<QAtomicInt> stopPreparing; // guarded by spareMutex
-qsizetype preparingSize = 0;              // guarded by spareMutex
-
-// Buffers smaller than this are not worth keeping.
-constexpr qsizetype KeepFrom = 4 << 20;
-
-// Makes `store` the spare; the one it replaces goes.
-void keepAsSpare(PixelStore *store)
-{
-    if (store && store->size < KeepFrom) {
-        delete store;
-        return;
-    }
-    {
-        QMutexLocker lock(&spareMutex);
-        std::swap(store, spareStore);
-    }
-    delete store;
-}
-
-void releaseStore(void *info)
-{
-    auto *store = static_cast<PixelStore *>(info);
-    {
-        QMutexLocker lock(&spareMutex);
-        storesInUse.remove(store->data);
-    }
-    keepAsSpare(store);
-}
-
-// Waits for a spare being made (asking it to stop when `stop`).
-void awaitPreparing(bool stop)
-{
-    QFuture<bool> running;
-    {
-        QMutexLocker lock(&spareMutex);
-        running = preparing;
-        if (stop && stopPreparing)
-            stopPreparing->storeRelaxed(1);
-    }
-    if (running.isValid())
-        running.waitForFinished();
-}
-
-// Whether a block of `have` bytes serves as one of `need`.
-bool fits(qsizetype have, qsizetype need) { return have >= need && have - need <= need / 16; }
-
-PixelStore *newStore(qsizetype size)
-{
-    auto *store = new (std::nothrow) PixelStore;
-    if (!store)
-        return nullptr;
-    // One line of the whole size: memory of large pages where the system
-    // offers them, as the decoded pictures have.
-    if (size % 4 == 0 && size / 4 <= std::numeric_limits<int>::max() / 4)
-        store->keeper = NewPictureImage(QSize(int(size / 4), 1), QImage::Format_RGB32);
-    if (!store->keeper.isNull()) {
-        store->data = store->keeper.bits();
-    } else {
-        store->owned.reset(new (std::nothrow) uchar[size_t(size)]);
-        if (!store->owned) {
-            delete store;
-            return nullptr;
-        }
-        store->data = store->owned.get();
-    }
-    store->size = size;
-    return store;
-}
-
-PixelStore *takeStore(qsizetype size)
-{
-    awaitPreparing(false);
-    PixelStore *spare;
-    {
-        QMutexLocker lock(&spareMutex);
-        spare = std::exchange(spareStore, nullptr);
-    }
-    if (spare && fits(spare->size, size)) {
-        if (spare->keeper.isNull())
-            return spare;
-        // A picture kept as the spare is reused once nothing else holds it
-        // (the only reference: bits() makes no copy).
-        if (spare->keeper.isDetached()) {
-            spare->data = spare->keeper.bits();
-            return spare;
-        }
-    }
-    // A spare of another size is given back before the new block is made,
-    // so the two never take memory side by side.
-    delete spare;
-    return newStore(size);
-}
-
-qsizetype turnedBytes(QSize size)
-{
-    if (size.isEmpty())
-        return 0;
-    const qsizetype stride = qsizetype(size.height()) * 4;
-    if (stride > std::numeric_limits<int>::max())
-        return 0;
-    return stride * size.width();
-}
-
-} // namespace
-
-void ReleaseTurnBuffer()
-{
-    awaitPreparing(true);
-    PixelStore *spare;
-    {
-        QMutexLocker lock(&spareMutex);
-        spare = std::exchange(spareStore, nullptr);
-    }
-    delete spare;
-}
-
-qsizetype TurnBufferBytes()
-{
-    QMutexLocker lock(&spareMutex);
-    return spareStore ? spareStore->size : 0;
-}
-
-void KeepForNextTurn(QImage &&picture)
-{
-    // The picture may still be held elsewhere for a moment (a redraw pending
-    // with it): it is kept all the same, and reused once it is the spare's alone.
-    if (picture.isNull() || picture.sizeInBytes() < KeepFrom)
-        return;
-    {
-        QMutexLocker lock(&spareMutex);
-        // The memory of a turned picture comes back by itself when it goes.
-        if (storesInUse.contains(picture.constBits()))
-            return;
-    }
-    auto *store = new (std::nothrow) PixelStore;
-    if (!store)
-        return;
-    store->keeper = std::move(picture);
-    store->size = store->keeper.sizeInBytes();
-    awaitPreparing(true);
-    keepAsSpare(store);
-}
-
-void PrepareTurnBuffer(QSize pictureSize)
-{
-    const qsizetype size = turnedBytes(pictureSize);
-    if (size < KeepFrom)
-        return;
-    {
-        QMutexLocker lock(&spareMutex);
-        if (spareStore && fits(spareStore->size, size))
-            return;
-        if (preparing.isValid() && !preparing.isFinished() && fits(preparingSize, size))
-            return;
-    }
-    awaitPreparing(true);
-    QMutexLocker lock(&spareMutex);
-    if (spareStore && fits(spareStore->size, size))
-        return;
-    // The old spare goes before the new one is made.
-    delete std::exchange(spareStore, nullptr);
-    auto stop = std::make_shared<QAtomicInt>(0);
-    stopPreparing = stop;
-    preparingSize = size;
-    preparing = background::run<bool>([size, stop] {
-        PixelStore *store = newStore(size);
-        if (!store)
-            return false;
-        // One write a page maps the memory; the pool's threads share the pages.
-        constexpr qsizetype Page = 4096, Chunk = 256;
-        const qsizetype pages = (size + Page - 1) / Page;
-        uchar *const data = store->data;
-        background::parallelFor(int((pages + Chunk - 1) / Chunk), 1, [&](int from, int to) {
-            for (qsizetype c = from; c < to && !stop->loadRelaxed(); ++c)
-                for (qsizetype p = c * Chunk; p < std::min(pages, (c + 1) * Chunk); ++p)
-                    data[p * Page] = 0;
-        });
-        if (stop->loadRelaxed()) {
-            delete store;
-            return false;
-        }
-        QMutexLocker lock(&spareMutex);
-        delete std::exchange(spareStore, store);
-        return true;
-    });
-}
-
-QImage TurnTarget(const QImage &src)
-{
-    if (src.isNull())
-        return QImage();
-    const int w = src.height(), h = src.width();
-    const qsizetype stride = qsizetype(w) * 4;
-    const qsizetype size = turnedBytes(src.size());
-    if (size <= 0 || h <= 0)
-        return QImage();
-    PixelStore *store = takeStore(size);
-    if (!store)
-        return QImage();
-    {
-        QMutexLocker lock(&spareMutex);
-        storesInUse.insert(store->data);
-    }
-    QImage dst(store->data, w, h, stride, QImage::Format_RGB32, releaseStore, store);
-    if (dst.isNull()) {
-        releaseStore(store);
-        return dst;
-    }
-    dst.setDotsPerMeterX(src.dotsPerMeterY());
-    dst.setDotsPerMeterY(src.dotsPerMeterX());
-    return dst;
-}
-
-void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn, int toColumn)
-{
-    const int W = src.width(), H = src.height();
-    if (src.format() != QImage::Format_RGB32 || dst.format() != QImage::Format_RGB32 || dst.width() != H ||
-        dst.height() != W)
-        return;
-    fromColumn = std::max(0, fromColumn);
-    toColumn = std::min(W, toColumn);
-    if (fromColumn >= toColumn)
-        return;
-    const qsizetype stride = dst.bytesPerLine() / qsizetype(sizeof(QRgb));
-    QRgb *const out = reinterpret_cast<QRgb *>(dst.bits());
-    const uchar *const inBits = src.constBits();
-    const qsizetype inStride = src.bytesPerLine();
-    // The rows are shared out over the pool. Each thread goes through its
-    // rows sixteen at a time, column by column: the sixteen source lines are
-    // read along, and each target line gets sixteen neighbouring pixels (one
-    // cache line) at once.
-    constexpr int Block = 16;
-    const int columns = toColumn - fromColumn;
-    const int grain = std::max(Block, (1 << 16) / columns / Block * Block);
-    background::parallelFor(H, grain, [&](int from, int to) {
-        const QRgb *rows[Block];
-        for (int y0 = from; y0 < to; y0 += Block) {
-            const int n = std::min(Block, to - y0);
-            for (int i = 0; i < n; ++i)
-                rows[i] = reinterpret_cast<const QRgb *>(inBits + qsizetype(y0 + i) * inStride);
-            for (int x = fromColumn; x < toColumn; ++x) {
-                if (rightTurn) {
-                    // (x, y) -> (H - 1 - y, x)
-                    QRgb *o = out + qsizetype(x) * stride + (H - 1 - y0);
-                    for (int i = 0; i < n; ++i)
-                        o[-i] = rows[i][x];
-                } else {
-                    // (x, y) -> (y, W - 1 - x)
-                    QRgb *o = out + qsizetype(W - 1 - x) * stride + y0;
-                    for (int i = 0; i < n; ++i)
-                        o[i] = rows[i][x];
-                }
-            }
-        }
-    });
-}
-
-int TurnBarMaximum(int width) { return width > 100 ? (width + 1) / 100 : 0; }
-
-bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
-{
-    const auto fail = [why](const QString &text) {
-        if (why)
-            *why = text;
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("No file name."));
-    if (image.isNull())
-        return fail(QStringLiteral("There is no picture."));
-    // Encoded whole first: the file is replaced only by a complete picture.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(image))
-        return fail(writer.errorString());
-    buffer.close();
-    QString error;
-    if (!files::writeFileAtomically(path, bytes, &error))
-        return fail(error);
-    return true;
-}
-
-QRectF backstrip::Band(int slider1, int slider2, double viewWidth, const QSize &picture)
-{
-    if (!(viewWidth > 0) || picture.width() <= 0 || picture.height() <= 0)
-        return QRectF();
-    const double l = std::clamp(slider1 / viewWidth, 0.0, 1.0);
-    const double r = std::clamp(slider2 / viewWidth, 0.0, 1.0);
-    const double left = std::min(l, r) * picture.width();
-    const double width = std::abs(r - l) * picture.width();
-    if (!(width > 0))
-        return QRectF();
-    return QRectF(left, 0, width, picture.height());
-}
 
 // ---- The controller
 
@@ -437,26 +95,15 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
     progress->show();
     progress->repaint();
 
-    // Events run (and the bar moves) once every 101 columns, before the column
-    // at columns 100, 201, 302 ...; the columns between two stops are turned
-    // in one go.
-    int counter = 0;
-    int bandStart = 0;
-    for (int x = 0; x < W; ++x) {
-        if (++counter > 100) {
-            TurnColumns(src, dst, RightTurn, bandStart, x);
-            bandStart = x;
-            QCoreApplication::processEvents();
-            progress->ProgressBar1->setValue(progress->ProgressBar1->value() + 1);
-            counter = 0;
-            if (App().RotateCancel)
-                break;
-        }
-    }
-    // A cancelled turn leaves the picture, its display copy and the count as
-    // they were.
-    if (!App().RotateCancel) {
-        TurnColumns(src, dst, RightTurn, bandStart, W);
+    // Events run and the bar moves at each stop of the turn; Cancel there
+    // ends it. A cancelled turn leaves the picture, its display copy and the
+    // count as they were.
+    const bool done = TurnInSteps(src, dst, RightTurn, [progress] {
+        QCoreApplication::processEvents();
+        progress->ProgressBar1->setValue(progress->ProgressBar1->value() + 1);
+        return !App().RotateCancel;
+    });
+    if (done) {
         // The turned picture replaces the face's, and its display copy is
         // made on the pool while the window paints; a redraw meanwhile shows
         // the face as it was.
@@ -525,20 +172,10 @@ bool FaceToolsController::ComposeBackStrip()
 {
     if (!Picture15)
         return false;
-    const QImage &back = face(FaceBack).work->surface().image();
     const SpineDesign &spine = Doc().Spine;
-    const QRectF band = backstrip::Band(spine.leftCut, spine.rightCut, face(FaceBack).view->Width(), back.size());
-    if (band.isEmpty())
-        return false;
-    using namespace backstrip;
-    DrawSurface &s = Picture15->surface();
-    s.Cls();
-    // The left spine turned by a half turn, so that its text reads upwards.
-    s.PaintPicture(c.Picture26->surface().image(), SpineWidth, Height, -SpineWidth, -Height);
-    s.PaintPicture(c.Picture7->surface().image(), RightSpineLeft, 0, SpineWidth, Height);
-    s.PaintPicture(back, PanelLeft, 0, PanelWidth, Height, band.x(), band.y(), band.width(), band.height());
-    s.flush();
-    return true;
+    return backstrip::Compose(Picture15->surface(), c.Picture26->surface().image(), c.Picture7->surface().image(),
+                              face(FaceBack).work->surface().image(), spine.leftCut, spine.rightCut,
+                              face(FaceBack).view->Width());
 }
 
 QString &FaceToolsController::ExportFileOf(int face)

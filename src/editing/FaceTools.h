@@ -1,17 +1,14 @@
 #pragma once
-// The face tools of the main window (quarter turns with the progress window,
+// The face tools of the main window: quarter turns with the progress window,
 // H and V flips, the background colour, the export of a composed face as a BMP
-// file) and the picture work behind them: quarter turns done a band of columns
-// at a time, writing a BMP file, and the geometry of the back strip that
-// Export Back writes with Replace Sides on. The controller holds the window's
+// file. The picture work behind them is in the model (model/QuarterTurn.h,
+// model/BmpFile.h, model/BackStrip.h). The controller holds the window's
 // controls it uses (ToolControls) and knows nothing else of the window.
 
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
 #include <QImage>
-#include <QRectF>
-#include <QSize>
 #include <QString>
 
 #include <array>
@@ -20,61 +17,6 @@
 
 class CdlgEx;
 class Form4;
-
-// The picture as the turn reads it: 32-bit pixels without transparency, laid
-// on white where the picture is transparent (the turn's work area is white).
-QImage OpaqueOnWhite(const QImage &picture);
-
-// The picture that receives a quarter turn of `src`: `src` is W x H, the turned
-// picture H x W. A null image when it cannot be allocated. Its memory is the
-// program's one spare block when that has the size (see below), else new.
-QImage TurnTarget(const QImage &src);
-// The spare: one block of picture memory kept for the next turn. A turned
-// picture that is let go becomes it by itself; KeepForNextTurn makes any
-// other picture that nothing else holds any more (the one a turn replaced)
-// the spare. PrepareTurnBuffer makes a spare for a picture of `pictureSize`
-// on the pool and touches every page of it there (the user looks at the
-// window meanwhile), unless the spare has that size already; a turn that
-// comes first waits for it. Each new spare replaces the one before.
-void KeepForNextTurn(QImage &&picture);
-void PrepareTurnBuffer(QSize pictureSize);
-// The bytes of the spare (0: none).
-qsizetype TurnBufferBytes();
-// Frees the spare (a spare being made is stopped).
-void ReleaseTurnBuffer();
-
-// Turns the columns [fromColumn, toColumn) of `src` (Format_RGB32) into `dst`
-// (from TurnTarget). Right turn: pixel (x, y) goes to (H - 1 - y, x); left
-// turn: to (y, W - 1 - x). The rows are shared out over the thread pool; the
-// call returns when the columns are done.
-void TurnColumns(const QImage &src, QImage &dst, bool rightTurn, int fromColumn, int toColumn);
-
-// The turn stops to let events run, and moves its progress bar by one, once
-// every 101 columns: at columns 100, 201, 302 ... The bar's maximum for a
-// picture `width` columns wide; 0 = keep the present maximum.
-int TurnBarMaximum(int width);
-
-// Writes `image` as a BMP file under `path` exactly as named (no extension is
-// added). The file is replaced only once the whole picture is written: a
-// failed write leaves an existing file as it was. False with `why` on failure.
-bool WriteBmpFile(const QImage &image, const QString &path, QString *why = nullptr);
-
-// The back strip, in millimetres: the left spine, the back panel and the right spine.
-namespace backstrip {
-constexpr double Width = 150.0;
-constexpr double Height = 117.0;
-constexpr double SpineWidth = 6.0;
-constexpr double PanelLeft = 6.0;
-constexpr double PanelWidth = 138.0;
-constexpr double RightSpineLeft = 144.0;
-
-// The band of the back work picture between the cut sliders, in the picture's
-// pixels, across its full height. The slider values are positions in twips
-// along the back view, `viewWidth` twips wide. Crossed sliders give the band
-// between them; equal sliders (or a view or picture without width) give an
-// empty band.
-QRectF Band(int slider1, int slider2, double viewWidth, const QSize &picture);
-} // namespace backstrip
 
 namespace editing {
 

@@ -11,6 +11,7 @@
 #include "model/SharedProcs.h"
 #include "model/FacePicture.h"
 #include "editing/FaceTools.h"
+#include "model/QuarterTurn.h"
 #include "editing/Form4.h"
 #include "model/Strings.h"
 
@@ -469,51 +470,6 @@ private slots:
         QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
     }
 
-    // The turn shared out over the pool, tile by tile, gives QImage's pixels
-    // for a picture that is not square and whose sides are no multiples of
-    // the tiles, in both directions, band by band as the window turns.
-    void tiledTurnMatchesQImage_data()
-    {
-        QTest::addColumn<bool>("right");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("right, wide") << true << 1237 << 523;
-        QTest::newRow("left, wide") << false << 1237 << 523;
-        QTest::newRow("right, tall") << true << 301 << 1999;
-        QTest::newRow("left, tall") << false << 301 << 1999;
-        QTest::newRow("left, one row") << false << 517 << 1;
-    }
-    void tiledTurnMatchesQImage()
-    {
-        QFETCH(bool, right);
-        QFETCH(int, width);
-        QFETCH(int, height);
-        const QImage pic = noise(width, height, unsigned(width * 7 + height));
-        QImage dst = TurnTarget(pic);
-        QCOMPARE(dst.size(), QSize(height, width));
-        for (int from = 0; from < width; from += 101)
-            TurnColumns(pic, dst, right, from, from + 101);
-        QVERIFY(samePixels(dst, pic.transformed(QTransform().rotate(right ? 90 : -90))));
-    }
-
-    // A turned picture that is let go leaves its memory to the next turn of a
-    // picture of its size; the new turn overwrites all of it.
-    void turnReusesFreedBuffer()
-    {
-        const QImage a = noise(1600, 700, 5), b = numbered(1600, 700);
-        QImage first = TurnTarget(a);
-        QVERIFY(!first.isNull());
-        const uchar *memory = first.constBits();
-        TurnColumns(a, first, true, 0, a.width());
-        first = QImage();
-        QImage second = TurnTarget(b);
-        QCOMPARE(second.constBits(), memory);
-        TurnColumns(b, second, false, 0, b.width());
-        QVERIFY(samePixels(second, b.transformed(QTransform().rotate(-90))));
-        second = QImage();
-        ReleaseTurnBuffer();
-    }
-
     // Any sequence of turns: the face's picture is QImage's turn of the
     // picture as loaded by the count, and turning it back gives every pixel
     // of the picture as loaded.
@@ -960,17 +916,6 @@ private slots:
             w->faces[face].exportBtn->click();
             QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), good);
         }
-    }
-
-    void writeBmpReportsFailure()
-    {
-        QString why;
-        QVERIFY(!WriteBmpFile(numbered(3, 3), path(QStringLiteral("nope/x.bmp")), &why));
-        QVERIFY(!why.isEmpty());
-        QVERIFY(!WriteBmpFile(QImage(), path(QStringLiteral("x.bmp")), &why));
-        QVERIFY(!QFile::exists(path(QStringLiteral("x.bmp"))));
-        QVERIFY(WriteBmpFile(numbered(3, 3), path(QStringLiteral("y.bmp")), &why));
-        QVERIFY(samePixels(readBmp(path(QStringLiteral("y.bmp"))), numbered(3, 3)));
     }
 
     // ---- Export Back with Replace Sides: the strip with its spines

@@ -5,7 +5,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
-#include "editing/FaceTools.h"
+#include "model/QuarterTurn.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 

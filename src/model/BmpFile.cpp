@@ -1,0 +1,32 @@
+#include "model/BmpFile.h"
+
+#include "model/FileUtil.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageWriter>
+
+bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No file name."));
+    if (image.isNull())
+        return fail(QStringLiteral("There is no picture."));
+    // Encoded whole first: the file is replaced only by a complete picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image))
+        return fail(writer.errorString());
+    buffer.close();
+    QString error;
+    if (!files::writeFileAtomically(path, bytes, &error))
+        return fail(error);
+    return true;
+}

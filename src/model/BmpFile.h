@@ -1,0 +1,10 @@
+#pragma once
+// Writing a picture as a BMP file (the export of a composed face).
+
+#include <QImage>
+#include <QString>
+
+// Writes `image` as a BMP file under `path` exactly as named (no extension is
+// added). The file is replaced only once the whole picture is written: a
+// failed write leaves an existing file as it was. False with `why` on failure.
+bool WriteBmpFile(const QImage &image, const QString &path, QString *why = nullptr);

@@ -1,0 +1,115 @@
+// Writing a picture as a BMP file: the pixels come back, the name is used as
+// given, and a failed write reports why and leaves what was there.
+#include "model/BmpFile.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A picture whose every pixel has its own colour.
+QImage numbered(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
+    return img;
+}
+
+// Reads a written file as a BMP, whatever its name says.
+QImage readBmp(const QString &path, QByteArray *format = nullptr)
+{
+    QImageReader r(path, "bmp");
+    r.setDecideFormatFromContent(true);
+    if (format)
+        *format = r.format();
+    return r.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// Same pixels, ignoring the unused alpha byte.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size())
+        return false;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
+                return false;
+    }
+    return true;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class BmpFileTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void writeBmpReportsFailure()
+    {
+        QString why;
+        QVERIFY(!WriteBmpFile(numbered(3, 3), path(QStringLiteral("nope/x.bmp")), &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!WriteBmpFile(QImage(), path(QStringLiteral("x.bmp")), &why));
+        QVERIFY(!QFile::exists(path(QStringLiteral("x.bmp"))));
+        QVERIFY(WriteBmpFile(numbered(3, 3), path(QStringLiteral("y.bmp")), &why));
+        QVERIFY(samePixels(readBmp(path(QStringLiteral("y.bmp"))), numbered(3, 3)));
+    }
+
+    // The name is used as it is given, and the content is a BMP file with
+    // the picture's pixels whatever the name says.
+    void writesUnderTheNameGiven_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("bmp") << "face.bmp" << 17 << 5;
+        QTest::newRow("no extension") << "plain" << 3 << 19;
+        QTest::newRow("other extension") << "other.png" << 1 << 1;
+    }
+    void writesUnderTheNameGiven()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(WriteBmpFile(numbered(width, height), path(name)));
+        QByteArray format;
+        QVERIFY(samePixels(readBmp(path(name), &format), numbered(width, height)));
+        QCOMPARE(format, QByteArray("bmp"));
+        QVERIFY(fileBytes(path(name)).startsWith("BM"));
+        QVERIFY(!QFile::exists(path(name) + QStringLiteral(".bmp")));
+    }
+
+    // A write that fails leaves the file that was there as it was.
+    void failedWriteKeepsTheOldFile()
+    {
+        const QString target = path(QStringLiteral("keep.bmp"));
+        QVERIFY(WriteBmpFile(numbered(4, 4), target));
+        const QByteArray before = fileBytes(target);
+        QString why;
+        QVERIFY(!WriteBmpFile(QImage(), target, &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(fileBytes(target), before);
+        QVERIFY(!WriteBmpFile(numbered(4, 4), QString(), &why));
+        QVERIFY(!why.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(BmpFileTest)
+#include "tst_bmpfile.moc"
