@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <type_traits>
 
 namespace project {
 
@@ -16,23 +15,24 @@ BoxValue boxFromNumber(std::int32_t n) { return n == 1 ? BoxValue(1) : n == 2 ? 
 
 // A check box whose Value is a box of the document: `field` gives the box of
 // a document (const or not). A value read that differs from the present one
-// goes through `change` (a plain assignment without one).
-template <class Field, class Change = std::nullptr_t>
-DesignRow boxRow(const char *control, int face, Field field, Change change = nullptr)
+// goes through `change`.
+template <class Field, class Change> DesignRow boxRow(const char *control, int face, Field field, Change change)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::CheckBox, StateProperty::Value, DesignShow::BoxValue,
                 true, true, face, {}, {}};
     r.get = [field](const LabelDocument &d, StateAssignment &out) { out.number = field(d); };
     r.set = [field, change](LabelDocument &d, const StateAssignment &a, const FontGate &) {
         const BoxValue v = boxFromNumber(a.number);
-        if (field(d) == v)
-            return;
-        if constexpr (std::is_null_pointer_v<Change>)
-            field(d) = v;
-        else
+        if (field(d) != v)
             change(d, v);
     };
     return r;
+}
+
+// The same, for a box whose value is simply stored.
+template <class Field> DesignRow boxRow(const char *control, int face, Field field)
+{
+    return boxRow(control, face, field, [field](LabelDocument &d, BoxValue v) { field(d) = v; });
 }
 
 DesignRow useImageRow(const char *control, int face)

@@ -126,7 +126,9 @@ private slots:
             QVector<ControlSnapshot> snapshots;
             for (const ControlRow &row : ControlStateTable())
                 if (row.name == r.control && row.arrayIndex < 0) {
-                    ControlSnapshot snapshot{row.name, row.kind};
+                    ControlSnapshot snapshot;
+                    snapshot.name = row.name;
+                    snapshot.kind = row.kind;
                     snapshot.fontSize = 8; // a picture box's font as a window has it
                     snapshots.append(snapshot);
                 }
