@@ -13,6 +13,7 @@
 #include "model/SharedProcs.h"
 #include "model/ControlStateFile.h"
 #include "model/DesignStates.h"
+#include "model/DesignTable.h"
 #include "model/Cp1252.h"
 #include "model/FileUtil.h"
 #include "project/ProjectCommands.h"
@@ -22,7 +23,9 @@
 #include "model/ZipArchive.h"
 #include "model/Strings.h"
 
+#include <QAbstractSlider>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -1342,6 +1345,29 @@ private slots:
         // The other buttons keep what the file says.
         QVERIFY(own(w->faces[FaceBack].load));
         QCOMPARE(own(w->faces[FaceInner].load), !doubleSize);
+    }
+
+    // Every row of the design table names a control of the window that can
+    // show it, so that showing and taking the design by the table misses none.
+    void designRowsHaveTheirControls()
+    {
+        auto w = startWindow();
+        const QHash<QString, QWidget *> controls = project::windowControls(*w);
+        for (const project::DesignRow &r : project::DesignTable()) {
+            QWidget *c = controls.value(r.control);
+            QVERIFY2(c, qPrintable(r.control));
+            bool fits = false;
+            switch (r.show) {
+            case project::DesignShow::BoxValue: fits = qobject_cast<QCheckBox *>(c); break;
+            case project::DesignShow::Text: fits = qobject_cast<QLineEdit *>(c); break;
+            case project::DesignShow::SliderValue: fits = qobject_cast<QAbstractSlider *>(c); break;
+            case project::DesignShow::ViewColour:
+            case project::DesignShow::WorkColour:
+            case project::DesignShow::SpineFont: fits = qobject_cast<PictureBox *>(c); break;
+            case project::DesignShow::Tag: fits = true; break;
+            }
+            QVERIFY2(fits, qPrintable(r.control));
+        }
     }
 
     // Opening shows the design once before each run of the window's own
