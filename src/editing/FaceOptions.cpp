@@ -1,5 +1,7 @@
 #include "editing/FaceOptions.h"
 
+#include "document/DesignControls.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -39,47 +41,30 @@ void FaceOptionsController::install()
     QObject::connect(c.Check9, &QCheckBox::stateChanged, ctx, [this] { Check9_Click(); });
 }
 
+QVector<project::ShownRow> FaceOptionsController::designRows()
+{
+    QVector<QWidget *> mine{c.Check10, c.Check2, c.Check8, c.Check5, c.Check9};
+    for (FaceControls &fc : *c.faces)
+        mine << fc.useImage << fc.source << fc.nameBox << fc.view << fc.work;
+    return project::rowsShownBy(mine);
+}
+
 void FaceOptionsController::takeFromControls()
 {
     LabelDocument &d = Doc();
-    for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = face(f);
-        d.UseImageBox[size_t(f)] = boxValue(fc.useImage);
-        d.setSourceTag(f, tagOf(fc.source));
-        if (fc.nameBox)
-            d.PictureName[size_t(f)] = tagOf(fc.nameBox);
-        if (f != FaceDisk) {
-            d.setBackColorOf(f, fc.view->BackColor());
-            fc.work->setBackColor(fc.view->BackColor());
-        }
-    }
-    d.FrontEdge = boxValue(c.Check10);
-    d.DoubleSize = boxValue(c.Check2);
-    d.SingleSheet = boxValue(c.Check8);
-    d.DiskEdge = boxValue(c.Check5);
-    d.DiskMask = boxValue(c.Check9);
+    for (const project::ShownRow &r : designRows())
+        project::takeRow(r, d);
+    // The work pictures follow the views.
+    for (int f = 0; f < FaceDisk; ++f)
+        face(f).work->setBackColor(face(f).view->BackColor());
 }
 
 void FaceOptionsController::showDesign()
 {
-    const LabelDocument &d = Doc();
-    for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = face(f);
-        showBoxValue(fc.useImage, d.UseImageBox[size_t(f)]);
-        // Shown after the box, whose handler sets the Tag its own way.
-        setTag(fc.source, d.SourceTag[size_t(f)]);
-        if (fc.nameBox)
-            setTag(fc.nameBox, d.PictureName[size_t(f)]);
-        if (f != FaceDisk) {
-            fc.view->setBackColor(d.backColorOf(f));
-            fc.work->setBackColor(d.backColorOf(f));
-        }
-    }
-    showBoxValue(c.Check10, d.FrontEdge);
-    showBoxValue(c.Check2, d.DoubleSize);
-    showBoxValue(c.Check8, d.SingleSheet);
-    showBoxValue(c.Check5, d.DiskEdge);
-    showBoxValue(c.Check9, d.DiskMask);
+    // Row by row, each read from the document when its control is set (a
+    // box's handler may change what later rows read).
+    for (const project::ShownRow &r : designRows())
+        project::showRow(r, Doc());
 }
 
 void FaceOptionsController::UseImage_Click(int face)

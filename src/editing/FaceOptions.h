@@ -9,6 +9,7 @@
 // Each handler runs whenever its box's value changes, also when code sets it
 // (opening a project shows the values it put into the document).
 
+#include "document/DesignControls.h"
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
@@ -41,13 +42,14 @@ public:
     // Places the front faces' source images and connects the boxes.
     void install();
     // Reads every box's value, the source images' and name boxes' Tags and
-    // the face views' background colours into the document: after something
-    // set the controls directly.
+    // the face views' background colours into the document (the rows of the
+    // design table these controls show), and gives the work pictures the
+    // views' colours: after something set the controls directly.
     void takeFromControls();
     // Shows the document's values in the boxes, the source images' and name
     // boxes' Tags (which other code reads there) and the face views' and work
-    // pictures' background colours; a box whose value changes runs its
-    // handler, as on a user's click.
+    // pictures' background colours, row by row of the design table; a box
+    // whose value changes runs its handler, as on a user's click.
     void showDesign();
 
     void UseImage_Click(int face); // Check6, Check7, Check4, Check1
@@ -65,6 +67,8 @@ public:
     bool DoubleSizeApplied = false, SingleSheetApplied = false;
 
 private:
+    // The rows of the design table these controls show, in the table's order.
+    QVector<project::ShownRow> designRows();
     FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
     bool scanner() const { return c.scannerAvailable && c.scannerAvailable(); }
     OptionControls c;

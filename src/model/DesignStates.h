@@ -1,23 +1,7 @@
 #pragma once
 // The control states that belong to the design. Of the controls the
 // control-state file names (ControlStateFile.h), some show a value the
-// document keeps:
-//
-//   control                          property            document
-//   Check6, Check7, Check4, Check1   Value               UseImageBox of the front inner, front, back, disc
-//   Check10, Check2, Check8          Value               FrontEdge, DoubleSize, SingleSheet
-//   Check5, Check9                   Value               DiskEdge, DiskMask
-//   Check3, Check12, Check11         Value               Spine: replaceSides, linked, backEdge
-//   Text1, Text2                     Text                Spine: rightText, leftText
-//   Slider1, Slider2                 Value               Spine: leftCut, rightCut
-//   Picture3, Picture10, Picture12   BackColor           BackColor of the front inner, front, back
-//   Picture9, Picture11, Picture13   BackColor           the same (the faces' work pictures)
-//   Picture7                         colours and font    Spine: backColor, foreColor, font (read only)
-//   Image3, Image1, Image2, Image5   Tag                 SourceTag of the front inner, front, back, disc
-//                                                        ("no": the face's picture is not used; PictureUsed
-//                                                        follows it)
-//   picInnerName, picFrontName,      Tag                 PictureName of the front inner, front, back, disc
-//   picBackName, picDiskName                             (the picture's file name, "Unknow" without one)
+// document keeps: the rows of DesignTable() (DesignTable.h).
 //
 // A project is written with these values taken from the document and read
 // into the document; everything else (Enabled flags, the logo frames, the
@@ -35,24 +19,13 @@
 // for the left spine picture and the work pictures is set on those controls,
 // and the next drawing of the design covers it.
 
-#include "model/LabelDocument.h"
 #include "model/ControlStateFile.h"
+#include "model/DesignTable.h"
+#include "model/LabelDocument.h"
 
-#include <QFont>
-#include <QString>
 #include <QVector>
-#include <functional>
 
 namespace project {
-
-// Called before a font name of the design is changed: `wanted` is the name
-// from the file, `current` the present one. Returns whether to take it.
-using FontGate = std::function<bool(const QString &wanted, const QString &current)>;
-
-// Sets the size or a style of `font` from a FontSize, FontBold,
-// FontStrikethru, FontUnderline or FontItalic assignment; false (nothing
-// changed) for any other property.
-bool applyFontProperty(QFont &font, const StateAssignment &a);
 
 // Puts the design's values into the snapshots of the controls that show
 // them, by control name. Snapshots of other controls, and the window's own

@@ -4,6 +4,7 @@
 #include "printing/PrintJob.h"
 
 #include "dialogs/CdlgEx.h"
+#include "document/DesignControls.h"
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
 #include "model/SpineDesign.h"
@@ -86,21 +87,16 @@ void SheetController::takeFromControls()
 
 void SheetController::showDesign()
 {
-    // The handlers write the design as each control changes, so each value
-    // is read from it only when its control is set.
-    const SpineDesign &s = Doc().Spine;
-    showBoxValue(c.Check3, s.replaceSides);
-    if (c.Check11)
-        showBoxValue(c.Check11, s.backEdge);
-    showBoxValue(c.Check12, s.linked);
-    if (c.Text1->text() != s.rightText)
-        c.Text1->setText(s.rightText);
-    if (c.Text2->text() != s.leftText)
-        c.Text2->setText(s.leftText);
-    // Moving one slider takes both cuts from the sliders: read both first.
-    const std::int32_t leftCut = s.leftCut, rightCut = s.rightCut;
-    c.Slider1->setValue(leftCut);
-    c.Slider2->setValue(rightCut);
+    // The handlers write the design as each control changes, so the boxes'
+    // values are read from it only when their control is set (Replace Sides
+    // turned off moves the cuts). A spine text's change may copy it to the
+    // other, and moving one slider takes both cuts from the sliders: the
+    // texts, then the cuts, are read in pairs before they are shown.
+    const LabelDocument &d = Doc();
+    for (const project::ShownRow &r : project::rowsShownBy({c.Check3, c.Check11, c.Check12}))
+        project::showRow(r, d);
+    project::showTogether(project::rowsShownBy({c.Text1, c.Text2}), d);
+    project::showTogether(project::rowsShownBy({c.Slider1, c.Slider2}), d);
     // The design keeps the cuts the sliders can show.
     takeCuts();
 }

@@ -159,6 +159,14 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
 {
     const QHash<QString, QWidget *> controls = windowControls(window);
     const QVector<ControlRow> &table = ControlStateTable();
+    // The design read since the controls last showed it: shown once before
+    // the next of the window's own states and once at the end.
+    bool designPending = false;
+    const auto showPendingDesign = [&] {
+        if (designPending && showDesign)
+            showDesign();
+        designPending = false;
+    };
     for (const StateAssignment &a : assignments) {
         if (a.row < 0 || a.row >= table.size())
             continue;
@@ -171,12 +179,12 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
         };
         if (designReads(row, a.property)) {
             applyToDesign(row, a, Doc(), gate);
-            if (showDesign)
-                showDesign();
+            designPending = true;
             continue;
         }
         if (!w)
             continue;
+        showPendingDesign();
         switch (a.property) {
         case StateProperty::Value:
             if (auto *c = qobject_cast<QCheckBox *>(w))
@@ -217,6 +225,7 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
         }
         }
     }
+    showPendingDesign();
 }
 
 } // namespace project

@@ -48,10 +48,11 @@ QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRo
 QVector<ControlSnapshot> snapshotControls(QWidget &window);
 
 // Applies assignments (from resolveControlState with ControlStateTable()), in
-// order. The values of the design (DesignStates.h) go into Doc(), each
-// followed by `showDesign`, which shows the document in the controls with
-// the effects of a user's change; the rest go to the window's widgets, also
-// with the effects of a user's change. A picture box's font name is offered
+// order. The values of the design (DesignStates.h) go into Doc(); the rest
+// go to the window's widgets, with the effects of a user's change. Before
+// each run of the window's own states that follows values of the design, and
+// once at the end when the last ones were the design's, `showDesign` shows
+// the document in the controls, also with the effects of a user's change. A picture box's font name is offered
 // to `fontGate` (FontGate, DesignStates.h: `current` is the present font)
 // unless it is the box's own built-in font.
 void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,

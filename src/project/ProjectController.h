@@ -30,8 +30,8 @@ struct ProjectView {
     // The faces' pictures: an opened project's pictures go in through it.
     editing::PictureController *pictures = nullptr;
     // While an opening applies its control states: the controls show the
-    // document again (a value of the design has just changed in it), with
-    // the effects of a user's change.
+    // document again (values of the design have changed in it since they
+    // last did), with the effects of a user's change.
     std::function<void()> showDesign;
     // After an opening: the controls the project set directly reach the
     // design, the scanner buttons follow this machine, every face and the

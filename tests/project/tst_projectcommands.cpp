@@ -13,6 +13,7 @@
 #include "model/SharedProcs.h"
 #include "model/ControlStateFile.h"
 #include "model/DesignStates.h"
+#include "model/DesignTable.h"
 #include "model/Cp1252.h"
 #include "model/FileUtil.h"
 #include "project/ProjectCommands.h"
@@ -22,6 +23,10 @@
 #include "model/ZipArchive.h"
 #include "model/Strings.h"
 
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
@@ -1340,6 +1345,97 @@ private slots:
         // The other buttons keep what the file says.
         QVERIFY(own(w->faces[FaceBack].load));
         QCOMPARE(own(w->faces[FaceInner].load), !doubleSize);
+    }
+
+    // Every row of the design table names a control of the window that can
+    // show it, so that showing and taking the design by the table misses none.
+    void designRowsHaveTheirControls()
+    {
+        auto w = startWindow();
+        const QHash<QString, QWidget *> controls = project::windowControls(*w);
+        for (const project::DesignRow &r : project::DesignTable()) {
+            QWidget *c = controls.value(r.control);
+            QVERIFY2(c, qPrintable(r.control));
+            bool fits = false;
+            switch (r.show) {
+            case project::DesignShow::BoxValue: fits = qobject_cast<QCheckBox *>(c); break;
+            case project::DesignShow::Text: fits = qobject_cast<QLineEdit *>(c); break;
+            case project::DesignShow::SliderValue: fits = qobject_cast<QAbstractSlider *>(c); break;
+            case project::DesignShow::ViewColour:
+            case project::DesignShow::WorkColour:
+            case project::DesignShow::SpineFont: fits = qobject_cast<PictureBox *>(c); break;
+            case project::DesignShow::Tag: fits = true; break;
+            }
+            QVERIFY2(fits, qPrintable(r.control));
+        }
+    }
+
+    // Opening shows the design once before each run of the window's own
+    // states that follows values of the design, and once at the end when
+    // the file ends with the design's: not after every value.
+    void designShownOncePerRun_data()
+    {
+        QTest::addColumn<QStringList>("pairs");
+        QTest::addColumn<QStringList>("shows");
+        // Each show records: the disc's Use Image, Double size, the right
+        // spine text, the left cut, and whether Check1 is still enabled.
+        const QStringList mixed{
+            QStringLiteral("Check1.Value"), QStringLiteral(" 0 "),
+            QStringLiteral("Check1.Enabled"), QStringLiteral(" 0 "),
+            QStringLiteral("Check2.Value"), QStringLiteral(" 1 "),
+            QStringLiteral("Check2.Enabled"), QStringLiteral("-1 "),
+            QStringLiteral("Command1.Enabled"), QStringLiteral(" 0 "),
+            QStringLiteral("Text1.Text"), QStringLiteral("right"),
+            QStringLiteral("Text2.Text"), QStringLiteral("left"),
+            QStringLiteral("Slider1.Value"), QStringLiteral("5"),
+            QStringLiteral("Slider2.Value"), QStringLiteral("9"),
+        };
+        QTest::newRow("runs") << mixed
+                              << QStringList{QStringLiteral("0 0  0 on"), QStringLiteral("0 1  0 off"),
+                                             QStringLiteral("0 1 left 5 off")}; // linked: both texts
+        QTest::newRow("window's own only")
+            << QStringList{QStringLiteral("Check1.Enabled"), QStringLiteral(" 0 "), QStringLiteral("Command1.Enabled"),
+                           QStringLiteral(" 0 ")}
+            << QStringList{};
+        QTest::newRow("design only")
+            << QStringList{QStringLiteral("Check2.Value"), QStringLiteral(" 1 "), QStringLiteral("Text1.Text"),
+                           QStringLiteral("x"), QStringLiteral("Image5.Tag"), QStringLiteral("no"),
+                           QStringLiteral("Slider1.Value"), QStringLiteral("3")}
+            << QStringList{QStringLiteral("1 1 x 3 on")};
+    }
+
+    void designShownOncePerRun()
+    {
+        QFETCH(QStringList, pairs);
+        QFETCH(QStringList, shows);
+        ResetDoc();
+        QWidget window;
+        auto *check1 = new QCheckBox(&window);
+        check1->setObjectName(QStringLiteral("Check1"));
+        auto *check2 = new QCheckBox(&window);
+        check2->setObjectName(QStringLiteral("Check2"));
+        auto *command1 = new QPushButton(&window);
+        command1->setObjectName(QStringLiteral("Command1"));
+        QByteArray file;
+        for (const QString &line : pairs)
+            file += line.toLatin1() + "\r\n";
+        const auto parsed = project::parseControlState(file);
+        QVERIFY(parsed);
+        const auto assignments = project::resolveControlState(project::ControlStateTable(), *parsed);
+        QVERIFY(assignments);
+        QCOMPARE(assignments->size(), pairs.size() / 2);
+        QStringList seen;
+        project::applyControlState(window, *assignments, {}, [&] {
+            const LabelDocument &d = Doc();
+            seen.append(QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(int(d.UseImageBox[FaceDisk]))
+                            .arg(int(d.DoubleSize))
+                            .arg(d.Spine.rightText)
+                            .arg(d.Spine.leftCut)
+                            .arg(check1->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
+        });
+        QCOMPARE(seen, shows);
+        ResetDoc();
     }
 };
 

@@ -1,0 +1,256 @@
+#include "model/DesignTable.h"
+
+#include <QFont>
+#include <QHash>
+#include <QLatin1Char>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace project {
+
+namespace {
+
+BoxValue boxFromNumber(std::int32_t n) { return n == 1 ? BoxValue(1) : n == 2 ? BoxValue(2) : BoxValue(0); }
+
+// A check box whose Value is a box of the document: `field` gives the box of
+// a document (const or not). A value read that differs from the present one
+// goes through `change`.
+template <class Field, class Change> DesignRow boxRow(const char *control, int face, Field field, Change change)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::CheckBox, StateProperty::Value, DesignShow::BoxValue,
+                true, true, face, {}, {}};
+    r.get = [field](const LabelDocument &d, StateAssignment &out) { out.number = field(d); };
+    r.set = [field, change](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+        const BoxValue v = boxFromNumber(a.number);
+        if (field(d) != v)
+            change(d, v);
+    };
+    return r;
+}
+
+// The same, for a box whose value is simply stored.
+template <class Field> DesignRow boxRow(const char *control, int face, Field field)
+{
+    return boxRow(control, face, field, [field](LabelDocument &d, BoxValue v) { field(d) = v; });
+}
+
+DesignRow useImageRow(const char *control, int face)
+{
+    return boxRow(
+        control, face, [face](auto &d) -> auto & { return d.UseImageBox[std::size_t(face)]; },
+        [face](LabelDocument &d, BoxValue v) { d.setUseImage(face, v); });
+}
+
+DesignRow spineTextRow(const char *control, bool right)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::TextBox, StateProperty::Text, DesignShow::Text,
+                true, true, -1, {}, {}};
+    r.get = [right](const LabelDocument &d, StateAssignment &out) {
+        out.text = right ? d.Spine.rightText : d.Spine.leftText;
+    };
+    r.set = [right](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.Spine.setText(right, a.text); };
+    return r;
+}
+
+DesignRow cutRow(const char *control, bool left)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::Slider, StateProperty::Value, DesignShow::SliderValue,
+                true, true, -1, {}, {}};
+    r.get = [left](const LabelDocument &d, StateAssignment &out) {
+        out.number = left ? d.Spine.leftCut : d.Spine.rightCut;
+    };
+    // The cuts stay within the back view's width when it is known.
+    r.set = [left](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+        std::int32_t v = a.number;
+        if (d.Spine.cutRange > 0)
+            v = std::clamp<std::int32_t>(v, 0, d.Spine.cutRange);
+        (left ? d.Spine.leftCut : d.Spine.rightCut) = v;
+    };
+    return r;
+}
+
+// A face's background colour on its view (read and written) or its work
+// picture (written only: the view's is the one read).
+DesignRow colourRow(const char *control, int face, bool view)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::BackColor,
+                view ? DesignShow::ViewColour : DesignShow::WorkColour, true, view, face, {}, {}};
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.color = d.backColorOf(face); };
+    if (view)
+        r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.setBackColorOf(face, a.color); };
+    return r;
+}
+
+DesignRow pictureNameRow(const char *control, int face)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
+                true, true, face, {}, {}};
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.PictureName[std::size_t(face)]; };
+    r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+        d.PictureName[std::size_t(face)] = a.text;
+    };
+    return r;
+}
+
+DesignRow sourceTagRow(const char *control, int face)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::Image, StateProperty::Tag, DesignShow::Tag,
+                true, true, face, {}, {}};
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.SourceTag[std::size_t(face)]; };
+    r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.setSourceTag(face, a.text); };
+    return r;
+}
+
+// The right spine picture's colours and font: the spine design's, read only
+// (a save writes the picture as it shows the spine).
+DesignRow spineFontRow(StateProperty p)
+{
+    DesignRow r{QStringLiteral("Picture7"), ControlKind::PictureBox, p, DesignShow::SpineFont, false, true, -1, {}, {}};
+    switch (p) {
+    case StateProperty::BackColor:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.Spine.backColor; };
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.Spine.backColor = a.color; };
+        break;
+    case StateProperty::ForeColor:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.Spine.foreColor; };
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.Spine.foreColor = a.color; };
+        break;
+    case StateProperty::FontName:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.text = d.Spine.font.family(); };
+        // A name that differs from the present one is taken only when the
+        // gate (if any) allows it.
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &gate) {
+            const QString current = d.Spine.font.family();
+            if (a.text != current && (!gate || gate(a.text, current)))
+                d.Spine.font.setFamily(a.text);
+        };
+        break;
+    case StateProperty::FontSize:
+        // Whole points, as the file is read.
+        r.get = [](const LabelDocument &d, StateAssignment &out) {
+            out.number = std::int32_t(std::nearbyint(d.Spine.font.pointSizeF()));
+        };
+        break;
+    case StateProperty::FontBold:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.bold(); };
+        break;
+    case StateProperty::FontStrikethru:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.strikeOut(); };
+        break;
+    case StateProperty::FontUnderline:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.underline(); };
+        break;
+    case StateProperty::FontItalic:
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.italic(); };
+        break;
+    default:
+        break;
+    }
+    if (!r.set)
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { applyFontProperty(d.Spine.font, a); };
+    return r;
+}
+
+QString keyOf(const QString &control, StateProperty p) { return control + QLatin1Char('.') + propertyName(p); }
+
+} // namespace
+
+bool applyFontProperty(QFont &font, const StateAssignment &a)
+{
+    switch (a.property) {
+    case StateProperty::FontSize: font.setPointSizeF(a.number); return true;
+    case StateProperty::FontBold: font.setBold(a.flag); return true;
+    case StateProperty::FontStrikethru: font.setStrikeOut(a.flag); return true;
+    case StateProperty::FontUnderline: font.setUnderline(a.flag); return true;
+    case StateProperty::FontItalic: font.setItalic(a.flag); return true;
+    default: return false;
+    }
+}
+
+const QVector<DesignRow> &DesignTable()
+{
+    static const QVector<DesignRow> table = [] {
+        QVector<DesignRow> t;
+        // The faces: Use Image, then the source image's and the name box's
+        // Tags (after the box, whose change sets the source's Tag its own
+        // way), then the view's and the work picture's colours.
+        const char *const boxes[FaceCount] = {"Check6", "Check7", "Check4", "Check1"};
+        const char *const sources[FaceCount] = {"Image3", "Image1", "Image2", "Image5"};
+        const char *const names[FaceCount] = {"picInnerName", "picFrontName", "picBackName", "picDiskName"};
+        const char *const views[FaceDisk] = {"Picture3", "Picture10", "Picture12"};
+        const char *const works[FaceDisk] = {"Picture9", "Picture11", "Picture13"};
+        for (int f = 0; f < FaceCount; ++f) {
+            t.append(useImageRow(boxes[f], f));
+            t.append(sourceTagRow(sources[f], f));
+            t.append(pictureNameRow(names[f], f));
+            if (f != FaceDisk) {
+                t.append(colourRow(views[f], f, true));
+                t.append(colourRow(works[f], f, false));
+            }
+        }
+        // The face options.
+        t.append(boxRow("Check10", FaceFront, [](auto &d) -> auto & { return d.FrontEdge; }));
+        t.append(boxRow("Check2", -1, [](auto &d) -> auto & { return d.DoubleSize; }));
+        t.append(boxRow("Check8", -1, [](auto &d) -> auto & { return d.SingleSheet; }));
+        t.append(boxRow("Check5", FaceDisk, [](auto &d) -> auto & { return d.DiskEdge; }));
+        t.append(boxRow("Check9", FaceDisk, [](auto &d) -> auto & { return d.DiskMask; }));
+        // The spine design.
+        t.append(boxRow("Check3", -1, [](auto &d) -> auto & { return d.Spine.replaceSides; },
+                        [](LabelDocument &d, BoxValue v) { d.Spine.setReplaceSides(v); }));
+        t.append(boxRow("Check11", FaceBack, [](auto &d) -> auto & { return d.Spine.backEdge; }));
+        t.append(boxRow("Check12", -1, [](auto &d) -> auto & { return d.Spine.linked; }));
+        t.append(spineTextRow("Text1", true));
+        t.append(spineTextRow("Text2", false));
+        t.append(cutRow("Slider1", true));
+        t.append(cutRow("Slider2", false));
+        for (StateProperty p : propertiesOf(ControlKind::PictureBox))
+            if (p != StateProperty::Tag)
+                t.append(spineFontRow(p));
+        return t;
+    }();
+    return table;
+}
+
+const DesignRow *designRowOf(const QString &control, ControlKind kind, StateProperty property)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QVector<DesignRow> &t = DesignTable();
+        for (int i = 0; i < t.size(); ++i)
+            h.insert(keyOf(t[i].control, t[i].property), i);
+        return h;
+    }();
+    const auto found = index.constFind(keyOf(control, property));
+    if (found == index.constEnd())
+        return nullptr;
+    const DesignRow &r = DesignTable()[*found];
+    return r.kind == kind ? &r : nullptr;
+}
+
+const DesignRow *designRowOf(const ControlRow &row, StateProperty property)
+{
+    if (row.arrayIndex >= 0)
+        return nullptr;
+    return designRowOf(row.name, row.kind, property);
+}
+
+void putIntoSnapshot(ControlSnapshot &s, StateProperty property, const StateAssignment &a)
+{
+    switch (property) {
+    case StateProperty::Value: s.value = a.number; break;
+    case StateProperty::Enabled: s.enabled = a.flag; break;
+    case StateProperty::Text: s.text = a.text; break;
+    case StateProperty::BackColor: s.backColor = a.color; break;
+    case StateProperty::ForeColor: s.foreColor = a.color; break;
+    case StateProperty::Tag: s.tag = a.text; break;
+    case StateProperty::FontName: s.fontName = a.text; break;
+    case StateProperty::FontSize: s.fontSize = a.number; break;
+    case StateProperty::FontBold: s.fontBold = a.flag; break;
+    case StateProperty::FontStrikethru: s.fontStrikethru = a.flag; break;
+    case StateProperty::FontUnderline: s.fontUnderline = a.flag; break;
+    case StateProperty::FontItalic: s.fontItalic = a.flag; break;
+    }
+}
+
+} // namespace project
