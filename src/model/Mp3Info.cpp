@@ -135,15 +135,6 @@ quint32 syncsafe(const QByteArray &b, qsizetype i)
            (quint32(at(b, i + 2) & 0x7F) << 7) | quint32(at(b, i + 3) & 0x7F);
 }
 
-QString trimRight(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 // An ID3v1 field: up to the first NUL (the filler of most writers), without trailing blanks.
 QString v1Field(const QByteArray &tag, int from, int len)
 {
@@ -151,7 +142,7 @@ QString v1Field(const QByteArray &tag, int from, int len)
     const qsizetype nul = f.indexOf('\0');
     if (nul >= 0)
         f.truncate(nul);
-    return trimRight(fromCp1252(f));
+    return WithoutTrailingBlanks(fromCp1252(f));
 }
 
 // Removes the unsynchronisation bytes: FF 00 becomes FF.
@@ -765,6 +756,16 @@ void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsiz
 }
 
 } // namespace
+
+QString WithoutTrailingBlanks(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
 
 std::unique_ptr<ByteSource> bufferSource(const QByteArray &bytes) { return std::make_unique<BufferSource>(bytes); }
 std::unique_ptr<ByteSource> fileSource(const QString &path) { return std::make_unique<FileSource>(path); }

@@ -122,4 +122,8 @@ QString GenreOfContentType(const QString &text);
 // halves to even: 250 -> "04:10", 119.6 -> "02:00", 7525 -> "125:25".
 QString FormatDuration(double seconds);
 
+// `s` without the blanks at its end (the fixed-width fields of a tag are
+// padded with them).
+QString WithoutTrailingBlanks(QString s);
+
 } // namespace mp3

@@ -45,15 +45,6 @@ enum Column { ColTitle, ColArtist, ColDuration, ColAlbum, ColGenre, ColYear, Col
 constexpr int HeaderIds[ColumnCount] = {1096, 1097, 1098, 1133, 1101, 1134};
 constexpr int HeaderWidths[ColumnCount] = {2880, 1440, 800, 1440, 1440, 1440};
 
-QString trimRight(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption, const QString &tag, const QRect &r,
                      bool ticked)
 {
@@ -334,14 +325,14 @@ void Form5::rebuildRows()
             }
         } else {
             if (!useNames || (!Check9->isChecked() && !tag.ID3Title.isEmpty() && tag.ID3Title.at(0) != QChar(0)))
-                addRow(trimRight(tag.ID3Title), TagColour);
+                addRow(mp3::WithoutTrailingBlanks(tag.ID3Title), TagColour);
             else
                 addRow(name, NameColour);
-            row->setText(ColArtist, trimRight(tag.ID3Artist));
-            row->setText(ColDuration, trimRight(head.MP3Duration));
-            row->setText(ColAlbum, trimRight(tag.ID3Album));
-            row->setText(ColGenre, trimRight(tag.ID3Genre));
-            row->setText(ColYear, trimRight(tag.ID3Year));
+            row->setText(ColArtist, mp3::WithoutTrailingBlanks(tag.ID3Artist));
+            row->setText(ColDuration, mp3::WithoutTrailingBlanks(head.MP3Duration));
+            row->setText(ColAlbum, mp3::WithoutTrailingBlanks(tag.ID3Album));
+            row->setText(ColGenre, mp3::WithoutTrailingBlanks(tag.ID3Genre));
+            row->setText(ColYear, mp3::WithoutTrailingBlanks(tag.ID3Year));
         }
         if (row) {
             row->setCheckState(ColTitle, Qt::Checked);
@@ -369,8 +360,8 @@ QString Form5::TransferText() const
             out += sep + text;
             sep = QStringLiteral(" ");
         };
-        put(Check3, trimRight(row->text(ColTitle)));
-        put(Check4, trimRight(row->text(ColArtist)));
+        put(Check3, mp3::WithoutTrailingBlanks(row->text(ColTitle)));
+        put(Check4, mp3::WithoutTrailingBlanks(row->text(ColArtist)));
         put(Check5, row->text(ColDuration));
         put(Check6, row->text(ColGenre));
         put(Check10, row->text(ColAlbum));

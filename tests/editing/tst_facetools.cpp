@@ -3,6 +3,7 @@
 
 #include "model/AppState.h"
 #include "Sandbox.h"
+#include "TestSupport.h"
 
 #include "app/Form2.h"
 #include "app/Startup.h"
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -58,25 +58,8 @@ struct Answers {
 
 QVariantMap detailOf(const seam::Question &q) { return q.detail.toMap(); }
 
-// A picture whose every pixel has its own colour.
-QImage numbered(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
-    return img;
-}
-
-QImage noise(int w, int h, unsigned seed)
-{
-    std::mt19937 rnd(seed);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
-    return img;
-}
+using testsupport::noise;
+using testsupport::numbered;
 
 // Vertical stripes of the given colours, equally wide.
 QImage stripes(int w, int h, const QList<QRgb> &colours)

@@ -3,32 +3,16 @@
 // the picture laid on white.
 #include "model/QuarterTurn.h"
 
+#include "TestSupport.h"
+
 #include <QPainter>
 #include <QtTest>
 
-#include <random>
 
 namespace {
 
-// A picture whose every pixel has its own colour.
-QImage numbered(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
-    return img;
-}
-
-QImage noise(int w, int h, unsigned seed)
-{
-    std::mt19937 rnd(seed);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
-    return img;
-}
+using testsupport::noise;
+using testsupport::numbered;
 
 // Same pixels, ignoring the unused alpha byte.
 bool samePixels(const QImage &a, const QImage &b)

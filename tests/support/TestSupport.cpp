@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <random>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,25 @@ QStringList filesUnder(const QString &dir)
         out << it.next();
     out.sort();
     return out;
+}
+
+QImage numbered(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
+    return img;
+}
+
+QImage noise(int w, int h, unsigned seed)
+{
+    std::mt19937 rnd(seed);
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
+    return img;
 }
 
 QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm)

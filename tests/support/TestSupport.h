@@ -30,6 +30,11 @@ QStringList filesUnder(const QString &dir);
 // resolutions small. Null when the page could not be rendered.
 QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm = QRectF());
 
+// A picture whose every pixel has its own colour (RGB32).
+QImage numbered(int w, int h);
+// A picture of random opaque pixels from `seed` (RGB32).
+QImage noise(int w, int h, unsigned seed);
+
 // Makes a named pipe at `path`; false when the system cannot.
 bool makeNamedPipe(const QString &path);
 
