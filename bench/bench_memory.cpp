@@ -10,6 +10,7 @@
 #include "BenchWindow.h"
 
 #include "editing/FacePictures.h"
+#include "model/KeptFile.h"
 #include "model/QuarterTurn.h"
 
 #include <QApplication>
@@ -128,8 +129,8 @@ int main(int argc, char **argv)
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
     double kept = 0;
     for (int f = 0; f < FaceCount; ++f)
-        kept += Doc().Pictures[size_t(f)].bytes.size() / 1048576.0;
-    std::printf("picture files kept for saving: %.0f MiB\n", kept);
+        kept += (Doc().Pictures[size_t(f)].kept ? Doc().Pictures[size_t(f)].kept->bytesInMemory() : 0) / 1048576.0;
+    std::printf("picture file bytes kept in memory for saving: %.0f MiB\n", kept);
 
     // A project whose four pictures fill the budget, opened by a new process.
     const int side = budgetSide();

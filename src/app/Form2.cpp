@@ -735,7 +735,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
-        Doc().Pictures[f].bytes.clear();
+        Doc().Pictures[f].kept.reset();
     }
 }
 

@@ -358,7 +358,7 @@ bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const 
             continue;
         const FacePicture &p = Doc().Pictures[size_t(f)];
         otherPixels += qint64(p.image().width()) * p.image().height();
-        otherBytes += p.bytes.size();
+        otherBytes += p.keptSize();
     }
     const auto mega = [](qint64 pixels) { return QString::number(double(pixels) / 1e6, 'f', 1); };
     const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
@@ -445,7 +445,9 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
         }
     }
 
-    Doc().Pictures[face].bytes = std::move(pic.bytes);
+    // The working copy is held open instead of its bytes.
+    Doc().Pictures[face].keepWorkingCopy(copyPath, pic.bytes);
+    pic.bytes = QByteArray();
     m_userFiles.note(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName), pic.display);
     return true;

@@ -116,7 +116,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
         return false;
     }
 
-    Doc().Pictures[face].bytes = bytes;
+    Doc().Pictures[face].keepWorkingCopy(copyPath, bytes);
     TakePicture(face, PreparedPicture(picture, QByteArray()), QStringLiteral("Unknow"));
     PrepareTurn(face);
     return true;

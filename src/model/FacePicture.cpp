@@ -30,7 +30,7 @@ struct FacePicture::Shared {
 FacePicture::FacePicture() : m_shared(std::make_shared<Shared>()) {}
 
 FacePicture::FacePicture(const FacePicture &other)
-    : bytes(other.bytes), m_image(other.m_image), m_generation(other.m_generation),
+    : kept(other.kept), m_image(other.m_image), m_generation(other.m_generation),
       m_displaySize(other.m_displaySize), m_shared(std::make_shared<Shared>())
 {
     QMutexLocker lock(&other.m_shared->mutex);
@@ -43,7 +43,7 @@ FacePicture &FacePicture::operator=(const FacePicture &other)
 {
     if (this == &other)
         return *this;
-    bytes = other.bytes;
+    kept = other.kept;
     m_image = other.m_image;
     // Generations only grow, so that a copy still being made for the picture
     // held before never takes the place of this one's.

@@ -13,6 +13,9 @@
 #include <QFuture>
 #include <QImage>
 #include <QSize>
+#include <QString>
+
+#include "model/KeptFile.h"
 
 #include <functional>
 #include <memory>
@@ -24,11 +27,17 @@ public:
     FacePicture &operator=(const FacePicture &other);
     ~FacePicture();
 
-    // The bytes of the picture exactly as they came (the loaded file, or the
-    // BMP of a scan): what the face's working copy holds, so that a working
-    // copy that has gone can be written again before a save packs it. Empty
-    // for a face that has received no picture since the last opening.
-    QByteArray bytes;
+    // The face's working copy as it was written (the loaded file, or the BMP
+    // of a scan), kept so that a working copy that has gone or was replaced
+    // can be written again before a save packs it. Null for a face that has
+    // received no picture since the last opening. Copies of the picture
+    // share it.
+    std::shared_ptr<const KeptFile> kept;
+    // Keeps the working copy at `path`, which has just been written with
+    // `bytes` (the file is held open, not the bytes).
+    void keepWorkingCopy(const QString &path, const QByteArray &bytes) { kept = KeptFile::keep(path, bytes); }
+    // The byte count of the kept working copy (0: none).
+    qint64 keptSize() const { return kept ? kept->size() : 0; }
 
     // The full picture (null: none).
     const QImage &image() const { return m_image; }

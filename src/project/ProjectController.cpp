@@ -5,6 +5,7 @@
 #include "model/Background.h"
 #include "model/AppState.h"
 #include "model/FileUtil.h"
+#include "model/KeptFile.h"
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
 #include "editing/FacePictures.h"
@@ -98,25 +99,29 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
         info.imageNames[f] = Doc().PictureName[size_t(f)];
 
     // A picture never depends on its working copy surviving: one that has
-    // gone (or was changed behind the program's back) is written again from
-    // the bytes the face keeps. If that fails, so does the save.
+    // gone (or was replaced behind the program's back) is written again from
+    // the file the face holds open. If that fails, or the held file itself
+    // was changed, so does the save.
     for (int f = 0; f < FaceCount; ++f) {
-        const QByteArray &bytes = Doc().Pictures[f].bytes;
-        if (bytes.isEmpty())
+        const std::shared_ptr<const KeptFile> kept = Doc().Pictures[f].kept;
+        if (!kept)
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
-        const QFileInfo fi(copy);
-        if (fi.isFile() && !fi.isSymLink() && fi.size() == bytes.size()) {
-            const auto onDisk = readWholeFile(copy, bytes.size());
-            if (onDisk && *onDisk == bytes)
-                continue;
-        }
-        AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
+        if (kept->isAt(copy))
+            continue;
+        QByteArray bytes;
         QString why;
-        if (!(out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why)))
+        bool written = kept->content(&bytes, &why);
+        if (written) {
+            AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
+            written = out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why);
+        }
+        if (!written)
             return fail(error, QStringLiteral("The picture of the %1 face could not be written again to the "
                                               "temporary folder, so the project was not saved.\n%2")
                                    .arg(QLatin1String(FaceNames[f]), why));
+        // From now on the new working copy is the one held.
+        Doc().Pictures[f].keepWorkingCopy(copy, bytes);
     }
 
     // The controls' states, with the values the design keeps taken from it.
@@ -348,7 +353,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Old working copies go; the project's own take their place.
     for (int f = 0; f < FaceCount; ++f) {
         clearPiece(tempDir + WorkingCopyName(f));
-        d.Pictures[f].bytes.clear();
+        d.Pictures[f].kept.reset();
     }
 
     // Text objects, each font tried on the probe.
@@ -389,8 +394,8 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         const auto bytes = readWholeFile(staged, MaxProjectBytes);
         const bool kept = bytes && !bytes->isEmpty();
         if (kept) {
-            d.Pictures[f].bytes = *bytes;
-            QFile::rename(staged, tempDir + WorkingCopyName(f));
+            const QString copy = tempDir + WorkingCopyName(f);
+            d.Pictures[f].keepWorkingCopy(QFile::rename(staged, copy) ? copy : QString(), *bytes);
         }
         notShown.append(QStringLiteral("The picture of the %1 face could not be shown%2.%3")
                             .arg(QLatin1String(FaceNames[f]),

@@ -16,6 +16,8 @@
 #include "model/DesignTable.h"
 #include "model/Cp1252.h"
 #include "model/FileUtil.h"
+#include "model/KeptFile.h"
+#include "model/LabelDocument.h"
 #include "project/ProjectCommands.h"
 #include "model/ProjectMembers.h"
 #include "model/TextObjectFile.h"
@@ -25,6 +27,8 @@
 
 #include <QAbstractSlider>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -1127,6 +1131,70 @@ private slots:
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
+    }
+
+    // The face holds its working copy open, not its bytes: a copy that has
+    // gone or was replaced by another file is written again from the held
+    // one; one changed in place can no longer be trusted, and the save fails
+    // before the old project is touched.
+    void saveUsesTheHeldWorkingCopy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("deleted") << QStringLiteral("delete") << true;
+        QTest::newRow("replaced by a file of the same size") << QStringLiteral("replace") << true;
+        QTest::newRow("truncated in place") << QStringLiteral("truncate") << false;
+        QTest::newRow("overwritten in place") << QStringLiteral("overwrite") << false;
+    }
+    void saveUsesTheHeldWorkingCopy()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, saved);
+        auto w = startWindow();
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        const QByteArray original = bytesOf(m_jpeg);
+        QVERIFY(Doc().Pictures[FaceFront].kept);
+        QCOMPARE(Doc().Pictures[FaceFront].kept->bytesInMemory(), qint64(0));
+        QCOMPARE(Doc().Pictures[FaceFront].keptSize(), qint64(original.size()));
+        const QString path = file(QStringLiteral("held-%1.swp").arg(change));
+        QVERIFY(w->WriteProjectArchive(path));
+        const QByteArray old = bytesOf(path);
+        setTexts(FaceFront, {text(QStringLiteral("changed since"))});
+
+        const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
+        if (change == QLatin1String("delete")) {
+            QVERIFY(QFile::remove(copy));
+        } else if (change == QLatin1String("replace")) {
+            QVERIFY(files::writeNewFile(copy, QByteArray(original.size(), 'x')));
+        } else {
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (change == QLatin1String("truncate"))
+                QVERIFY(f.resize(original.size() / 2));
+            else
+                QCOMPARE(f.write(QByteArray(original.size(), 'y')), qint64(original.size()));
+            f.close();
+            // As an editor's save a moment later leaves it.
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+            f.close();
+        }
+
+        QString why;
+        QCOMPARE(w->WriteProjectArchive(path, &why), saved);
+        if (saved) {
+            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
+            QCOMPARE(bytesOf(copy), original);
+            // The copy written again is the one held from now on.
+            QVERIFY(Doc().Pictures[FaceFront].kept->isAt(copy));
+            QVERIFY(QFile::remove(copy));
+            QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
+        } else {
+            QVERIFY2(why.contains(QStringLiteral("picture of the front face could not be written again")), qPrintable(why));
+            QVERIFY2(why.contains(QStringLiteral("was changed")), qPrintable(why));
+            QCOMPARE(bytesOf(path), old);
+        }
     }
 
     // A picture this machine cannot decode stays in the project: the face
