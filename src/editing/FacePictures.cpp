@@ -16,6 +16,7 @@
 #include "document/Renderer.h"
 #include "model/SharedProcs.h"
 #include "model/FileUtil.h"
+#include "model/KeptFile.h"
 #include "model/Strings.h"
 
 #include <QBuffer>
@@ -249,6 +250,9 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     image = PreparedPicture(std::move(image), bytes);
     if (!displaySize.isEmpty())
         out.display = ReducedCopy(image, displaySize);
+    // The digest the held working copy is checked against, made here on the
+    // reading thread rather than on the window's.
+    out.sha256 = KeptFile::digest(bytes);
     out.bytes = std::move(bytes);
     out.image = std::move(image);
     return true;
@@ -446,7 +450,7 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
     }
 
     // The working copy is held open instead of its bytes.
-    Doc().Pictures[face].keepWorkingCopy(copyPath, pic.bytes);
+    Doc().Pictures[face].keepWorkingCopy(copyPath, pic.bytes, pic.sha256);
     pic.bytes = QByteArray();
     m_userFiles.note(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName), pic.display);

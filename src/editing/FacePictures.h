@@ -59,6 +59,7 @@ PictureCheck CheckPictureFile(const QString &path, QString *why = nullptr);
 // by the name).
 struct PictureFile {
     QByteArray bytes;
+    QByteArray sha256; // KeptFile::digest of the bytes
     QImage image;
     QImage display; // the screen's copy of it, when a display size was given
     QString error;  // why it could not be read, when it could not

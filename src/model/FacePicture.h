@@ -34,8 +34,12 @@ public:
     // share it.
     std::shared_ptr<const KeptFile> kept;
     // Keeps the working copy at `path`, which has just been written with
-    // `bytes` (the file is held open, not the bytes).
-    void keepWorkingCopy(const QString &path, const QByteArray &bytes) { kept = KeptFile::keep(path, bytes); }
+    // `bytes` (the file is held open, not the bytes); `sha256` as
+    // KeptFile::keep takes it.
+    void keepWorkingCopy(const QString &path, const QByteArray &bytes, const QByteArray &sha256 = QByteArray())
+    {
+        kept = KeptFile::keep(path, bytes, sha256);
+    }
     // The byte count of the kept working copy (0: none).
     qint64 keptSize() const { return kept ? kept->size() : 0; }
 

@@ -9,13 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::shared_ptr<const KeptFile> KeptFile::keep(const QString &path, const QByteArray &bytes)
+QByteArray KeptFile::digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+std::shared_ptr<const KeptFile> KeptFile::keep(const QString &path, const QByteArray &bytes, const QByteArray &sha256)
 {
     if (bytes.isEmpty())
         return nullptr;
     std::shared_ptr<KeptFile> kept(new KeptFile);
     kept->m_size = bytes.size();
-    kept->m_sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    kept->m_sha256 = sha256.isEmpty() ? digest(bytes) : sha256;
     int fd = -1;
     if (!path.isEmpty()) {
         do
@@ -83,7 +88,7 @@ bool KeptFile::content(QByteArray *out, QString *why) const
             return changed();
         done += n;
     }
-    if (QCryptographicHash::hash(data, QCryptographicHash::Sha256) != m_sha256)
+    if (digest(data) != m_sha256)
         return changed();
     *out = std::move(data);
     return true;

@@ -15,10 +15,15 @@
 
 class KeptFile {
 public:
-    // Keeps `path`, which has just been written with `bytes`. Null for empty
-    // bytes. When the file cannot be opened, or is not of the size of
-    // `bytes`, the bytes are kept in memory instead.
-    static std::shared_ptr<const KeptFile> keep(const QString &path, const QByteArray &bytes);
+    // Keeps `path`, which has just been written with `bytes`. `sha256` is
+    // digest(bytes) when the caller has made it already (beside the write,
+    // say); empty, it is made here. Null for empty bytes. When the file cannot
+    // be opened, or is not of the size of `bytes`, the bytes are kept in
+    // memory instead.
+    static std::shared_ptr<const KeptFile> keep(const QString &path, const QByteArray &bytes,
+                                                const QByteArray &sha256 = QByteArray());
+    // The SHA-256 of `bytes`, as keep() records it.
+    static QByteArray digest(const QByteArray &bytes);
 
     ~KeptFile();
     KeptFile(const KeptFile &) = delete;
