@@ -18,17 +18,11 @@ class VersionCheckTest : public QObject {
     Q_OBJECT
     QTemporaryDir appDir;
 
-    QString hostFile() const { return appDir.filePath(QStringLiteral("remotehost.dat")); }
     void writeHostFile(const QByteArray &bytes, const QString &name = QStringLiteral("remotehost.dat"))
     {
         QFile f(appDir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
-    }
-    QByteArray readHostFile() const
-    {
-        QFile f(hostFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     // Runs one request against `server` and waits until the client reports its end.
     bool runRequest(Client &c, VersionServer &server)

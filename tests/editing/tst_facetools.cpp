@@ -58,6 +58,8 @@ struct Answers {
 
 QVariantMap detailOf(const seam::Question &q) { return q.detail.toMap(); }
 
+using testsupport::readBmp;
+using testsupport::samePixels;
 using testsupport::noise;
 using testsupport::numbered;
 
@@ -83,32 +85,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Reads a written file as a BMP, whatever its name says.
-QImage readBmp(const QString &path, QByteArray *format = nullptr)
-{
-    QImageReader r(path, "bmp");
-    r.setDecideFormatFromContent(true);
-    if (format)
-        *format = r.format();
-    return r.read().convertToFormat(QImage::Format_RGB32);
-}
-
-// Same pixels, ignoring the unused alpha byte.
-bool samePixels(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size())
-        return false;
-    for (int r = 0; r < x.height(); ++r) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
-                return false;
-    }
-    return true;
 }
 
 const QRgb Red = qRgb(230, 20, 20), Green = qRgb(20, 200, 40), Blue = qRgb(30, 40, 220),

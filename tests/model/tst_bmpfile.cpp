@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include "TestSupport.h"
+
 #include <QtTest>
 
 namespace {
+using testsupport::readBmp;
+using testsupport::samePixels;
 
 // A picture whose every pixel has its own colour.
 QImage numbered(int w, int h)
@@ -17,32 +21,6 @@ QImage numbered(int w, int h)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
     return img;
-}
-
-// Reads a written file as a BMP, whatever its name says.
-QImage readBmp(const QString &path, QByteArray *format = nullptr)
-{
-    QImageReader r(path, "bmp");
-    r.setDecideFormatFromContent(true);
-    if (format)
-        *format = r.format();
-    return r.read().convertToFormat(QImage::Format_RGB32);
-}
-
-// Same pixels, ignoring the unused alpha byte.
-bool samePixels(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size())
-        return false;
-    for (int r = 0; r < x.height(); ++r) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
-                return false;
-    }
-    return true;
 }
 
 QByteArray fileBytes(const QString &path)

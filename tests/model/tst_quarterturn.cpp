@@ -11,24 +11,9 @@
 
 namespace {
 
+using testsupport::samePixels;
 using testsupport::noise;
 using testsupport::numbered;
-
-// Same pixels, ignoring the unused alpha byte.
-bool samePixels(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size())
-        return false;
-    for (int r = 0; r < x.height(); ++r) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
-                return false;
-    }
-    return true;
-}
 
 } // namespace
 

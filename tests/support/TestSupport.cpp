@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 
 #include <cerrno>
@@ -47,6 +48,30 @@ QImage noise(int w, int h, unsigned seed)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
     return img;
+}
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size())
+        return false;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
+                return false;
+    }
+    return true;
+}
+
+QImage readBmp(const QString &path, QByteArray *format)
+{
+    QImageReader r(path, "bmp");
+    r.setDecideFormatFromContent(true);
+    if (format)
+        *format = r.format();
+    return r.read().convertToFormat(QImage::Format_RGB32);
 }
 
 QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm)

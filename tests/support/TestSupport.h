@@ -35,6 +35,13 @@ QImage numbered(int w, int h);
 // A picture of random opaque pixels from `seed` (RGB32).
 QImage noise(int w, int h, unsigned seed);
 
+// Whether two pictures have the same size and colours, the unused alpha
+// byte of RGB32 aside.
+bool samePixels(const QImage &a, const QImage &b);
+// A BMP file as RGB32 (the format the file's content says, whatever its
+// name); `format` receives the format the reader found.
+QImage readBmp(const QString &path, QByteArray *format = nullptr);
+
 // Makes a named pipe at `path`; false when the system cannot.
 bool makeNamedPipe(const QString &path);
 
