@@ -356,14 +356,11 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
 bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName,
                                    QString *why) const
 {
-    qint64 otherPixels = 0, otherBytes = 0;
-    for (int f = 0; f < FaceCount; ++f) {
-        if (f == face)
-            continue;
-        const FacePicture &p = Doc().Pictures[size_t(f)];
-        otherPixels += qint64(p.image().width()) * p.image().height();
-        otherBytes += p.keptSize();
-    }
+    const qint64 otherPixels = Doc().picturePixels(face);
+    qint64 otherBytes = 0;
+    for (int f = 0; f < FaceCount; ++f)
+        if (f != face)
+            otherBytes += Doc().Pictures[size_t(f)].keptSize();
     const auto mega = [](qint64 pixels) { return QString::number(double(pixels) / 1e6, 'f', 1); };
     const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
     if (otherPixels + pixels > MaxDesignPixels) {
@@ -393,11 +390,10 @@ void PictureController::ReleaseAllPictures()
 
 void PictureController::PrepareTurn(int face)
 {
-    qint64 total = 0;
+    const qint64 total = Doc().picturePixels();
     QSize largest;
     for (int f = 0; f < FaceCount; ++f) {
         const QSize size = Doc().Pictures[size_t(f)].image().size();
-        total += qint64(size.width()) * size.height();
         if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
             largest = size;
     }

@@ -11,6 +11,7 @@
 #include <QLatin1String>
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 #include <QVector>
 #include <array>
 #include <cstddef>
@@ -104,6 +105,15 @@ struct LabelDocument {
     // The Back tab's spines and cuts.
     SpineDesign Spine;
 
+    // Pixels of the decoded pictures of all faces but `exceptFace` (-1: all).
+    qint64 picturePixels(int exceptFace = -1) const
+    {
+        qint64 n = 0;
+        for (int f = 0; f < FaceCount; ++f)
+            if (f != exceptFace)
+                n += qint64(Pictures[size_t(f)].image().width()) * Pictures[size_t(f)].image().height();
+        return n;
+    }
     // Upper index of a face's list (-1 when it has no elements).
     int upper(int face) const { return int(Texts[face].size()) - 1; }
     // Number of a face's text objects (the spare element 0 aside).
