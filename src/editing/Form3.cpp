@@ -75,6 +75,14 @@ std::optional<TextFontChoice> AskTextFont(QWidget *owner, const TextFontChoice &
     return c;
 }
 
+QString StorableText(const QString &docText)
+{
+    constexpr int n = FixedText<8192>::Length;
+    if (docText.size() <= n)
+        return docText;
+    return docText.left(docText.at(n - 1).isHighSurrogate() ? n - 1 : n);
+}
+
 QString ToDocumentText(const QString &boxText)
 {
     QString out;
@@ -204,11 +212,19 @@ void Form3::Form_Load()
         main.setPointSizeF(14.25);
         main.setBold(true);
     }
-    QFont &f = sampleFont();
+    const DrawSurface &sample = Picture1->surface();
+    QFont f = sample.Font;
     f.setFamily(main.family());
     if (main.pointSizeF() > 0)
         f.setPointSizeF(main.pointSizeF());
     f.setBold(main.bold());
+    m_draft.FontName = f.family();
+    m_draft.FontSize = float(f.pointSizeF());
+    m_draft.FontBold = toVb(f.bold());
+    m_draft.FontItalic = toVb(f.italic());
+    m_draft.FontStrikethru = toVb(f.strikeOut());
+    m_draft.FontUnderline = toVb(f.underline());
+    m_draft.ForeColor = sample.ForeColor;
     ApplyLanguage(this);
 }
 
@@ -216,78 +232,80 @@ QString Form3::text() const { return ToDocumentText(Text1->document()->toRawText
 
 void Form3::setText(const QString &docText) { Text1->setPlainText(ToBoxText(docText)); }
 
-QFont &Form3::sampleFont() { return Picture1->surface().Font; }
+void Form3::setDraft(const TextItem &d)
+{
+    m_draft = d;
+    setText(d.Text.raw());
+    m_draft.Text = StorableText(text()); // as the box holds it
+    UpdatePic();
+}
 
-OleColor &Form3::sampleColor() { return Picture1->surface().ForeColor; }
+QFont Form3::sampleFont()
+{
+    DrawSurface &s = Picture1->surface();
+    s.setFontFromItem(m_draft);
+    return s.Font;
+}
 
 void Form3::UpdatePic()
 {
     DrawSurface &s = Picture1->surface();
-    const QFont font = s.Font;
-    const OleColor colour = s.ForeColor;
     s.Cls();
-    // The sample is a text object at the top left corner of the sample picture.
-    TextItem item;
-    item.Text = text();
-    item.FontName = font.family();
-    item.FontSize = float(font.pointSizeF());
-    item.FontBold = toVb(font.bold());
-    item.FontItalic = toVb(font.italic());
-    item.FontStrikethru = toVb(font.strikeOut());
-    item.FontUnderline = toVb(font.underline());
-    item.ForeColor = colour;
+    // The sample is the draft at the top left corner of the sample picture,
+    // its shadow drawn when the Enable box is ticked.
+    TextItem item = m_draft;
+    item.X1 = 0;
+    item.Y1 = 0;
     item.ShadowOn = toVb(Check1->checkState() == Qt::Checked);
-    item.ShadowDir = App().EditShadowDir;
-    item.ShadowColor = App().EditShadowColor;
-    item.ShadowDist = App().EditShadowDist;
     DrawTextItem(s, item);
-    // The edited font stays exactly as it was.
-    s.Font = font;
-    s.ForeColor = colour;
+    // The sample measures in the draft's font.
+    s.setFontFromItem(m_draft);
+    s.ForeColor = m_draft.ForeColor;
     s.flush();
     Picture1->update();
 }
 
-void Form3::Text1_Change() { UpdatePic(); }
+void Form3::Text1_Change()
+{
+    m_draft.Text = StorableText(text());
+    UpdatePic();
+}
 
 void Form3::Check1_Click()
 {
     const bool on = Check1->checkState() == Qt::Checked;
-    App().EditShadowOn = toVb(on);
+    m_draft.ShadowOn = toVb(on);
     Command5->setEnabled(on);
     UpdatePic();
 }
 
 void Form3::Command2_Click()
 {
-    const QFont &f = sampleFont();
     TextFontChoice preset;
-    preset.name = f.family();
-    preset.size = f.pointSizeF();
-    preset.bold = f.bold();
-    preset.italic = f.italic();
-    preset.strikethru = f.strikeOut();
-    preset.underline = f.underline();
-    preset.color = sampleColor();
+    preset.name = m_draft.FontName.trimmed();
+    preset.size = m_draft.FontSize;
+    preset.bold = m_draft.FontBold != VbFalse;
+    preset.italic = m_draft.FontItalic != VbFalse;
+    preset.strikethru = m_draft.FontStrikethru != VbFalse;
+    preset.underline = m_draft.FontUnderline != VbFalse;
+    preset.color = m_draft.ForeColor;
     const std::optional<TextFontChoice> c = AskTextFont(this, preset);
     if (!c)
         return;
-    QFont nf = f;
-    nf.setFamily(c->name);
+    m_draft.FontName = c->name;
     if (c->size > 0)
-        nf.setPointSizeF(c->size);
-    nf.setBold(c->bold);
-    nf.setStrikeOut(c->strikethru);
-    nf.setUnderline(c->underline);
-    nf.setItalic(c->italic);
-    sampleFont() = nf;
-    sampleColor() = c->color;
+        m_draft.FontSize = float(c->size);
+    m_draft.FontBold = toVb(c->bold);
+    m_draft.FontStrikethru = toVb(c->strikethru);
+    m_draft.FontUnderline = toVb(c->underline);
+    m_draft.FontItalic = toVb(c->italic);
+    m_draft.ForeColor = c->color;
     UpdatePic();
 }
 
 void Form3::Command5_Click()
 {
-    seam::execModal(&Form6::instance());
+    Form6::instance().EditShadowOf(m_draft);
     UpdatePic();
 }
 
@@ -299,10 +317,16 @@ void Form3::Command1_Click()
 
 void Form3::Command3_Click()
 {
-    const DrawSurface &backup = Picture2->surface();
-    sampleFont() = backup.Font;
-    sampleColor() = backup.ForeColor;
-    setText(tagOf(Picture2));
+    // The text, font and colour go back to the opening; the shadow stays.
+    m_draft.FontName = m_opening.FontName;
+    m_draft.FontBold = m_opening.FontBold;
+    m_draft.FontItalic = m_opening.FontItalic;
+    m_draft.FontSize = m_opening.FontSize;
+    m_draft.FontStrikethru = m_opening.FontStrikethru;
+    m_draft.FontUnderline = m_opening.FontUnderline;
+    m_draft.ForeColor = m_opening.ForeColor;
+    setText(m_opening.Text.raw());
+    m_draft.Text = StorableText(text());
     UpdatePic();
     QDialog::reject();
     App().DialogOpen = false;
@@ -310,22 +334,17 @@ void Form3::Command3_Click()
 
 void Form3::reject() { Command3_Click(); }
 
-void Form3::takeBackup()
-{
-    DrawSurface &backup = Picture2->surface();
-    backup.Font = sampleFont();
-    backup.ForeColor = sampleColor();
-}
+void Form3::takeBackup() { m_opening = m_draft; }
 
 void Form3::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (e->spontaneous())
         return; // the window coming back from the task bar is no new opening
-    // The backup is what Cancel returns to: the font and colour the dialog opened with.
+    // The backup is what Cancel returns to: the text, font and colour the dialog opened with.
     takeBackup();
     UpdatePic();
-    const bool on = App().EditShadowOn == VbTrue;
+    const bool on = m_draft.ShadowOn == VbTrue;
     if (Check1->isChecked() != on)
         Check1->setChecked(on); // its handler follows
 }

@@ -3,10 +3,15 @@
 // font, colour and shadow, the font dialog, the shadow's Enable box and Setup
 // button (the shadow dialog Form6), and OK / Cancel.
 //
+// The dialog edits a draft of the text object (text, font, colour, shadow);
+// the text box, the sample and the shadow dialog show and change only the
+// draft. The text-object editor (EditText) fills the draft, shows the dialog
+// modally and stores the draft in the face's list afterwards. Cancel puts the
+// draft's text, font and colour back as they were at the opening; a shadow
+// switched or set up meanwhile stays.
+//
 // One instance for the whole run, loaded at its first use and kept (hidden)
-// between uses, so the sample's font and colour and the Enable box carry over.
-// The text-object editor (EditText) prepares it, shows it modally and reads
-// the result from it.
+// between uses, so the draft's font and colour and the Enable box carry over.
 
 #include "model/TextItem.h"
 
@@ -36,6 +41,10 @@ struct TextFontChoice {
 // dialog was cancelled. The one place where the text dialog meets the font dialog.
 std::optional<TextFontChoice> AskTextFont(QWidget *owner, const TextFontChoice &preset);
 
+// The text as a text object keeps it: at most 8192 characters (line breaks
+// count two each), never ending in half of a surrogate pair.
+QString StorableText(const QString &docText);
+
 // The document keeps lines separated by CR LF; the text box by its own breaks.
 // Any line break (CR LF, CR, LF, paragraph or line separator) becomes CR LF.
 QString ToDocumentText(const QString &boxText);
@@ -59,8 +68,8 @@ public:
 
     QPlainTextEdit *Text1 = nullptr; // multi-line, no wrap
     QGroupBox *Frame1 = nullptr;     // "Example"
-    PictureBox *Picture1 = nullptr;  // the sample: its font and fore colour are the edited ones
-    PictureBox *Picture2 = nullptr;  // hidden backup: font and colour, and in its Tag the opening text
+    PictureBox *Picture1 = nullptr;  // the sample: shows the draft on the face's background
+    PictureBox *Picture2 = nullptr;  // hidden; the dialog's backup for Cancel is held apart from the controls
     QGroupBox *Frame2 = nullptr;     // "Shadow"
     QCheckBox *Check1 = nullptr;     // shadow Enable
     QPushButton *Command5 = nullptr; // shadow Setup
@@ -74,11 +83,16 @@ public:
     QString text() const;
     void setText(const QString &docText);
 
-    // The sample's font and colour (what the dialog edits).
-    QFont &sampleFont();
-    OleColor &sampleColor();
+    // The text object being edited. setDraft shows `d` (its text in the text
+    // box, the rest in the sample); the draft's text then follows the box.
+    const TextItem &draft() const { return m_draft; }
+    void setDraft(const TextItem &d);
 
-    // Redraws the sample: the text in the sample's font and colour, with the
+    // The draft's font as the sample draws and measures it, and its colour.
+    QFont sampleFont();
+    OleColor sampleColor() const { return m_draft.ForeColor; }
+
+    // Redraws the sample: the draft's text in its font and colour, with the
     // shadow when the Enable box is ticked, drawn exactly as on a face.
     void UpdatePic();
 
@@ -101,4 +115,7 @@ private:
     Form3();
     void Form_Load();
     void takeBackup();
+
+    TextItem m_draft;   // what the dialog edits
+    TextItem m_opening; // the draft as the dialog opened: what Cancel returns to
 };

@@ -1,5 +1,4 @@
 #include "editing/Form6.h"
-#include "model/AppState.h"
 
 #include "dialogs/CdlgEx.h"
 
@@ -180,11 +179,21 @@ void Form6::Command1_Click()
     UpdatePic();
 }
 
+void Form6::EditShadowOf(TextItem &draft)
+{
+    TextItem *const before = m_draft;
+    m_draft = &draft;
+    seam::execModal(this);
+    m_draft = before;
+}
+
 void Form6::OKButton_Click()
 {
-    App().EditShadowDir = EditDir;
-    App().EditShadowColor = EditColor;
-    App().EditShadowDist = ShadowDistanceOf(ClassicVal(Text1->text()));
+    if (m_draft) {
+        m_draft->ShadowDir = EditDir;
+        m_draft->ShadowColor = EditColor;
+        m_draft->ShadowDist = ShadowDistanceOf(ClassicVal(Text1->text()));
+    }
     accept();
 }
 
@@ -192,9 +201,11 @@ void Form6::CancelButton_Click() { reject(); }
 
 void Form6::loadStoredValues()
 {
-    EditColor = App().EditShadowColor;
-    EditDir = App().EditShadowDir;
-    Text1->setText(QString::number(App().EditShadowDist));
+    if (!m_draft)
+        return; // shown for no text object: it keeps what it showed last
+    EditColor = m_draft->ShadowColor;
+    EditDir = m_draft->ShadowDir;
+    Text1->setText(QString::number(m_draft->ShadowDist));
     QRadioButton *options[4] = {Option1, Option2, Option3, Option4};
     if (EditDir >= 0 && EditDir <= 3)
         options[EditDir]->setChecked(true);
@@ -204,7 +215,7 @@ void Form6::loadStoredValues()
 void Form6::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    // The stored values are loaded once per opening: what the user changes
+    // The draft's values are loaded once per opening: what the user changes
     // afterwards (a colour picked, say) stays until OK or Cancel.
     if (!e->spontaneous())
         loadStoredValues();

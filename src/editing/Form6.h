@@ -1,8 +1,9 @@
 #pragma once
 // The shadow dialog: direction, distance and colour of the drop shadow of the
-// text being edited, with a preview letter. It edits the shared shadow values
-// (EditShadowDir, EditShadowColor, EditShadowDist); OK stores them, Cancel and
-// the window frame leave them alone.
+// text being edited, with a preview letter. It works on the text dialog's
+// draft of the text object: it opens with the draft's direction, colour and
+// distance, OK stores them into the draft, Cancel and the window frame leave
+// the draft alone. Whether the shadow is on is not its business.
 //
 // One instance for the whole run, loaded at its first use and kept (hidden)
 // between uses.
@@ -47,6 +48,10 @@ public:
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 
+    // Shows the window modally for the shadow of `draft` and returns when it
+    // is hidden; OK has then stored the direction, colour and distance into it.
+    void EditShadowOf(TextItem &draft);
+
     // Being edited until OK.
     OleColor EditColor = 0;
     std::int16_t EditDir = 0;
@@ -67,4 +72,6 @@ private:
     Form6();
     void Form_Load();
     void loadStoredValues();
+
+    TextItem *m_draft = nullptr; // the text object whose shadow is edited, while the window is up
 };

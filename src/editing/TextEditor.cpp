@@ -1,5 +1,4 @@
 #include "editing/TextEditor.h"
-#include "model/AppState.h"
 
 #include "tracklist/Form5.h"
 
@@ -20,44 +19,34 @@ constexpr std::int16_t NewShadowDir = 0;
 constexpr OleColor NewShadowColor = 0xC0C0C0;
 constexpr std::int32_t NewShadowDist = 100;
 
-// The text as a text object keeps it: at most 8192 characters (line breaks
-// count two each), never ending in half of a surrogate pair.
-QString storableText(const QString &docText)
-{
-    constexpr int n = FixedText<8192>::Length;
-    if (docText.size() <= n)
-        return docText;
-    return docText.left(docText.at(n - 1).isHighSurrogate() ? n - 1 : n);
-}
-
-// The selection frame takes the size of the text in the sample's font.
+// The selection frame takes the size of the text in the draft's font, as the sample measures it.
 void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face)
 {
     const LabelDocument &d = Doc();
     DrawSurface &sample = dlg.Picture1->surface();
+    sample.setFontFromItem(dlg.draft());
     if (d.ScaleX[face] != 0)
         frame.setWidth(float(sample.TextWidth(item.Text.trimmed()) / d.ScaleX[face]));
     if (d.ScaleY[face] != 0)
         frame.setHeight(float(sample.TextHeight(item.Text.raw()) / d.ScaleY[face]));
 }
 
-// The sample's font and colour, the frame's size and the edited shadow go into the object.
-void writeBack(Form3 &dlg, const SelectionShape &frame, TextItem &it)
+// The draft's font, colour and shadow and the frame's size go into the object.
+void writeBack(const TextItem &draft, const SelectionShape &frame, TextItem &it)
 {
-    const QFont &f = dlg.sampleFont();
-    it.FontName = f.family();
-    it.FontSize = float(f.pointSizeF());
-    it.FontBold = toVb(f.bold());
-    it.FontItalic = toVb(f.italic());
-    it.FontStrikethru = toVb(f.strikeOut());
-    it.FontUnderline = toVb(f.underline());
-    it.ForeColor = dlg.sampleColor();
+    it.FontName = draft.FontName;
+    it.FontSize = draft.FontSize;
+    it.FontBold = draft.FontBold;
+    it.FontItalic = draft.FontItalic;
+    it.FontStrikethru = draft.FontStrikethru;
+    it.FontUnderline = draft.FontUnderline;
+    it.ForeColor = draft.ForeColor;
     it.Y2 = frame.Height();
     it.X2 = frame.Width();
-    it.ShadowOn = App().EditShadowOn;
-    it.ShadowDir = App().EditShadowDir;
-    it.ShadowColor = App().EditShadowColor;
-    it.ShadowDist = App().EditShadowDist;
+    it.ShadowOn = draft.ShadowOn;
+    it.ShadowDir = draft.ShadowDir;
+    it.ShadowColor = draft.ShadowColor;
+    it.ShadowDist = draft.ShadowDist;
 }
 
 QFont designFontOfFrontInnerView()
@@ -84,58 +73,59 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     Dlg.Picture1->setBackColor(d.backColorOf(Face));
 
     if (adding) {
-        App().EditShadowDir = NewShadowDir;
-        App().EditShadowColor = NewShadowColor;
-        App().EditShadowDist = NewShadowDist;
-        App().EditShadowOn = VbFalse;
-        // The font and colour stay as the dialog had them last.
-        Dlg.setText(QString());
-        Dlg.Picture1->surface().Cls();
-        setTag(Dlg.Picture2, QString());
+        // The font and colour stay as the dialog had them last; the shadow starts anew.
+        const TextItem &last = Dlg.draft();
+        TextItem draft;
+        draft.FontName = last.FontName;
+        draft.FontSize = last.FontSize;
+        draft.FontBold = last.FontBold;
+        draft.FontItalic = last.FontItalic;
+        draft.FontStrikethru = last.FontStrikethru;
+        draft.FontUnderline = last.FontUnderline;
+        draft.ForeColor = last.ForeColor;
+        draft.ShadowDir = NewShadowDir;
+        draft.ShadowColor = NewShadowColor;
+        draft.ShadowDist = NewShadowDist;
+        draft.ShadowOn = VbFalse;
+        Dlg.setDraft(draft);
 
         seam::execModal(&Dlg);
 
-        const QString text = Dlg.text();
-        if (text.isEmpty())
+        // Cancel has emptied the draft's text: nothing is added.
+        const TextItem &done = Dlg.draft();
+        if (done.Text.raw().isEmpty())
             return;
         const int count = d.textCount(Face) + 1;
         d.SelText[Face] = std::int16_t(count);
         Items.resize(count + 1);
         TextItem &it = Items[count];
         it = TextItem();
-        it.Text = storableText(text);
+        it.Text = done.Text;
         sizeFrame(Dlg, SelFrame, it, Face);
         SelFrame.setTop(0);
         SelFrame.setLeft(0);
         SelFrame.setVisible(true);
         it.X1 = 0;
         it.Y1 = 0;
-        writeBack(Dlg, SelFrame, it);
+        writeBack(done, SelFrame, it);
         return;
     }
 
-    // Editing the selected object.
+    // Editing the selected object: the draft is a copy of it, its font as the
+    // sample takes it (a size the sample cannot take leaves the sample's own).
     {
         const TextItem &it = Items[sel];
-        QFont f = Dlg.sampleFont();
-        f.setFamily(it.FontName.trimmed());
-        if (it.FontSize > 0)
-            f.setPointSizeF(it.FontSize);
-        f.setBold(it.FontBold != VbFalse);
-        f.setItalic(it.FontItalic != VbFalse);
-        f.setStrikeOut(it.FontStrikethru != VbFalse);
-        f.setUnderline(it.FontUnderline != VbFalse);
-        Dlg.sampleFont() = f;
-        Dlg.sampleColor() = it.ForeColor;
-        App().EditShadowOn = it.ShadowOn;
-        App().EditShadowDir = it.ShadowDir;
-        App().EditShadowColor = it.ShadowColor;
-        App().EditShadowDist = it.ShadowDist;
+        TextItem draft = it;
+        draft.Text = FixedText<8192>(CurrentText).trimmed();
+        draft.FontName = it.FontName.trimmed();
+        if (!(it.FontSize > 0))
+            draft.FontSize = Dlg.draft().FontSize;
+        draft.FontBold = toVb(it.FontBold != VbFalse);
+        draft.FontItalic = toVb(it.FontItalic != VbFalse);
+        draft.FontStrikethru = toVb(it.FontStrikethru != VbFalse);
+        draft.FontUnderline = toVb(it.FontUnderline != VbFalse);
+        Dlg.setDraft(draft);
     }
-    const QString opening = FixedText<8192>(CurrentText).trimmed();
-    Dlg.setText(opening);
-    Dlg.Picture1->surface().Cls();
-    setTag(Dlg.Picture2, opening);
 
     seam::execModal(&Dlg);
 
@@ -143,12 +133,15 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     if (d.SelText[Face] <= 0 || d.SelText[Face] >= Items.size())
         return;
     TextItem &it = Items[d.SelText[Face]];
-    const QString text = Dlg.text();
-    if (!text.isEmpty()) {
-        it.Text = storableText(text);
+    // OK stores the draft. Cancel has put the draft's text, font and colour
+    // back as the dialog opened with them; a shadow switched or set up
+    // meanwhile is stored all the same.
+    const TextItem &done = Dlg.draft();
+    if (!done.Text.raw().isEmpty()) {
+        it.Text = done.Text;
         sizeFrame(Dlg, SelFrame, it, Face);
     }
-    writeBack(Dlg, SelFrame, it);
+    writeBack(done, SelFrame, it);
 }
 
 bool DeleteSelectedText(QVector<TextItem> &Items, int Face)

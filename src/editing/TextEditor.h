@@ -29,6 +29,10 @@ constexpr int MaxTextObjects = 32767;
 //   text emptied in the dialog keeps the object's old text; font, colour and
 //   shadow are stored either way. When the face has no selected object
 //   (SelText 0) nothing happens: nothing is ever stored in the spare element.
+// The dialog edits a draft of the object (a new object's defaults, or a copy of
+// the selected one); the draft as the dialog leaves it is stored. Its Cancel
+// has put the draft's text, font and colour back, so only a shadow switched or
+// set up meanwhile is stored then.
 // Texts are stored with CR LF line breaks and cut to 8192 characters, font
 // names to 80. The face is not redrawn here; the callers do it.
 // The sample shows the face's background colour.

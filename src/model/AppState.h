@@ -1,15 +1,11 @@
 #pragma once
 // The program's own state, apart from the design: where the program lives,
-// which dialog is up, what the version check and the about window hold, the
-// scratch of the shadow dialog. One instance, reached through
-// App(), lives for the whole run; nothing of it is saved in a project.
-
-#include "model/TextItem.h"
+// which dialog is up, what the version check and the about window hold. One
+// instance, reached through App(), lives for the whole run; nothing of it is
+// saved in a project.
 
 #include <QByteArray>
 #include <QString>
-#include <array>
-#include <cstdint>
 
 struct AppState {
     QString AppFolder;        // program folder, with a trailing separator
@@ -23,12 +19,6 @@ struct AppState {
     bool VersionReplyDone = false;
     QString NewestVersion;
     bool VersionResultShown = false;
-
-    // The shadow of the text object being edited.
-    VbBool EditShadowOn = VbFalse;
-    std::int16_t EditShadowDir = 0;
-    OleColor EditShadowColor = 0;
-    std::int32_t EditShadowDist = 0;
 
     QByteArray AboutSound;
 };

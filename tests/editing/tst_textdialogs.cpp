@@ -67,6 +67,32 @@ QRect inkOf(const QImage &img, QRgb colour, int tol = 60)
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// The fields in which two text objects differ, leaving out the box's right
+// and bottom edges (every redraw measures them anew); empty when alike.
+QString differences(const TextItem &a, const TextItem &b)
+{
+    QStringList d;
+    const auto check = [&d](bool same, const char *field) {
+        if (!same)
+            d << QLatin1String(field);
+    };
+    check(a.Text.raw() == b.Text.raw(), "Text");
+    check(a.X1 == b.X1, "X1");
+    check(a.Y1 == b.Y1, "Y1");
+    check(a.FontName.raw() == b.FontName.raw(), "FontName");
+    check(a.FontSize == b.FontSize, "FontSize");
+    check(a.FontBold == b.FontBold, "FontBold");
+    check(a.FontItalic == b.FontItalic, "FontItalic");
+    check(a.FontStrikethru == b.FontStrikethru, "FontStrikethru");
+    check(a.FontUnderline == b.FontUnderline, "FontUnderline");
+    check(a.ForeColor == b.ForeColor, "ForeColor");
+    check(a.ShadowOn == b.ShadowOn, "ShadowOn");
+    check(a.ShadowDir == b.ShadowDir, "ShadowDir");
+    check(a.ShadowColor == b.ShadowColor, "ShadowColor");
+    check(a.ShadowDist == b.ShadowDist, "ShadowDist");
+    return d.join(QLatin1Char(' '));
+}
+
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Black = qRgb(0, 0, 0);
 // Runs `fn` on the visible modal window of class `cls` as soon as it is up;
@@ -239,10 +265,10 @@ private slots:
     {
         Form3 &dlg = Form3::instance();
         dlg.Check1->setChecked(true);
-        QCOMPARE(App().EditShadowOn, VbTrue);
+        QCOMPARE(dlg.draft().ShadowOn, VbTrue);
         QVERIFY(dlg.Command5->isEnabled());
         dlg.Check1->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(App().EditShadowOn, VbFalse);
+        QCOMPARE(dlg.draft().ShadowOn, VbFalse);
         QVERIFY(!dlg.Command5->isEnabled());
     }
 
@@ -365,7 +391,7 @@ private slots:
     {
         putSelected(FaceInner, object(QStringLiteral("Shadowed")));
         colorAnswer = 0xFF0000u;
-        onShadow = [this](Form6 *dlg) {
+        onShadow = [](Form6 *dlg) {
             QVERIFY(dlg);
             QCOMPARE(dlg->Text1->text(), QStringLiteral("0"));
             dlg->Command1->click();
@@ -394,9 +420,11 @@ private slots:
 
     void shadowDialogCancelStoresNothing()
     {
-        App().EditShadowDir = 2;
-        App().EditShadowColor = 0x00FF00;
-        App().EditShadowDist = 40;
+        TextItem draft = object(QStringLiteral("Shadowed"));
+        draft.ShadowOn = VbTrue;
+        draft.ShadowDir = 2;
+        draft.ShadowColor = 0x00FF00;
+        draft.ShadowDist = 40;
         colorAnswer = 0x0000FFu;
         int round = 0;
         onShadow = [&](Form6 *dlg) {
@@ -418,12 +446,13 @@ private slots:
                 dlg->close(); // the frame: nothing stored
             }
         };
-        seam::execModal(&Form6::instance());
-        seam::execModal(&Form6::instance());
+        Form6::instance().EditShadowOf(draft);
+        Form6::instance().EditShadowOf(draft);
         QCOMPARE(round, 2);
-        QCOMPARE(App().EditShadowDir, std::int16_t(2));
-        QCOMPARE(App().EditShadowColor, OleColor(0x00FF00));
-        QCOMPARE(App().EditShadowDist, 40);
+        QCOMPARE(draft.ShadowOn, VbTrue);
+        QCOMPARE(draft.ShadowDir, std::int16_t(2));
+        QCOMPARE(draft.ShadowColor, OleColor(0x00FF00));
+        QCOMPARE(draft.ShadowDist, 40);
         QVERIFY(Form6::loaded());
     }
 
@@ -453,8 +482,16 @@ private slots:
             dlg->Text1->setText(box);
             dlg->OKButton->click();
         };
-        seam::execModal(&Form6::instance());
-        QCOMPARE(App().EditShadowDist, stored);
+        TextItem draft = object(QStringLiteral("Shadowed"));
+        draft.ShadowDir = 1;
+        draft.ShadowColor = 0x00FF00;
+        draft.ShadowDist = 55;
+        Form6::instance().EditShadowOf(draft);
+        QCOMPARE(draft.ShadowDist, stored);
+        // OK stores the direction and colour it shows, here the draft's own.
+        QCOMPARE(draft.ShadowDir, std::int16_t(1));
+        QCOMPARE(draft.ShadowColor, OleColor(0x00FF00));
+        QCOMPARE(draft.ShadowOn, VbFalse);
     }
 
     void shadowPreviewShowsTheShadowLetter_data()
@@ -474,9 +511,10 @@ private slots:
         QFETCH(int, dy);
         Form6 &dlg = Form6::instance();
         dlg.Picture1->surface().Font = QFont(Family, 72);
-        App().EditShadowColor = 0x0000FF; // red
-        App().EditShadowDir = std::int16_t(dir);
-        App().EditShadowDist = 100;
+        TextItem draft;
+        draft.ShadowColor = 0x0000FF; // red
+        draft.ShadowDir = std::int16_t(dir);
+        draft.ShadowDist = 100;
         QRect red, black;
         onShadow = [&](Form6 *d6) {
             const QImage img = d6->Picture1->surface().image();
@@ -484,7 +522,7 @@ private slots:
             black = inkOf(img, Black);
             d6->CancelButton->click();
         };
-        seam::execModal(&dlg);
+        dlg.EditShadowOf(draft);
         QVERIFY(!red.isNull());
         QVERIFY(!black.isNull());
         if (dx < 0)
@@ -502,14 +540,17 @@ private slots:
     void sampleShowsShadowWhenEnabled()
     {
         Form3 &dlg = Form3::instance();
-        QFont f(Family);
-        f.setPointSizeF(24);
-        dlg.sampleFont() = f;
-        dlg.sampleColor() = 0x000000;
-        App().EditShadowColor = 0x0000FF;
-        App().EditShadowDir = 3; // south-east
-        App().EditShadowDist = 100;
-        dlg.setText(QStringLiteral("MM\r\nMM"));
+        TextItem draft;
+        draft.Text = QStringLiteral("MM\r\nMM");
+        draft.FontName = Family;
+        draft.FontSize = 24;
+        draft.ForeColor = 0x000000;
+        draft.ShadowColor = 0x0000FF;
+        draft.ShadowDir = 3; // south-east
+        draft.ShadowDist = 100;
+        dlg.setDraft(draft);
+        QCOMPARE(dlg.sampleFont().family(), Family);
+        QCOMPARE(dlg.sampleFont().pointSizeF(), 24.0);
         dlg.Check1->setChecked(false);
         dlg.UpdatePic();
         QVERIFY(inkOf(dlg.Picture1->surface().image(), Red).isNull());
@@ -528,6 +569,175 @@ private slots:
         QVERIFY(!blackRow.isNull());
         QVERIFY(!redRow.isNull());
         QVERIFY(redRow.right() > blackRow.right());
+    }
+
+    // While the text dialog is up, the font dialog, the text box, the Enable
+    // box and the shadow dialog change only the draft; the face's object
+    // changes when the dialog is closed. OK stores the whole draft; Cancel
+    // gives up the text, font and colour, while the shadow switched on and set
+    // up meanwhile is stored.
+    void dialogsEditOnlyTheDraft_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void dialogsEditOnlyTheDraft()
+    {
+        QFETCH(bool, ok);
+        TextItem before = object(QStringLiteral("Title"));
+        before.ShadowOn = VbFalse;
+        before.ShadowDir = 1;
+        before.ShadowColor = 0x00FF00;
+        before.ShadowDist = 40;
+        putSelected(FaceFront, before);
+        fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
+                                 {QStringLiteral("size"), 30},
+                                 {QStringLiteral("bold"), true},
+                                 {QStringLiteral("color"), 0x0000FFu}};
+        colorAnswer = 0xFF0000u;
+        bool shadowSeen = false, textSeen = false;
+        onShadow = [&](Form6 *d6) {
+            // It opens with the draft's shadow.
+            QCOMPARE(d6->Text1->text(), QStringLiteral("40"));
+            QVERIFY(d6->Option2->isChecked());
+            QCOMPARE(d6->EditColor, OleColor(0x00FF00));
+            d6->Command1->click();
+            d6->Option4->click();
+            d6->Text1->setText(QStringLiteral("250"));
+            d6->OKButton->click();
+            QVERIFY2(differences(Doc().Texts[FaceFront][1], before).isEmpty(),
+                     qPrintable(differences(Doc().Texts[FaceFront][1], before)));
+            shadowSeen = true;
+        };
+        onText = [&](Form3 *dlg) {
+            // The draft is a copy of the object.
+            const TextItem &draft = dlg->draft();
+            QCOMPARE(draft.Text.raw(), QStringLiteral("Title"));
+            QCOMPARE(draft.FontName.raw(), Family);
+            QCOMPARE(draft.FontSize, 12.0f);
+            QCOMPARE(draft.ForeColor, OleColor(0));
+            QCOMPARE(draft.ShadowOn, VbFalse);
+            QCOMPARE(draft.ShadowDir, std::int16_t(1));
+            QCOMPARE(draft.ShadowColor, OleColor(0x00FF00));
+            QCOMPARE(draft.ShadowDist, 40);
+            dlg->Command2->click();
+            dlg->Text1->setPlainText(QStringLiteral("changed\nline"));
+            dlg->Check1->setChecked(true);
+            dlg->Command5->click();
+            // Everything is in the draft, nothing yet in the object.
+            QCOMPARE(draft.Text.raw(), QStringLiteral("changed\r\nline"));
+            QCOMPARE(draft.FontName.raw(), QStringLiteral("DejaVu Sans Mono"));
+            QCOMPARE(draft.FontSize, 30.0f);
+            QCOMPARE(draft.FontBold, VbTrue);
+            QCOMPARE(draft.ForeColor, OleColor(0x0000FF));
+            QCOMPARE(draft.ShadowOn, VbTrue);
+            QCOMPARE(draft.ShadowDir, std::int16_t(3));
+            QCOMPARE(draft.ShadowColor, OleColor(0xFF0000));
+            QCOMPARE(draft.ShadowDist, 250);
+            QVERIFY2(differences(Doc().Texts[FaceFront][1], before).isEmpty(),
+                     qPrintable(differences(Doc().Texts[FaceFront][1], before)));
+            (ok ? dlg->Command1 : dlg->Command3)->click();
+            textSeen = true;
+        };
+        press(FaceFront, &FaceControls::editText);
+        QVERIFY(textSeen);
+        QVERIFY(shadowSeen);
+
+        TextItem expected = before;
+        expected.ShadowOn = VbTrue;
+        expected.ShadowDir = 3;
+        expected.ShadowColor = 0xFF0000;
+        expected.ShadowDist = 250;
+        if (ok) {
+            expected.Text = QStringLiteral("changed\r\nline");
+            expected.FontName = QStringLiteral("DejaVu Sans Mono");
+            expected.FontSize = 30;
+            expected.FontBold = VbTrue;
+            expected.ForeColor = 0x0000FF;
+        }
+        const TextItem &it = Doc().Texts[FaceFront][1];
+        QVERIFY2(differences(it, expected).isEmpty(), qPrintable(differences(it, expected)));
+        QCOMPARE(Doc().textCount(FaceFront), 1);
+        QVERIFY(!App().DialogOpen);
+    }
+
+    // Cancel leaves the face's object as it was, and the next draft starts
+    // from it again; a colour picked in the font dialog and a shadow changed
+    // in the shadow dialog but cancelled there never reach the object.
+    void cancelledChangesDoNotReachTheModel()
+    {
+        TextItem before = object(QStringLiteral("Title"));
+        before.FontItalic = VbTrue;
+        before.ForeColor = 0x808080;
+        before.ShadowOn = VbTrue;
+        before.ShadowDir = 2;
+        before.ShadowColor = 0x00FF00;
+        before.ShadowDist = 40;
+        putSelected(FaceInner, before);
+        fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
+                                 {QStringLiteral("size"), 36},
+                                 {QStringLiteral("color"), 0x0000FFu}};
+        colorAnswer = 0xFF00FFu;
+        int shadows = 0;
+        onShadow = [&](Form6 *d6) {
+            ++shadows;
+            d6->Command1->click();
+            d6->Option1->click();
+            d6->Text1->setText(QStringLiteral("7"));
+            d6->CancelButton->click();
+        };
+        onText = [&](Form3 *dlg) {
+            QVERIFY(dlg->Check1->isChecked());
+            dlg->Command2->click();
+            QCOMPARE(dlg->draft().ForeColor, OleColor(0x0000FF));
+            dlg->Command5->click();
+            QCOMPARE(dlg->draft().ShadowDir, std::int16_t(2));
+            QCOMPARE(dlg->draft().ShadowColor, OleColor(0x00FF00));
+            QCOMPARE(dlg->draft().ShadowDist, 40);
+            dlg->Text1->setPlainText(QStringLiteral("not wanted"));
+            dlg->Command3->click();
+        };
+        press(FaceInner, &FaceControls::editText);
+        QCOMPARE(shadows, 1);
+        QVERIFY2(differences(Doc().Texts[FaceInner][1], before).isEmpty(),
+                 qPrintable(differences(Doc().Texts[FaceInner][1], before)));
+
+        // The next edit's draft is the object as it was; OK without changes keeps it.
+        TextItem seen;
+        onText = [&](Form3 *dlg) {
+            seen = dlg->draft();
+            dlg->Command1->click();
+        };
+        press(FaceInner, &FaceControls::editText);
+        QVERIFY2(differences(seen, before).isEmpty(), qPrintable(differences(seen, before)));
+        QVERIFY2(differences(Doc().Texts[FaceInner][1], before).isEmpty(),
+                 qPrintable(differences(Doc().Texts[FaceInner][1], before)));
+
+        // A new text after the cancelled edit starts with the object's font
+        // and colour (the dialog's last ones) and a new text's shadow; a
+        // cancelled add stores nothing.
+        onText = [&](Form3 *dlg) {
+            seen = dlg->draft();
+            dlg->Command2->click();
+            dlg->Text1->setPlainText(QStringLiteral("typed"));
+            dlg->Command3->click();
+        };
+        press(FaceInner, &FaceControls::addText);
+        QCOMPARE(seen.Text.raw(), QString());
+        QCOMPARE(seen.FontName.raw(), Family);
+        QCOMPARE(seen.FontSize, 12.0f);
+        QCOMPARE(seen.FontItalic, VbTrue);
+        QCOMPARE(seen.ForeColor, OleColor(0x808080));
+        QCOMPARE(seen.ShadowOn, VbFalse);
+        QCOMPARE(seen.ShadowDir, std::int16_t(0));
+        QCOMPARE(seen.ShadowColor, OleColor(0xC0C0C0));
+        QCOMPARE(seen.ShadowDist, 100);
+        QCOMPARE(Doc().textCount(FaceInner), 1);
+        QCOMPARE(Doc().SelText[FaceInner], std::int16_t(1));
+        QCOMPARE(Form3::loaded()->draft().ForeColor, OleColor(0x808080));
+        QVERIFY2(differences(Doc().Texts[FaceInner][1], before).isEmpty(),
+                 qPrintable(differences(Doc().Texts[FaceInner][1], before)));
     }
 
     void okLowersDialogOpenAndKeepsTheWindow()

@@ -163,6 +163,17 @@ private slots:
         w->faces[FaceBack].frame->setLeft(500); // the frame was elsewhere
         onDialog = [](Form3 *dlg) {
             QVERIFY(!dlg->Check1->isChecked()); // a new text starts without shadow
+            // The draft: an empty text in the dialog's last font and colour, a new text's shadow.
+            const TextItem &draft = dlg->draft();
+            QVERIFY(draft.Text.raw().isEmpty());
+            QCOMPARE(draft.FontName.raw(), QStringLiteral("DejaVu Serif"));
+            QCOMPARE(draft.FontSize, 20.0f);
+            QCOMPARE(draft.FontItalic, VbTrue);
+            QCOMPARE(draft.ForeColor, OleColor(0x0000FF));
+            QCOMPARE(draft.ShadowOn, VbFalse);
+            QCOMPARE(draft.ShadowDir, std::int16_t(0));
+            QCOMPARE(draft.ShadowColor, OleColor(0xC0C0C0));
+            QCOMPARE(draft.ShadowDist, 100);
             typeAndOk(dlg, QStringLiteral("Second text"));
         };
         press(FaceBack, &FaceControls::addText);
