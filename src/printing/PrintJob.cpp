@@ -141,7 +141,6 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     applySpine(in, d.Spine);
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
-        const FaceControls &fc = face(f);
         fi.TextCount = std::int16_t(d.textCount(f));
         fi.FlipV = d.FlipV[size_t(f)];
         fi.FlipH = d.FlipH[size_t(f)];
@@ -149,10 +148,13 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
         fi.SourceTag = d.SourceTag[size_t(f)];
         fi.HolderTag = d.HolderTag[size_t(f)];
         fi.holderHasImage = d.Pictures[size_t(f)].hasImage();
-        fi.workHasImage = !fc.work->surface().image().isNull();
+        // A face is composed from the design once the label setup has given
+        // it a size (before that it has nothing to be drawn on).
+        fi.workHasImage = d.FaceSize[size_t(f)].isValid();
     }
-    in.leftSpineHasImage = !c.Picture26->surface().image().isNull();
-    in.rightSpineHasImage = !c.Picture7->surface().image().isNull();
+    // The spines are drawn from the spine design, which can always be drawn.
+    in.leftSpineHasImage = true;
+    in.rightSpineHasImage = true;
     QPrinter &pr = const_cast<QPrinter &>(printer);
     in.printer = printerMetrics(pr);
     return in;

@@ -8,13 +8,15 @@
 // The spine design (texts, font and colours, Replace Sides, the link, the
 // back's Enable Edge, the cuts) lives in the document (Doc().Spine): the
 // handlers write it as the controls change, and the spine pictures, the
-// preview and the printer draw from it.
+// preview and the printer draw from it. A print or preview job takes its
+// inputs from the design and the printer alone, never from a control.
 
 #include "document/FaceWidgets.h"
 #include "model/SheetPainter.h"
 #include "model/SheetPlan.h"
 
 #include <QImage>
+#include <QVector>
 #include <array>
 #include <optional>
 
@@ -105,7 +107,8 @@ public:
     // when it was cancelled. On OK the chosen printer, copies, duplex and
     // orientation are on AppPrinter().
     bool printerDialog();
-    // The job inputs of one tab from the controls and the current printer.
+    // The job inputs of one tab from the design (Doc()), the label setup and
+    // the current printer; no control is read.
     JobInputs inputsFrom(Tab tab, JobKind kind, const QPrinter &printer);
     // What the sheet's pieces are drawn from; `planScale` is the plan's lengths
     // over the real ones.
