@@ -47,7 +47,6 @@ const int FaceButtonTags[3][4] = {{1009, 1013, 1028, 1036}, {1010, 1014, 1029, 1
 const char *const SmallCaptions[] = {"C", "+T", "eT", "-T", "L", "R", "H", "V"};
 const int SmallTooltips[] = {1022, 1019, 1020, 1021, 1025, 1026, 1023, 1024};
 const double ViewSizes[4][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
-constexpr double WorkTwipsPerPixel = 4.8; // 300 pixels per inch
 // The window's rows, in twips: the tab pages, the banner under them, the
 // window's height with the banner and without it.
 constexpr double FrameHeight = 6600;
@@ -219,8 +218,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     tc.owner = this;
     tc.cdlg = cdlg;
     tc.faces = &faces;
-    tc.Picture7 = Picture7;
-    tc.Picture26 = Picture26;
     tc.redrawFace = redraw;
     faceTools = std::make_unique<editing::FaceToolsController>(
         tc, [this](const QString &path) { return userFiles.contains(path); });
@@ -257,7 +254,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
     projects = std::make_unique<project::ProjectController>(pv);
     qApp->installEventFilter(this);
-    SetEnableEdgeSource([] { return boxChecked(Doc().DiskEdge); });
 }
 
 Form2::~Form2()
@@ -269,7 +265,6 @@ Form2::~Form2()
     // this window (event filters on its children, timers: its children that are
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
-    SetEnableEdgeSource({});
     for (FacePicture &picture : Doc().Pictures)
         picture.setOnDisplayReady({});
     const QObjectList helpers = children();
@@ -487,7 +482,7 @@ void Form2::buildControls()
     for (PictureBox **spine : {&Picture7, &Picture26}) {
         auto *pb = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         pb->surface().setScaleMode(DrawSurface::Millimeters);
-        pb->setOuterSize(680 / TwipsPerMmExact, 16329 / TwipsPerMmExact);
+        pb->setOuterSize(SpinePictureWidth / TwipsPerMmExact, SpinePictureHeight / TwipsPerMmExact);
         pb->surface().Font = SpineDesign::defaultFont();
         pb->hide();
         *spine = pb;

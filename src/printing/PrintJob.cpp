@@ -167,7 +167,7 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
     const int mask = boxChecked(d.DiskMask);
     for (int f = 0; f < FaceCount; ++f) {
         const QImage &picture = d.Pictures[size_t(f)].image();
-        FaceScene s = SceneOfFace(picture, f, mask);
+        FaceScene s = SceneOfFace(d, picture, f, mask);
         // On paper the face fills its whole piece, one twip to the twip, and
         // the disc's circles have the disc's own diameter.
         s.area = d.FaceSize[size_t(f)];

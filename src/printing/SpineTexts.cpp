@@ -5,6 +5,7 @@
 
 #include "dialogs/CdlgEx.h"
 #include "document/DesignControls.h"
+#include "document/Renderer.h"
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
 #include "model/SpineDesign.h"
@@ -55,15 +56,7 @@ void drawSpine(PictureBox &pb, const SpineScene &spine)
     DrawSurface &s = pb.surface();
     s.Cls();
     s.flush();
-    QImage &img = s.imageForWriting();
-    if (img.isNull())
-        return;
-    const double tpp = s.twipsPerPixel();
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(1.0 / tpp, 1.0 / tpp);
-    RenderSpine(p, spine, QSizeF(img.width() * tpp, img.height() * tpp));
+    PaintSpine(s.imageForWriting(), spine, s.twipsPerPixel());
 }
 
 } // namespace
