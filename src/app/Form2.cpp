@@ -124,24 +124,6 @@ QString programFile(const QString &name)
             return dir.filePath(e);
     return QString();
 }
-// Calls back whenever the watched control's Tag is set.
-class TagWatch : public QObject {
-public:
-    TagWatch(QObject *watched, std::function<void(const QString &)> f) : QObject(watched), m_f(std::move(f))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::DynamicPropertyChange &&
-            static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "Tag")
-            m_f(tagOf(o));
-        return false;
-    }
-
-private:
-    std::function<void(const QString &)> m_f;
-};
 } // namespace
 
 Form2::Form2(QWidget *parent) : QWidget(parent)
@@ -363,14 +345,11 @@ void Form2::buildControls()
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
-        // The design keeps the size the label setup gives the face, and the
-        // disc's colour outside its circle, as they are set on its work picture.
+        // The design keeps the size the label setup gives the face, as it is
+        // set on its work picture.
         connect(fc.work, &PictureBox::outerSizeChanged, this, [work = fc.work, f] {
             Doc().setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
         });
-        if (f == FaceDisk)
-            connect(fc.work, &PictureBox::backColorChanged, this,
-                    [work = fc.work] { Doc().DiskOuterColor = work->BackColor(); });
         // The image control stands for the design's picture of the face; a
         // display copy made on the pool redraws the face.
         FacePicture &picture = Doc().Pictures[f];
@@ -390,10 +369,8 @@ void Form2::buildControls()
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
         fc.holder->hide();
-        // The design keeps whether a picture was put into the face as the
-        // holder's Tag says it.
-        Doc().HolderTag[size_t(f)] = tagOf(fc.holder);
-        new TagWatch(fc.holder, [f](const QString &tag) { Doc().HolderTag[size_t(f)] = tag; });
+        // No picture was put into the face yet (the holder has no Tag).
+        Doc().HolderTag[size_t(f)].clear();
         fc.nameBox = new QWidget(this);
         fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
         Doc().PictureName[size_t(f)] = QStringLiteral("Unknow");

@@ -76,12 +76,13 @@ public:
     // Connects the spine, cut-slider, print and preview controls and takes
     // the spine design from them.
     void install();
-    // Reads the spine controls into the document's spine design: after
-    // something set them directly.
+    // Reads the spine controls and the picture holders' Tags into the
+    // document: after something set them directly.
     void takeFromControls();
     // Shows the document's spine design in the Back tab's boxes, spine texts
-    // and cut sliders; a control whose value changes runs its handler, as on
-    // a user's change. The spine pictures show it at the next PrintSide.
+    // and cut sliders, and whether a picture was put into each face in the
+    // picture holders' Tags; a control whose value changes runs its handler,
+    // as on a user's change. The spine pictures show it at the next PrintSide.
     void showDesign();
 
     // The spine design into the spine work pictures, shown in the spine views.
@@ -123,6 +124,8 @@ public:
 
 private:
     const FaceControls &face(int f) const { return (*c.faces)[size_t(f)]; }
+    // The faces' picture holders, whose Tags show the design's HolderTag.
+    QVector<QWidget *> holders() const;
     // The cut sliders' values and range into the spine design.
     void takeCuts();
     SheetControls c;

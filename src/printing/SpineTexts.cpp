@@ -76,6 +76,17 @@ void SheetController::takeFromControls()
     s.linked = boxValue(c.Check12);
     s.backEdge = c.Check11 ? boxValue(c.Check11) : BoxValue(1);
     takeCuts();
+    LabelDocument &d = Doc();
+    for (const project::ShownRow &r : project::rowsShownBy(holders()))
+        project::takeRow(r, d);
+}
+
+QVector<QWidget *> SheetController::holders() const
+{
+    QVector<QWidget *> out;
+    for (int f = 0; f < FaceCount; ++f)
+        out << face(f).holder;
+    return out;
 }
 
 void SheetController::showDesign()
@@ -92,6 +103,9 @@ void SheetController::showDesign()
     project::showTogether(project::rowsShownBy({c.Slider1, c.Slider2}), d);
     // The design keeps the cuts the sliders can show.
     takeCuts();
+    // Whether a picture was put into each face, which print reads.
+    for (const project::ShownRow &r : project::rowsShownBy(holders()))
+        project::showRow(r, d);
 }
 
 void SheetController::takeCuts()
