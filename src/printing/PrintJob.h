@@ -11,6 +11,7 @@
 // preview and the printer draw from it. A print or preview job takes its
 // inputs from the design and the printer alone, never from a control.
 
+#include "document/DesignControls.h"
 #include "document/FaceWidgets.h"
 #include "model/SheetPainter.h"
 #include "model/SheetPlan.h"
@@ -77,7 +78,8 @@ public:
     // the spine design from them.
     void install();
     // Reads the spine controls and the picture holders' Tags into the
-    // document: after something set them directly.
+    // document, walking the design table's rows they show (the cut sliders'
+    // range first): after something set them directly.
     void takeFromControls();
     // Shows the document's spine design in the Back tab's boxes, spine texts
     // and cut sliders, and whether a picture was put into each face in the
@@ -126,6 +128,9 @@ private:
     const FaceControls &face(int f) const { return (*c.faces)[size_t(f)]; }
     // The faces' picture holders, whose Tags show the design's HolderTag.
     QVector<QWidget *> holders() const;
+    // The design table's rows that this controller's controls show, in the
+    // table's order.
+    QVector<project::ShownRow> designRows() const;
     // The cut sliders' values and range into the spine design.
     void takeCuts();
     SheetControls c;

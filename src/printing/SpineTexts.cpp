@@ -63,21 +63,22 @@ void drawSpine(PictureBox &pb, const SpineScene &spine)
 
 namespace printing {
 
+QVector<project::ShownRow> SheetController::designRows() const
+{
+    QVector<QWidget *> mine{c.Check3, c.Check11, c.Check12, c.Text1, c.Text2, c.Slider1, c.Slider2, c.Picture7};
+    mine << holders();
+    return project::rowsShownBy(mine);
+}
+
 void SheetController::takeFromControls()
 {
-    SpineDesign &s = Doc().Spine;
-    s.rightText = c.Text1->text();
-    s.leftText = c.Text2->text();
-    const DrawSurface &right = c.Picture7->surface();
-    s.font = right.Font;
-    s.foreColor = right.ForeColor;
-    s.backColor = right.BackColor;
-    s.replaceSides = boxValue(c.Check3);
-    s.linked = boxValue(c.Check12);
-    s.backEdge = c.Check11 ? boxValue(c.Check11) : BoxValue(1);
-    takeCuts();
     LabelDocument &d = Doc();
-    for (const project::ShownRow &r : project::rowsShownBy(holders()))
+    // The cuts are kept within the range the sliders have.
+    d.Spine.cutRange = c.Slider2->maximum();
+    // Row by row, in the table's order, as an opening puts them into the
+    // design. The spine picture's font and colours are not taken: it shows
+    // the spine design (PrintSide draws it) and nothing else sets them.
+    for (const project::ShownRow &r : designRows())
         project::takeRow(r, d);
 }
 
