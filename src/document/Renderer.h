@@ -1,7 +1,8 @@
 #pragma once
 // The face views: DrawFace recomposes one label face from the document into
 // its work picture and its view, each at its own resolution, through the face
-// renderer (model/FaceRenderer.h).
+// renderer (model/FaceRenderer.h). FaceImage and SpineImage compose a face or
+// a spine from the document alone, as the work pictures hold them (exports).
 
 #include "model/FaceRenderer.h"
 #include "document/FaceWidgets.h"
