@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QSizeF>
 #include <cmath>
 
 
@@ -149,8 +150,9 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
         fi.HolderTag = d.HolderTag[size_t(f)];
         fi.holderHasImage = d.Pictures[size_t(f)].hasImage();
         // A face is composed from the design once the label setup has given
-        // it a size (before that it has nothing to be drawn on).
-        fi.workHasImage = d.FaceSize[size_t(f)].isValid();
+        // it a size, whatever size (one without area is drawn blank); before
+        // that it has nothing to be drawn on.
+        fi.workHasImage = d.FaceSize[size_t(f)] != QSizeF();
     }
     // The spines are drawn from the spine design, which can always be drawn.
     in.leftSpineHasImage = true;
