@@ -47,7 +47,6 @@ const int FaceButtonTags[3][4] = {{1009, 1013, 1028, 1036}, {1010, 1014, 1029, 1
 const char *const SmallCaptions[] = {"C", "+T", "eT", "-T", "L", "R", "H", "V"};
 const int SmallTooltips[] = {1022, 1019, 1020, 1021, 1025, 1026, 1023, 1024};
 const double ViewSizes[4][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
-constexpr double WorkTwipsPerPixel = 4.8; // 300 pixels per inch
 // The window's rows, in twips: the tab pages, the banner under them, the
 // window's height with the banner and without it.
 constexpr double FrameHeight = 6600;
@@ -125,24 +124,6 @@ QString programFile(const QString &name)
             return dir.filePath(e);
     return QString();
 }
-// Calls back whenever the watched control's Tag is set.
-class TagWatch : public QObject {
-public:
-    TagWatch(QObject *watched, std::function<void(const QString &)> f) : QObject(watched), m_f(std::move(f))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::DynamicPropertyChange &&
-            static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "Tag")
-            m_f(tagOf(o));
-        return false;
-    }
-
-private:
-    std::function<void(const QString &)> m_f;
-};
 } // namespace
 
 Form2::Form2(QWidget *parent) : QWidget(parent)
@@ -219,8 +200,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     tc.owner = this;
     tc.cdlg = cdlg;
     tc.faces = &faces;
-    tc.Picture7 = Picture7;
-    tc.Picture26 = Picture26;
     tc.redrawFace = redraw;
     faceTools = std::make_unique<editing::FaceToolsController>(
         tc, [this](const QString &path) { return userFiles.contains(path); });
@@ -257,7 +236,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
     projects = std::make_unique<project::ProjectController>(pv);
     qApp->installEventFilter(this);
-    SetEnableEdgeSource([] { return boxChecked(Doc().DiskEdge); });
 }
 
 Form2::~Form2()
@@ -269,7 +247,6 @@ Form2::~Form2()
     // this window (event filters on its children, timers: its children that are
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
-    SetEnableEdgeSource({});
     for (FacePicture &picture : Doc().Pictures)
         picture.setOnDisplayReady({});
     const QObjectList helpers = children();
@@ -368,14 +345,11 @@ void Form2::buildControls()
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
-        // The design keeps the size the label setup gives the face, and the
-        // disc's colour outside its circle, as they are set on its work picture.
+        // The design keeps the size the label setup gives the face, as it is
+        // set on its work picture.
         connect(fc.work, &PictureBox::outerSizeChanged, this, [work = fc.work, f] {
             Doc().setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
         });
-        if (f == FaceDisk)
-            connect(fc.work, &PictureBox::backColorChanged, this,
-                    [work = fc.work] { Doc().DiskOuterColor = work->BackColor(); });
         // The image control stands for the design's picture of the face; a
         // display copy made on the pool redraws the face.
         FacePicture &picture = Doc().Pictures[f];
@@ -395,10 +369,8 @@ void Form2::buildControls()
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
         fc.holder->hide();
-        // The design keeps whether a picture was put into the face as the
-        // holder's Tag says it.
-        Doc().HolderTag[size_t(f)] = tagOf(fc.holder);
-        new TagWatch(fc.holder, [f](const QString &tag) { Doc().HolderTag[size_t(f)] = tag; });
+        // No picture was put into the face yet (the holder has no Tag).
+        Doc().HolderTag[size_t(f)].clear();
         fc.nameBox = new QWidget(this);
         fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
         Doc().PictureName[size_t(f)] = QStringLiteral("Unknow");
@@ -487,7 +459,7 @@ void Form2::buildControls()
     for (PictureBox **spine : {&Picture7, &Picture26}) {
         auto *pb = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         pb->surface().setScaleMode(DrawSurface::Millimeters);
-        pb->setOuterSize(680 / TwipsPerMmExact, 16329 / TwipsPerMmExact);
+        pb->setOuterSize(SpinePictureWidth / TwipsPerMmExact, SpinePictureHeight / TwipsPerMmExact);
         pb->surface().Font = SpineDesign::defaultFont();
         pb->hide();
         *spine = pb;

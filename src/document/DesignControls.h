@@ -39,7 +39,9 @@ void showRow(const ShownRow &r, const LabelDocument &doc);
 void showTogether(const QVector<ShownRow> &rows, const LabelDocument &doc);
 
 // Takes the row's value from its control into `doc` as an opening would put
-// it there (the row's setter). Rows the design does not read are skipped.
+// it there (the row's setter). Rows the design does not read are skipped, and
+// so are the spine picture's font and colours: the picture shows the spine
+// design as the spines are drawn, and nothing else sets them.
 void takeRow(const ShownRow &r, LabelDocument &doc);
 
 } // namespace project

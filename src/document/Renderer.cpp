@@ -3,22 +3,14 @@
 
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
-std::function<int()> &edgeSource()
+// Draws the scene over the whole of `img`, which holds the scene's area.
+void paintWhole(QImage &img, const FaceScene &scene)
 {
-    static std::function<int()> f;
-    return f;
-}
-
-// Draws the scene onto a surface's own image: the image holds the inner area,
-// whose scale units are twips.
-void renderInto(DrawSurface &s, const FaceScene &scene)
-{
-    s.flush();
-    QImage &img = s.imageForWriting();
     if (img.isNull() || !(scene.area.width() > 0) || !(scene.area.height() > 0))
         return;
     QPainter p(&img);
@@ -26,6 +18,29 @@ void renderInto(DrawSurface &s, const FaceScene &scene)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(img.width() / scene.area.width(), img.height() / scene.area.height());
     RenderFace(p, scene);
+}
+
+// A picture of `twips` at `twipsPerPixel`, as a drawing surface of that size
+// makes its own: whole pixels (at least one), the resolution noted, filled
+// with `colour`.
+QImage blankPicture(QSizeF twips, double twipsPerPixel, OleColor colour)
+{
+    const int w = std::max(1, int(std::lround(twips.width() / twipsPerPixel)));
+    const int h = std::max(1, int(std::lround(twips.height() / twipsPerPixel)));
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(toQColor(colour));
+    const int dpm = int(std::lround(TwipsPerInch / twipsPerPixel / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    return img;
+}
+
+// Draws the scene onto a surface's own image: the image holds the inner area,
+// whose scale units are twips.
+void renderInto(DrawSurface &s, const FaceScene &scene)
+{
+    s.flush();
+    paintWhole(s.imageForWriting(), scene);
 }
 } // namespace
 
@@ -55,8 +70,36 @@ QImage DisplayCopyFor(FacePicture &record, QSize viewPixels, const FaceScene &sc
     return record.display();
 }
 
-void SetEnableEdgeSource(std::function<int()> f) { edgeSource() = std::move(f); }
-int EnableEdgeValue() { return edgeSource() ? edgeSource()() : 0; }
+QImage FaceImage(const LabelDocument &d, int Face, double twipsPerPixel)
+{
+    if (Face < 0 || Face >= FaceCount || !(twipsPerPixel > 0))
+        return QImage();
+    const FaceScene scene = SceneOfFace(d, d.Pictures[size_t(Face)].image(), Face, boxChecked(d.DiskMask));
+    QImage img = blankPicture(scene.area, twipsPerPixel, scene.backColor);
+    paintWhole(img, scene);
+    return img;
+}
+
+void PaintSpine(QImage &img, const SpineScene &spine, double twipsPerPixel)
+{
+    if (img.isNull() || !(twipsPerPixel > 0))
+        return;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(1.0 / twipsPerPixel, 1.0 / twipsPerPixel);
+    RenderSpine(p, spine, QSizeF(img.width() * twipsPerPixel, img.height() * twipsPerPixel));
+}
+
+QImage SpineImage(const SpineDesign &spine, bool right, double twipsPerPixel)
+{
+    if (!(twipsPerPixel > 0))
+        return QImage();
+    const SpineScene scene = SpineSceneOf(spine, right);
+    QImage img = blankPicture(QSizeF(SpinePictureWidth, SpinePictureHeight), twipsPerPixel, scene.backColor);
+    PaintSpine(img, scene, twipsPerPixel);
+    return img;
+}
 
 void DrawTextItem(DrawSurface &s, const TextItem &item)
 {
@@ -95,9 +138,9 @@ void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int
     SelFrame.show();
 }
 
-FaceScene SceneOfFace(const QImage &picture, int Face, int MaskMode)
+FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, int Face, int MaskMode)
 {
-    FaceScene scene = SceneOfDesign(Doc(), Face, picture, MaskMode == 1, EnableEdgeValue() == 1);
+    FaceScene scene = SceneOfDesign(d, Face, picture, MaskMode == 1, boxChecked(d.DiskEdge) == 1);
     scene.circleInset = ScreenTwipsPerPixel;
     return scene;
 }
@@ -127,7 +170,7 @@ void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, 
     if (Face < 0 || Face >= FaceCount)
         return;
     const LabelDocument &d = Doc();
-    FaceScene scene = SceneOfFace(record.image(), Face, MaskMode);
+    FaceScene scene = SceneOfFace(d, record.image(), Face, MaskMode);
     // The full-size work picture is drawn only when somebody reads it (an
     // export); it keeps its own copy of the texts as they are now.
     DrawSurface &w = WorkPic.surface();
@@ -136,16 +179,7 @@ void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, 
         FaceScene deferred = scene;
         auto texts = std::make_shared<const QVector<TextItem>>(d.Texts[size_t(Face)]);
         deferred.texts = scene.texts ? texts.get() : nullptr;
-        const QSizeF area = deferred.area;
-        w.setDeferredPaint([deferred, texts, area](QImage &img) {
-            if (img.isNull() || !(area.width() > 0) || !(area.height() > 0))
-                return;
-            QPainter p(&img);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.scale(img.width() / area.width(), img.height() / area.height());
-            RenderFace(p, deferred);
-        });
+        w.setDeferredPaint([deferred, texts](QImage &img) { paintWhole(img, deferred); });
     }
 
     DrawSurface &v = ViewPic.surface();

@@ -488,7 +488,8 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     // is the face's one, and the picture as loaded is derived from it when a
     // print needs it (UnturnedPicture), never kept beside it.
     fc.holder->surface().setImage(QImage());
-    setTag(fc.holder, QStringLiteral("A"));
+    d.HolderTag[size_t(face)] = QStringLiteral("A");
+    setTag(fc.holder, d.HolderTag[size_t(face)]);
 
     fc.useImage->setEnabled(true);
     if (face == FaceDisk)

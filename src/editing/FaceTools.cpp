@@ -11,6 +11,7 @@
 #include "model/FacePicture.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/Renderer.h"
 #include "editing/Form4.h"
 #include "model/QuarterTurn.h"
 #include "model/SpineDesign.h"
@@ -45,7 +46,7 @@ void FaceToolsController::install()
     }
     if (!Picture15) {
         // The strip has the resolution of the work pictures.
-        Picture15 = new PictureBox(c.owner, face(FaceBack).work->surface().twipsPerPixel(), 0.0);
+        Picture15 = new PictureBox(c.owner, WorkTwipsPerPixel, 0.0);
         Picture15->setObjectName(QStringLiteral("Picture15"));
         Picture15->hide();
         Picture15->surface().setScaleMode(DrawSurface::Millimeters);
@@ -172,10 +173,12 @@ bool FaceToolsController::ComposeBackStrip()
 {
     if (!Picture15)
         return false;
-    const SpineDesign &spine = Doc().Spine;
-    return backstrip::Compose(Picture15->surface(), c.Picture26->surface().image(), c.Picture7->surface().image(),
-                              face(FaceBack).work->surface().image(), spine.leftCut, spine.rightCut,
-                              face(FaceBack).view->Width());
+    // The spines and the back face are composed from the design; the cuts
+    // are positions along the back view, whose width is the cut range.
+    const LabelDocument &d = Doc();
+    const SpineDesign &spine = d.Spine;
+    return backstrip::Compose(Picture15->surface(), SpineImage(spine, false), SpineImage(spine, true),
+                              FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, spine.cutRange);
 }
 
 QString &FaceToolsController::ExportFileOf(int face)
@@ -243,7 +246,8 @@ void FaceToolsController::ExportButton_Click(int face)
                 ready = false;
             }
         } else {
-            picture = this->face(face).work->surface().image();
+            // The face as its work picture holds it, composed from the design.
+            picture = FaceImage(Doc(), face);
         }
         if (ready) {
             QString why;

@@ -25,7 +25,6 @@ struct ToolControls {
     QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
     CdlgEx *cdlg = nullptr;   // the main window's dialog object
     std::array<FaceControls, FaceCount> *faces = nullptr;
-    PictureBox *Picture7 = nullptr, *Picture26 = nullptr; // spine work pictures (right, left)
     std::function<void(int face)> redrawFace;
 };
 
@@ -59,7 +58,9 @@ public:
     // C: the face's background colour through the colour dialog, then redraw.
     void ColorButton_Click(int face);
     // Export: the composed face as a BMP file chosen in the save dialog; the
-    // back with Replace Sides on as the strip of spines and back panel.
+    // back with Replace Sides on as the strip of spines and back panel. The
+    // face and the spines are composed from the design (FaceImage,
+    // SpineImage), whatever the window shows.
     void ExportButton_Click(int face);
 
     // The path last written by each Export button, and its folder.

@@ -5,19 +5,20 @@
 //
 // A project is written with these values taken from the document and read
 // into the document; everything else (Enabled flags, the logo frames, the
-// disc's pictures ...) is the window's own state. So are the other Tags the
-// file keeps: the picture holders' (Picture20, Picture19, Picture23,
-// Picture22: "A" once the holder has been given a picture, which follows the
-// holder's own contents), the banner's link (Picture25, never read back),
-// the face views', work pictures', spine pictures' and logo frames' (which
-// the window never sets) and Image4's (the logo column's "i").
+// disc's view ...) is the window's own state. So are the other Tags the file
+// keeps: the banner's link (Picture25, never read back), the face views',
+// work pictures', spine pictures' and logo frames' (which the window never
+// sets) and Image4's (the logo column's "i"). The picture holders' Tags
+// (Picture20, Picture19, Picture23, Picture22: "A" once a picture was put
+// into the face) are the design's.
 //
 // The spine pictures (Picture7 right, Picture26 left) are written as they
 // show the spines: every drawing of the spines puts the design's font and
 // colours on both. Reading takes the spine's font and colours from the right
-// one, and the faces' background colours from the views. What the file holds
-// for the left spine picture and the work pictures is set on those controls,
-// and the next drawing of the design covers it.
+// one, the faces' background colours from the views and the disc's colour
+// outside its circle from its work picture (Picture4). What the file holds
+// for the left spine picture and the other work pictures is set on those
+// controls, and the next drawing of the design covers it.
 
 #include "model/ControlStateFile.h"
 #include "model/DesignTable.h"

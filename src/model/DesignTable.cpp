@@ -82,6 +82,28 @@ DesignRow colourRow(const char *control, int face, bool view)
     return r;
 }
 
+// The disc's colour outside its circle, as its work picture shows it.
+DesignRow discOuterColourRow(const char *control)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::BackColor, DesignShow::WorkColour,
+                true, true, FaceDisk, {}, {}};
+    r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.DiskOuterColor; };
+    r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.DiskOuterColor = a.color; };
+    return r;
+}
+
+// Whether a picture was put into the face, as its picture holder's Tag says.
+DesignRow holderTagRow(const char *control, int face)
+{
+    DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
+                true, true, face, {}, {}};
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.HolderTag[std::size_t(face)]; };
+    r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+        d.HolderTag[std::size_t(face)] = a.text;
+    };
+    return r;
+}
+
 DesignRow pictureNameRow(const char *control, int face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
@@ -172,21 +194,26 @@ const QVector<DesignRow> &DesignTable()
 {
     static const QVector<DesignRow> table = [] {
         QVector<DesignRow> t;
-        // The faces: Use Image, then the source image's and the name box's
-        // Tags (after the box, whose change sets the source's Tag its own
-        // way), then the view's and the work picture's colours.
+        // The faces: Use Image, then the source image's, the name box's and
+        // the picture holder's Tags (after the box, whose change sets the
+        // source's Tag its own way), then the view's and the work picture's
+        // colours (the disc's work picture: its colour outside the circle).
         const char *const boxes[FaceCount] = {"Check6", "Check7", "Check4", "Check1"};
         const char *const sources[FaceCount] = {"Image3", "Image1", "Image2", "Image5"};
         const char *const names[FaceCount] = {"picInnerName", "picFrontName", "picBackName", "picDiskName"};
+        const char *const holders[FaceCount] = {"Picture20", "Picture19", "Picture23", "Picture22"};
         const char *const views[FaceDisk] = {"Picture3", "Picture10", "Picture12"};
         const char *const works[FaceDisk] = {"Picture9", "Picture11", "Picture13"};
         for (int f = 0; f < FaceCount; ++f) {
             t.append(useImageRow(boxes[f], f));
             t.append(sourceTagRow(sources[f], f));
             t.append(pictureNameRow(names[f], f));
+            t.append(holderTagRow(holders[f], f));
             if (f != FaceDisk) {
                 t.append(colourRow(views[f], f, true));
                 t.append(colourRow(works[f], f, false));
+            } else {
+                t.append(discOuterColourRow("Picture4"));
             }
         }
         // The face options.

@@ -15,12 +15,15 @@
 //   Slider1, Slider2                 Value               Spine: leftCut, rightCut
 //   Picture3, Picture10, Picture12   BackColor           BackColor of the front inner, front, back
 //   Picture9, Picture11, Picture13   BackColor           the same (the faces' work pictures; written only)
+//   Picture4                         BackColor           DiskOuterColor (the disc's work picture: outside the circle)
 //   Picture7                         colours and font    Spine: backColor, foreColor, font (read only)
 //   Image3, Image1, Image2, Image5   Tag                 SourceTag of the front inner, front, back, disc
 //                                                        ("no": the face's picture is not used; PictureUsed
 //                                                        follows it)
 //   picInnerName, picFrontName,      Tag                 PictureName of the front inner, front, back, disc
 //   picBackName, picDiskName                             (the picture's file name, "Unknow" without one)
+//   Picture20, Picture19,            Tag                 HolderTag of the front inner, front, back, disc
+//   Picture23, Picture22                                 ("A" once a picture was put into the face)
 //
 // A new design field is one more row here, its field in the document and
 // the control that shows it.
@@ -75,7 +78,8 @@ struct DesignRow {
 
 // Every row, in the order the controls show the design (a control whose
 // value changes runs its handler, which may change what later rows read):
-// by face its Use Image box, source image and name box Tags and colours;
+// by face its Use Image box, source image, name box and holder Tags and
+// colours;
 // the face options; the spine's boxes, texts and cuts; the spine font.
 const QVector<DesignRow> &DesignTable();
 

@@ -25,7 +25,11 @@ struct SpineDesign {
     BoxValue backEdge = 1;     // Enable Edge of the back: cut lines around the pieces
     // The cut sliders under the back view, in twips along it: the left cut
     // (0: none) and the right one (cutRange: none), cutRange being the view's
-    // width.
+    // width. That width is fixed by the window's layout, not by the label
+    // setup (the back face's size does not change it): it is the scale the
+    // cuts are kept in, which a project's slider values share, and the window
+    // gives it with the sliders' range (0 until then: the cuts are not
+    // clamped).
     std::int32_t leftCut = 0;
     std::int32_t rightCut = 0;
     std::int32_t cutRange = 0;

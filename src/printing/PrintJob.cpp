@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QSizeF>
 #include <cmath>
 
 
@@ -141,7 +142,6 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     applySpine(in, d.Spine);
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
-        const FaceControls &fc = face(f);
         fi.TextCount = std::int16_t(d.textCount(f));
         fi.FlipV = d.FlipV[size_t(f)];
         fi.FlipH = d.FlipH[size_t(f)];
@@ -149,10 +149,14 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
         fi.SourceTag = d.SourceTag[size_t(f)];
         fi.HolderTag = d.HolderTag[size_t(f)];
         fi.holderHasImage = d.Pictures[size_t(f)].hasImage();
-        fi.workHasImage = !fc.work->surface().image().isNull();
+        // A face is composed from the design once the label setup has given
+        // it a size, whatever size (one without area is drawn blank); before
+        // that it has nothing to be drawn on.
+        fi.workHasImage = d.FaceSize[size_t(f)] != QSizeF();
     }
-    in.leftSpineHasImage = !c.Picture26->surface().image().isNull();
-    in.rightSpineHasImage = !c.Picture7->surface().image().isNull();
+    // The spines are drawn from the spine design, which can always be drawn.
+    in.leftSpineHasImage = true;
+    in.rightSpineHasImage = true;
     QPrinter &pr = const_cast<QPrinter &>(printer);
     in.printer = printerMetrics(pr);
     return in;
@@ -165,7 +169,7 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
     const int mask = boxChecked(d.DiskMask);
     for (int f = 0; f < FaceCount; ++f) {
         const QImage &picture = d.Pictures[size_t(f)].image();
-        FaceScene s = SceneOfFace(picture, f, mask);
+        FaceScene s = SceneOfFace(d, picture, f, mask);
         // On paper the face fills its whole piece, one twip to the twip, and
         // the disc's circles have the disc's own diameter.
         s.area = d.FaceSize[size_t(f)];

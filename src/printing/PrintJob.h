@@ -8,13 +8,16 @@
 // The spine design (texts, font and colours, Replace Sides, the link, the
 // back's Enable Edge, the cuts) lives in the document (Doc().Spine): the
 // handlers write it as the controls change, and the spine pictures, the
-// preview and the printer draw from it.
+// preview and the printer draw from it. A print or preview job takes its
+// inputs from the design and the printer alone, never from a control.
 
+#include "document/DesignControls.h"
 #include "document/FaceWidgets.h"
 #include "model/SheetPainter.h"
 #include "model/SheetPlan.h"
 
 #include <QImage>
+#include <QVector>
 #include <array>
 #include <optional>
 
@@ -74,12 +77,14 @@ public:
     // Connects the spine, cut-slider, print and preview controls and takes
     // the spine design from them.
     void install();
-    // Reads the spine controls into the document's spine design: after
-    // something set them directly.
+    // Reads the spine controls and the picture holders' Tags into the
+    // document, walking the design table's rows they show (the cut sliders'
+    // range first): after something set them directly.
     void takeFromControls();
     // Shows the document's spine design in the Back tab's boxes, spine texts
-    // and cut sliders; a control whose value changes runs its handler, as on
-    // a user's change. The spine pictures show it at the next PrintSide.
+    // and cut sliders, and whether a picture was put into each face in the
+    // picture holders' Tags; a control whose value changes runs its handler,
+    // as on a user's change. The spine pictures show it at the next PrintSide.
     void showDesign();
 
     // The spine design into the spine work pictures, shown in the spine views.
@@ -105,7 +110,8 @@ public:
     // when it was cancelled. On OK the chosen printer, copies, duplex and
     // orientation are on AppPrinter().
     bool printerDialog();
-    // The job inputs of one tab from the controls and the current printer.
+    // The job inputs of one tab from the design (Doc()), the label setup and
+    // the current printer; no control is read.
     JobInputs inputsFrom(Tab tab, JobKind kind, const QPrinter &printer);
     // What the sheet's pieces are drawn from; `planScale` is the plan's lengths
     // over the real ones.
@@ -120,6 +126,11 @@ public:
 
 private:
     const FaceControls &face(int f) const { return (*c.faces)[size_t(f)]; }
+    // The faces' picture holders, whose Tags show the design's HolderTag.
+    QVector<QWidget *> holders() const;
+    // The design table's rows that this controller's controls show, in the
+    // table's order.
+    QVector<project::ShownRow> designRows() const;
     // The cut sliders' values and range into the spine design.
     void takeCuts();
     SheetControls c;

@@ -5,6 +5,7 @@
 
 #include "dialogs/CdlgEx.h"
 #include "document/DesignControls.h"
+#include "document/Renderer.h"
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
 #include "model/SpineDesign.h"
@@ -55,34 +56,38 @@ void drawSpine(PictureBox &pb, const SpineScene &spine)
     DrawSurface &s = pb.surface();
     s.Cls();
     s.flush();
-    QImage &img = s.imageForWriting();
-    if (img.isNull())
-        return;
-    const double tpp = s.twipsPerPixel();
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(1.0 / tpp, 1.0 / tpp);
-    RenderSpine(p, spine, QSizeF(img.width() * tpp, img.height() * tpp));
+    PaintSpine(s.imageForWriting(), spine, s.twipsPerPixel());
 }
 
 } // namespace
 
 namespace printing {
 
+QVector<project::ShownRow> SheetController::designRows() const
+{
+    QVector<QWidget *> mine{c.Check3, c.Check11, c.Check12, c.Text1, c.Text2, c.Slider1, c.Slider2, c.Picture7};
+    mine << holders();
+    return project::rowsShownBy(mine);
+}
+
 void SheetController::takeFromControls()
 {
-    SpineDesign &s = Doc().Spine;
-    s.rightText = c.Text1->text();
-    s.leftText = c.Text2->text();
-    const DrawSurface &right = c.Picture7->surface();
-    s.font = right.Font;
-    s.foreColor = right.ForeColor;
-    s.backColor = right.BackColor;
-    s.replaceSides = boxValue(c.Check3);
-    s.linked = boxValue(c.Check12);
-    s.backEdge = c.Check11 ? boxValue(c.Check11) : BoxValue(1);
-    takeCuts();
+    LabelDocument &d = Doc();
+    // The cuts are kept within the range the sliders have.
+    d.Spine.cutRange = c.Slider2->maximum();
+    // Row by row, in the table's order, as an opening puts them into the
+    // design. The spine picture's font and colours are not taken: it shows
+    // the spine design (PrintSide draws it) and nothing else sets them.
+    for (const project::ShownRow &r : designRows())
+        project::takeRow(r, d);
+}
+
+QVector<QWidget *> SheetController::holders() const
+{
+    QVector<QWidget *> out;
+    for (int f = 0; f < FaceCount; ++f)
+        out << face(f).holder;
+    return out;
 }
 
 void SheetController::showDesign()
@@ -99,6 +104,9 @@ void SheetController::showDesign()
     project::showTogether(project::rowsShownBy({c.Slider1, c.Slider2}), d);
     // The design keeps the cuts the sliders can show.
     takeCuts();
+    // Whether a picture was put into each face, which print reads.
+    for (const project::ShownRow &r : project::rowsShownBy(holders()))
+        project::showRow(r, d);
 }
 
 void SheetController::takeCuts()

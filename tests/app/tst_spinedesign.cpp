@@ -147,6 +147,51 @@ private slots:
         QVERIFY(agrees(*w));
     }
 
+    // Controls set directly, without their handlers, reach the design only
+    // through takeFromControls, row by row as an opening would put them
+    // there; the spine picture shows the design and is not read back.
+    void controlsSetDirectlyReachTheDesign()
+    {
+        auto w = startWindow();
+        const SpineDesign &s = Doc().Spine;
+        const SpineDesign before = s;
+        {
+            const QSignalBlocker b3(w->Check3), b11(w->Check11), b12(w->Check12), t1(w->Text1), t2(w->Text2),
+                s1(w->Slider1), s2(w->Slider2);
+            w->Check3->setChecked(true);
+            w->Check12->setChecked(false);
+            w->Check11->setTristate(true);
+            w->Check11->setCheckState(Qt::PartiallyChecked);
+            w->Text1->setText(QStringLiteral("right"));
+            w->Text2->setText(QStringLiteral("left"));
+            w->Slider1->setMaximum(4000);
+            w->Slider2->setMaximum(4000);
+            w->Slider1->setValue(300);
+            w->Slider2->setValue(3900);
+        }
+        QFont other(QStringLiteral("DejaVu Serif"));
+        other.setPointSizeF(9.75);
+        w->Picture7->surface().Font = other;
+        w->Picture7->surface().BackColor = 0x123456;
+        setTag(w->faces[FaceBack].holder, QStringLiteral("A"));
+        QCOMPARE(s, before);
+        QCOMPARE(Doc().HolderTag[FaceBack], QString());
+
+        w->sheets->takeFromControls();
+        QCOMPARE(int(s.replaceSides), 1);
+        QCOMPARE(int(s.linked), 0);
+        QCOMPARE(int(s.backEdge), 2);
+        QCOMPARE(s.rightText, QStringLiteral("right"));
+        QCOMPARE(s.leftText, QStringLiteral("left"));
+        QCOMPARE(s.cutRange, 4000);
+        QCOMPARE(s.leftCut, 300);
+        QCOMPARE(s.rightCut, 3900);
+        QCOMPARE(Doc().HolderTag[FaceBack], QStringLiteral("A"));
+        QCOMPARE(Doc().HolderTag[FaceFront], QString());
+        QCOMPARE(s.font, SpineDesign::defaultFont());
+        QCOMPARE(s.backColor, before.backColor);
+    }
+
     void openedProjectRestoresDesignAndControls()
     {
         const QString path = m_files->filePath(QStringLiteral("spines.swp"));

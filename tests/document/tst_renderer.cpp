@@ -60,7 +60,7 @@ private slots:
     {
         ResetDoc();
         Doc().DiskBackColor = 0xFFFFFF;
-        SetEnableEdgeSource({});
+        Doc().DiskEdge = 0;
     }
 
     void faceWithoutTextsDrawsBackgroundAndHidesFrame()
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(rgb(r.workPixelAt(3372, 3372)), qRgb(0xFF, 0, 0) & 0xFFFFFF);
 
         Doc().setFaceSize(FaceDisk, QSizeF(3000, 2000), QSizeF(2940, 1940));
-        const FaceScene scene = SceneOfFace(QImage(), FaceDisk, 1);
+        const FaceScene scene = SceneOfFace(Doc(), QImage(), FaceDisk, 1);
         QCOMPARE(scene.area, QSizeF(2940, 1940));
         QCOMPARE(scene.backColor, OleColor(0x00C000));
         QCOMPARE(scene.diskBackColor, OleColor(0x0000FF));
@@ -224,7 +224,7 @@ private slots:
         QFETCH(int, face);
         QFETCH(int, check5);
         QFETCH(bool, circles);
-        SetEnableEdgeSource([check5] { return check5; });
+        Doc().DiskEdge = BoxValue(check5);
         FaceRig r(face, 5535, 5535, 6633.9, 6633.9);
         Doc().DiskBackColor = 0xFFFFFF;
         r.draw(1);

@@ -2,6 +2,8 @@
 // window, flips, background colours and the export of a face as a BMP file.
 
 #include "model/AppState.h"
+#include "model/BackStrip.h"
+#include "model/DrawSurface.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
 
@@ -88,7 +90,7 @@ QByteArray fileBytes(const QString &path)
 }
 
 const QRgb Red = qRgb(230, 20, 20), Green = qRgb(20, 200, 40), Blue = qRgb(30, 40, 220),
-           Yellow = qRgb(240, 220, 30), Cyan = qRgb(20, 220, 230), Magenta = qRgb(220, 20, 200);
+           Yellow = qRgb(240, 220, 30);
 
 } // namespace
 
@@ -677,8 +679,8 @@ private slots:
         const FaceControls &fc = w->faces[face];
         load(face, stripes(50, 30, {Red, Green, Blue}));
         w->Slider1->setValue(1000); // without Replace Sides the sliders do not matter
-        markWork(face);
         const QImage work = fc.work->surface().image().copy();
+        markWork(face);
         const QString target = path(QStringLiteral("face%1.bmp").arg(face));
         ans.save = [&](const seam::Question &) { return target; };
         fc.exportBtn->click();
@@ -897,15 +899,14 @@ private slots:
         QFETCH(QList<QRgb>, panel);
         load(FaceBack, stripes(400, 300, {Red, Green, Blue, Yellow}));
         w->Check3->setChecked(true); // Replace Sides (draws the spine texts)
-        // Spines that tell their sides and their ends apart: the left one cyan
-        // at its top, the right one magenta at its top, black below.
-        for (auto [pb, top] : {std::pair{w->Picture26, Cyan}, std::pair{w->Picture7, Magenta}}) {
-            QImage &img = pb->surface().imageForWriting();
-            img.fill(Qt::black);
-            for (int y = 0; y < img.height() / 2; ++y)
-                for (int x = 0; x < img.width(); ++x)
-                    img.setPixel(x, y, top);
-        }
+        // Spines that tell their sides apart: texts of their own, on a colour
+        // of their own.
+        w->Check12->setChecked(false);
+        w->Text1->setText(QStringLiteral("RIGHT SIDE"));
+        w->Text2->setText(QStringLiteral("L"));
+        ans.colour = QVariant::fromValue<uint>(0x402000);
+        w->Command8->click(); // the spines' colour
+        QVERIFY(!samePixels(w->Picture26->surface().image(), w->Picture7->surface().image()));
         const int max = w->Slider2->maximum();
         QCOMPARE(double(max), std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setValue(int(std::lround(left * max)));
@@ -919,19 +920,65 @@ private slots:
         const double pxPerMm = 1440.0 / 25.4 / w->faces[FaceBack].work->surface().twipsPerPixel();
         QCOMPARE(strip.size(), QSize(int(std::lround(150 * pxPerMm)), int(std::lround(117 * pxPerMm))));
         QVERIFY(samePixels(strip, w->faceTools->Picture15->surface().image()));
+        // The strip is what the window shows composed: the left spine picture
+        // turned by a half turn, the right one as it is, the band of the back's
+        // work picture between the cuts (their order in the strip is checked
+        // with pictures of their own in the back strip's own test).
+        DrawSurface shown;
+        shown.setTwipsPerPixel(w->faces[FaceBack].work->surface().twipsPerPixel());
+        shown.setScaleMode(DrawSurface::Millimeters);
+        shown.setOuterSize(backstrip::Width, backstrip::Height);
+        QVERIFY(backstrip::Compose(shown, w->Picture26->surface().image(), w->Picture7->surface().image(),
+                                   w->faces[FaceBack].work->surface().image(), w->Slider1->value(),
+                                   w->Slider2->value(), w->faces[FaceBack].view->Width()));
+        QVERIFY(samePixels(strip, shown.image()));
         const auto at = [&](double xmm, double ymm) { return strip.pixel(int(xmm * pxPerMm), int(ymm * pxPerMm)); };
-        // Left spine turned by a half turn: its top half is now at the bottom.
-        QVERIFY(near(at(3, 20), qRgb(0, 0, 0)));
-        QVERIFY(near(at(3, 100), Cyan));
-        // Right spine as it is.
-        QVERIFY(near(at(147, 20), Magenta));
-        QVERIFY(near(at(147, 100), qRgb(0, 0, 0)));
+        // Both spines on the spines' colour.
+        QVERIFY(near(at(1, 2), qRgb(0, 0x20, 0x40)));
+        QVERIFY(near(at(149, 115), qRgb(0, 0x20, 0x40)));
         // The band between the cuts, stretched over the 138 mm panel.
         for (int i = 0; i < panel.size(); ++i) {
             const double x = 6 + 138.0 * (i + 0.5) / panel.size();
             QVERIFY2(near(at(x, 58), panel[i]), qPrintable(QStringLiteral("panel part %1").arg(i)));
         }
         QCOMPARE(w->faceTools->BackExportFile, target);
+    }
+
+    // An export is composed from the design: the window hidden, a view
+    // resized and the work and spine pictures dropped give the same file.
+    void exportIgnoresTheWindow_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<bool>("replaceSides");
+        QTest::newRow("front") << int(FaceFront) << false;
+        QTest::newRow("disc") << int(FaceDisk) << false;
+        QTest::newRow("back strip") << int(FaceBack) << true;
+    }
+    void exportIgnoresTheWindow()
+    {
+        QFETCH(int, face);
+        QFETCH(bool, replaceSides);
+        load(face, stripes(80, 60, {Red, Green, Blue, Yellow}));
+        if (replaceSides) {
+            w->Check3->setChecked(true);
+            w->Text1->setText(QStringLiteral("spine"));
+            w->Slider1->setValue(1000);
+        }
+        const QString first = path(QStringLiteral("first.bmp")), second = path(QStringLiteral("second.bmp"));
+        ans.save = [&](const seam::Question &) { return first; };
+        w->faces[face].exportBtn->click();
+        const QByteArray written = fileBytes(first);
+        QVERIFY(!written.isEmpty());
+
+        w->hide();
+        FaceControls &fc = w->faces[face];
+        fc.view->setOuterSize(fc.view->Width() / 2, fc.view->Height() / 3);
+        for (PictureBox *pb : {fc.work, w->Picture7, w->Picture26})
+            pb->surface().setImage(QImage());
+        ans.save = [&](const seam::Question &) { return second; };
+        fc.exportBtn->click();
+        QVERIFY(ans.of("msgbox").isEmpty());
+        QCOMPARE(fileBytes(second), written);
     }
 
     void backStripEqualSliders()

@@ -70,6 +70,8 @@ LabelDocument sampleDesign()
     d.setSourceTag(FaceDisk, QString());
     d.PictureName = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
                      QStringLiteral("disc.bmp")};
+    d.HolderTag = {QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral(" odd ")};
+    d.DiskOuterColor = 0x0A0B0C;
     return d;
 }
 
@@ -88,6 +90,9 @@ QString fieldOf(const LabelDocument &d, const QString &field)
         {QStringLiteral("SourceTag[disc]"), [](const LabelDocument &d) { return d.SourceTag[FaceDisk]; }},
         {QStringLiteral("PictureName[inner]"), [](const LabelDocument &d) { return d.PictureName[FaceInner]; }},
         {QStringLiteral("PictureName[disc]"), [](const LabelDocument &d) { return d.PictureName[FaceDisk]; }},
+        {QStringLiteral("HolderTag[inner]"), [](const LabelDocument &d) { return d.HolderTag[FaceInner]; }},
+        {QStringLiteral("HolderTag[disc]"), [](const LabelDocument &d) { return d.HolderTag[FaceDisk]; }},
+        {QStringLiteral("DiskOuterColor"), [](const LabelDocument &d) { return QString::number(d.DiskOuterColor); }},
         {QStringLiteral("FrontEdge"), [](const LabelDocument &d) { return QString::number(d.FrontEdge); }},
         {QStringLiteral("DoubleSize"), [](const LabelDocument &d) { return QString::number(d.DoubleSize); }},
         {QStringLiteral("SingleSheet"), [](const LabelDocument &d) { return QString::number(d.SingleSheet); }},
@@ -163,6 +168,10 @@ private slots:
         QTest::newRow("name box Tag, front") << QByteArray("picFrontName.Tag") << QByteArray("Unknow");
         QTest::newRow("name box Tag, back") << QByteArray("picBackName.Tag") << QByteArray("Caf\xe9.png");
         QTest::newRow("name box Tag, disc") << QByteArray("picDiskName.Tag") << QByteArray("disc.bmp");
+        QTest::newRow("picture holder Tag, front inner") << QByteArray("Picture20.Tag") << QByteArray("A");
+        QTest::newRow("picture holder Tag, front") << QByteArray("Picture19.Tag") << QByteArray("");
+        QTest::newRow("picture holder Tag, disc, as it is") << QByteArray("Picture22.Tag") << QByteArray(" odd ");
+        QTest::newRow("disc work colour") << QByteArray("Picture4.BackColor") << QByteArray("658188");
         // The window's own states.
         QTest::newRow("check box Enabled") << QByteArray("Check2.Enabled") << QByteArray(" 0 ");
         QTest::newRow("check box of the window") << QByteArray("Check7.Enabled") << QByteArray(" 0 ");
@@ -172,7 +181,6 @@ private slots:
         QTest::newRow("disc view colour") << QByteArray("Picture14.BackColor") << QByteArray("77");
         QTest::newRow("spine picture font") << QByteArray("Picture7.FontName") << QByteArray("Widget Font");
         QTest::newRow("spine picture colour") << QByteArray("Picture26.BackColor") << QByteArray("77");
-        QTest::newRow("picture holder Tag") << QByteArray("Picture20.Tag") << QByteArray("window");
         QTest::newRow("name box colour") << QByteArray("picInnerName.BackColor") << QByteArray("77");
         QTest::newRow("the logo's image Tag") << QByteArray("Image4.Tag") << QByteArray("window");
         QTest::newRow("logo frame") << QByteArray("Picture2.BackColor") << QByteArray("77");
@@ -264,7 +272,9 @@ private slots:
         row("Check1 cleared, then checked: the Tag", pair("Check1.Value", " 0 ") + pair("Check1.Value", " 1 "), "SourceTag[disc]", "");
         row("name box Tag", pair("picInnerName.Tag", "Caf\xe9 \x80.jpg"), "PictureName[inner]", QStringLiteral("Caf\u00e9 \u20ac.jpg"));
         row("name box Tag of the disc", pair("picDiskName.Tag", "Unknow"), "PictureName[disc]", "Unknow");
-        row("picture holder Tag: the window's", pair("Picture22.Tag", "A"), "PictureName[disc]", "Unknow");
+        row("picture holder Tag", pair("Picture22.Tag", "A"), "HolderTag[disc]", "A");
+        row("picture holder Tag, another face's", pair("Picture22.Tag", "A"), "HolderTag[inner]", "");
+        row("disc work colour", pair("Picture4.BackColor", "255"), "DiskOuterColor", "255");
         row("logo image Tag: the window's", pair("Image4.Tag", "no"), "SourceTag[inner]", "");
         row("Enabled: the window's", pair("Check2.Enabled", " 0 ") + pair("Check3.Enabled", " 0 "), "DoubleSize", "0");
     }
@@ -292,6 +302,7 @@ private slots:
         for (int f = 0; f < FaceCount; ++f) {
             d.setSourceTag(f, texts[f]);
             d.PictureName[size_t(f)] = texts[FaceCount - 1 - f] + QStringLiteral(".bmp");
+            d.HolderTag[size_t(f)] = texts[(f + 1) % FaceCount];
         }
         QVector<ControlSnapshot> snapshots = staleSnapshots();
         overlayDesignValues(snapshots, d);
@@ -305,6 +316,7 @@ private slots:
         for (int f = 0; f < FaceCount; ++f) {
             QCOMPARE(back.SourceTag[size_t(f)], d.SourceTag[size_t(f)]);
             QCOMPARE(back.PictureName[size_t(f)], d.PictureName[size_t(f)]);
+            QCOMPARE(back.HolderTag[size_t(f)], d.HolderTag[size_t(f)]);
             QCOMPARE(back.PictureUsed[size_t(f)], true); // only "no" itself puts a picture out of use
         }
         QVector<ControlSnapshot> again = staleSnapshots();
@@ -317,6 +329,7 @@ private slots:
             QCOMPARE(fresh.SourceTag[size_t(f)], f == FaceDisk ? QStringLiteral("no") : QString());
             QCOMPARE(fresh.PictureUsed[size_t(f)], f != FaceDisk);
             QCOMPARE(fresh.PictureName[size_t(f)], QStringLiteral("Unknow"));
+            QCOMPARE(fresh.HolderTag[size_t(f)], QString());
         }
     }
 

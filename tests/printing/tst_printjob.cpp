@@ -196,8 +196,10 @@ private slots:
         }
     }
     // What print takes from the design follows the window: each face's size
-    // as the label setup and Double size give it, the disc's colour outside
-    // its circle, whether a picture was put into a face.
+    // as the label setup and Double size give it. The disc's colour outside
+    // its circle and whether a picture was put into a face are the design's,
+    // shown on the disc's work picture and the picture holders, and taken
+    // back from them like the design's other rows.
     void designFollowsTheFacesAsTheWindowSizesThem()
     {
         const LabelDocument &d = Doc();
@@ -213,11 +215,23 @@ private slots:
         w->Check2->setChecked(false);
         QCOMPARE(d.FaceSize[FaceFront], single);
 
-        w->faces[FaceDisk].work->setBackColor(0x123456);
-        QCOMPARE(d.DiskOuterColor, OleColor(0x123456));
         QCOMPARE(d.HolderTag[FaceBack], QString());
-        setTag(w->faces[FaceBack].holder, QStringLiteral("A"));
-        QCOMPARE(d.HolderTag[FaceBack], QStringLiteral("A"));
+        Doc().DiskOuterColor = 0x123456;
+        Doc().HolderTag[FaceBack] = QStringLiteral("A");
+        w->faceOptions->showDesign();
+        w->sheets->showDesign();
+        QCOMPARE(w->faces[FaceDisk].work->BackColor(), OleColor(0x123456));
+        QCOMPARE(tagOf(w->faces[FaceBack].holder), QStringLiteral("A"));
+        QCOMPARE(tagOf(w->faces[FaceFront].holder), QString());
+
+        w->faces[FaceDisk].work->setBackColor(0x654321);
+        setTag(w->faces[FaceFront].holder, QStringLiteral("A"));
+        setTag(w->faces[FaceBack].holder, QString());
+        QCOMPARE(d.DiskOuterColor, OleColor(0x123456)); // nothing mirrors the controls
+        w->takeDesignFromControls();
+        QCOMPARE(d.DiskOuterColor, OleColor(0x654321));
+        QCOMPARE(d.HolderTag[FaceFront], QStringLiteral("A"));
+        QCOMPARE(d.HolderTag[FaceBack], QString());
     }
 
     void piecesAndCutsOnThePage()

@@ -543,8 +543,10 @@ private slots:
             return out;
         };
         const QStringList before = designPairs(fromDesign);
-        // The boxes, texts, sliders, colours, and the source images' and name boxes' Tags.
-        QCOMPARE(before.size(), 12 + 2 + 2 + 3 + 4 + 4);
+        // The boxes, texts, sliders, colours (the views' and the disc's work
+        // picture's), and the source images', name boxes' and picture
+        // holders' Tags.
+        QCOMPARE(before.size(), 12 + 2 + 2 + 3 + 1 + 4 + 4 + 4);
         QCOMPARE(designPairs(again), before);
     }
 
