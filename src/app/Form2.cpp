@@ -194,17 +194,23 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     const auto redraw = [this](int face) { redrawFace(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };
     editing::PictureControls pc;
-    pc.owner = this;
-    pc.cdlg = cdlg;
-    pc.faces = &faces;
+    editing::OptionControls oc;
+    editing::ToolControls tc;
+    editing::TextControls xc;
+    for (int f = 0; f < FaceCount; ++f) {
+        const FaceControls &fc = faces[size_t(f)];
+        pc.faces[size_t(f)] = {fc.view,    fc.work,    fc.source, fc.holder, fc.nameBox, fc.useImage,
+                               fc.load,    fc.acquire, fc.rotL,   fc.rotR,   fc.flipH,   fc.flipV};
+        oc.faces[size_t(f)] = {fc.view,    fc.work,    fc.source,    fc.nameBox, fc.useImage, fc.rotL,
+                               fc.rotR,    fc.flipH,   fc.flipV,     fc.load,    fc.acquire,  fc.exportBtn,
+                               fc.color,   fc.addText, fc.editText,  fc.delText};
+        tc.faces[size_t(f)] = {fc.view, fc.work, fc.source, fc.rotL, fc.rotR, fc.flipH, fc.flipV, fc.color, fc.exportBtn};
+        xc.faces[size_t(f)] = {fc.frame, fc.addText, fc.editText, fc.delText};
+    }
     pc.Check9 = Check9;
     pc.Command13 = Command13;
-    pc.redrawFace = redraw;
-    pc.scannerAvailable = scanner;
-    pictures = std::make_unique<editing::PictureController>(pc, userFiles);
-    editing::OptionControls oc;
-    oc.owner = this;
-    oc.faces = &faces;
+    pictures = std::make_unique<editing::PictureController>(pc, editing::PictureWindow{this, cdlg, redraw, scanner},
+                                                            userFiles);
     oc.Check10 = Check10;
     oc.Check2 = Check2;
     oc.Check8 = Check8;
@@ -212,23 +218,16 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     oc.Check9 = Check9;
     oc.Picture18 = Picture18;
     oc.Line3 = Line3;
-    oc.redrawFace = redraw;
-    oc.scannerAvailable = scanner;
-    faceOptions = std::make_unique<editing::FaceOptionsController>(oc);
-    editing::ToolControls tc;
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner});
     tc.owner = this;
     tc.cdlg = cdlg;
-    tc.faces = &faces;
     tc.Picture7 = Picture7;
     tc.Picture26 = Picture26;
     tc.redrawFace = redraw;
     faceTools = std::make_unique<editing::FaceToolsController>(
         tc, [this](const QString &path) { return userFiles.contains(path); });
-    editing::TextControls xc;
-    xc.owner = this;
-    xc.faces = &faces;
-    xc.redrawFace = redraw;
-    texts = std::make_unique<editing::TextController>(xc);
+    xc.fontView = faces[FaceInner].view;
+    texts = std::make_unique<editing::TextController>(xc, editing::TextWindow{this, redraw});
 
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
