@@ -247,7 +247,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
         // project set on them.
         faceOptions->showDesign();
         // The scanner buttons follow this machine, not the one that saved.
-        ApplyScannerAvailability();
+        pictures->ApplyScannerAvailability();
         redrawAllFaces();
         for (FaceControls &fc : faces)
             fc.frame->hide();
@@ -651,7 +651,7 @@ bool Form2::Form_Load(const QString &commandLine)
     else
         applyBuiltInSizes();
     // 12. Scanner.
-    ApplyScannerAvailability();
+    pictures->ApplyScannerAvailability();
     // 13. Splash.
     m_commandLine = !commandLine.isEmpty();
     if (showSplash)
@@ -898,9 +898,9 @@ void Form2::closeEvent(QCloseEvent *e)
 void Form2::InstallProjects()
 {
     projects->install();
-    connect(Command59, &QPushButton::clicked, this, [this] { Command59_Click(); });
-    connect(Command60, &QPushButton::clicked, this, [this] { Command60_Click(); });
-    connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
+    connect(Command59, &QPushButton::clicked, this, [this] { projects->Command59_Click(); });
+    connect(Command60, &QPushButton::clicked, this, [this] { projects->Command60_Click(SaveQuestion); });
+    connect(Command22, &QPushButton::clicked, this, [this] { projects->Command22_Click(SaveQuestion); });
     SaveQuestion = [this] { return projects->AskSaveQuestion(); };
-    openProjectHandler = [this] { Command60_Click(); };
+    openProjectHandler = [this] { projects->Command60_Click(SaveQuestion); };
 }

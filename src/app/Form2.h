@@ -120,29 +120,6 @@ public:
     void InstallFacePictures() { pictures->install(); }
     void InstallFaceOptions() { faceOptions->install(); }
     void InstallScanning();
-    // Face loaders (see PictureController::LoadFacePicture).
-    bool LoadFacePicture(int face, const QString &FileName, bool ShowError)
-    {
-        return pictures->LoadFacePicture(face, FileName, ShowError);
-    }
-    void TakePicture(int face, const QImage &picture, const QString &nameTag)
-    {
-        pictures->TakePicture(face, picture, nameTag);
-    }
-    // The document's option values, Use Image, picture use, background
-    // colours and the spine design from the controls, after something set
-    // those directly (an opened project's control states go into the
-    // document instead, and the controls show it).
-    void takeDesignFromControls()
-    {
-        faceOptions->takeFromControls();
-        sheets->takeFromControls();
-    }
-    // Scanner buttons: enabled when this machine has the scanner library
-    // (twainAvailable), except the front inner's and the front's while Double
-    // size / Single sheet covers them. Start-up and every project opening run
-    // it, whatever the project stored.
-    void ApplyScannerAvailability() { pictures->ApplyScannerAvailability(); }
     // ---- end of face pictures
 
     // ---- Text objects: the text controller (editing/TextEditor.h).
@@ -171,21 +148,6 @@ public:
     // Connects Save Project, Open Project and New, the save-changes question
     // and the command-line project. Called once by InstallSubsystems.
     void InstallProjects();
-    void Command59_Click() { projects->Command59_Click(); }
-    void Command60_Click() { projects->Command60_Click(SaveQuestion); }
-    void Command22_Click() { projects->Command22_Click(SaveQuestion); }
-    bool WriteProjectArchive(const QString &path, QString *error = nullptr)
-    {
-        return projects->WriteProjectArchive(path, error);
-    }
-    bool WriteProjectArchive(const QString &path, const project::SaveStamp &stamp, QString *error = nullptr)
-    {
-        return projects->WriteProjectArchive(path, stamp, error);
-    }
-    bool OpenProjectArchive(const QString &path, const QString &title)
-    {
-        return projects->OpenProjectArchive(path, title);
-    }
     QLabel *Label6 = nullptr; // hidden: names the current project
     // ---- end of projects
 

@@ -168,7 +168,7 @@ private slots:
             w->Command8->click();
             w->Check11->click();
             saved = Doc().Spine;
-            QVERIFY(w->WriteProjectArchive(path));
+            QVERIFY(w->projects->WriteProjectArchive(path));
         }
         QCOMPARE(saved.rightText, QStringLiteral("Über Ω"));
 
@@ -176,7 +176,7 @@ private slots:
         answerDialogs();
         QVERIFY(Doc().Spine.rightText.isEmpty());
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         const SpineDesign &s = Doc().Spine;
         QCOMPARE(s.rightText, saved.rightText);
         QCOMPARE(s.leftText, saved.leftText);
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(agrees(*w));
 
         // New: the template's blank spines, in the design and the controls.
-        w->Command22_Click();
+        w->projects->Command22_Click(w->SaveQuestion);
         QVERIFY(s.rightText.isEmpty() && s.leftText.isEmpty());
         QVERIFY(w->Text1->text().isEmpty());
         QCOMPARE(int(s.replaceSides), 0);

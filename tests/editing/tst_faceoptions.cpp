@@ -144,7 +144,7 @@ private slots:
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
-        QVERIFY(w->LoadFacePicture(face, m_picture, true));
+        QVERIFY(w->pictures->LoadFacePicture(face, m_picture, true));
         QCOMPARE(Doc().SourceTag[size_t(face)], QString()); // the disc's first picture puts it in use
         QCOMPARE(Doc().PictureName[size_t(face)], tagOf(ctl(n.nameBox)));
         QCOMPARE(Doc().PictureName[size_t(face)], QFileInfo(m_picture).fileName());
@@ -197,11 +197,12 @@ private slots:
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
     }
 
-    // Controls set directly (as a project's control states are) reach the
-    // design only through takeFromControls; the faces then draw from it.
-    void controlsSetDirectlyReachTheDesign()
+    // Controls of the window set directly (as a project's control states are)
+    // reach the design only through takeFromControls; the faces then draw
+    // from it. What the controller takes is tested on its own.
+    void controlsSetDirectlyReachTheDrawing()
     {
-        QVERIFY(w->LoadFacePicture(FaceBack, m_picture, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceBack, m_picture, true));
         const QSignalBlocker block(w->faces[FaceBack].useImage);
         w->faces[FaceBack].useImage->setCheckState(Qt::Unchecked);
         setTag(w->faces[FaceBack].source, QStringLiteral("no"));
@@ -211,16 +212,9 @@ private slots:
         w->redrawFace(FaceBack);
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
 
-        w->takeDesignFromControls();
-        const LabelDocument &d = Doc();
-        QVERIFY(!d.PictureUsed[FaceBack]);
-        QCOMPARE(d.SourceTag[FaceBack], QStringLiteral("no"));
-        QCOMPARE(int(d.UseImageBox[FaceBack]), 0);
-        QCOMPARE(d.BackColor[FaceFront], OleColor(0x0000FF));
-        QCOMPARE(w->faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
-        QCOMPARE(int(d.DiskMask), 0);
-        QCOMPARE(d.BackColor[FaceInner], OleColor(0xFFFFFF));
-        QCOMPARE(int(d.DoubleSize), 0);
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
+        QCOMPARE(int(Doc().DoubleSize), 0); // the window's other boxes are taken as they are
         w->redrawAllFaces();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));

@@ -631,10 +631,10 @@ private slots:
 
         const QString project = m_root.filePath(QStringLiteral("full.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(project, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(project, &why), qPrintable(why));
         for (int face : {FaceInner, FaceFront, FaceBack})
-            QVERIFY(w->LoadFacePicture(face, QString(), false));
-        QVERIFY(w->OpenProjectArchive(project, QStringLiteral("full.swp")));
+            QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
+        QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("full.swp")));
         QCOMPARE(rec.messages().size(), 1);
         for (int face : {FaceInner, FaceFront, FaceBack}) {
             QCOMPARE(w->faces[face].source->picture().size(), QSize(80, 60));

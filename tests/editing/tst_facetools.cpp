@@ -105,7 +105,7 @@ class FaceToolsTest : public QObject {
     void load(int face, const QImage &img, const QString &name = QStringLiteral("pic.png"))
     {
         QVERIFY(img.save(path(name), "PNG"));
-        QVERIFY(w->LoadFacePicture(face, path(name), true));
+        QVERIFY(w->pictures->LoadFacePicture(face, path(name), true));
         w->redrawFace(face);
         showTab(face);
     }
@@ -482,7 +482,7 @@ private slots:
         QVERIFY(samePixels(source(FaceFront), b.transformed(QTransform().rotate(-90))));
         QCOMPARE(TurnBufferBytes(), bytes);
         // Clearing a face lets the spare go with the picture.
-        QVERIFY(w->LoadFacePicture(FaceInner, QString(), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceInner, QString(), false));
         QCOMPARE(TurnBufferBytes(), qsizetype(0));
     }
 

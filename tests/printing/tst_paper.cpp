@@ -118,7 +118,8 @@ private slots:
         // the started window; the design starts from this window's controls.
         w->InstallFaceOptions();
         w->sheets->install();
-        w->takeDesignFromControls();
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setMaximum(max);
         w->Slider2->setMaximum(max);

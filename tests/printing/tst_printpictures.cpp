@@ -576,10 +576,10 @@ private slots:
         // Saved and opened again.
         const QString project = tmp->filePath(QStringLiteral("kinds.swp"));
         QString error;
-        QVERIFY2(w->WriteProjectArchive(project, &error), qPrintable(error));
-        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        QVERIFY2(w->projects->WriteProjectArchive(project, &error), qPrintable(error));
+        QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
         QVERIFY(!w->faces[FaceFront].source->hasPicture());
-        QVERIFY(w->OpenProjectArchive(project, QStringLiteral("kinds.swp")));
+        QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("kinds.swp")));
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         checkFaces(want, tol, "opened");
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
@@ -649,7 +649,7 @@ private slots:
         QFETCH(QString, encoding);
         const QString path = write(file, QStringLiteral("picture"));
         for (int face : {FaceInner, FaceFront})
-            QVERIFY(w->LoadFacePicture(face, path, false));
+            QVERIFY(w->pictures->LoadFacePicture(face, path, false));
         // Composed and untouched alike.
         TextItem t;
         t.Text = QStringLiteral("x");

@@ -111,7 +111,7 @@ class OldProjectTest : public QObject {
         w->twainAvailable = [] { return false; };
         w->Form_Load(QString());
         App().ProjectToOpen = m_fixture;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         return w;
     }
 
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(out.isValid());
         const QString again = out.filePath(QStringLiteral("again.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(again, project::referenceSaveStamp(), &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(again, project::referenceSaveStamp(), &why), qPrintable(why));
         const auto before = archiveEntries(m_fixture);
         const auto after = archiveEntries(again);
         QVERIFY(!before.isEmpty());

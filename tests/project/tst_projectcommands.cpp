@@ -412,7 +412,7 @@ private slots:
         const QString path = file(QStringLiteral("tags.swp"));
         project::SaveStamp stamp = project::currentSaveStamp();
         stamp.decimalPoint = QLatin1Char('.');
-        QVERIFY(w->WriteProjectArchive(path, stamp));
+        QVERIFY(w->projects->WriteProjectArchive(path, stamp));
         QByteArray states, info;
         {
             QTemporaryDir out;
@@ -428,13 +428,13 @@ private slots:
         QVERIFY(info.contains("Originale Inner Image Name = C\xf4t\xe9 \x80.png\r\n"));
 
         // The blank template: the start-up Tags.
-        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
         tagsAre(startSources, startNames);
         if (QTest::currentTestFailed())
             return;
 
         // The project: its Tags, in the document and the controls.
-        QVERIFY(w->OpenProjectArchive(path, QStringLiteral("tags.swp")));
+        QVERIFY(w->projects->OpenProjectArchive(path, QStringLiteral("tags.swp")));
         tagsAre(saved, savedNames);
         if (QTest::currentTestFailed())
             return;
@@ -510,20 +510,20 @@ private slots:
         const QString path = file(QStringLiteral("states-%1.swp").arg(state));
         project::SaveStamp stamp = project::currentSaveStamp();
         stamp.decimalPoint = QLatin1Char('.');
-        QVERIFY(w->WriteProjectArchive(path, stamp));
+        QVERIFY(w->projects->WriteProjectArchive(path, stamp));
         QTemporaryDir out;
         QVERIFY(entriesOf(path, out).contains(QStringLiteral("~swl~#1.set")));
         QCOMPARE(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))), fromDesign);
 
         // Opened over the blank design of the template.
-        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
         {
             const auto [blank, blankFromDesign] = written();
             QCOMPARE(blankFromDesign, blank);
             if (state != QLatin1String("started"))
                 QVERIFY(blank != fromDesign);
         }
-        QVERIFY(w->OpenProjectArchive(path, QStringLiteral("states.swp")));
+        QVERIFY(w->projects->OpenProjectArchive(path, QStringLiteral("states.swp")));
         const auto [again, againFromDesign] = written();
         QCOMPARE(againFromDesign, again);
         // The design's pairs come back as they were written (font sizes,
@@ -693,7 +693,7 @@ private slots:
             std::optional<testsupport::PipeWatchdog> watchdog;
             if (kind == QLatin1String("pipe"))
                 watchdog.emplace(bad, 5000);
-            w->Command60_Click();
+            w->projects->Command60_Click(w->SaveQuestion);
             QVERIFY2(!watchdog || !watchdog->fired(), "the open waited on the pipe");
         }
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
@@ -773,7 +773,7 @@ private slots:
         asked.install();
         setTexts(FaceFront, {text(QStringLiteral("before"))});
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         if (!opens) {
             QCOMPARE(asked.messages.size(), 1);
             QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
@@ -865,7 +865,7 @@ private slots:
         const qint64 peakBefore = peakMiB();
 
         App().ProjectToOpen = bad;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
         const QString message = asked.messages[0];
         QVERIFY2(message.startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(message));
@@ -886,9 +886,9 @@ private slots:
         const QString saved = file(QStringLiteral("after-hostile.swp"));
         QFile::remove(saved);
         QString why;
-        QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(saved, &why), qPrintable(why));
         App().ProjectToOpen = saved;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         checkDesign(*w);
     }
@@ -906,7 +906,7 @@ private slots:
         QVERIFY(QDir().mkpath(GetTempDir() + project::controlStateFileName()));
         const QString saved = file(QStringLiteral("in-the-way.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(saved, &why), qPrintable(why));
         QTemporaryDir out;
         QCOMPARE(entriesOf(saved, out), (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
                                                      QStringLiteral("~swl~#2.bmp"), QStringLiteral("~swl~Inf.txt")}));
@@ -923,7 +923,7 @@ private slots:
             asked.install();
             makeDesign(*w);
             path = file(QStringLiteral("cmdline.swp"));
-            QVERIFY(w->WriteProjectArchive(path));
+            QVERIFY(w->projects->WriteProjectArchive(path));
             seam::setAnswerer({});
         }
         QFile::remove(GetTempDir() + WorkingCopyName(FaceFront));
@@ -957,14 +957,14 @@ private slots:
             setTexts(FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
                                  text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
             w->Picture7->surface().Font.setFamily(missing);
-            QVERIFY(w->WriteProjectArchive(path));
+            QVERIFY(w->projects->WriteProjectArchive(path));
         }
         auto w = startWindow();
         Asked asked;
         asked.install();
         const QString spineFont = w->Picture7->surface().Font.family();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
         QVERIFY2(asked.messages[0].startsWith(QStringLiteral("Font \"") + missing + QLatin1Char('"') + ResString(1124) +
                                               QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
@@ -976,7 +976,7 @@ private slots:
         // A second opening reports it again, once.
         asked.clear();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
     }
 
@@ -1004,7 +1004,7 @@ private slots:
             w->Text1->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
             w->Text2->setText(t(greek));
             QString why;
-            QVERIFY2(w->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
+            QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
         const auto entries = archiveEntries(path);
         // A reader that knows only the older entries finds them byte for byte
@@ -1035,7 +1035,7 @@ private slots:
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
         const LabelDocument &d = Doc();
         QCOMPARE(d.Texts[FaceInner][1].Text.raw(), cjk);
@@ -1055,7 +1055,7 @@ private slots:
         setTexts(FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
         w->Text1->setText(QStringLiteral("\u00c6r\u00f8"));
         const QString path = file(QStringLiteral("western.swp"));
-        QVERIFY(w->WriteProjectArchive(path));
+        QVERIFY(w->projects->WriteProjectArchive(path));
         QStringList names;
         for (const auto &e : archiveEntries(path))
             names << e.first;
@@ -1087,7 +1087,7 @@ private slots:
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(Doc().Texts[FaceInner][1].Text.raw(), QStringLiteral("Edited"));
         QCOMPARE(Doc().Texts[FaceInner][2].Text.raw(), QStringLiteral("\u6771\u4eac"));
@@ -1116,7 +1116,7 @@ private slots:
         QVERIFY(files::writeNewFile(backCopy, QByteArray(bytesOf(m_jpeg).size(), 'x')));
         const QString path = file(QStringLiteral("nocopy.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
         const auto entries = archiveEntries(path);
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceDisk)), scanBytes);
@@ -1127,7 +1127,7 @@ private slots:
         // The reopened face has its picture.
         w = startWindow();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
@@ -1157,7 +1157,7 @@ private slots:
         QCOMPARE(Doc().Pictures[FaceFront].kept->bytesInMemory(), qint64(0));
         QCOMPARE(Doc().Pictures[FaceFront].keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
-        QVERIFY(w->WriteProjectArchive(path));
+        QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = bytesOf(path);
         setTexts(FaceFront, {text(QStringLiteral("changed since"))});
 
@@ -1181,14 +1181,14 @@ private slots:
         }
 
         QString why;
-        QCOMPARE(w->WriteProjectArchive(path, &why), saved);
+        QCOMPARE(w->projects->WriteProjectArchive(path, &why), saved);
         if (saved) {
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
             QCOMPARE(bytesOf(copy), original);
             // The copy written again is the one held from now on.
             QVERIFY(Doc().Pictures[FaceFront].kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
-            QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+            QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
         } else {
             QVERIFY2(why.contains(QStringLiteral("picture of the front face could not be written again")), qPrintable(why));
@@ -1215,7 +1215,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString made = file(QStringLiteral("made-%1.swp").arg(row));
-        QVERIFY(w->WriteProjectArchive(made));
+        QVERIFY(w->projects->WriteProjectArchive(made));
         // The same project with pictures on the front inner and the disc
         // that cannot be decoded here.
         QVector<RawEntry> entries;
@@ -1233,7 +1233,7 @@ private slots:
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
         const QString &message = asked.messages.constFirst();
         QVERIFY2(message.contains(QStringLiteral("picture of the front inner face could not be shown")), qPrintable(message));
@@ -1250,7 +1250,7 @@ private slots:
         // Saved, the archive holds them unchanged, in their places.
         const QString again = file(QStringLiteral("again-%1.swp").arg(row));
         asked.savePath = again;
-        w->Command59_Click();
+        w->projects->Command59_Click();
         QVERIFY(w->projects->LastSaveWritten);
         QCOMPARE(asked.messages.size(), 1);
         const auto saved = archiveEntries(again);
@@ -1267,7 +1267,7 @@ private slots:
         // Without its working copy the face still keeps the bytes.
         QVERIFY(QFile::remove(GetTempDir() + WorkingCopyName(FaceDisk)));
         const QString third = file(QStringLiteral("third-%1.swp").arg(row));
-        QVERIFY(w->WriteProjectArchive(third));
+        QVERIFY(w->projects->WriteProjectArchive(third));
         QCOMPARE(entryBytes(archiveEntries(third), WorkingCopyName(FaceDisk)), picture);
     }
 
@@ -1291,7 +1291,7 @@ private slots:
         asked.install();
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
-        QVERIFY(w->WriteProjectArchive(path));
+        QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = bytesOf(path);
         setTexts(FaceFront, {text(QStringLiteral("changed since"))});
 
@@ -1309,7 +1309,7 @@ private slots:
         }
         asked.savePath = path;
         asked.otherMsgAnswer = seam::vbYes; // replace the existing file: yes
-        w->Command59_Click();
+        w->projects->Command59_Click();
         QVERIFY(!w->projects->LastSaveWritten);
         QVERIFY(!asked.messages.isEmpty());
         QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
@@ -1323,7 +1323,7 @@ private slots:
         // Once the folder can be written again, so can the project, picture and all.
         QVERIFY(QDir(copy).removeRecursively() || !QFileInfo::exists(copy));
         asked.messages.clear();
-        w->Command59_Click();
+        w->projects->Command59_Click();
         QVERIFY2(w->projects->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
         QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
     }
@@ -1335,7 +1335,7 @@ private slots:
         const QString path = file(QStringLiteral("Disk.bmp"));
         {
             auto w = startWindow();
-            QVERIFY(w->WriteProjectArchive(path)); // a project that carries the face's name
+            QVERIFY(w->projects->WriteProjectArchive(path)); // a project that carries the face's name
         }
         auto w = startWindow();
         Asked asked;
@@ -1390,13 +1390,13 @@ private slots:
         if (!useNew) {
             auto before = startWindow();
             before->twainAvailable = [savedWithScanner] { return savedWithScanner; };
-            before->ApplyScannerAvailability();
+            before->pictures->ApplyScannerAvailability();
             before->Check2->setChecked(doubleSize);
-            QVERIFY(before->WriteProjectArchive(saved));
+            QVERIFY(before->projects->WriteProjectArchive(saved));
         }
         auto w = startWindow();
         w->twainAvailable = [hereScanner] { return hereScanner; };
-        w->ApplyScannerAvailability();
+        w->pictures->ApplyScannerAvailability();
         if (useNew) {
             w->Command22->click();
         } else {
