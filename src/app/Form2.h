@@ -50,25 +50,15 @@ public:
     // Sizes the work pictures from the geometry a new installation starts with.
     void applyBuiltInSizes();
 
+    // The window's own controls are found by their object names (the names
+    // the control-state file keeps); these are the ones that the code outside
+    // the window reaches directly.
     std::array<FaceControls, FaceCount> faces;
     CdlgEx *cdlg = nullptr;
-
-    QTabBar *TabStrip1 = nullptr;
-    QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QWidget *Picture1 = nullptr;                // logo column
-    std::array<QLabel *, 44> Picture2{};        // logo frames
-    QLabel *Image4 = nullptr;                    // picture under the logo
-    QLabel *Label2 = nullptr;                    // version label
-    QWidget *Picture24 = nullptr, *Picture25 = nullptr; // banner box
-    QLabel *Gif89a1 = nullptr;
-    QPushButton *Command12 = nullptr, *Command13 = nullptr, *Command17 = nullptr, *Command18 = nullptr;
-    QPushButton *Command59 = nullptr, *Command60 = nullptr, *Command22 = nullptr;
-    // Front tab.
-    QCheckBox *Check10 = nullptr, *Check2 = nullptr, *Check8 = nullptr;
+    QPushButton *Command12 = nullptr; // About: connected at start-up
+    QCheckBox *Check2 = nullptr;      // Double size: the preview asks it
+    // Front tab: the sheet's buttons.
     QPushButton *Command11 = nullptr, *Command1 = nullptr;
-    QWidget *Picture18 = nullptr; // cover over the front view
-    LineControl *Line3 = nullptr; // fold line
     // Back tab.
     QCheckBox *Check3 = nullptr, *Check12 = nullptr, *Check11 = nullptr;
     QGroupBox *Frame3 = nullptr;
@@ -81,7 +71,6 @@ public:
     QSlider *Slider1 = nullptr, *Slider2 = nullptr;
     LineControl *Line1 = nullptr, *Line2 = nullptr;
     // Disk tab.
-    QCheckBox *Check5 = nullptr, *Check9 = nullptr;
     QPushButton *Command20 = nullptr, *Command21 = nullptr;
 
     // Hooks of later parts of the program. Close asks SaveQuestion; a false
@@ -148,7 +137,6 @@ public:
     // Connects Save Project, Open Project and New, the save-changes question
     // and the command-line project. Called once by InstallSubsystems.
     void InstallProjects();
-    QLabel *Label6 = nullptr; // hidden: names the current project
     // ---- end of projects
 
     // The version label text ("V2.1.08e").
@@ -163,6 +151,25 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    QTabBar *TabStrip1 = nullptr;
+    QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QWidget *Picture1 = nullptr;                // logo column
+    std::array<QLabel *, 44> Picture2{};        // logo frames
+    QLabel *Image4 = nullptr;                    // picture under the logo
+    QLabel *Label2 = nullptr;                    // version label
+    QWidget *Picture24 = nullptr, *Picture25 = nullptr; // banner box
+    QLabel *Gif89a1 = nullptr;
+    QPushButton *Command13 = nullptr, *Command17 = nullptr, *Command18 = nullptr;
+    QPushButton *Command59 = nullptr, *Command60 = nullptr, *Command22 = nullptr;
+    // Front tab.
+    QCheckBox *Check10 = nullptr, *Check8 = nullptr;
+    QWidget *Picture18 = nullptr; // cover over the front view
+    LineControl *Line3 = nullptr; // fold line
+    QLabel *Label6 = nullptr;     // hidden: names the current project
+    // Disk tab.
+    QCheckBox *Check5 = nullptr, *Check9 = nullptr;
+
     // The parts of a face's view that selecting and dragging a text use.
     faceview::DragTarget dragTarget(int face);
     void buildControls();

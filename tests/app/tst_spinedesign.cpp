@@ -12,6 +12,7 @@
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ class TestSpineDesign : public QObject {
         auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
         w->Form_Load(QString());
-        w->TabStrip1->setCurrentIndex(1); // the Back tab: its controls take input
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1); // the Back tab: its controls take input
         return w;
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "editing/FaceOptions.h"
+#include "WindowControls.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -68,8 +69,8 @@ private slots:
             auto *c = qobject_cast<QCheckBox *>(ctl(b.name));
             QVERIFY2(c && c->isChecked() == b.checked && selfEnabled(c) == b.enabled, b.name);
         }
-        QVERIFY(w->Picture18->isHidden());
-        QVERIFY(!w->Line3->isHidden());
+        QVERIFY(control<QWidget>(*w, "Picture18")->isHidden());
+        QVERIFY(!control<LineControl>(*w, "Line3")->isHidden());
     }
 
     // The window draws the front again at its doubled size, and back; Single
@@ -82,19 +83,19 @@ private slots:
         const QSize workPixels = p11->surface().image().size();
         const float scaleX = Doc().ScaleX[FaceFront];
         markFrontWork();
-        w->Check2->setChecked(true);
+        control<QCheckBox>(*w, "Check2")->setChecked(true);
         QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
         QCOMPARE(Doc().ScaleX[FaceFront], scaleX);
         markFrontWork();
-        w->Check2->setChecked(false);
+        control<QCheckBox>(*w, "Check2")->setChecked(false);
         QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().size(), workPixels);
 
         markFrontWork();
-        w->Check8->setChecked(true);
+        control<QCheckBox>(*w, "Check8")->setChecked(true);
         QVERIFY(frontWorkMarked());
-        w->Check8->setChecked(false);
+        control<QCheckBox>(*w, "Check8")->setChecked(false);
         QVERIFY(frontWorkMarked());
     }
 
@@ -104,29 +105,29 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const double viewW = w->faces[FaceFront].view->Width();
 
-        clickBox(w->Check2);
-        QVERIFY(w->Check2->isChecked());
-        clickBox(w->Check8); // disabled: the user cannot change it
-        QVERIFY(!w->Check8->isChecked());
-        QVERIFY(w->Picture18->isHidden());
-        clickBox(w->Check2);
-        QVERIFY(!w->Check2->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check2"));
+        QVERIFY(control<QCheckBox>(*w, "Check2")->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check8")); // disabled: the user cannot change it
+        QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
+        QVERIFY(control<QWidget>(*w, "Picture18")->isHidden());
+        clickBox(control<QCheckBox>(*w, "Check2"));
+        QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
 
-        clickBox(w->Check8);
-        QVERIFY(w->Check8->isChecked());
-        clickBox(w->Check2);
-        QVERIFY(!w->Check2->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check8"));
+        QVERIFY(control<QCheckBox>(*w, "Check8")->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check2"));
+        QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
         QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
-        clickBox(w->Check8);
-        QVERIFY(!w->Check8->isChecked());
-        QVERIFY(w->Check2->isEnabled());
+        clickBox(control<QCheckBox>(*w, "Check8"));
+        QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
+        QVERIFY(control<QCheckBox>(*w, "Check2")->isEnabled());
 
         // Greyed, then cleared: the front is spread back once, not twice.
-        w->Check2->setChecked(true);
+        control<QCheckBox>(*w, "Check2")->setChecked(true);
         QCOMPARE(w->faces[FaceFront].view->Width(), 2 * viewW);
-        w->Check2->setCheckState(Qt::PartiallyChecked);
+        control<QCheckBox>(*w, "Check2")->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
-        w->Check2->setCheckState(Qt::Unchecked);
+        control<QCheckBox>(*w, "Check2")->setCheckState(Qt::Unchecked);
         QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
         QVERIFY(!w->faces[FaceInner].view->isHidden());
     }
@@ -179,10 +180,10 @@ private slots:
         };
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
-        w->Check5->setChecked(false);
+        control<QCheckBox>(*w, "Check5")->setChecked(false);
         QCOMPARE(int(Doc().DiskEdge), 0);
         QVERIFY(!darkNear(c + 1000, c));
-        w->Check5->setChecked(true);
+        control<QCheckBox>(*w, "Check5")->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
 
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_picture, true));
@@ -190,10 +191,10 @@ private slots:
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
-        w->Check9->setChecked(false);
+        control<QCheckBox>(*w, "Check9")->setChecked(false);
         QCOMPARE(int(Doc().DiskMask), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
-        w->Check9->setChecked(true);
+        control<QCheckBox>(*w, "Check9")->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
     }
 
@@ -207,8 +208,8 @@ private slots:
         w->faces[FaceBack].useImage->setCheckState(Qt::Unchecked);
         setTag(w->faces[FaceBack].source, QStringLiteral("no"));
         w->faces[FaceFront].view->setBackColor(0x0000FF);
-        const QSignalBlocker blockMask(w->Check9);
-        w->Check9->setChecked(false);
+        const QSignalBlocker blockMask(control<QCheckBox>(*w, "Check9"));
+        control<QCheckBox>(*w, "Check9")->setChecked(false);
         w->redrawFace(FaceBack);
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
 
@@ -227,11 +228,11 @@ private slots:
         Form2 fresh;
         fresh.applyBuiltInSizes();
         InstallSubsystems(fresh);
-        fresh.Check10->setChecked(false);
-        QVERIFY(fresh.Line3->isHidden());
-        fresh.Check2->setChecked(true);
+        control<QCheckBox>(fresh, "Check10")->setChecked(false);
+        QVERIFY(control<LineControl>(fresh, "Line3")->isHidden());
+        control<QCheckBox>(fresh, "Check2")->setChecked(true);
         QVERIFY(fresh.faces[FaceInner].view->isHidden());
-        fresh.Check2->setChecked(false);
+        control<QCheckBox>(fresh, "Check2")->setChecked(false);
         rec.openAnswer = m_picture;
         QTest::mouseClick(fresh.faces[FaceFront].load, Qt::LeftButton);
         QCOMPARE(tagOf(fresh.faces[FaceFront].nameBox), QStringLiteral("orange.png"));

@@ -7,6 +7,7 @@
 #include "model/FacePicture.h"
 #include "model/FileUtil.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QImageReader>
 #include <QMimeData>
@@ -60,7 +61,7 @@ class FacePicturesTest : public QObject {
         s.flipV = Doc().FlipV[face];
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             s.enabled << selfEnabled(child<QWidget>(w.get(), b));
-        s.enabled << selfEnabled(w->Check9);
+        s.enabled << selfEnabled(control<QCheckBox>(*w, "Check9"));
         return s;
     }
 
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(Doc().FlipV[face], VbFalse);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             QVERIFY2(selfEnabled(child<QWidget>(w.get(), b)), b);
-        QCOMPARE(selfEnabled(w->Check9), face == FaceDisk);
+        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
         // Loading does not redraw.
         QCOMPARE(workCentre(*w, face), before);
         w->redrawFace(face);
@@ -318,10 +319,10 @@ private slots:
     {
         // The disc starts out of use and a first picture puts it in use.
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QStringLiteral("no"));
-        QVERIFY(!selfEnabled(w->Check9));
+        QVERIFY(!selfEnabled(control<QCheckBox>(*w, "Check9")));
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
-        QVERIFY(selfEnabled(w->Check9));
+        QVERIFY(selfEnabled(control<QCheckBox>(*w, "Check9")));
         w->redrawFace(FaceDisk);
         QVERIFY(near(workCentre(*w, FaceDisk), qRgb(30, 40, 210)));
 
@@ -364,7 +365,7 @@ private slots:
     {
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
-        w->TabStrip1->setCurrentIndex(n.tab); // only the shown tab takes drops
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab); // only the shown tab takes drops
         auto *view = child<PictureBox>(w.get(), n.view);
         QVERIFY(view && view->acceptDrops());
         App().LastImageFolder = QStringLiteral("/somewhere/");
@@ -427,7 +428,7 @@ private slots:
     {
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
-        w->TabStrip1->setCurrentIndex(n.tab);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab);
         auto *button = child<QPushButton>(w.get(), n.load);
         QVERIFY(button && button->isEnabled());
         App().LastImageFolder = QStringLiteral("/start/here/");

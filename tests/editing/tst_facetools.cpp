@@ -15,6 +15,7 @@
 #include "model/QuarterTurn.h"
 #include "editing/Form4.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -111,7 +112,7 @@ class FaceToolsTest : public QObject {
     }
     QImage source(int face) const { return w->faces[face].source->picture(); }
     // Shows the tab that holds the face (the other tabs' pages are disabled).
-    void showTab(int face) { w->TabStrip1->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
+    void showTab(int face) { control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
 
     // Paints a pixel that only this test puts there: a redraw of the face wipes it.
     void markWork(int face)
@@ -567,7 +568,7 @@ private slots:
         QFETCH(int, face);
         QFETCH(bool, horizontal);
         if (face == FaceDisk)
-            w->Check9->setChecked(false); // the whole picture, not only the disc
+            control<QCheckBox>(*w, "Check9")->setChecked(false); // the whole picture, not only the disc
         // Left half red, right half blue; or top red, bottom blue.
         QImage pic = stripes(60, 60, {Red, Blue});
         if (!horizontal)

@@ -8,6 +8,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/LabelDocument.h"
 #include "editing/Form3.h"
+#include "WindowControls.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -46,7 +47,7 @@ private slots:
             return {};
         });
         // Pressed on the tab that shows the face (the other tabs are disabled).
-        w->TabStrip1->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
         const FaceControls &fc = w->faces[size_t(face)];
         const QImage blank = fc.work->surface().image().copy();
         QVERIFY(fc.addText->isEnabled() && fc.addText->window()->isEnabled());

@@ -9,6 +9,7 @@
 #include "printing/PrintJob.h"
 #include "model/Strings.h"
 #include "Sandbox.h"
+#include "WindowControls.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -140,9 +141,9 @@ class TestPrintJob : public QObject {
 
     void setEdges(bool on)
     {
-        w->Check10->setChecked(on);
-        w->Check5->setChecked(false);
-        w->Check9->setChecked(false);
+        control<QCheckBox>(*w, "Check10")->setChecked(on);
+        control<QCheckBox>(*w, "Check5")->setChecked(false);
+        control<QCheckBox>(*w, "Check9")->setChecked(false);
         if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
             c->setChecked(on);
     }
@@ -209,9 +210,9 @@ private slots:
             QVERIFY(d.FaceArea[size_t(f)].width() > 0 && d.FaceArea[size_t(f)].height() > 0);
         }
         const QSizeF single = d.FaceSize[FaceFront];
-        w->Check2->setChecked(true);
+        control<QCheckBox>(*w, "Check2")->setChecked(true);
         QCOMPARE(d.FaceSize[FaceFront], QSizeF(2 * single.width(), single.height()));
-        w->Check2->setChecked(false);
+        control<QCheckBox>(*w, "Check2")->setChecked(false);
         QCOMPARE(d.FaceSize[FaceFront], single);
 
         w->faces[FaceDisk].work->setBackColor(0x123456);

@@ -14,6 +14,7 @@
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
+#include "WindowControls.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -367,7 +368,7 @@ private slots:
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
         setGeometryOverride(std::nullopt);
-        for (QCheckBox *c : {w->Check10, w->Check5, w->Check9, w->Check2, w->Check8})
+        for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9"), control<QCheckBox>(*w, "Check2"), control<QCheckBox>(*w, "Check8")})
             c->setChecked(false);
         messages.clear();
     }
@@ -715,7 +716,7 @@ private slots:
     // piece's edges: top, left, bottom and right.
     void previewDiscOutlineWhole()
     {
-        w->Check5->setChecked(true); // the disc's edge circles
+        control<QCheckBox>(*w, "Check5")->setChecked(true); // the disc's edge circles
         w->redrawAllFaces();
         const QImage page = preview(Tab::Disk);
         QVERIFY(!page.isNull());

@@ -20,6 +20,7 @@
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
 #include "model/ProjectMembers.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -167,9 +168,9 @@ private slots:
         QCOMPARE(tagOf(w->faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
         QCOMPARE(tagOf(w->faces[FaceInner].nameBox), QStringLiteral("Unknow"));
         QCOMPARE(w->faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
-        QVERIFY(!w->Check10->isChecked());
-        QVERIFY(!w->Check9->isChecked());
-        QVERIFY(w->Check5->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check9")->isChecked());
+        QVERIFY(control<QCheckBox>(*w, "Check5")->isChecked());
         QVERIFY(w->Check3->isChecked());
         QCOMPARE(w->Text1->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
         QCOMPARE(w->Text2->text(), QStringLiteral("Left side — Ü"));

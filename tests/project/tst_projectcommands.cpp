@@ -24,6 +24,7 @@
 #include "model/Utf8TextsFile.h"
 #include "model/ZipArchive.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -179,8 +180,8 @@ class ProjectCommandsTest : public QObject {
         Doc().BackColor[FaceInner] = 0x0000FF;
         w.faces[FaceInner].view->setBackColor(0x0000FF);
         w.faces[FaceInner].work->setBackColor(0x0000FF);
-        w.Check10->setChecked(false);
-        w.Check9->setChecked(false);
+        control<QCheckBox>(w, "Check10")->setChecked(false);
+        control<QCheckBox>(w, "Check9")->setChecked(false);
         w.Check3->setChecked(true); // Replace Sides: spine texts and sliders
         w.Check12->setChecked(false);
         w.Text1->setText(QStringLiteral("Über Côté"));
@@ -223,8 +224,8 @@ class ProjectCommandsTest : public QObject {
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
         QCOMPARE(tagOf(w.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
-        QVERIFY(!w.Check10->isChecked());
-        QVERIFY(!w.Check9->isChecked());
+        QVERIFY(!control<QCheckBox>(w, "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(w, "Check9")->isChecked());
         QVERIFY(w.Check3->isChecked());
         QVERIFY(!w.Check12->isChecked());
         QCOMPARE(w.Text1->text(), QStringLiteral("Über Côté"));
@@ -289,12 +290,12 @@ private slots:
         // letter case is the user's (projects from Windows end in .SWP).
         const QString demo = file(QStringLiteral("demo.SWP"));
         asked.savePath = demo;
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
         QVERIFY(w->projects->LastSaveWritten);
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
-        QCOMPARE(w->Label6->text(), demo);
+        QCOMPARE(control<QLabel>(*w, "Label6")->text(), demo);
         {
             QTemporaryDir out;
             QCOMPARE(entriesOf(demo, out),
@@ -302,7 +303,7 @@ private slots:
                                   QStringLiteral("~swl~Inf.txt")}));
             // Each control's own Enabled flag is stored: the Back tab is not
             // shown (its frame is disabled) but its enabled buttons say so.
-            QVERIFY(!w->Frame2->isEnabled());
+            QVERIFY(!control<QWidget>(*w, "Frame2")->isEnabled());
             const auto pairs = project::parseControlState(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))));
             QVERIFY(pairs);
             bool found = false;
@@ -320,16 +321,16 @@ private slots:
         // New, declining to save: the blank template, caption "Sleevewright".
         asked.clear();
         asked.questionAnswer = seam::vbNo;
-        w->Command22->click();
+        control<QPushButton>(*w, "Command22")->click();
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(w->Label6->text().isEmpty());
+        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(Doc().textCount(f), 0);
         QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
         QVERIFY(!w->Check3->isChecked());
-        QVERIFY(w->Check10->isChecked());
+        QVERIFY(control<QCheckBox>(*w, "Check10")->isChecked());
         QVERIFY(w->Text1->text().isEmpty());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!w->faces[FaceFront].source->hasPicture());
@@ -340,12 +341,12 @@ private slots:
         asked.clear();
         asked.openPath = demo;
         Doc().SelText = {1, 1, 1, 1};
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("open")}));
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         checkDesign(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
-        QCOMPARE(w->Label6->text(), QStringLiteral("demo.SWP"));
+        QCOMPARE(control<QLabel>(*w, "Label6")->text(), QStringLiteral("demo.SWP"));
         QCOMPARE(App().LastImageFolder, m_files->path() + QLatin1Char('/'));
         QCOMPARE(w->projects->ProjectFile, demo);
 
@@ -353,9 +354,9 @@ private slots:
         asked.clear();
         const QString demo2 = file(QStringLiteral("demo2.swp"));
         asked.savePath = demo2;
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         asked.savePath = QVariant(); // Cancel
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         QCOMPARE(asked.proposedSaves, (QStringList{QStringLiteral("demo.SWP"), demo2}));
         QVERIFY(w->projects->LastSaveCancelled);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
@@ -477,9 +478,9 @@ private slots:
         if (state == QLatin1String("options") || state == QLatin1String("double")) {
             // All through the controls, as the user sets them.
             w->faces[FaceBack].useImage->setChecked(false);
-            w->Check5->setChecked(false);
-            w->Check9->setTristate(true);
-            w->Check9->setCheckState(Qt::PartiallyChecked);
+            control<QCheckBox>(*w, "Check5")->setChecked(false);
+            control<QCheckBox>(*w, "Check9")->setTristate(true);
+            control<QCheckBox>(*w, "Check9")->setCheckState(Qt::PartiallyChecked);
             w->Check3->setChecked(true);
             w->Text2->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
             w->Check12->setChecked(false);
@@ -489,7 +490,7 @@ private slots:
             w->Check11->setChecked(false);
         }
         if (state == QLatin1String("double")) {
-            w->Check2->setChecked(true);
+            control<QCheckBox>(*w, "Check2")->setChecked(true);
             w->Check3->setChecked(false);
             w->faces[FaceDisk].useImage->setChecked(false);
         }
@@ -566,7 +567,7 @@ private slots:
         QVERIFY(w->isVisible());
         // Open Project ends at the question: no dialog.
         asked.clear();
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("save")}));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), before);
         QCOMPARE(Doc().textCount(FaceFront), 1);
@@ -619,7 +620,7 @@ private slots:
         QCOMPARE(bytesOf(target), old);
         QCOMPARE(QFileInfo::exists(target), oldFileExists);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(w->Label6->text().isEmpty());
+        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
         for (const QString &piece : {project::textObjectFileName(), project::controlStateFileName(), project::infoTextFileName()})
             QVERIFY(!QFile::exists(GetTempDir() + piece));
         // Closing after the failed save keeps the window and the design.
@@ -629,7 +630,7 @@ private slots:
         // The next save proposes the old name again.
         asked.clear();
         asked.savePath = QVariant();
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
     }
 
@@ -704,7 +705,7 @@ private slots:
         QCOMPARE(Doc().textCount(FaceInner), 2);
         QCOMPARE(Doc().Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(Doc().DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
-        QVERIFY(!w->Check10->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
         QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
         QCOMPARE(w->Slider1->value(), 700);
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
@@ -1341,7 +1342,7 @@ private slots:
         Asked asked;
         asked.install();
         asked.openPath = path;
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
         const QByteArray project = bytesOf(path);
         asked.savePath = QVariant();
@@ -1358,10 +1359,10 @@ private slots:
         Asked asked;
         asked.install();
         asked.openPath = m_app->filePath(QStringLiteral("New.sta"));
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(w->Label6->text().isEmpty());
+        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
     }
 
     // Select Twain Source and the Acquire buttons follow the machine the
@@ -1391,22 +1392,22 @@ private slots:
             auto before = startWindow();
             before->twainAvailable = [savedWithScanner] { return savedWithScanner; };
             before->pictures->ApplyScannerAvailability();
-            before->Check2->setChecked(doubleSize);
+            control<QCheckBox>(*before, "Check2")->setChecked(doubleSize);
             QVERIFY(before->projects->WriteProjectArchive(saved));
         }
         auto w = startWindow();
         w->twainAvailable = [hereScanner] { return hereScanner; };
         w->pictures->ApplyScannerAvailability();
         if (useNew) {
-            w->Command22->click();
+            control<QPushButton>(*w, "Command22")->click();
         } else {
             asked.openPath = saved;
-            w->Command60->click();
+            control<QPushButton>(*w, "Command60")->click();
         }
         QCOMPARE(asked.messages, QStringList{ResString(1126)}); // opened without an error
-        QCOMPARE(w->Check2->isChecked(), doubleSize);
+        QCOMPARE(control<QCheckBox>(*w, "Check2")->isChecked(), doubleSize);
         const auto own = [](const QWidget *b) { return !b->testAttribute(Qt::WA_ForceDisabled); };
-        QCOMPARE(own(w->Command13), hereScanner);
+        QCOMPARE(own(control<QPushButton>(*w, "Command13")), hereScanner);
         QCOMPARE(own(w->faces[FaceInner].acquire), hereScanner && !doubleSize);
         for (int f : {FaceFront, FaceBack, FaceDisk})
             QCOMPARE(own(w->faces[f].acquire), hereScanner);
