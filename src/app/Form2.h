@@ -86,13 +86,8 @@ public:
     int LogoFrame = 0;
     bool startedWithCommandLine() const { return m_commandLine; }
 
-    // Handlers.
-    void TabStrip1_Click();
+    // Handlers that code outside the window drives.
     void Timer1_Timer();
-    void Image4_Click();
-    void Picture25_Click();
-    void Command17_Click();
-    void Command18_Click();
     void FaceMouseDown(int face, int button, int shift, float x, float y);
     void FaceMouseMove(int face, int button, int shift, float x, float y);
     void FaceMouseUp(int face, int button, int shift, float x, float y);
@@ -139,9 +134,6 @@ public:
     void InstallProjects();
     // ---- end of projects
 
-    // The version label text ("V2.1.08e").
-    static QString versionLabelText();
-
     // Shows the splash window (modal without a command line).
     std::function<void(bool modal)> showSplash;
 
@@ -151,6 +143,14 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void TabStrip1_Click();
+    void Image4_Click();
+    void Picture25_Click();
+    void Command17_Click();
+    void Command18_Click();
+    // The version label text ("V2.1.08e").
+    static QString versionLabelText();
+
     QTabBar *TabStrip1 = nullptr;
     QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;
     QTimer *Timer1 = nullptr;
