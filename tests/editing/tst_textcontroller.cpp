@@ -65,8 +65,10 @@ struct TextRig {
             face.view->setObjectName(QLatin1String(n.view));
             face.frame->setObjectName(QLatin1String(n.shape));
             QWidget *page = win.page(f);
-            c.faces[size_t(f)] = {face.frame, win.button(page, n.addText), win.button(page, n.editText),
-                                  win.button(page, n.delText)};
+            c.faces[size_t(f)] = {.frame = face.frame,
+                                  .addText = win.button(page, n.addText),
+                                  .editText = win.button(page, n.editText),
+                                  .delText = win.button(page, n.delText)};
         }
         c.fontView = faces[FaceInner]->view.get();
         texts = std::make_unique<editing::TextController>(c, editing::TextWindow{&win.top, [this](int face) {

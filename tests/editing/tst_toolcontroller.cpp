@@ -64,9 +64,15 @@ struct ToolsRig {
             face.work->setObjectName(QLatin1String(n.work));
             face.source->setObjectName(QLatin1String(n.source));
             QWidget *page = win.page(f);
-            c.faces[size_t(f)] = {face.view.get(),         face.work.get(),        face.source.get(),
-                                  win.button(page, n.rotL), win.button(page, n.rotR), win.button(page, n.flipH),
-                                  win.button(page, n.flipV), win.button(page, n.color), win.button(page, n.exportBtn)};
+            c.faces[size_t(f)] = {.view = face.view.get(),
+                                  .work = face.work.get(),
+                                  .source = face.source.get(),
+                                  .rotL = win.button(page, n.rotL),
+                                  .rotR = win.button(page, n.rotR),
+                                  .flipH = win.button(page, n.flipH),
+                                  .flipV = win.button(page, n.flipV),
+                                  .color = win.button(page, n.color),
+                                  .exportBtn = win.button(page, n.exportBtn)};
         }
         c.Picture7 = win.named(new PictureBox(&win.top, 4.8, 0.0), "Picture7");
         c.Picture26 = win.named(new PictureBox(&win.top, 4.8, 0.0), "Picture26");
