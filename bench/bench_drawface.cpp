@@ -58,7 +58,7 @@ bool windowFigures(const QString &home)
         return false;
     auto w = benchwindow::makeWindow(home);
     const int f = FaceBack;
-    if (!w->LoadFacePicture(f, jpeg, false))
+    if (!w->pictures->LoadFacePicture(f, jpeg, false))
         return false;
     LabelDocument &d = Doc();
     addTexts(d.Texts[f]);

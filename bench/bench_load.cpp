@@ -94,13 +94,13 @@ int main(int argc, char **argv)
             reader.push_back(t.nsecsElapsed() / 1e6);
         }
         // Another picture first, so that every round loads anew.
-        w->LoadFacePicture(FaceFront, QString(), false);
+        w->pictures->LoadFacePicture(FaceFront, QString(), false);
         w->redrawFace(FaceFront);
         QCoreApplication::processEvents();
         ticker.watch();
         QElapsedTimer t;
         t.start();
-        const bool ok = w->LoadFacePicture(FaceFront, jpeg, false);
+        const bool ok = w->pictures->LoadFacePicture(FaceFront, jpeg, false);
         w->redrawFace(FaceFront);
         const double ms = t.nsecsElapsed() / 1e6;
         // The gap up to the next paint after the face shows the picture counts too.

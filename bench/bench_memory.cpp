@@ -36,7 +36,7 @@ int openBudgetProject(int argc, char **argv)
     auto w = makeWindow(home.path());
     const double before = statusMB("VmHWM");
     App().ProjectToOpen = QString::fromLocal8Bit(argv[2]);
-    w->Command60_Click();
+    w->projects->Command60_Click(w->SaveQuestion);
     for (int f = 0; f < FaceCount; ++f)
         if (w->faces[f].source->picture().width() != budgetSide())
             return 1;
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     double decoded = 0;
     for (int f = 0; f < FaceCount; ++f) {
         const QString file = home.filePath(QStringLiteral("face%1.jpg").arg(f));
-        if (!w->LoadFacePicture(f, file, false)) {
+        if (!w->pictures->LoadFacePicture(f, file, false)) {
             std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
             return 1;
         }
@@ -140,14 +140,14 @@ int main(int argc, char **argv)
         for (int y = 0; y < side; y += 97)
             std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), side, qRgb(250, 250, 0));
         const QString file = home.filePath(QStringLiteral("budget%1.png").arg(f));
-        if (!big.save(file, "PNG") || !w->LoadFacePicture(f, file, false)) {
+        if (!big.save(file, "PNG") || !w->pictures->LoadFacePicture(f, file, false)) {
             std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
             return 1;
         }
     }
     const QString project = home.filePath(QStringLiteral("budget.swp"));
     QString why;
-    if (!w->WriteProjectArchive(project, &why)) {
+    if (!w->projects->WriteProjectArchive(project, &why)) {
         std::fprintf(stderr, "cannot save the budget project: %s\n", qPrintable(why));
         return 1;
     }

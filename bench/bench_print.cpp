@@ -281,7 +281,7 @@ int main(int argc, char **argv)
         return {};
     });
     for (int f = 0; f < FaceCount; ++f)
-        if (!w->LoadFacePicture(f, files[f], false)) {
+        if (!w->pictures->LoadFacePicture(f, files[f], false)) {
             std::fprintf(stderr, "bench_print: the face did not take %s\n", qPrintable(files[f]));
             return 1;
         }

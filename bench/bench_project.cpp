@@ -138,7 +138,7 @@ double windowOpenMs(Form2 &w, const QString &archive)
     QElapsedTimer t;
     t.start();
     App().ProjectToOpen = archive;
-    w.Command60_Click();
+    w.projects->Command60_Click(w.SaveQuestion);
     const double ms = t.nsecsElapsed() / 1e6;
     if (w.faces[FaceDisk].source->picture().size() != QSize(3264, 2448) || w.windowTitle().indexOf(QLatin1String(".swp")) < 0) {
         std::fprintf(stderr, "the opened project lacks its pictures\n");
@@ -153,7 +153,7 @@ bool windowFigures(const QString &home, const QString &pictures)
 {
     auto w = benchwindow::makeWindow(home);
     for (int f = 0; f < FaceCount; ++f)
-        if (!w->LoadFacePicture(f, pictures + WorkingCopyName(f), false))
+        if (!w->pictures->LoadFacePicture(f, pictures + WorkingCopyName(f), false))
             return false;
     w->redrawAllFaces();
     const QString archive = home + QStringLiteral("/window.swp");
@@ -162,7 +162,7 @@ bool windowFigures(const QString &home, const QString &pictures)
         QElapsedTimer t;
         t.start();
         QString why;
-        if (!w->WriteProjectArchive(archive, &why)) {
+        if (!w->projects->WriteProjectArchive(archive, &why)) {
             std::fprintf(stderr, "Save Project failed: %s\n", qPrintable(why));
             return false;
         }

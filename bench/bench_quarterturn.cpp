@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     auto w = makeWindow(home.path());
     std::vector<double> firsts, warm, peer, prepares;
     for (int round = 0; round < Rounds; ++round) {
-        if (!w->LoadFacePicture(FaceBack, jpeg, false)) {
+        if (!w->pictures->LoadFacePicture(FaceBack, jpeg, false)) {
             std::fprintf(stderr, "the window did not take the photo\n");
             return 1;
         }

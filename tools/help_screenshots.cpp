@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         const char *tabs[] = {"front", "back", "disk"};
         for (int i = 0; i < 3; ++i) {
-            w.TabStrip1->setCurrentIndex(i);
+            w.findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(i);
             QCoreApplication::processEvents();
             ok = save(&w, name(tabs[i]), 560) && ok;
         }

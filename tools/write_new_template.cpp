@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         InstallSubsystems(w);
         w.twainAvailable = [] { return false; };
         if (w.Form_Load(QString()))
-            ok = w.WriteProjectArchive(out, project::referenceSaveStamp(), &why);
+            ok = w.projects->WriteProjectArchive(out, project::referenceSaveStamp(), &why);
         else
             why = QStringLiteral("the start-up failed");
     }

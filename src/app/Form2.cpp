@@ -175,17 +175,54 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     const auto redraw = [this](int face) { redrawFace(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };
     editing::PictureControls pc;
-    pc.owner = this;
-    pc.cdlg = cdlg;
-    pc.faces = &faces;
+    editing::OptionControls oc;
+    editing::ToolControls tc;
+    editing::TextControls xc;
+    for (int f = 0; f < FaceCount; ++f) {
+        const FaceControls &fc = faces[size_t(f)];
+        pc.faces[size_t(f)] = {.view = fc.view,
+                               .work = fc.work,
+                               .source = fc.source,
+                               .holder = fc.holder,
+                               .nameBox = fc.nameBox,
+                               .useImage = fc.useImage,
+                               .load = fc.load,
+                               .acquire = fc.acquire,
+                               .rotL = fc.rotL,
+                               .rotR = fc.rotR,
+                               .flipH = fc.flipH,
+                               .flipV = fc.flipV};
+        oc.faces[size_t(f)] = {.view = fc.view,
+                               .work = fc.work,
+                               .source = fc.source,
+                               .nameBox = fc.nameBox,
+                               .useImage = fc.useImage,
+                               .rotL = fc.rotL,
+                               .rotR = fc.rotR,
+                               .flipH = fc.flipH,
+                               .flipV = fc.flipV,
+                               .load = fc.load,
+                               .acquire = fc.acquire,
+                               .exportBtn = fc.exportBtn,
+                               .color = fc.color,
+                               .addText = fc.addText,
+                               .editText = fc.editText,
+                               .delText = fc.delText};
+        tc.faces[size_t(f)] = {.view = fc.view,
+                               .work = fc.work,
+                               .source = fc.source,
+                               .rotL = fc.rotL,
+                               .rotR = fc.rotR,
+                               .flipH = fc.flipH,
+                               .flipV = fc.flipV,
+                               .color = fc.color,
+                               .exportBtn = fc.exportBtn};
+        xc.faces[size_t(f)] = {.frame = fc.frame, .addText = fc.addText, .editText = fc.editText, .delText = fc.delText};
+    }
     pc.Check9 = Check9;
     pc.Command13 = Command13;
-    pc.redrawFace = redraw;
-    pc.scannerAvailable = scanner;
-    pictures = std::make_unique<editing::PictureController>(pc, userFiles);
-    editing::OptionControls oc;
-    oc.owner = this;
-    oc.faces = &faces;
+    pictures = std::make_unique<editing::PictureController>(pc, editing::PictureWindow{this, cdlg, redraw, scanner},
+                                                            userFiles);
     oc.Check10 = Check10;
     oc.Check2 = Check2;
     oc.Check8 = Check8;
@@ -193,21 +230,14 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     oc.Check9 = Check9;
     oc.Picture18 = Picture18;
     oc.Line3 = Line3;
-    oc.redrawFace = redraw;
-    oc.scannerAvailable = scanner;
-    faceOptions = std::make_unique<editing::FaceOptionsController>(oc);
-    editing::ToolControls tc;
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner});
     tc.owner = this;
     tc.cdlg = cdlg;
-    tc.faces = &faces;
     tc.redrawFace = redraw;
     faceTools = std::make_unique<editing::FaceToolsController>(
         tc, [this](const QString &path) { return userFiles.contains(path); });
-    editing::TextControls xc;
-    xc.owner = this;
-    xc.faces = &faces;
-    xc.redrawFace = redraw;
-    texts = std::make_unique<editing::TextController>(xc);
+    xc.fontView = faces[FaceInner].view;
+    texts = std::make_unique<editing::TextController>(xc, editing::TextWindow{this, redraw});
 
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -227,7 +257,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
         // project set on them.
         faceOptions->showDesign();
         // The scanner buttons follow this machine, not the one that saved.
-        ApplyScannerAvailability();
+        pictures->ApplyScannerAvailability();
         redrawAllFaces();
         for (FaceControls &fc : faces)
             fc.frame->hide();
@@ -624,7 +654,7 @@ bool Form2::Form_Load(const QString &commandLine)
     else
         applyBuiltInSizes();
     // 12. Scanner.
-    ApplyScannerAvailability();
+    pictures->ApplyScannerAvailability();
     // 13. Splash.
     m_commandLine = !commandLine.isEmpty();
     if (showSplash)
@@ -871,9 +901,9 @@ void Form2::closeEvent(QCloseEvent *e)
 void Form2::InstallProjects()
 {
     projects->install();
-    connect(Command59, &QPushButton::clicked, this, [this] { Command59_Click(); });
-    connect(Command60, &QPushButton::clicked, this, [this] { Command60_Click(); });
-    connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
+    connect(Command59, &QPushButton::clicked, this, [this] { projects->Command59_Click(); });
+    connect(Command60, &QPushButton::clicked, this, [this] { projects->Command60_Click(SaveQuestion); });
+    connect(Command22, &QPushButton::clicked, this, [this] { projects->Command22_Click(SaveQuestion); });
     SaveQuestion = [this] { return projects->AskSaveQuestion(); };
-    openProjectHandler = [this] { Command60_Click(); };
+    openProjectHandler = [this] { projects->Command60_Click(SaveQuestion); };
 }

@@ -50,25 +50,15 @@ public:
     // Sizes the work pictures from the geometry a new installation starts with.
     void applyBuiltInSizes();
 
+    // The window's own controls are found by their object names (the names
+    // the control-state file keeps); these are the ones that the code outside
+    // the window reaches directly.
     std::array<FaceControls, FaceCount> faces;
     CdlgEx *cdlg = nullptr;
-
-    QTabBar *TabStrip1 = nullptr;
-    QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QWidget *Picture1 = nullptr;                // logo column
-    std::array<QLabel *, 44> Picture2{};        // logo frames
-    QLabel *Image4 = nullptr;                    // picture under the logo
-    QLabel *Label2 = nullptr;                    // version label
-    QWidget *Picture24 = nullptr, *Picture25 = nullptr; // banner box
-    QLabel *Gif89a1 = nullptr;
-    QPushButton *Command12 = nullptr, *Command13 = nullptr, *Command17 = nullptr, *Command18 = nullptr;
-    QPushButton *Command59 = nullptr, *Command60 = nullptr, *Command22 = nullptr;
-    // Front tab.
-    QCheckBox *Check10 = nullptr, *Check2 = nullptr, *Check8 = nullptr;
+    QPushButton *Command12 = nullptr; // About: connected at start-up
+    QCheckBox *Check2 = nullptr;      // Double size: the preview asks it
+    // Front tab: the sheet's buttons.
     QPushButton *Command11 = nullptr, *Command1 = nullptr;
-    QWidget *Picture18 = nullptr; // cover over the front view
-    LineControl *Line3 = nullptr; // fold line
     // Back tab.
     QCheckBox *Check3 = nullptr, *Check12 = nullptr, *Check11 = nullptr;
     QGroupBox *Frame3 = nullptr;
@@ -81,7 +71,6 @@ public:
     QSlider *Slider1 = nullptr, *Slider2 = nullptr;
     LineControl *Line1 = nullptr, *Line2 = nullptr;
     // Disk tab.
-    QCheckBox *Check5 = nullptr, *Check9 = nullptr;
     QPushButton *Command20 = nullptr, *Command21 = nullptr;
 
     // Hooks of later parts of the program. Close asks SaveQuestion; a false
@@ -97,13 +86,8 @@ public:
     int LogoFrame = 0;
     bool startedWithCommandLine() const { return m_commandLine; }
 
-    // Handlers.
-    void TabStrip1_Click();
+    // Handlers that code outside the window drives.
     void Timer1_Timer();
-    void Image4_Click();
-    void Picture25_Click();
-    void Command17_Click();
-    void Command18_Click();
     void FaceMouseDown(int face, int button, int shift, float x, float y);
     void FaceMouseMove(int face, int button, int shift, float x, float y);
     void FaceMouseUp(int face, int button, int shift, float x, float y);
@@ -120,29 +104,6 @@ public:
     void InstallFacePictures() { pictures->install(); }
     void InstallFaceOptions() { faceOptions->install(); }
     void InstallScanning();
-    // Face loaders (see PictureController::LoadFacePicture).
-    bool LoadFacePicture(int face, const QString &FileName, bool ShowError)
-    {
-        return pictures->LoadFacePicture(face, FileName, ShowError);
-    }
-    void TakePicture(int face, const QImage &picture, const QString &nameTag)
-    {
-        pictures->TakePicture(face, picture, nameTag);
-    }
-    // The document's option values, Use Image, picture use, background
-    // colours and the spine design from the controls, after something set
-    // those directly (an opened project's control states go into the
-    // document instead, and the controls show it).
-    void takeDesignFromControls()
-    {
-        faceOptions->takeFromControls();
-        sheets->takeFromControls();
-    }
-    // Scanner buttons: enabled when this machine has the scanner library
-    // (twainAvailable), except the front inner's and the front's while Double
-    // size / Single sheet covers them. Start-up and every project opening run
-    // it, whatever the project stored.
-    void ApplyScannerAvailability() { pictures->ApplyScannerAvailability(); }
     // ---- end of face pictures
 
     // ---- Text objects: the text controller (editing/TextEditor.h).
@@ -171,26 +132,7 @@ public:
     // Connects Save Project, Open Project and New, the save-changes question
     // and the command-line project. Called once by InstallSubsystems.
     void InstallProjects();
-    void Command59_Click() { projects->Command59_Click(); }
-    void Command60_Click() { projects->Command60_Click(SaveQuestion); }
-    void Command22_Click() { projects->Command22_Click(SaveQuestion); }
-    bool WriteProjectArchive(const QString &path, QString *error = nullptr)
-    {
-        return projects->WriteProjectArchive(path, error);
-    }
-    bool WriteProjectArchive(const QString &path, const project::SaveStamp &stamp, QString *error = nullptr)
-    {
-        return projects->WriteProjectArchive(path, stamp, error);
-    }
-    bool OpenProjectArchive(const QString &path, const QString &title)
-    {
-        return projects->OpenProjectArchive(path, title);
-    }
-    QLabel *Label6 = nullptr; // hidden: names the current project
     // ---- end of projects
-
-    // The version label text ("V2.1.08e").
-    static QString versionLabelText();
 
     // Shows the splash window (modal without a command line).
     std::function<void(bool modal)> showSplash;
@@ -201,6 +143,33 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void TabStrip1_Click();
+    void Image4_Click();
+    void Picture25_Click();
+    void Command17_Click();
+    void Command18_Click();
+    // The version label text ("V2.1.08e").
+    static QString versionLabelText();
+
+    QTabBar *TabStrip1 = nullptr;
+    QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QWidget *Picture1 = nullptr;                // logo column
+    std::array<QLabel *, 44> Picture2{};        // logo frames
+    QLabel *Image4 = nullptr;                    // picture under the logo
+    QLabel *Label2 = nullptr;                    // version label
+    QWidget *Picture24 = nullptr, *Picture25 = nullptr; // banner box
+    QLabel *Gif89a1 = nullptr;
+    QPushButton *Command13 = nullptr, *Command17 = nullptr, *Command18 = nullptr;
+    QPushButton *Command59 = nullptr, *Command60 = nullptr, *Command22 = nullptr;
+    // Front tab.
+    QCheckBox *Check10 = nullptr, *Check8 = nullptr;
+    QWidget *Picture18 = nullptr; // cover over the front view
+    LineControl *Line3 = nullptr; // fold line
+    QLabel *Label6 = nullptr;     // hidden: names the current project
+    // Disk tab.
+    QCheckBox *Check5 = nullptr, *Check9 = nullptr;
+
     // The parts of a face's view that selecting and dragging a text use.
     faceview::DragTarget dragTarget(int face);
     void buildControls();

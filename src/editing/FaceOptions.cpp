@@ -1,6 +1,7 @@
 #include "editing/FaceOptions.h"
 
 #include "document/DesignControls.h"
+#include "document/FaceWidgets.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -27,11 +28,11 @@ void FaceOptionsController::install()
     // view. Double size spreads the front over both places and, when turned
     // off, puts the front view back at the right edge of the front inner's one.
     ImageControl *image3 = face(FaceInner).source, *image1 = face(FaceFront).source;
-    const QRect inner = rectIn(c.owner, face(FaceInner).view), front = rectIn(c.owner, face(FaceFront).view);
+    const QRect inner = rectIn(w.owner, face(FaceInner).view), front = rectIn(w.owner, face(FaceFront).view);
     image3->setGeometry(inner.x(), inner.y(), front.x() - inner.x(), inner.height());
     image1->setGeometry(front);
 
-    QObject *ctx = c.owner;
+    QObject *ctx = w.owner;
     for (int f = 0; f < FaceCount; ++f)
         QObject::connect(face(f).useImage, &QCheckBox::stateChanged, ctx, [this, f] { UseImage_Click(f); });
     QObject::connect(c.Check10, &QCheckBox::stateChanged, ctx, [this] { Check10_Click(); });
@@ -44,7 +45,7 @@ void FaceOptionsController::install()
 QVector<project::ShownRow> FaceOptionsController::designRows()
 {
     QVector<QWidget *> mine{c.Check10, c.Check2, c.Check8, c.Check5, c.Check9};
-    for (FaceControls &fc : *c.faces)
+    for (OptionFace &fc : c.faces)
         mine << fc.useImage << fc.source << fc.nameBox << fc.view << fc.work;
     return project::rowsShownBy(mine);
 }
@@ -72,13 +73,13 @@ void FaceOptionsController::UseImage_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    FaceControls &fc = this->face(face);
+    OptionFace &fc = this->face(face);
     d.setUseImage(face, boxValue(fc.useImage));
     const bool use = d.UseImageBox[size_t(face)] != 0;
     setTag(fc.source, d.SourceTag[size_t(face)]);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);
-    c.redrawFace(face);
+    w.redrawFace(face);
 }
 
 void FaceOptionsController::Check10_Click()
@@ -89,8 +90,8 @@ void FaceOptionsController::Check10_Click()
 
 void FaceOptionsController::Check2_Click()
 {
-    FaceControls &in = face(FaceInner);
-    FaceControls &fr = face(FaceFront);
+    OptionFace &in = face(FaceInner);
+    OptionFace &fr = face(FaceFront);
     ImageControl *image3 = in.source, *image1 = fr.source;
     PictureBox *picture3 = in.view, *picture10 = fr.view, *picture11 = fr.work;
     QWidget *tab = picture10->parentWidget();
@@ -129,7 +130,7 @@ void FaceOptionsController::Check2_Click()
         picture11->setOuterSize(picture11->Width() / 2, picture11->Height());
         image1->move(image3->x() + image3->width(), image1->y());
         // Image1 lives on the window, the view on the tab page.
-        picture10->move(tab->mapFrom(c.owner, image1->pos()).x(), picture10->y());
+        picture10->move(tab->mapFrom(w.owner, image1->pos()).x(), picture10->y());
         picture3->show();
         in.load->setEnabled(true);
         in.acquire->setEnabled(scanner());
@@ -143,12 +144,12 @@ void FaceOptionsController::Check2_Click()
         // the front view's right edge again.
         Line3->relayout();
     }
-    c.redrawFace(FaceFront);
+    w.redrawFace(FaceFront);
 }
 
 void FaceOptionsController::Check8_Click()
 {
-    FaceControls &fr = face(FaceFront);
+    OptionFace &fr = face(FaceFront);
     QWidget *Picture18 = c.Picture18;
     QCheckBox *Check2 = c.Check2;
     Doc().SingleSheet = boxValue(c.Check8);
@@ -185,13 +186,13 @@ void FaceOptionsController::Check8_Click()
 void FaceOptionsController::Check5_Click()
 {
     Doc().DiskEdge = boxValue(c.Check5);
-    c.redrawFace(FaceDisk);
+    w.redrawFace(FaceDisk);
 }
 
 void FaceOptionsController::Check9_Click()
 {
     Doc().DiskMask = boxValue(c.Check9);
-    c.redrawFace(FaceDisk);
+    w.redrawFace(FaceDisk);
 }
 
 } // namespace editing

@@ -3,27 +3,51 @@
 // boxes. The controller keeps their values in the document (LabelDocument:
 // UseImageBox, SourceTag and PictureUsed, FrontEdge, DoubleSize, SingleSheet,
 // DiskEdge, DiskMask) and lays out the window's controls that follow them. It
-// holds the controls it uses (OptionControls; a face without a name box is
-// left out of its Tag) and knows nothing else of the window.
+// holds only the controls it uses (OptionControls; a face without a name box
+// is left out of its Tag) and asks the window through OptionWindow for the
+// rest.
 //
 // Each handler runs whenever its box's value changes, also when code sets it
 // (opening a project shows the values it put into the document).
 
 #include "document/DesignControls.h"
-#include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
 #include <array>
 #include <functional>
 
+class ImageControl;
+class LineControl;
+class PictureBox;
 class QCheckBox;
+class QPushButton;
+class QWidget;
 
 namespace editing {
 
+// The controls of one face that the face options use.
+struct OptionFace {
+    PictureBox *view = nullptr, *work = nullptr; // their background colours are design rows
+    ImageControl *source = nullptr;              // its Tag says whether the face uses its picture
+    QWidget *nameBox = nullptr;                  // its Tag names the face's picture
+    QCheckBox *useImage = nullptr;
+    // Follow Use Image, and what Double size / Single sheet covers.
+    QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
+    // Only Double size / Single sheet disable these.
+    QPushButton *load = nullptr, *acquire = nullptr, *exportBtn = nullptr, *color = nullptr;
+    QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
+};
+
+// What the face options ask of the main window.
+struct OptionWindow {
+    QWidget *owner = nullptr; // the main window: the source images live on it
+    std::function<void(int face)> redrawFace;
+    std::function<bool()> scannerAvailable;
+};
+
 // The main window's controls that the face options use.
 struct OptionControls {
-    QWidget *owner = nullptr; // the main window: the source images live on it
-    std::array<FaceControls, FaceCount> *faces = nullptr;
+    std::array<OptionFace, FaceCount> faces{};
     QCheckBox *Check10 = nullptr; // Front: Enable Edge
     QCheckBox *Check2 = nullptr;  // Double size
     QCheckBox *Check8 = nullptr;  // Single sheet
@@ -31,13 +55,11 @@ struct OptionControls {
     QCheckBox *Check9 = nullptr;  // Use Disk Mask
     QWidget *Picture18 = nullptr; // the cover over the front view (Single sheet)
     LineControl *Line3 = nullptr; // the fold line
-    std::function<void(int face)> redrawFace;
-    std::function<bool()> scannerAvailable;
 };
 
 class FaceOptionsController {
 public:
-    explicit FaceOptionsController(OptionControls controls) : c(std::move(controls)) {}
+    FaceOptionsController(OptionControls controls, OptionWindow window) : c(std::move(controls)), w(std::move(window)) {}
 
     // Places the front faces' source images and connects the boxes.
     void install();
@@ -69,9 +91,10 @@ public:
 private:
     // The rows of the design table these controls show, in the table's order.
     QVector<project::ShownRow> designRows();
-    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
-    bool scanner() const { return c.scannerAvailable && c.scannerAvailable(); }
+    OptionFace &face(int f) { return c.faces[size_t(f)]; }
+    bool scanner() const { return w.scannerAvailable && w.scannerAvailable(); }
     OptionControls c;
+    OptionWindow w;
 };
 
 } // namespace editing

@@ -4,7 +4,7 @@
 
 #include "editing/FacePictures.h"
 #include "model/AppState.h"
-#include "editing/FaceTools.h"
+#include "document/FaceWidgets.h"
 #include "model/QuarterTurn.h"
 
 #include "dialogs/CdlgEx.h"
@@ -299,7 +299,7 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
 {
     if (face < 0 || face >= FaceCount)
         return false;
-    FaceControls &fc = this->face(face);
+    PictureFace &fc = this->face(face);
 
     if (FileName.isEmpty()) {
         // Clearing keeps the holder's Tag, the working copy, the turns and
@@ -455,7 +455,7 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
 
 QSize PictureController::FaceDisplaySize(int face)
 {
-    const FaceControls &fc = this->face(face);
+    const PictureFace &fc = this->face(face);
     return DisplaySizeFor(fc.view->surface().image().size(), QSizeF(fc.work->ScaleWidth(), fc.work->ScaleHeight()));
 }
 
@@ -464,7 +464,7 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     // A decoded picture is full colour already (shared, not copied).
     const QImage picture = FullColourPicture(taken);
     LabelDocument &d = Doc();
-    FaceControls &fc = this->face(face);
+    PictureFace &fc = this->face(face);
     // The face's one picture: nothing copies it.
     FacePicture &record = fc.source->record();
     const QSize displaySize = FaceDisplaySize(face);
@@ -517,7 +517,7 @@ void PictureController::LoadButton_Click(int face)
     QString path;
     {
         DialogOpenGuard open;
-        path = AskPictureFileName(*c.cdlg, LastFileOf(face), App().LastImageFolder);
+        path = AskPictureFileName(*w.cdlg, LastFileOf(face), App().LastImageFolder);
     }
     if (path.isEmpty())
         return;
@@ -525,7 +525,7 @@ void PictureController::LoadButton_Click(int face)
     App().LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     LastFileOf(face) = path;
     LoadFacePicture(face, path, true);
-    c.redrawFace(face);
+    w.redrawFace(face);
 }
 
 bool PictureController::FaceDrop(int face, const QMimeData *data)
@@ -536,21 +536,21 @@ bool PictureController::FaceDrop(int face, const QMimeData *data)
     if (file.isEmpty())
         return false;
     LoadFacePicture(face, file, true);
-    c.redrawFace(face);
+    w.redrawFace(face);
     return true;
 }
 
 void PictureController::install()
 {
     raiseAllocationLimit();
-    QObject *ctx = c.owner;
+    QObject *ctx = w.owner;
     for (int f = 0; f < FaceCount; ++f)
         QObject::connect(face(f).load, &QPushButton::clicked, ctx, [this, f] { LoadButton_Click(f); });
     QList<QWidget *> views;
-    for (const FaceControls &fc : *c.faces)
+    for (const PictureFace &fc : c.faces)
         views.append(fc.view);
-    auto *filter = new FaceDropFilter(c.owner, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
-    for (FaceControls &fc : *c.faces) {
+    auto *filter = new FaceDropFilter(w.owner, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
+    for (PictureFace &fc : c.faces) {
         fc.view->setAcceptDrops(true);
         fc.view->installEventFilter(filter);
     }

@@ -2,11 +2,10 @@
 // Picture files of the faces: reading a picture once (bytes and decoded
 // image), the open dialog of the Load buttons, and the picture controller that
 // puts pictures into the faces (loaded, dropped or scanned) with their working
-// copies in the instance's temporary folder. The controller holds the main
-// window's controls it uses (PictureControls) and knows nothing else of the
-// window: the window makes it and forwards its handlers to it.
+// copies in the instance's temporary folder. The controller holds only the
+// main window's controls it uses (PictureControls) and asks the window through
+// PictureWindow for the rest.
 
-#include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
 #include <QByteArray>
@@ -18,6 +17,12 @@
 
 #include <array>
 #include <functional>
+
+class ImageControl;
+class PictureBox;
+class QCheckBox;
+class QPushButton;
+class QWidget;
 
 
 // Qt refuses pictures whose decoded size exceeds its allocation limit; this
@@ -106,20 +111,39 @@ private:
     QStringList m_files;
 };
 
+// The controls of one face that the picture controller uses.
+struct PictureFace {
+    PictureBox *view = nullptr;     // takes the drops; its size gives the display copy's
+    PictureBox *work = nullptr;     // what it drew of an old picture goes with it
+    ImageControl *source = nullptr; // the face's picture
+    PictureBox *holder = nullptr;   // Tag "A" once a picture was put into the face
+    QWidget *nameBox = nullptr;     // its Tag names the picture
+    QCheckBox *useImage = nullptr;
+    QPushButton *load = nullptr, *acquire = nullptr;
+    QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
+};
+
 // The main window's controls that the picture controller uses.
 struct PictureControls {
-    QWidget *owner = nullptr;                   // the main window: owner of dialogs and the drop filter
-    CdlgEx *cdlg = nullptr;                     // the main window's dialog object
-    std::array<FaceControls, FaceCount> *faces = nullptr;
-    QCheckBox *Check9 = nullptr;                // Use Disk Mask: usable once the disc has a picture
-    QPushButton *Command13 = nullptr;           // Select Twain Source
-    std::function<void(int face)> redrawFace;   // recomposes a face from the document
-    std::function<bool()> scannerAvailable;     // a scanner library is present on this machine
+    std::array<PictureFace, FaceCount> faces{};
+    QCheckBox *Check9 = nullptr;      // Use Disk Mask: usable once the disc has a picture
+    QPushButton *Command13 = nullptr; // Select Twain Source
+};
+
+// What the picture controller asks of the main window.
+struct PictureWindow {
+    QWidget *owner = nullptr;                 // owner of dialogs and the drop filter
+    CdlgEx *cdlg = nullptr;                   // the window's dialog object
+    std::function<void(int face)> redrawFace; // recomposes a face from the document
+    std::function<bool()> scannerAvailable;   // a scanner library is present on this machine
 };
 
 class PictureController {
 public:
-    PictureController(PictureControls controls, UserFiles &userFiles) : c(std::move(controls)), m_userFiles(userFiles) {}
+    PictureController(PictureControls controls, PictureWindow window, UserFiles &userFiles)
+        : c(std::move(controls)), w(std::move(window)), m_userFiles(userFiles)
+    {
+    }
 
     // Connects the Load buttons and the file drops on the four views.
     void install();
@@ -157,7 +181,7 @@ public:
     // by side.
     void ReleaseAllPictures();
     // Draws the face again from the document.
-    void RedrawFace(int face) { c.redrawFace(face); }
+    void RedrawFace(int face) { w.redrawFace(face); }
     // Makes the spare for the next quarter turn on the pool, for the face's
     // picture (-1: the largest of the design), unless the pictures and the
     // spare together would go over MaxDesignPixels.
@@ -187,8 +211,9 @@ public:
     bool PutScannedPicture(int face, const QImage &picture, bool ShowError);
 
 private:
-    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    PictureFace &face(int f) { return c.faces[size_t(f)]; }
     PictureControls c;
+    PictureWindow w;
     UserFiles &m_userFiles;
 };
 

@@ -3,6 +3,7 @@
 // export of a composed face as a BMP file.
 
 #include "editing/FaceTools.h"
+#include "document/FaceWidgets.h"
 #include "model/AppState.h"
 
 #include "model/BackStrip.h"
@@ -33,7 +34,7 @@ void FaceToolsController::install()
 {
     QObject *ctx = c.owner;
     for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = face(f);
+        ToolFace &fc = face(f);
         // Nothing to turn or flip until a picture is put into the face.
         for (QPushButton *b : {fc.rotL, fc.rotR, fc.flipH, fc.flipV})
             b->setEnabled(false);
@@ -151,7 +152,7 @@ void FaceToolsController::ColorButton_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    FaceControls &fc = this->face(face);
+    ToolFace &fc = this->face(face);
     // The dialog opens with the present colour; a cancelled dialog leaves it.
     c.cdlg->RGBResult = d.backColorOf(face);
     c.cdlg->hOwner = c.owner;

@@ -2,10 +2,9 @@
 // The face tools of the main window: quarter turns with the progress window,
 // H and V flips, the background colour, the export of a composed face as a BMP
 // file. The picture work behind them is in the model (model/QuarterTurn.h,
-// model/BmpFile.h, model/BackStrip.h). The controller holds the window's
+// model/BmpFile.h, model/BackStrip.h). The controller holds only the window's
 // controls it uses (ToolControls) and knows nothing else of the window.
 
-#include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
 #include <QImage>
@@ -17,14 +16,27 @@
 
 class CdlgEx;
 class Form4;
+class ImageControl;
+class PictureBox;
+class QPushButton;
+class QWidget;
 
 namespace editing {
 
-// The main window's controls that the face tools use.
+// The controls of one face that the face tools use.
+struct ToolFace {
+    PictureBox *view = nullptr, *work = nullptr; // the colour shows on both; exports compose the work picture
+    ImageControl *source = nullptr;              // the picture that turns
+    QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
+    QPushButton *color = nullptr, *exportBtn = nullptr;
+};
+
+// The main window's controls that the face tools use, and what they ask of
+// the window (the owner of their dialogs, its dialog object, a redraw).
 struct ToolControls {
+    std::array<ToolFace, FaceCount> faces{};
     QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
     CdlgEx *cdlg = nullptr;   // the main window's dialog object
-    std::array<FaceControls, FaceCount> *faces = nullptr;
     std::function<void(int face)> redrawFace;
 };
 
@@ -80,7 +92,7 @@ public:
     bool ComposeBackStrip();
 
 private:
-    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    ToolFace &face(int f) { return c.faces[size_t(f)]; }
     ToolControls c;
     std::function<bool(const QString &path)> m_isUserFile;
     Form4 *m_progress = nullptr;

@@ -43,7 +43,7 @@ namespace editing {
 
 void PictureController::installScanning()
 {
-    QObject *ctx = c.owner;
+    QObject *ctx = w.owner;
     QObject::connect(c.Command13, &QPushButton::clicked, ctx, [this] { Command13_Click(); });
     for (int f = 0; f < FaceCount; ++f)
         QObject::connect(face(f).acquire, &QPushButton::clicked, ctx, [this, f] { AcquireFace(f); });
@@ -52,7 +52,7 @@ void PictureController::installScanning()
 void PictureController::ApplyScannerAvailability()
 {
     const LabelDocument &d = Doc();
-    const bool twain = c.scannerAvailable && c.scannerAvailable();
+    const bool twain = w.scannerAvailable && w.scannerAvailable();
     c.Command13->setEnabled(twain);
     face(FaceInner).acquire->setEnabled(twain && d.DoubleSize != 1);
     face(FaceFront).acquire->setEnabled(twain && d.SingleSheet != 1);
@@ -62,7 +62,7 @@ void PictureController::ApplyScannerAvailability()
 
 void PictureController::Command13_Click()
 {
-    TWAIN_SelectImageSource(c.owner);
+    TWAIN_SelectImageSource(w.owner);
 }
 
 bool PictureController::AcquireFace(int face)
@@ -71,7 +71,7 @@ bool PictureController::AcquireFace(int face)
         return false;
     // The scan dialog offers the face's printed size as the scan area.
     twain::setFaceArea(FaceSizeMm(face, Doc().DoubleSize == 1));
-    if (!TWAIN_AcquireToClipboard(c.owner, TWAIN_ANYTYPE))
+    if (!TWAIN_AcquireToClipboard(w.owner, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.
     const QImage picture = QGuiApplication::clipboard()->image();
@@ -79,7 +79,7 @@ bool PictureController::AcquireFace(int face)
         return false;
     if (!PutScannedPicture(face, picture, true))
         return false;
-    c.redrawFace(face);
+    w.redrawFace(face);
     return true;
 }
 

@@ -166,7 +166,7 @@ void TextController::AddText_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     EditText(QString(), Form3::instance(), *this->face(face).frame, Doc().Texts[face], face);
-    c.redrawFace(face);
+    w.redrawFace(face);
 }
 
 void TextController::EditText_Click(int face)
@@ -179,7 +179,7 @@ void TextController::EditText_Click(int face)
     if (d.textCount(face) <= 0 || s <= 0 || s >= items.size())
         return;
     EditText(items[s].Text.padded(), Form3::instance(), *this->face(face).frame, items, face);
-    c.redrawFace(face);
+    w.redrawFace(face);
 }
 
 void TextController::DeleteText_Click(int face)
@@ -190,22 +190,22 @@ void TextController::DeleteText_Click(int face)
     if (!DeleteSelectedText(d.Texts[face], face))
         return;
     PlaceSelectionFrame(*this->face(face).frame, d.Texts[face], face);
-    c.redrawFace(face);
+    w.redrawFace(face);
 }
 
 void TextController::install()
 {
-    QObject *ctx = c.owner;
+    QObject *ctx = w.owner;
     for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = face(f);
+        TextFace &fc = face(f);
         QObject::connect(fc.addText, &QPushButton::clicked, ctx, [this, f] { AddText_Click(f); });
         QObject::connect(fc.editText, &QPushButton::clicked, ctx, [this, f] { EditText_Click(f); });
         QObject::connect(fc.delText, &QPushButton::clicked, ctx, [this, f] { DeleteText_Click(f); });
     }
-    Form3::mainViewFont() = [view = QPointer<PictureBox>(face(FaceInner).view)] {
+    Form3::mainViewFont() = [view = QPointer<PictureBox>(c.fontView)] {
         return view ? view->surface().Font : designFontOfFrontInnerView();
     };
-    QObject::connect(c.owner, &QObject::destroyed, [] {
+    QObject::connect(w.owner, &QObject::destroyed, [] {
         Form6::unload();
         Form5::unload();
         Form3::unload();

@@ -1,8 +1,8 @@
 #pragma once
 // Adding, editing and deleting the text objects of a face ("+T", "eT", "-T"),
 // and the text controller that the main window's text buttons go to. The
-// controller holds the window's controls it uses (TextControls) and knows
-// nothing else of the window.
+// controller holds only the window's controls it uses (TextControls) and asks
+// the window through TextWindow for the rest.
 
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
@@ -15,6 +15,7 @@
 #include <functional>
 
 class Form3;
+class QPushButton;
 
 // The most text objects one face holds. An add beyond it is refused quietly:
 // the text dialog does not open and nothing changes.
@@ -45,16 +46,27 @@ bool DeleteSelectedText(QVector<TextItem> &Items, int Face);
 
 namespace editing {
 
+// The controls of one face that the text buttons use.
+struct TextFace {
+    SelectionShape *frame = nullptr; // the selection frame on the face's view
+    QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
+};
+
 // The main window's controls that the text buttons use.
 struct TextControls {
+    std::array<TextFace, FaceCount> faces{};
+    PictureBox *fontView = nullptr; // the front inner view: the text dialog's first font
+};
+
+// What the text buttons ask of the main window.
+struct TextWindow {
     QWidget *owner = nullptr; // the main window: the dialogs go with it
-    std::array<FaceControls, FaceCount> *faces = nullptr;
     std::function<void(int face)> redrawFace;
 };
 
 class TextController {
 public:
-    explicit TextController(TextControls controls) : c(std::move(controls)) {}
+    TextController(TextControls controls, TextWindow window) : c(std::move(controls)), w(std::move(window)) {}
 
     // Connects the text buttons of every face and lets the text dialog take
     // its first font from the front inner view. The text, shadow and MP3
@@ -67,8 +79,9 @@ public:
     void DeleteText_Click(int face);
 
 private:
-    FaceControls &face(int f) { return (*c.faces)[size_t(f)]; }
+    TextFace &face(int f) { return c.faces[size_t(f)]; }
     TextControls c;
+    TextWindow w;
 };
 
 } // namespace editing

@@ -11,6 +11,7 @@
 #include "app/frmSplash.h"
 #include "dialogs/DialogSeam.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QtEndian>
 
@@ -94,7 +95,7 @@ private slots:
         QFETCH(bool, closes);
         Form2 w;
         w.Form_Load(commandLine);
-        w.Timer1->stop();
+        control<QTimer>(w, "Timer1")->stop();
         QPointer<frmSplash> s = new frmSplash(&w);
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
@@ -161,7 +162,7 @@ private slots:
     {
         Form2 w;
         InstallSubsystems(w);
-        w.Timer1->stop();
+        control<QTimer>(w, "Timer1")->stop();
         QPointer<frmSplash> seen;
         bool modal = false, closeVisible = false, chimed = false, timerIdle = false, closedByButton = false;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
@@ -179,7 +180,7 @@ private slots:
             }
             return QVariant();
         });
-        w.Command12->click();
+        control<QPushButton>(w, "Command12")->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, QStringLiteral("dialog:frmSplash"));
         QVERIFY(modal);
@@ -198,8 +199,8 @@ private slots:
         writeHostFile("/updates");
         Form2 w;
         InstallSubsystems(w);
-        w.Timer1->stop();
-        w.Label2->setText(QStringLiteral("V2.1.08e"));
+        control<QTimer>(w, "Timer1")->stop();
+        control<QLabel>(w, "Label2")->setText(QStringLiteral("V2.1.08e"));
         bool doneInside = false, dialogOpen = true;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
             asked << q;
@@ -217,7 +218,7 @@ private slots:
             w.Timer1_Timer();
             return QVariant();
         });
-        w.Command12->click();
+        control<QPushButton>(w, "Command12")->click();
         QVERIFY(doneInside);
         QVERIFY(!dialogOpen);
         QCOMPARE(server.connections, 1);

@@ -13,6 +13,7 @@
 #include "model/DataFolder.h"
 #include "model/SharedProcs.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{page});
         // F1 with modifiers, and the Help button, do the same.
         QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier);
-        QTest::mouseClick(w->Command17, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command17"), Qt::LeftButton);
         QCOMPARE(opened, (QList<QUrl>{page, page, page}));
         QVERIFY(!HelpWindow::instance());
     }
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(h->windowTitle().endsWith(lang ? QStringLiteral("Guida") : QStringLiteral("Help")));
 
         // A second press reuses the one window.
-        QTest::mouseClick(w->Command17, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command17"), Qt::LeftButton);
         QCOMPARE(HelpWindow::instance(), h);
         QCOMPARE(opened.size(), 2);
 
@@ -174,7 +175,7 @@ private slots:
         h->browser()->setFocus();
         QTest::keyClick(h->browser(), Qt::Key_Escape);
         QVERIFY(!h->isVisible());
-        QTest::mouseClick(w->Command17, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command17"), Qt::LeftButton);
         QCOMPARE(HelpWindow::instance(), h);
         QVERIFY(h->isVisible());
     }

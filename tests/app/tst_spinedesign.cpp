@@ -12,6 +12,7 @@
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ class TestSpineDesign : public QObject {
         auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
         w->Form_Load(QString());
-        w->TabStrip1->setCurrentIndex(1); // the Back tab: its controls take input
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1); // the Back tab: its controls take input
         return w;
     }
 
@@ -213,7 +214,7 @@ private slots:
             w->Command8->click();
             w->Check11->click();
             saved = Doc().Spine;
-            QVERIFY(w->WriteProjectArchive(path));
+            QVERIFY(w->projects->WriteProjectArchive(path));
         }
         QCOMPARE(saved.rightText, QStringLiteral("Über Ω"));
 
@@ -221,7 +222,7 @@ private slots:
         answerDialogs();
         QVERIFY(Doc().Spine.rightText.isEmpty());
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         const SpineDesign &s = Doc().Spine;
         QCOMPARE(s.rightText, saved.rightText);
         QCOMPARE(s.leftText, saved.leftText);
@@ -247,7 +248,7 @@ private slots:
         QVERIFY(agrees(*w));
 
         // New: the template's blank spines, in the design and the controls.
-        w->Command22_Click();
+        w->projects->Command22_Click(w->SaveQuestion);
         QVERIFY(s.rightText.isEmpty() && s.leftText.isEmpty());
         QVERIFY(w->Text1->text().isEmpty());
         QCOMPARE(int(s.replaceSides), 0);

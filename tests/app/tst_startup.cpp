@@ -6,6 +6,7 @@
 #include "document/Language.h"
 #include "model/SharedProcs.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -65,8 +66,8 @@ private slots:
         setSetting(QStringLiteral("Language"), value);
         auto w = start();
         QCOMPARE(LangOffset(), offset);
-        QCOMPARE(w->TabStrip1->tabText(0), StringTableEntry(1001 + offset));
-        QVERIFY(w->Label2->text().endsWith(offset ? QLatin1Char('i') : QLatin1Char('e')));
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->tabText(0), StringTableEntry(1001 + offset));
+        QVERIFY(control<QLabel>(*w, "Label2")->text().endsWith(offset ? QLatin1Char('i') : QLatin1Char('e')));
         // Qt's own buttons speak the same language.
         QDialogButtonBox box(QDialogButtonBox::Cancel);
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(),
@@ -104,10 +105,10 @@ private slots:
         QCOMPARE(tagOf(w->faces[FaceDisk].source), QStringLiteral("no"));
         QCOMPARE(tagOf(w->faces[FaceFront].source), QString());
         QVERIFY(Doc().ScaleX[FaceBack] > 1.0f);
-        QVERIFY(!w->Label2->isVisible());
-        QCOMPARE(w->Label2->text(), QStringLiteral("V%1.%2.%3e").arg(SW_VERSION_MAJOR).arg(SW_VERSION_MINOR).arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0')));
+        QVERIFY(!control<QLabel>(*w, "Label2")->isVisible());
+        QCOMPARE(control<QLabel>(*w, "Label2")->text(), QStringLiteral("V%1.%2.%3e").arg(SW_VERSION_MAJOR).arg(SW_VERSION_MINOR).arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0')));
         // Without a scanner the five scanner buttons stay disabled.
-        QVERIFY(!w->Command13->isEnabled());
+        QVERIFY(!control<QPushButton>(*w, "Command13")->isEnabled());
         for (const FaceControls &fc : w->faces)
             QVERIFY(!fc.acquire->isEnabled());
         // The sliders lie under the back view, the right one at its maximum.
@@ -118,7 +119,7 @@ private slots:
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             for (int i = 0; i < 3; ++i) {
-                w->TabStrip1->setCurrentIndex(i);
+                control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(i);
                 w->grab().save(qEnvironmentVariable("SW_SCREENSHOT") + QString::number(i) + QStringLiteral(".png"));
             }
         }
@@ -153,11 +154,11 @@ private slots:
         }
         auto w = start();
         QCOMPARE(w->height() == tw(7470), shortened); // the banner's row left out
-        QCOMPARE(w->Picture24->isEnabled(), enabled);
-        QCOMPARE(w->Picture25->isEnabled(), enabled);
+        QCOMPARE(control<QWidget>(*w, "Picture24")->isEnabled(), enabled);
+        QCOMPARE(control<QWidget>(*w, "Picture25")->isEnabled(), enabled);
         if (link)
-            QCOMPARE(tagOf(w->Picture25), QStringLiteral("https://example.invalid/offer"));
-        QCOMPARE(w->Gif89a1->movie() != nullptr, gif);
+            QCOMPARE(tagOf(control<QWidget>(*w, "Picture25")), QStringLiteral("https://example.invalid/offer"));
+        QCOMPARE(control<QLabel>(*w, "Gif89a1")->movie() != nullptr, gif);
     }
 
     void commandLineQuotes_data()
@@ -203,37 +204,37 @@ private slots:
         auto w = start();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(w->TabStrip1->currentIndex(), 0);
-        QVERIFY(w->Frame1->isVisible() && !w->Frame2->isVisible());
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 0);
+        QVERIFY(control<QWidget>(*w, "Frame1")->isVisible() && !control<QWidget>(*w, "Frame2")->isVisible());
         QTest::keyClick(w.get(), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(w->TabStrip1->currentIndex(), 1);
-        QVERIFY(w->Frame2->isVisible() && w->Frame2->isEnabled() && !w->Frame1->isVisible());
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 1);
+        QVERIFY(control<QWidget>(*w, "Frame2")->isVisible() && control<QWidget>(*w, "Frame2")->isEnabled() && !control<QWidget>(*w, "Frame1")->isVisible());
         QTest::keyClick(w.get(), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(w->TabStrip1->currentIndex(), 2);
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 2);
         QTest::keyClick(w.get(), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(w->TabStrip1->currentIndex(), 0); // wraps
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 0); // wraps
         QTest::keyClick(w.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(w->TabStrip1->currentIndex(), 0); // Ctrl+Shift+Tab does nothing
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 0); // Ctrl+Shift+Tab does nothing
         QTest::keyClick(w.get(), Qt::Key_Tab);
-        QCOMPARE(w->TabStrip1->currentIndex(), 0); // Tab alone does nothing
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 0); // Tab alone does nothing
         // A key typed into a control still reaches the window first.
-        w->TabStrip1->setCurrentIndex(1);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1);
         w->Check3->setChecked(true);
         w->Text1->setEnabled(true);
         w->Frame3->setEnabled(true);
         w->Text1->setFocus();
         QTest::keyClick(w->Text1, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(w->TabStrip1->currentIndex(), 2);
+        QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 2);
     }
 
     void diskTabRedrawsTheDisc()
     {
         auto w = start();
         Doc().DiskBackColor = 0x00FF00;
-        w->TabStrip1->setCurrentIndex(1); // the back: no redraw of the disc
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1); // the back: no redraw of the disc
         const QImage before = w->faces[FaceDisk].work->surface().image();
         QCOMPARE(before.pixel(before.width() / 2, before.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
-        w->TabStrip1->setCurrentIndex(2);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(2);
         const QImage after = w->faces[FaceDisk].work->surface().image();
         QCOMPARE(after.pixel(after.width() / 2, after.height() / 2) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFFu);
     }
@@ -274,11 +275,11 @@ private slots:
         auto w = start();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(!w->Label2->isVisible());
-        QTest::mouseClick(w->Image4, Qt::LeftButton);
-        QVERIFY(w->Label2->isVisible());
-        QTest::mouseClick(w->Image4, Qt::LeftButton);
-        QVERIFY(!w->Label2->isVisible());
+        QVERIFY(!control<QLabel>(*w, "Label2")->isVisible());
+        QTest::mouseClick(control<QLabel>(*w, "Image4"), Qt::LeftButton);
+        QVERIFY(control<QLabel>(*w, "Label2")->isVisible());
+        QTest::mouseClick(control<QLabel>(*w, "Image4"), Qt::LeftButton);
+        QVERIFY(!control<QLabel>(*w, "Label2")->isVisible());
     }
 };
 

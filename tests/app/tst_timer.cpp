@@ -9,6 +9,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/SharedProcs.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 class TimerTest : public QObject {
     Q_OBJECT
@@ -21,7 +22,7 @@ private slots:
         ResetDoc();
         SetLangOffset(0);
         w = std::make_unique<Form2>();
-        w->Timer1->stop(); // ticks are driven by hand
+        control<QTimer>(*w, "Timer1")->stop(); // ticks are driven by hand
         w->applyBuiltInSizes();
         asked.clear();
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
@@ -37,15 +38,15 @@ private slots:
 
     void logoTurnsOneFramePerTick()
     {
-        QVERIFY(!w->Picture2[0]->isHidden());
+        QVERIFY(!control<QLabel>(*w, QStringLiteral("Picture2_%1").arg(0))->isHidden());
         w->Timer1_Timer();
-        QVERIFY(w->Picture2[0]->isHidden());
-        QVERIFY(!w->Picture2[1]->isHidden());
+        QVERIFY(control<QLabel>(*w, QStringLiteral("Picture2_%1").arg(0))->isHidden());
+        QVERIFY(!control<QLabel>(*w, QStringLiteral("Picture2_%1").arg(1))->isHidden());
         for (int i = 0; i < 43; ++i)
             w->Timer1_Timer();
         QCOMPARE(w->LogoFrame, 0);
-        QVERIFY(!w->Picture2[0]->isHidden());
-        QVERIFY(w->Picture2[43]->isHidden());
+        QVERIFY(!control<QLabel>(*w, QStringLiteral("Picture2_%1").arg(0))->isHidden());
+        QVERIFY(control<QLabel>(*w, QStringLiteral("Picture2_%1").arg(43))->isHidden());
     }
 
     void visibleFramesAlternateTheirOutline()
@@ -79,7 +80,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, newest);
         QFETCH(int, message);
-        w->Label2->setText(QStringLiteral("V2.1.08") + language);
+        control<QLabel>(*w, "Label2")->setText(QStringLiteral("V2.1.08") + language);
         App().NewestVersion = newest;
         w->Timer1_Timer();
         QCOMPARE(asked.size(), 1);
@@ -92,7 +93,7 @@ private slots:
 
     void noticeWaitsWhileADialogIsOpen()
     {
-        w->Label2->setText(QStringLiteral("V2.1.08e"));
+        control<QLabel>(*w, "Label2")->setText(QStringLiteral("V2.1.08e"));
         App().NewestVersion = QStringLiteral("2.2.00");
         App().DialogOpen = true;
         w->Timer1_Timer();
@@ -113,7 +114,7 @@ private slots:
         QList<QUrl> opened;
         SetShellOpenHook([&opened](const QUrl &u) { opened << u; });
         seam::setAnswerer([](const seam::Question &) { return QVariant(int(seam::vbYes)); });
-        w->Label2->setText(QStringLiteral("V2.1.08e"));
+        control<QLabel>(*w, "Label2")->setText(QStringLiteral("V2.1.08e"));
         App().NewestVersion = QStringLiteral("2.2.00");
         w->Timer1_Timer();
         SetShellOpenHook({});

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "editing/FaceOptions.h"
+#include "WindowControls.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -22,20 +23,6 @@ class FaceOptionsTest : public QObject {
         if (!c)
             qFatal("no control %s", name);
         return c;
-    }
-    void setEnabled(std::initializer_list<const char *> names, bool on)
-    {
-        for (const char *n : names)
-            ctl(n)->setEnabled(on);
-    }
-    // Names whose own Enabled state differs from `on`.
-    QStringList notEnabled(std::initializer_list<const char *> names, bool on)
-    {
-        QStringList wrong;
-        for (const char *n : names)
-            if (selfEnabled(ctl(n)) != on)
-                wrong << QLatin1String(n);
-        return wrong;
     }
     // Paints the front's work picture with a colour the document does not
     // know: a redraw of the front wipes it.
@@ -82,122 +69,33 @@ private slots:
             auto *c = qobject_cast<QCheckBox *>(ctl(b.name));
             QVERIFY2(c && c->isChecked() == b.checked && selfEnabled(c) == b.enabled, b.name);
         }
-        QVERIFY(w->Picture18->isHidden());
-        QVERIFY(!w->Line3->isHidden());
+        QVERIFY(control<QWidget>(*w, "Picture18")->isHidden());
+        QVERIFY(!control<LineControl>(*w, "Line3")->isHidden());
     }
 
-    void doubleSize_data()
+    // The window draws the front again at its doubled size, and back; Single
+    // sheet draws nothing (the controller's own part is tested on its own).
+    void doubleSizeRedrawsTheFront()
     {
-        QTest::addColumn<bool>("buttonsWereEnabled");
-        QTest::addColumn<bool>("checkWasEnabled");
-        QTest::addColumn<bool>("twain");
-        QTest::newRow("fresh face, no scanner") << false << false << false;
-        QTest::newRow("picture loaded, scanner") << true << true << true;
-        QTest::newRow("buttons on, box off, no scanner") << true << false << false;
-        QTest::newRow("buttons off, box on, scanner") << false << true << true;
-    }
-    void doubleSize()
-    {
-        QFETCH(bool, buttonsWereEnabled);
-        QFETCH(bool, checkWasEnabled);
-        QFETCH(bool, twain);
-        w->twainAvailable = [twain] { return twain; };
-        ctl("Command15")->setEnabled(twain);
-        setEnabled({"Command43", "Command44", "Command51", "Command53"}, buttonsWereEnabled);
-        ctl("Check6")->setEnabled(checkWasEnabled);
-
-        auto *p3 = child<PictureBox>(w.get(), "Picture3");
-        auto *p10 = child<PictureBox>(w.get(), "Picture10");
         auto *p11 = child<PictureBox>(w.get(), "Picture11");
-        QWidget *image1 = ctl("Image1"), *image3 = ctl("Image3");
-        QVERIFY(p3 && p10 && p11);
-        const QRect viewGeo = p10->geometry(), image1Geo = image1->geometry();
-        const double viewW = p10->Width(), viewH = p10->Height(), workW = p11->Width(), workH = p11->Height();
+        QVERIFY(p11);
+        const double workW = p11->Width();
         const QSize workPixels = p11->surface().image().size();
         const float scaleX = Doc().ScaleX[FaceFront];
-        QCOMPARE(w->Line3->X1, 3915.0);
-
-        // On: the front spreads over the front inner's place.
         markFrontWork();
-        w->Check2->setChecked(true);
-        QCOMPARE(p10->x(), p3->x());
-        QCOMPARE(image1->x(), image3->x());
-        QCOMPARE(p10->Width(), 2 * viewW);
-        QCOMPARE(p10->Height(), viewH);
-        QCOMPARE(p11->Width(), 2 * workW);
-        QCOMPARE(p11->Height(), workH);
-        QCOMPARE(image1->width(), 2 * image1Geo.width());
-        QCOMPARE(p10->width(), int(std::lround(2 * viewW / 15)));
-        QVERIFY(p3->isHidden());
-        QCOMPARE(w->Line3->X1, p10->Width() / 2);
-        QCOMPARE(w->Line3->X2, p10->Width() / 2);
-        QVERIFY(std::abs(w->Line3->geometry().center().x() - p10->width() / 2) <= 3);
-        QCOMPARE(notEnabled({"Command30", "Command5", "Command15", "Command24", "Command25", "Command26", "Command32",
-                             "Command43", "Command44", "Command51", "Command53", "Check8", "Check6"},
-                            false),
-                 QStringList());
-        QCOMPARE(w->faceOptions->SavedInnerButtonsEnabled, buttonsWereEnabled);
-        QCOMPARE(w->faceOptions->SavedInnerCheckEnabled, checkWasEnabled);
-        QVERIFY(!frontWorkMarked()); // redrawn, at the doubled size
+        control<QCheckBox>(*w, "Check2")->setChecked(true);
+        QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
         QCOMPARE(Doc().ScaleX[FaceFront], scaleX);
-
-        // Off: the design comes back exactly, with the saved states.
         markFrontWork();
-        w->Check2->setChecked(false);
-        QCOMPARE(p10->geometry(), viewGeo);
-        QCOMPARE(image1->geometry(), image1Geo);
-        QCOMPARE(p10->Width(), viewW);
-        QCOMPARE(p11->Width(), workW);
-        QCOMPARE(p11->surface().image().size(), workPixels);
-        QVERIFY(!p3->isHidden());
-        QCOMPARE(notEnabled({"Command5", "Command24", "Command25", "Command26", "Command30", "Command32", "Check8"}, true),
-                 QStringList());
-        QCOMPARE(selfEnabled(ctl("Command15")), twain);
-        QCOMPARE(notEnabled({"Command43", "Command44", "Command51", "Command53"}, buttonsWereEnabled), QStringList());
-        QCOMPARE(selfEnabled(ctl("Check6")), checkWasEnabled);
-        QCOMPARE(w->Line3->X1, 3915.0); // the old half width: the right edge again
+        control<QCheckBox>(*w, "Check2")->setChecked(false);
         QVERIFY(!frontWorkMarked());
-        // The front view's right edge meets the place the front inner's source image spans.
-        QCOMPARE(image1->x(), image3->x() + image3->width());
-    }
-
-    void singleSheet_data()
-    {
-        QTest::addColumn<bool>("buttonsWereEnabled");
-        QTest::addColumn<bool>("checkWasEnabled");
-        QTest::addColumn<bool>("twain");
-        QTest::newRow("fresh face, no scanner") << false << false << false;
-        QTest::newRow("picture loaded, scanner") << true << true << true;
-        QTest::newRow("mixed, no scanner") << true << false << false;
-    }
-    void singleSheet()
-    {
-        QFETCH(bool, buttonsWereEnabled);
-        QFETCH(bool, checkWasEnabled);
-        QFETCH(bool, twain);
-        w->twainAvailable = [twain] { return twain; };
-        ctl("Command14")->setEnabled(twain);
-        setEnabled({"Command46", "Command45", "Command54", "Command52"}, buttonsWereEnabled);
-        ctl("Check7")->setEnabled(checkWasEnabled);
+        QCOMPARE(p11->surface().image().size(), workPixels);
 
         markFrontWork();
-        w->Check8->setChecked(true);
-        QVERIFY(!w->Picture18->isHidden());
-        QCOMPARE(w->Picture18->geometry(), ctl("Picture10")->geometry());
-        QCOMPARE(notEnabled({"Command3", "Command33", "Command14", "Command29", "Command28", "Command27", "Command31",
-                             "Command46", "Command45", "Command54", "Command52", "Check7", "Check2"},
-                            false),
-                 QStringList());
-        QVERIFY(frontWorkMarked()); // nothing is redrawn
-
-        w->Check8->setChecked(false);
-        QVERIFY(w->Picture18->isHidden());
-        QCOMPARE(notEnabled({"Command3", "Command33", "Command29", "Command28", "Command27", "Command31", "Check2"}, true),
-                 QStringList());
-        QCOMPARE(selfEnabled(ctl("Command14")), twain);
-        QCOMPARE(notEnabled({"Command46", "Command45", "Command54", "Command52"}, buttonsWereEnabled), QStringList());
-        QCOMPARE(selfEnabled(ctl("Check7")), checkWasEnabled);
+        control<QCheckBox>(*w, "Check8")->setChecked(true);
+        QVERIFY(frontWorkMarked());
+        control<QCheckBox>(*w, "Check8")->setChecked(false);
         QVERIFY(frontWorkMarked());
     }
 
@@ -207,93 +105,61 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const double viewW = w->faces[FaceFront].view->Width();
 
-        clickBox(w->Check2);
-        QVERIFY(w->Check2->isChecked());
-        clickBox(w->Check8); // disabled: the user cannot change it
-        QVERIFY(!w->Check8->isChecked());
-        QVERIFY(w->Picture18->isHidden());
-        clickBox(w->Check2);
-        QVERIFY(!w->Check2->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check2"));
+        QVERIFY(control<QCheckBox>(*w, "Check2")->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check8")); // disabled: the user cannot change it
+        QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
+        QVERIFY(control<QWidget>(*w, "Picture18")->isHidden());
+        clickBox(control<QCheckBox>(*w, "Check2"));
+        QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
 
-        clickBox(w->Check8);
-        QVERIFY(w->Check8->isChecked());
-        clickBox(w->Check2);
-        QVERIFY(!w->Check2->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check8"));
+        QVERIFY(control<QCheckBox>(*w, "Check8")->isChecked());
+        clickBox(control<QCheckBox>(*w, "Check2"));
+        QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
         QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
-        clickBox(w->Check8);
-        QVERIFY(!w->Check8->isChecked());
-        QVERIFY(w->Check2->isEnabled());
+        clickBox(control<QCheckBox>(*w, "Check8"));
+        QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
+        QVERIFY(control<QCheckBox>(*w, "Check2")->isEnabled());
 
         // Greyed, then cleared: the front is spread back once, not twice.
-        w->Check2->setChecked(true);
+        control<QCheckBox>(*w, "Check2")->setChecked(true);
         QCOMPARE(w->faces[FaceFront].view->Width(), 2 * viewW);
-        w->Check2->setCheckState(Qt::PartiallyChecked);
+        control<QCheckBox>(*w, "Check2")->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
-        w->Check2->setCheckState(Qt::Unchecked);
+        control<QCheckBox>(*w, "Check2")->setCheckState(Qt::Unchecked);
         QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
         QVERIFY(!w->faces[FaceInner].view->isHidden());
     }
 
-    void useImage_data()
+    // Use Image on the window: the face is drawn without its picture and with
+    // it again (the controller's own part is tested on its own).
+    void useImageRedrawsTheFace_data()
     {
         QTest::addColumn<int>("face");
         for (int f = 0; f < FaceCount; ++f)
             QTest::newRow(faceNames(f).useImage) << f;
     }
-    void useImage()
+    void useImageRedrawsTheFace()
     {
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
-        QWidget *source = ctl(n.source);
-        QVERIFY(w->LoadFacePicture(face, m_picture, true));
+        QVERIFY(w->pictures->LoadFacePicture(face, m_picture, true));
         QCOMPARE(Doc().SourceTag[size_t(face)], QString()); // the disc's first picture puts it in use
         QCOMPARE(Doc().PictureName[size_t(face)], tagOf(ctl(n.nameBox)));
         QCOMPARE(Doc().PictureName[size_t(face)], QFileInfo(m_picture).fileName());
         w->redrawFace(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
-        ctl(n.V)->setEnabled(false);
 
         box->setChecked(false);
-        QCOMPARE(tagOf(source), QStringLiteral("no"));
-        QCOMPARE(Doc().SourceTag[size_t(face)], QStringLiteral("no"));
-        QVERIFY(!Doc().PictureUsed[size_t(face)]);
-        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 0);
-        QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, false), QStringList());
         QVERIFY(near(workCentre(*w, face), qRgb(255, 255, 255)));
-
         box->setChecked(true);
-        QCOMPARE(tagOf(source), QString());
-        QCOMPARE(Doc().SourceTag[size_t(face)], QString());
-        QVERIFY(Doc().PictureUsed[size_t(face)]);
-        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 1);
-        QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(near(workCentre(*w, face), orange));
-
-        // Greyed counts as on.
-        box->setChecked(false);
         box->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(tagOf(source), QString());
-        QVERIFY(Doc().PictureUsed[size_t(face)]);
-        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 2);
-        QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
+        QVERIFY(near(workCentre(*w, face), orange));
         QVERIFY(rec.questions.isEmpty());
-    }
-
-    void enableEdgeOfTheFront()
-    {
-        PictureBox *front = w->faces[FaceFront].view;
-        QVERIFY(std::abs(w->Line3->geometry().center().x() - front->width()) <= 3);
-        markFrontWork();
-        w->Check10->setChecked(false);
-        QVERIFY(w->Line3->isHidden());
-        w->Check10->setChecked(true);
-        QVERIFY(!w->Line3->isHidden());
-        w->Check10->setCheckState(Qt::PartiallyChecked);
-        QVERIFY(w->Line3->isHidden());
-        QCOMPARE(int(Doc().FrontEdge), 2);
-        QVERIFY(frontWorkMarked()); // nothing is redrawn
     }
 
     void discEdgeAndMask()
@@ -314,10 +180,10 @@ private slots:
         };
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
-        w->Check5->setChecked(false);
+        control<QCheckBox>(*w, "Check5")->setChecked(false);
         QCOMPARE(int(Doc().DiskEdge), 0);
         QVERIFY(!darkNear(c + 1000, c));
-        w->Check5->setChecked(true);
+        control<QCheckBox>(*w, "Check5")->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
 
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_picture, true));
@@ -325,85 +191,34 @@ private slots:
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
-        w->Check9->setChecked(false);
+        control<QCheckBox>(*w, "Check9")->setChecked(false);
         QCOMPARE(int(Doc().DiskMask), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
-        w->Check9->setChecked(true);
+        control<QCheckBox>(*w, "Check9")->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
     }
 
-    // Controls set directly (as a project's control states are) reach the
-    // design only through takeFromControls; the faces then draw from it.
-    void controlsSetDirectlyReachTheDesign()
+    // Controls of the window set directly (as a project's control states are)
+    // reach the design only through takeFromControls; the faces then draw
+    // from it. What the controller takes is tested on its own.
+    void controlsSetDirectlyReachTheDrawing()
     {
-        QVERIFY(w->LoadFacePicture(FaceBack, m_picture, true));
+        QVERIFY(w->pictures->LoadFacePicture(FaceBack, m_picture, true));
         const QSignalBlocker block(w->faces[FaceBack].useImage);
         w->faces[FaceBack].useImage->setCheckState(Qt::Unchecked);
         setTag(w->faces[FaceBack].source, QStringLiteral("no"));
         w->faces[FaceFront].view->setBackColor(0x0000FF);
-        const QSignalBlocker blockMask(w->Check9);
-        w->Check9->setChecked(false);
+        const QSignalBlocker blockMask(control<QCheckBox>(*w, "Check9"));
+        control<QCheckBox>(*w, "Check9")->setChecked(false);
         w->redrawFace(FaceBack);
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
 
-        w->takeDesignFromControls();
-        const LabelDocument &d = Doc();
-        QVERIFY(!d.PictureUsed[FaceBack]);
-        QCOMPARE(d.SourceTag[FaceBack], QStringLiteral("no"));
-        QCOMPARE(int(d.UseImageBox[FaceBack]), 0);
-        QCOMPARE(d.BackColor[FaceFront], OleColor(0x0000FF));
-        QCOMPARE(w->faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
-        QCOMPARE(int(d.DiskMask), 0);
-        QCOMPARE(d.BackColor[FaceInner], OleColor(0xFFFFFF));
-        QCOMPARE(int(d.DoubleSize), 0);
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
+        QCOMPARE(int(Doc().DoubleSize), 0); // the window's other boxes are taken as they are
         w->redrawAllFaces();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
-    }
-
-    // The controller needs only the controls in its struct: on bare controls
-    // it keeps the document and asks for the redraws through its callback.
-    void controllerOnItsOwnControls()
-    {
-        ResetDoc();
-        QWidget owner;
-        std::array<FaceControls, FaceCount> faces{};
-        for (FaceControls &fc : faces) {
-            fc.view = new PictureBox(&owner);
-            fc.work = new PictureBox(&owner);
-            fc.source = new ImageControl(&owner);
-            fc.useImage = new QCheckBox(&owner);
-            fc.useImage->setChecked(true);
-            for (QPushButton **b : {&fc.load, &fc.acquire, &fc.exportBtn, &fc.color, &fc.addText, &fc.editText,
-                                    &fc.delText, &fc.rotL, &fc.rotR, &fc.flipH, &fc.flipV})
-                *b = new QPushButton(&owner);
-        }
-        QList<int> redrawn;
-        editing::OptionControls oc;
-        oc.owner = &owner;
-        oc.faces = &faces;
-        for (QCheckBox **b : {&oc.Check10, &oc.Check2, &oc.Check8, &oc.Check5, &oc.Check9})
-            *b = new QCheckBox(&owner);
-        oc.Check10->setChecked(true);
-        oc.Check5->setChecked(true);
-        oc.Check9->setChecked(true);
-        oc.Picture18 = new QWidget(&owner);
-        oc.Line3 = new LineControl(faces[FaceFront].view);
-        oc.redrawFace = [&redrawn](int face) { redrawn << face; };
-        editing::FaceOptionsController options(oc);
-        options.install();
-
-        faces[FaceBack].useImage->setChecked(false);
-        QVERIFY(!Doc().PictureUsed[FaceBack]);
-        QCOMPARE(tagOf(faces[FaceBack].source), QStringLiteral("no"));
-        QVERIFY(!faces[FaceBack].rotL->isEnabled());
-        oc.Check9->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(int(Doc().DiskMask), 2);
-        oc.Check2->setChecked(true);
-        QCOMPARE(int(Doc().DoubleSize), 1);
-        QVERIFY(!faces[FaceInner].load->isEnabled());
-        QVERIFY(!oc.Check8->isEnabled());
-        QCOMPARE(redrawn, (QList<int>{FaceBack, FaceDisk, FaceFront}));
     }
 
     void wiredAtStartUp()
@@ -413,11 +228,11 @@ private slots:
         Form2 fresh;
         fresh.applyBuiltInSizes();
         InstallSubsystems(fresh);
-        fresh.Check10->setChecked(false);
-        QVERIFY(fresh.Line3->isHidden());
-        fresh.Check2->setChecked(true);
+        control<QCheckBox>(fresh, "Check10")->setChecked(false);
+        QVERIFY(control<LineControl>(fresh, "Line3")->isHidden());
+        control<QCheckBox>(fresh, "Check2")->setChecked(true);
         QVERIFY(fresh.faces[FaceInner].view->isHidden());
-        fresh.Check2->setChecked(false);
+        control<QCheckBox>(fresh, "Check2")->setChecked(false);
         rec.openAnswer = m_picture;
         QTest::mouseClick(fresh.faces[FaceFront].load, Qt::LeftButton);
         QCOMPARE(tagOf(fresh.faces[FaceFront].nameBox), QStringLiteral("orange.png"));

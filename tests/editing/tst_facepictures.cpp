@@ -7,6 +7,7 @@
 #include "model/FacePicture.h"
 #include "model/FileUtil.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QImageReader>
 #include <QMimeData>
@@ -60,7 +61,7 @@ class FacePicturesTest : public QObject {
         s.flipV = Doc().FlipV[face];
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             s.enabled << selfEnabled(child<QWidget>(w.get(), b));
-        s.enabled << selfEnabled(w->Check9);
+        s.enabled << selfEnabled(control<QCheckBox>(*w, "Check9"));
         return s;
     }
 
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(Doc().FlipV[face], VbFalse);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             QVERIFY2(selfEnabled(child<QWidget>(w.get(), b)), b);
-        QCOMPARE(selfEnabled(w->Check9), face == FaceDisk);
+        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
         // Loading does not redraw.
         QCOMPARE(workCentre(*w, face), before);
         w->redrawFace(face);
@@ -207,121 +208,14 @@ private slots:
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
     }
 
-    void failuresChangeNothing_data()
-    {
-        QTest::addColumn<int>("face");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("showError");
-        const char *kinds[] = {"missing.jpg", "corrupt.jpg", "cut.jpg", ""};
-        for (int f = 0; f < FaceCount; ++f)
-            for (const char *k : kinds)
-                for (bool show : {true, false})
-                    QTest::addRow("%s %s %s", faceNames(f).loader, *k ? k : "folder", show ? "shown" : "quiet")
-                        << f << QString::fromLatin1(k) << show;
-    }
-    void failuresChangeNothing()
-    {
-        QFETCH(int, face);
-        QFETCH(QString, file);
-        QFETCH(bool, showError);
-        const QString bad = file.isEmpty() ? m_fixtures : fixture(file);
-
-        // On a face without a picture.
-        const FaceState fresh = stateOf(face);
-        QVERIFY(!callLoader(*w, face, bad, showError));
-        QCOMPARE(stateOf(face), fresh);
-        QVERIFY(!fresh.copyExists);
-
-        // On a face with a picture, turned and flipped (and the disc's picture out of use).
-        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
-        Doc().RotCount[face] = 3;
-        Doc().FlipH[face] = VbTrue;
-        if (face == FaceDisk) {
-            setTag(w->faces[face].source, QStringLiteral("no"));
-            Doc().PictureUsed[FaceDisk] = false;
-        }
-        const FaceState loaded = stateOf(face);
-        QVERIFY(!callLoader(*w, face, bad, showError));
-        QCOMPARE(stateOf(face), loaded);
-
-        const QList<seam::Question> msgs = rec.messages();
-        QCOMPARE(msgs.size(), showError ? 2 : 0);
-        for (const seam::Question &q : msgs) {
-            QCOMPARE(q.text, ResString(1107));
-            QCOMPARE(q.style, int(seam::vbOKOnly | seam::vbCritical));
-        }
-    }
-
-    void workingCopyThatCannotBeWritten_data()
-    {
-        QTest::addColumn<bool>("showError");
-        QTest::newRow("shown") << true;
-        QTest::newRow("quiet") << false;
-    }
-    void workingCopyThatCannotBeWritten()
-    {
-        QFETCH(bool, showError);
-        const int face = FaceBack;
-        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
-        const FaceState before = stateOf(face);
-        // Something that is not a file sits where the working copy goes.
-        QVERIFY(QFile::remove(copyPath(face)));
-        QVERIFY(QDir().mkdir(copyPath(face)));
-        FaceState expected = before;
-        expected.copyExists = true; // the folder
-        expected.copy.clear();
-
-        QVERIFY(!callLoader(*w, face, fixture(QStringLiteral("green.png")), showError));
-        QCOMPARE(stateOf(face), expected);
-        QCOMPARE(rec.messages().size(), showError ? 1 : 0);
-        if (showError) {
-            QVERIFY(rec.messages().first().text.contains(copyPath(face)));
-            QCOMPARE(rec.messages().first().style, int(seam::vbOKOnly | seam::vbCritical));
-        }
-        // No half-written file is left behind.
-        QCOMPARE(QDir(GetTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{QLatin1String(faceNames(face).copy)});
-    }
-
-    void clearingWithEmptyName_data() { faceRows(); }
-    void clearingWithEmptyName()
-    {
-        QFETCH(int, face);
-        const FaceNames &n = faceNames(face);
-        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), true));
-        Doc().RotCount[face] = -1;
-        Doc().FlipV[face] = VbTrue;
-        child<QWidget>(w.get(), n.L)->setEnabled(false);
-        FaceState expected = stateOf(face);
-
-        QVERIFY(callLoader(*w, face, QString(), true));
-        QVERIFY(rec.messages().isEmpty());
-        const FaceState after = stateOf(face);
-        QCOMPARE(after.name, QStringLiteral("Unknow"));
-        QVERIFY(after.sourceSize.isEmpty());
-        QVERIFY(after.holderSize.isEmpty());
-        QCOMPARE(after.holderTag, QStringLiteral("A"));
-        expected.name = after.name;
-        expected.sourceKey = after.sourceKey;
-        expected.holderKey = after.holderKey;
-        expected.sourceSize = after.sourceSize;
-        expected.holderSize = after.holderSize;
-        QCOMPARE(after, expected); // working copy, turns, flips, Tags and Enabled states stay
-        QVERIFY(after.copyExists);
-        // A face without a picture still draws: its background (the disc,
-        // still marked in use, its black mask disc).
-        w->redrawFace(face);
-        QVERIFY(near(workCentre(*w, face), face == FaceDisk ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
-    }
-
     void discAndUseImageTags()
     {
         // The disc starts out of use and a first picture puts it in use.
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QStringLiteral("no"));
-        QVERIFY(!selfEnabled(w->Check9));
+        QVERIFY(!selfEnabled(control<QCheckBox>(*w, "Check9")));
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
-        QVERIFY(selfEnabled(w->Check9));
+        QVERIFY(selfEnabled(control<QCheckBox>(*w, "Check9")));
         w->redrawFace(FaceDisk);
         QVERIFY(near(workCentre(*w, FaceDisk), qRgb(30, 40, 210)));
 
@@ -364,7 +258,7 @@ private slots:
     {
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
-        w->TabStrip1->setCurrentIndex(n.tab); // only the shown tab takes drops
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab); // only the shown tab takes drops
         auto *view = child<PictureBox>(w.get(), n.view);
         QVERIFY(view && view->acceptDrops());
         App().LastImageFolder = QStringLiteral("/somewhere/");
@@ -427,7 +321,7 @@ private slots:
     {
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
-        w->TabStrip1->setCurrentIndex(n.tab);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab);
         auto *button = child<QPushButton>(w.get(), n.load);
         QVERIFY(button && button->isEnabled());
         App().LastImageFolder = QStringLiteral("/start/here/");
@@ -631,10 +525,10 @@ private slots:
 
         const QString project = m_root.filePath(QStringLiteral("full.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(project, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(project, &why), qPrintable(why));
         for (int face : {FaceInner, FaceFront, FaceBack})
-            QVERIFY(w->LoadFacePicture(face, QString(), false));
-        QVERIFY(w->OpenProjectArchive(project, QStringLiteral("full.swp")));
+            QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
+        QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("full.swp")));
         QCOMPARE(rec.messages().size(), 1);
         for (int face : {FaceInner, FaceFront, FaceBack}) {
             QCOMPARE(w->faces[face].source->picture().size(), QSize(80, 60));

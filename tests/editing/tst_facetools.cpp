@@ -17,6 +17,7 @@
 #include "model/QuarterTurn.h"
 #include "editing/Form4.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -107,13 +108,13 @@ class FaceToolsTest : public QObject {
     void load(int face, const QImage &img, const QString &name = QStringLiteral("pic.png"))
     {
         QVERIFY(img.save(path(name), "PNG"));
-        QVERIFY(w->LoadFacePicture(face, path(name), true));
+        QVERIFY(w->pictures->LoadFacePicture(face, path(name), true));
         w->redrawFace(face);
         showTab(face);
     }
     QImage source(int face) const { return w->faces[face].source->picture(); }
     // Shows the tab that holds the face (the other tabs' pages are disabled).
-    void showTab(int face) { w->TabStrip1->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
+    void showTab(int face) { control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
 
     // Paints a pixel that only this test puts there: a redraw of the face wipes it.
     void markWork(int face)
@@ -242,52 +243,13 @@ private slots:
         QCOMPARE(r.pixel(0, 3) & 0xFFFFFF, 0xFFFFFFu);
     }
 
-    void rotCountWraps_data()
-    {
-        QTest::addColumn<int>("start");
-        QTest::addColumn<bool>("right");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("left from 0") << 0 << false << 1;
-        QTest::newRow("left from 2") << 2 << false << 3;
-        QTest::newRow("left from 3") << 3 << false << 0;
-        QTest::newRow("left from -3") << -3 << false << -2;
-        QTest::newRow("right from 0") << 0 << true << -1;
-        QTest::newRow("right from -2") << -2 << true << -3;
-        QTest::newRow("right from -3") << -3 << true << 0;
-        QTest::newRow("right from 3") << 3 << true << 2;
-    }
-    void rotCountWraps()
-    {
-        QFETCH(int, start);
-        QFETCH(bool, right);
-        QFETCH(int, expected);
-        load(FaceInner, numbered(5, 4));
-        Doc().RotCount[FaceInner] = std::int16_t(start);
-        w->faceTools->bmp_rotate(*w->faces[FaceInner].source, right, FaceInner);
-        QCOMPARE(int(Doc().RotCount[FaceInner]), expected);
-        for (int f : {FaceFront, FaceBack, FaceDisk})
-            QCOMPARE(int(Doc().RotCount[f]), 0);
-    }
-
-    void rotCountByButtons()
+    // The picture controller starts a new picture uncounted (the counting
+    // itself is the face tools' controller's, tested on its own).
+    void newPictureStartsUncounted()
     {
         load(FaceBack, numbered(6, 2));
-        QPushButton *l = w->faces[FaceBack].rotL, *r = w->faces[FaceBack].rotR;
-        const int lefts[] = {1, 2, 3, 0};
-        for (int expected : lefts) {
-            l->click();
-            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
-        }
-        const int rights[] = {-1, -2, -3, 0};
-        for (int expected : rights) {
-            r->click();
-            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
-        }
-        l->click();
-        r->click();
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
-        // A new picture starts uncounted.
-        l->click();
+        w->faces[FaceBack].rotL->click();
+        QCOMPARE(int(Doc().RotCount[FaceBack]), 1);
         load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
         QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
     }
@@ -484,7 +446,7 @@ private slots:
         QVERIFY(samePixels(source(FaceFront), b.transformed(QTransform().rotate(-90))));
         QCOMPARE(TurnBufferBytes(), bytes);
         // Clearing a face lets the spare go with the picture.
-        QVERIFY(w->LoadFacePicture(FaceInner, QString(), false));
+        QVERIFY(w->pictures->LoadFacePicture(FaceInner, QString(), false));
         QCOMPARE(TurnBufferBytes(), qsizetype(0));
     }
 
@@ -543,122 +505,6 @@ private slots:
         QCOMPARE(source(FaceBack).cacheKey(), key);
         const QImage after = w->faces[FaceBack].view->surface().image();
         QVERIFY(samePixels(after, before.mirrored(true, false)));
-    }
-
-    void turnWithoutPictureDoesNothing()
-    {
-        w->faceTools->bmp_rotate(*w->faces[FaceInner].source, true, FaceInner);
-        QVERIFY(source(FaceInner).isNull());
-        QCOMPARE(int(Doc().RotCount[FaceInner]), 0);
-        QVERIFY(!w->faceTools->ProgressWindow()->isVisible());
-    }
-
-    // ---- Flips
-
-    void flipsToggle_data()
-    {
-        QTest::addColumn<int>("face");
-        QTest::addColumn<bool>("horizontal");
-        for (int f = 0; f < FaceCount; ++f) {
-            QTest::addRow("face %d H", f) << f << true;
-            QTest::addRow("face %d V", f) << f << false;
-        }
-    }
-    void flipsToggle()
-    {
-        QFETCH(int, face);
-        QFETCH(bool, horizontal);
-        if (face == FaceDisk)
-            w->Check9->setChecked(false); // the whole picture, not only the disc
-        // Left half red, right half blue; or top red, bottom blue.
-        QImage pic = stripes(60, 60, {Red, Blue});
-        if (!horizontal)
-            pic = pic.transformed(QTransform().rotate(90)).mirrored(true, false);
-        load(face, pic);
-        const FaceControls &fc = w->faces[face];
-        QVERIFY(fc.flipH->isEnabled() && fc.flipV->isEnabled());
-        const QImage before = fc.work->surface().image().copy();
-        const auto probe = [&](double fx, double fy) {
-            const QImage &img = fc.work->surface().image();
-            return img.pixel(int(img.width() * fx), int(img.height() * fy));
-        };
-        const double ax = horizontal ? 0.2 : 0.4, ay = horizontal ? 0.4 : 0.2;
-        QVERIFY(near(probe(ax, ay), Red));
-
-        (horizontal ? fc.flipH : fc.flipV)->click();
-        const VbBool flag = horizontal ? Doc().FlipH[face] : Doc().FlipV[face];
-        QCOMPARE(flag, VbTrue);
-        QCOMPARE(horizontal ? Doc().FlipV[face] : Doc().FlipH[face], VbFalse);
-        QVERIFY(near(probe(ax, ay), Blue));
-        QVERIFY(source(face) == pic || samePixels(source(face), pic)); // the picture itself is not changed
-
-        (horizontal ? fc.flipH : fc.flipV)->click();
-        QCOMPARE(horizontal ? Doc().FlipH[face] : Doc().FlipV[face], VbFalse);
-        QVERIFY(samePixels(fc.work->surface().image(), before));
-    }
-
-    // ---- Background colours
-
-    void colourOfFrontAndBack_data()
-    {
-        QTest::addColumn<int>("face");
-        QTest::newRow("front inner") << int(FaceInner);
-        QTest::newRow("front") << int(FaceFront);
-        QTest::newRow("back") << int(FaceBack);
-    }
-    void colourOfFrontAndBack()
-    {
-        QFETCH(int, face);
-        showTab(face);
-        const FaceControls &fc = w->faces[face];
-        QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
-        const OleColor chosen = 0x00336699; // BGR: red 0x99, green 0x66, blue 0x33
-        ans.colour = uint(chosen);
-        fc.color->click();
-        const QList<seam::Question> asked = ans.of("color");
-        QCOMPARE(asked.size(), 1);
-        QCOMPARE(detailOf(asked[0]).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // opens on the present colour
-        QVERIFY(ans.dialogOpen.last());
-        QVERIFY(!App().DialogOpen);
-        QCOMPARE(Doc().BackColor[size_t(face)], chosen);
-        QCOMPARE(fc.view->BackColor(), chosen);
-        QCOMPARE(fc.work->BackColor(), chosen);
-        const QImage &img = fc.work->surface().image();
-        QCOMPARE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, 0x996633u);
-
-        // Cancel: the colour and what the face shows stay.
-        ans.colour = QVariant();
-        fc.color->click();
-        QCOMPARE(detailOf(ans.of("color").last()).value(QStringLiteral("color")).toUInt(), uint(chosen));
-        QCOMPARE(fc.view->BackColor(), chosen);
-        QCOMPARE(fc.work->BackColor(), chosen);
-        QCOMPARE(fc.work->surface().image().pixel(10, 10) & 0xFFFFFF, 0x996633u);
-        // The other faces keep theirs.
-        for (int f = 0; f < 3; ++f)
-            if (f != face)
-                QCOMPARE(w->faces[f].view->BackColor(), OleColor(0xFFFFFF));
-        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
-    }
-
-    void colourOfDisc()
-    {
-        showTab(FaceDisk);
-        const FaceControls &fc = w->faces[FaceDisk];
-        ans.colour = uint(0x0000C000); // green
-        fc.color->click();
-        QCOMPARE(detailOf(ans.of("color").last()).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu);
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
-        // The disc takes the colour, the square around it stays white.
-        const QImage &img = fc.work->surface().image();
-        QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
-        QCOMPARE(img.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
-        QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
-        QCOMPARE(fc.work->BackColor(), OleColor(0xFFFFFF));
-
-        ans.colour = QVariant();
-        fc.color->click();
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
-        QCOMPARE(fc.work->surface().image().pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
     }
 
     // ---- Export
@@ -1019,13 +865,9 @@ private slots:
     void startState()
     {
         for (const FaceControls &fc : w->faces) {
-            for (QPushButton *b : {fc.rotL, fc.rotR, fc.flipH, fc.flipV})
-                QVERIFY(!b->isEnabled());
             QCOMPARE(fc.rotL->toolTip(), ResString(1025));
             QCOMPARE(fc.flipV->toolTip(), ResString(1024));
         }
-        QVERIFY(w->faceTools->Picture15 && w->faceTools->Picture15->isHidden());
-        QCOMPARE(w->faceTools->InnerExportFile, QString());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "editing/Twain.h"
 #include "model/Strings.h"
 #include "model/FaceSizes.h"
+#include "WindowControls.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -292,7 +293,7 @@ class ScanningTest : public QObject {
         s.flipV = Doc().FlipV[face];
         for (const QWidget *b : {static_cast<QWidget *>(fc.useImage), static_cast<QWidget *>(fc.flipH),
                                  static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
-                                 static_cast<QWidget *>(fc.rotR), static_cast<QWidget *>(w->Check9)})
+                                 static_cast<QWidget *>(fc.rotR), static_cast<QWidget *>(control<QCheckBox>(*w, "Check9"))})
             s.enabled << selfEnabled(b);
         return s;
     }
@@ -303,7 +304,7 @@ class ScanningTest : public QObject {
         w->InstallScanning();
         // What start-up does with the hook.
         const bool twain = w->twainAvailable && w->twainAvailable();
-        for (QPushButton *b : {w->Command13, w->faces[0].acquire, w->faces[1].acquire, w->faces[2].acquire,
+        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[0].acquire, w->faces[1].acquire, w->faces[2].acquire,
                                w->faces[3].acquire})
             b->setEnabled(twain);
     }
@@ -317,7 +318,7 @@ class ScanningTest : public QObject {
     // Clicks a face's Acquire button on its shown tab (a hidden tab's page is disabled).
     void acquire(int face)
     {
-        w->TabStrip1->setCurrentIndex(faceNames(face).tab);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(faceNames(face).tab);
         QTest::mouseClick(w->faces[face].acquire, Qt::LeftButton);
     }
 
@@ -393,7 +394,7 @@ private slots:
     {
         QVERIFY(TWAIN_IsAvailable());
         QVERIFY(w->twainAvailable());
-        for (QPushButton *b : {w->Command13, w->faces[0].acquire, w->faces[1].acquire, w->faces[2].acquire,
+        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[0].acquire, w->faces[1].acquire, w->faces[2].acquire,
                                w->faces[3].acquire})
             QVERIFY(selfEnabled(b));
         QVERIFY(m_asked.isEmpty()); // nothing listed, nothing asked
@@ -429,7 +430,7 @@ private slots:
                                  static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
                                  static_cast<QWidget *>(fc.rotR)})
             QVERIFY2(selfEnabled(b), qPrintable(b->objectName()));
-        QCOMPARE(selfEnabled(w->Check9), face == FaceDisk);
+        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
 
         // The working copy is a BMP file of the scanned picture.
         const QByteArray copy = fileBytes(copyPath(face));
@@ -501,7 +502,7 @@ private slots:
     void selectSourceIsUsedForLaterScans()
     {
         m_pick = QStringLiteral("test:1");
-        QTest::mouseClick(w->Command13, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QCOMPARE(m_offered, QStringList({QStringLiteral("test:0"), QStringLiteral("test:1")}));
         QCOMPARE(m_preselected, QStringLiteral("test:0")); // none chosen yet: the first
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:1"));
@@ -516,7 +517,7 @@ private slots:
 
         // The chooser opens on the chosen scanner; cancelling keeps it.
         m_pick.clear();
-        QTest::mouseClick(w->Command13, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QCOMPARE(m_preselected, QStringLiteral("test:1"));
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:1"));
     }
@@ -528,7 +529,7 @@ private slots:
         for (int f = 0; f < FaceCount; ++f)
             before << stateOf(f);
         m_pick.clear();
-        QTest::mouseClick(w->Command13, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QCOMPARE(m_asked.size(), 1); // the chooser, no message
         QCOMPARE(m_asked.first().kind, QStringLiteral("dialog:TwainSourceDialog"));
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:0"));
@@ -555,7 +556,7 @@ private slots:
         QVERIFY(TWAIN_IsAvailable()); // the library is there, only no device
         const FaceState before = stateOf(FaceFront);
 
-        QTest::mouseClick(w->Command13, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages().first().text.startsWith(QStringLiteral("No scanner was found.")));
         QVERIFY(messages().first().style & seam::vbExclamation);
@@ -839,7 +840,7 @@ private slots:
         });
         tick.start();
         if (select)
-            QTest::mouseClick(w->Command13, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         else
             acquire(FaceBack);
         tick.stop();
@@ -870,7 +871,7 @@ private slots:
             }
         });
         poll.start();
-        QTest::mouseClick(w->Command13, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QVERIFY(clicked);
         QVERIFY(m_asked.isEmpty()); // the listing would have ended with a message
         QVERIFY(!busyWindow());

@@ -9,6 +9,7 @@
 #include "editing/TextEditor.h"
 #include "model/Strings.h"
 #include "tracklist/CDDB.h"
+#include "WindowControls.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -125,7 +126,7 @@ class TextDialogsTest : public QObject {
 
     void press(int face, QPushButton *FaceControls::*button)
     {
-        w->TabStrip1->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
         (w->faces[face].*button)->click();
     }
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTransform>
 #include "TestSupport.h"
+#include "WindowControls.h"
 
 #include <QtTest>
 #include <memory>
@@ -118,7 +119,8 @@ private slots:
         // the started window; the design starts from this window's controls.
         w->InstallFaceOptions();
         w->sheets->install();
-        w->takeDesignFromControls();
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setMaximum(max);
         w->Slider2->setMaximum(max);
@@ -126,7 +128,7 @@ private slots:
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
         setGeometryOverride(std::nullopt);
-        for (QCheckBox *c : {w->Check10, w->Check5, w->Check9})
+        for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9")})
             c->setChecked(false);
         if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
             c->setChecked(false);
@@ -161,7 +163,7 @@ private slots:
             QImage img(400, 400, QImage::Format_RGB32);
             img.fill(red);
             QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "red.png"), false));
-            w->Check9->setChecked(true);
+            control<QCheckBox>(*w, "Check9")->setChecked(true);
         } else {
             Doc().DiskBackColor = fromQColor(red);
         }
@@ -348,7 +350,7 @@ private slots:
             for (int x = 0; x < img.width(); ++x)
                 img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "big.png"), false));
-        w->Check9->setChecked(true);
+        control<QCheckBox>(*w, "Check9")->setChecked(true);
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
         QProcess p;

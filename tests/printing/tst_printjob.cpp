@@ -9,6 +9,7 @@
 #include "printing/PrintJob.h"
 #include "model/Strings.h"
 #include "Sandbox.h"
+#include "WindowControls.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -140,9 +141,9 @@ class TestPrintJob : public QObject {
 
     void setEdges(bool on)
     {
-        w->Check10->setChecked(on);
-        w->Check5->setChecked(false);
-        w->Check9->setChecked(false);
+        control<QCheckBox>(*w, "Check10")->setChecked(on);
+        control<QCheckBox>(*w, "Check5")->setChecked(false);
+        control<QCheckBox>(*w, "Check9")->setChecked(false);
         if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
             c->setChecked(on);
     }
@@ -158,7 +159,8 @@ private slots:
         // the started window; the design starts from this window's controls.
         w->InstallFaceOptions();
         w->sheets->install();
-        w->takeDesignFromControls();
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
         w->Slider1->setMaximum(max);
         w->Slider2->setMaximum(max);
@@ -210,9 +212,9 @@ private slots:
             QVERIFY(d.FaceArea[size_t(f)].width() > 0 && d.FaceArea[size_t(f)].height() > 0);
         }
         const QSizeF single = d.FaceSize[FaceFront];
-        w->Check2->setChecked(true);
+        control<QCheckBox>(*w, "Check2")->setChecked(true);
         QCOMPARE(d.FaceSize[FaceFront], QSizeF(2 * single.width(), single.height()));
-        w->Check2->setChecked(false);
+        control<QCheckBox>(*w, "Check2")->setChecked(false);
         QCOMPARE(d.FaceSize[FaceFront], single);
 
         QCOMPARE(d.HolderTag[FaceBack], QString());
@@ -228,7 +230,8 @@ private slots:
         setTag(w->faces[FaceFront].holder, QStringLiteral("A"));
         setTag(w->faces[FaceBack].holder, QString());
         QCOMPARE(d.DiskOuterColor, OleColor(0x123456)); // nothing mirrors the controls
-        w->takeDesignFromControls();
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
         QCOMPARE(d.DiskOuterColor, OleColor(0x654321));
         QCOMPARE(d.HolderTag[FaceFront], QStringLiteral("A"));
         QCOMPARE(d.HolderTag[FaceBack], QString());

@@ -14,6 +14,7 @@
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
+#include "WindowControls.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -367,7 +368,7 @@ private slots:
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
         setGeometryOverride(std::nullopt);
-        for (QCheckBox *c : {w->Check10, w->Check5, w->Check9, w->Check2, w->Check8})
+        for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9"), control<QCheckBox>(*w, "Check2"), control<QCheckBox>(*w, "Check8")})
             c->setChecked(false);
         messages.clear();
     }
@@ -576,10 +577,10 @@ private slots:
         // Saved and opened again.
         const QString project = tmp->filePath(QStringLiteral("kinds.swp"));
         QString error;
-        QVERIFY2(w->WriteProjectArchive(project, &error), qPrintable(error));
-        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        QVERIFY2(w->projects->WriteProjectArchive(project, &error), qPrintable(error));
+        QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
         QVERIFY(!w->faces[FaceFront].source->hasPicture());
-        QVERIFY(w->OpenProjectArchive(project, QStringLiteral("kinds.swp")));
+        QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("kinds.swp")));
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         checkFaces(want, tol, "opened");
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
@@ -649,7 +650,7 @@ private slots:
         QFETCH(QString, encoding);
         const QString path = write(file, QStringLiteral("picture"));
         for (int face : {FaceInner, FaceFront})
-            QVERIFY(w->LoadFacePicture(face, path, false));
+            QVERIFY(w->pictures->LoadFacePicture(face, path, false));
         // Composed and untouched alike.
         TextItem t;
         t.Text = QStringLiteral("x");
@@ -715,7 +716,7 @@ private slots:
     // piece's edges: top, left, bottom and right.
     void previewDiscOutlineWhole()
     {
-        w->Check5->setChecked(true); // the disc's edge circles
+        control<QCheckBox>(*w, "Check5")->setChecked(true); // the disc's edge circles
         w->redrawAllFaces();
         const QImage page = preview(Tab::Disk);
         QVERIFY(!page.isNull());

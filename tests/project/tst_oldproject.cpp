@@ -20,6 +20,7 @@
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
 #include "model/ProjectMembers.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -111,7 +112,7 @@ class OldProjectTest : public QObject {
         w->twainAvailable = [] { return false; };
         w->Form_Load(QString());
         App().ProjectToOpen = m_fixture;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         return w;
     }
 
@@ -167,9 +168,9 @@ private slots:
         QCOMPARE(tagOf(w->faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
         QCOMPARE(tagOf(w->faces[FaceInner].nameBox), QStringLiteral("Unknow"));
         QCOMPARE(w->faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
-        QVERIFY(!w->Check10->isChecked());
-        QVERIFY(!w->Check9->isChecked());
-        QVERIFY(w->Check5->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check9")->isChecked());
+        QVERIFY(control<QCheckBox>(*w, "Check5")->isChecked());
         QVERIFY(w->Check3->isChecked());
         QCOMPARE(w->Text1->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
         QCOMPARE(w->Text2->text(), QStringLiteral("Left side — Ü"));
@@ -208,7 +209,7 @@ private slots:
         QVERIFY(out.isValid());
         const QString again = out.filePath(QStringLiteral("again.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(again, project::referenceSaveStamp(), &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(again, project::referenceSaveStamp(), &why), qPrintable(why));
         const auto before = archiveEntries(m_fixture);
         const auto after = archiveEntries(again);
         QVERIFY(!before.isEmpty());

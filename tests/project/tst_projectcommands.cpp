@@ -24,6 +24,7 @@
 #include "model/Utf8TextsFile.h"
 #include "model/ZipArchive.h"
 #include "model/Strings.h"
+#include "WindowControls.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -179,8 +180,8 @@ class ProjectCommandsTest : public QObject {
         Doc().BackColor[FaceInner] = 0x0000FF;
         w.faces[FaceInner].view->setBackColor(0x0000FF);
         w.faces[FaceInner].work->setBackColor(0x0000FF);
-        w.Check10->setChecked(false);
-        w.Check9->setChecked(false);
+        control<QCheckBox>(w, "Check10")->setChecked(false);
+        control<QCheckBox>(w, "Check9")->setChecked(false);
         w.Check3->setChecked(true); // Replace Sides: spine texts and sliders
         w.Check12->setChecked(false);
         w.Text1->setText(QStringLiteral("Über Côté"));
@@ -223,8 +224,8 @@ class ProjectCommandsTest : public QObject {
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
         QCOMPARE(tagOf(w.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
-        QVERIFY(!w.Check10->isChecked());
-        QVERIFY(!w.Check9->isChecked());
+        QVERIFY(!control<QCheckBox>(w, "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(w, "Check9")->isChecked());
         QVERIFY(w.Check3->isChecked());
         QVERIFY(!w.Check12->isChecked());
         QCOMPARE(w.Text1->text(), QStringLiteral("Über Côté"));
@@ -289,12 +290,12 @@ private slots:
         // letter case is the user's (projects from Windows end in .SWP).
         const QString demo = file(QStringLiteral("demo.SWP"));
         asked.savePath = demo;
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
         QVERIFY(w->projects->LastSaveWritten);
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
-        QCOMPARE(w->Label6->text(), demo);
+        QCOMPARE(control<QLabel>(*w, "Label6")->text(), demo);
         {
             QTemporaryDir out;
             QCOMPARE(entriesOf(demo, out),
@@ -302,7 +303,7 @@ private slots:
                                   QStringLiteral("~swl~Inf.txt")}));
             // Each control's own Enabled flag is stored: the Back tab is not
             // shown (its frame is disabled) but its enabled buttons say so.
-            QVERIFY(!w->Frame2->isEnabled());
+            QVERIFY(!control<QWidget>(*w, "Frame2")->isEnabled());
             const auto pairs = project::parseControlState(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))));
             QVERIFY(pairs);
             bool found = false;
@@ -320,16 +321,16 @@ private slots:
         // New, declining to save: the blank template, caption "Sleevewright".
         asked.clear();
         asked.questionAnswer = seam::vbNo;
-        w->Command22->click();
+        control<QPushButton>(*w, "Command22")->click();
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(w->Label6->text().isEmpty());
+        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(Doc().textCount(f), 0);
         QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
         QVERIFY(!w->Check3->isChecked());
-        QVERIFY(w->Check10->isChecked());
+        QVERIFY(control<QCheckBox>(*w, "Check10")->isChecked());
         QVERIFY(w->Text1->text().isEmpty());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!w->faces[FaceFront].source->hasPicture());
@@ -340,12 +341,12 @@ private slots:
         asked.clear();
         asked.openPath = demo;
         Doc().SelText = {1, 1, 1, 1};
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("open")}));
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         checkDesign(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
-        QCOMPARE(w->Label6->text(), QStringLiteral("demo.SWP"));
+        QCOMPARE(control<QLabel>(*w, "Label6")->text(), QStringLiteral("demo.SWP"));
         QCOMPARE(App().LastImageFolder, m_files->path() + QLatin1Char('/'));
         QCOMPARE(w->projects->ProjectFile, demo);
 
@@ -353,9 +354,9 @@ private slots:
         asked.clear();
         const QString demo2 = file(QStringLiteral("demo2.swp"));
         asked.savePath = demo2;
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         asked.savePath = QVariant(); // Cancel
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         QCOMPARE(asked.proposedSaves, (QStringList{QStringLiteral("demo.SWP"), demo2}));
         QVERIFY(w->projects->LastSaveCancelled);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
@@ -412,7 +413,7 @@ private slots:
         const QString path = file(QStringLiteral("tags.swp"));
         project::SaveStamp stamp = project::currentSaveStamp();
         stamp.decimalPoint = QLatin1Char('.');
-        QVERIFY(w->WriteProjectArchive(path, stamp));
+        QVERIFY(w->projects->WriteProjectArchive(path, stamp));
         QByteArray states, info;
         {
             QTemporaryDir out;
@@ -428,13 +429,13 @@ private slots:
         QVERIFY(info.contains("Originale Inner Image Name = C\xf4t\xe9 \x80.png\r\n"));
 
         // The blank template: the start-up Tags.
-        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
         tagsAre(startSources, startNames);
         if (QTest::currentTestFailed())
             return;
 
         // The project: its Tags, in the document and the controls.
-        QVERIFY(w->OpenProjectArchive(path, QStringLiteral("tags.swp")));
+        QVERIFY(w->projects->OpenProjectArchive(path, QStringLiteral("tags.swp")));
         tagsAre(saved, savedNames);
         if (QTest::currentTestFailed())
             return;
@@ -477,9 +478,9 @@ private slots:
         if (state == QLatin1String("options") || state == QLatin1String("double")) {
             // All through the controls, as the user sets them.
             w->faces[FaceBack].useImage->setChecked(false);
-            w->Check5->setChecked(false);
-            w->Check9->setTristate(true);
-            w->Check9->setCheckState(Qt::PartiallyChecked);
+            control<QCheckBox>(*w, "Check5")->setChecked(false);
+            control<QCheckBox>(*w, "Check9")->setTristate(true);
+            control<QCheckBox>(*w, "Check9")->setCheckState(Qt::PartiallyChecked);
             w->Check3->setChecked(true);
             w->Text2->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
             w->Check12->setChecked(false);
@@ -489,7 +490,7 @@ private slots:
             w->Check11->setChecked(false);
         }
         if (state == QLatin1String("double")) {
-            w->Check2->setChecked(true);
+            control<QCheckBox>(*w, "Check2")->setChecked(true);
             w->Check3->setChecked(false);
             w->faces[FaceDisk].useImage->setChecked(false);
         }
@@ -510,20 +511,20 @@ private slots:
         const QString path = file(QStringLiteral("states-%1.swp").arg(state));
         project::SaveStamp stamp = project::currentSaveStamp();
         stamp.decimalPoint = QLatin1Char('.');
-        QVERIFY(w->WriteProjectArchive(path, stamp));
+        QVERIFY(w->projects->WriteProjectArchive(path, stamp));
         QTemporaryDir out;
         QVERIFY(entriesOf(path, out).contains(QStringLiteral("~swl~#1.set")));
         QCOMPARE(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))), fromDesign);
 
         // Opened over the blank design of the template.
-        QVERIFY(w->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
+        QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
         {
             const auto [blank, blankFromDesign] = written();
             QCOMPARE(blankFromDesign, blank);
             if (state != QLatin1String("started"))
                 QVERIFY(blank != fromDesign);
         }
-        QVERIFY(w->OpenProjectArchive(path, QStringLiteral("states.swp")));
+        QVERIFY(w->projects->OpenProjectArchive(path, QStringLiteral("states.swp")));
         const auto [again, againFromDesign] = written();
         QCOMPARE(againFromDesign, again);
         // The design's pairs come back as they were written (font sizes,
@@ -568,7 +569,7 @@ private slots:
         QVERIFY(w->isVisible());
         // Open Project ends at the question: no dialog.
         asked.clear();
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("save")}));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), before);
         QCOMPARE(Doc().textCount(FaceFront), 1);
@@ -621,7 +622,7 @@ private slots:
         QCOMPARE(bytesOf(target), old);
         QCOMPARE(QFileInfo::exists(target), oldFileExists);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(w->Label6->text().isEmpty());
+        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
         for (const QString &piece : {project::textObjectFileName(), project::controlStateFileName(), project::infoTextFileName()})
             QVERIFY(!QFile::exists(GetTempDir() + piece));
         // Closing after the failed save keeps the window and the design.
@@ -631,7 +632,7 @@ private slots:
         // The next save proposes the old name again.
         asked.clear();
         asked.savePath = QVariant();
-        w->Command59->click();
+        control<QPushButton>(*w, "Command59")->click();
         QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
     }
 
@@ -695,7 +696,7 @@ private slots:
             std::optional<testsupport::PipeWatchdog> watchdog;
             if (kind == QLatin1String("pipe"))
                 watchdog.emplace(bad, 5000);
-            w->Command60_Click();
+            w->projects->Command60_Click(w->SaveQuestion);
             QVERIFY2(!watchdog || !watchdog->fired(), "the open waited on the pipe");
         }
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
@@ -706,7 +707,7 @@ private slots:
         QCOMPARE(Doc().textCount(FaceInner), 2);
         QCOMPARE(Doc().Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(Doc().DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
-        QVERIFY(!w->Check10->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
         QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
         QCOMPARE(w->Slider1->value(), 700);
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
@@ -775,7 +776,7 @@ private slots:
         asked.install();
         setTexts(FaceFront, {text(QStringLiteral("before"))});
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         if (!opens) {
             QCOMPARE(asked.messages.size(), 1);
             QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
@@ -867,7 +868,7 @@ private slots:
         const qint64 peakBefore = peakMiB();
 
         App().ProjectToOpen = bad;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
         const QString message = asked.messages[0];
         QVERIFY2(message.startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(message));
@@ -888,9 +889,9 @@ private slots:
         const QString saved = file(QStringLiteral("after-hostile.swp"));
         QFile::remove(saved);
         QString why;
-        QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(saved, &why), qPrintable(why));
         App().ProjectToOpen = saved;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         checkDesign(*w);
     }
@@ -908,7 +909,7 @@ private slots:
         QVERIFY(QDir().mkpath(GetTempDir() + project::controlStateFileName()));
         const QString saved = file(QStringLiteral("in-the-way.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(saved, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(saved, &why), qPrintable(why));
         QTemporaryDir out;
         QCOMPARE(entriesOf(saved, out), (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
                                                      QStringLiteral("~swl~#2.bmp"), QStringLiteral("~swl~Inf.txt")}));
@@ -925,7 +926,7 @@ private slots:
             asked.install();
             makeDesign(*w);
             path = file(QStringLiteral("cmdline.swp"));
-            QVERIFY(w->WriteProjectArchive(path));
+            QVERIFY(w->projects->WriteProjectArchive(path));
             seam::setAnswerer({});
         }
         QFile::remove(GetTempDir() + WorkingCopyName(FaceFront));
@@ -959,14 +960,14 @@ private slots:
             setTexts(FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
                                  text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
             w->Picture7->surface().Font.setFamily(missing);
-            QVERIFY(w->WriteProjectArchive(path));
+            QVERIFY(w->projects->WriteProjectArchive(path));
         }
         auto w = startWindow();
         Asked asked;
         asked.install();
         const QString spineFont = w->Picture7->surface().Font.family();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
         QVERIFY2(asked.messages[0].startsWith(QStringLiteral("Font \"") + missing + QLatin1Char('"') + ResString(1124) +
                                               QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
@@ -978,7 +979,7 @@ private slots:
         // A second opening reports it again, once.
         asked.clear();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
     }
 
@@ -1006,7 +1007,7 @@ private slots:
             w->Text1->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
             w->Text2->setText(t(greek));
             QString why;
-            QVERIFY2(w->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
+            QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
         const auto entries = archiveEntries(path);
         // A reader that knows only the older entries finds them byte for byte
@@ -1037,7 +1038,7 @@ private slots:
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
         const LabelDocument &d = Doc();
         QCOMPARE(d.Texts[FaceInner][1].Text.raw(), cjk);
@@ -1057,7 +1058,7 @@ private slots:
         setTexts(FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
         w->Text1->setText(QStringLiteral("\u00c6r\u00f8"));
         const QString path = file(QStringLiteral("western.swp"));
-        QVERIFY(w->WriteProjectArchive(path));
+        QVERIFY(w->projects->WriteProjectArchive(path));
         QStringList names;
         for (const auto &e : archiveEntries(path))
             names << e.first;
@@ -1089,7 +1090,7 @@ private slots:
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(Doc().Texts[FaceInner][1].Text.raw(), QStringLiteral("Edited"));
         QCOMPARE(Doc().Texts[FaceInner][2].Text.raw(), QStringLiteral("\u6771\u4eac"));
@@ -1118,7 +1119,7 @@ private slots:
         QVERIFY(files::writeNewFile(backCopy, QByteArray(bytesOf(m_jpeg).size(), 'x')));
         const QString path = file(QStringLiteral("nocopy.swp"));
         QString why;
-        QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+        QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
         const auto entries = archiveEntries(path);
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceDisk)), scanBytes);
@@ -1129,7 +1130,7 @@ private slots:
         // The reopened face has its picture.
         w = startWindow();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(w->faces[FaceFront].source->hasPicture());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
@@ -1159,7 +1160,7 @@ private slots:
         QCOMPARE(Doc().Pictures[FaceFront].kept->bytesInMemory(), qint64(0));
         QCOMPARE(Doc().Pictures[FaceFront].keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
-        QVERIFY(w->WriteProjectArchive(path));
+        QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = bytesOf(path);
         setTexts(FaceFront, {text(QStringLiteral("changed since"))});
 
@@ -1183,14 +1184,14 @@ private slots:
         }
 
         QString why;
-        QCOMPARE(w->WriteProjectArchive(path, &why), saved);
+        QCOMPARE(w->projects->WriteProjectArchive(path, &why), saved);
         if (saved) {
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
             QCOMPARE(bytesOf(copy), original);
             // The copy written again is the one held from now on.
             QVERIFY(Doc().Pictures[FaceFront].kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
-            QVERIFY2(w->WriteProjectArchive(path, &why), qPrintable(why));
+            QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
         } else {
             QVERIFY2(why.contains(QStringLiteral("picture of the front face could not be written again")), qPrintable(why));
@@ -1217,7 +1218,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString made = file(QStringLiteral("made-%1.swp").arg(row));
-        QVERIFY(w->WriteProjectArchive(made));
+        QVERIFY(w->projects->WriteProjectArchive(made));
         // The same project with pictures on the front inner and the disc
         // that cannot be decoded here.
         QVector<RawEntry> entries;
@@ -1235,7 +1236,7 @@ private slots:
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
-        w->Command60_Click();
+        w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
         const QString &message = asked.messages.constFirst();
         QVERIFY2(message.contains(QStringLiteral("picture of the front inner face could not be shown")), qPrintable(message));
@@ -1252,7 +1253,7 @@ private slots:
         // Saved, the archive holds them unchanged, in their places.
         const QString again = file(QStringLiteral("again-%1.swp").arg(row));
         asked.savePath = again;
-        w->Command59_Click();
+        w->projects->Command59_Click();
         QVERIFY(w->projects->LastSaveWritten);
         QCOMPARE(asked.messages.size(), 1);
         const auto saved = archiveEntries(again);
@@ -1269,7 +1270,7 @@ private slots:
         // Without its working copy the face still keeps the bytes.
         QVERIFY(QFile::remove(GetTempDir() + WorkingCopyName(FaceDisk)));
         const QString third = file(QStringLiteral("third-%1.swp").arg(row));
-        QVERIFY(w->WriteProjectArchive(third));
+        QVERIFY(w->projects->WriteProjectArchive(third));
         QCOMPARE(entryBytes(archiveEntries(third), WorkingCopyName(FaceDisk)), picture);
     }
 
@@ -1293,7 +1294,7 @@ private slots:
         asked.install();
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
-        QVERIFY(w->WriteProjectArchive(path));
+        QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = bytesOf(path);
         setTexts(FaceFront, {text(QStringLiteral("changed since"))});
 
@@ -1311,7 +1312,7 @@ private slots:
         }
         asked.savePath = path;
         asked.otherMsgAnswer = seam::vbYes; // replace the existing file: yes
-        w->Command59_Click();
+        w->projects->Command59_Click();
         QVERIFY(!w->projects->LastSaveWritten);
         QVERIFY(!asked.messages.isEmpty());
         QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
@@ -1325,7 +1326,7 @@ private slots:
         // Once the folder can be written again, so can the project, picture and all.
         QVERIFY(QDir(copy).removeRecursively() || !QFileInfo::exists(copy));
         asked.messages.clear();
-        w->Command59_Click();
+        w->projects->Command59_Click();
         QVERIFY2(w->projects->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
         QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
     }
@@ -1337,13 +1338,13 @@ private slots:
         const QString path = file(QStringLiteral("Disk.bmp"));
         {
             auto w = startWindow();
-            QVERIFY(w->WriteProjectArchive(path)); // a project that carries the face's name
+            QVERIFY(w->projects->WriteProjectArchive(path)); // a project that carries the face's name
         }
         auto w = startWindow();
         Asked asked;
         asked.install();
         asked.openPath = path;
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
         const QByteArray project = bytesOf(path);
         asked.savePath = QVariant();
@@ -1360,10 +1361,10 @@ private slots:
         Asked asked;
         asked.install();
         asked.openPath = m_app->filePath(QStringLiteral("New.sta"));
-        w->Command60->click();
+        control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(w->Label6->text().isEmpty());
+        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
     }
 
     // Select Twain Source and the Acquire buttons follow the machine the
@@ -1392,23 +1393,23 @@ private slots:
         if (!useNew) {
             auto before = startWindow();
             before->twainAvailable = [savedWithScanner] { return savedWithScanner; };
-            before->ApplyScannerAvailability();
-            before->Check2->setChecked(doubleSize);
-            QVERIFY(before->WriteProjectArchive(saved));
+            before->pictures->ApplyScannerAvailability();
+            control<QCheckBox>(*before, "Check2")->setChecked(doubleSize);
+            QVERIFY(before->projects->WriteProjectArchive(saved));
         }
         auto w = startWindow();
         w->twainAvailable = [hereScanner] { return hereScanner; };
-        w->ApplyScannerAvailability();
+        w->pictures->ApplyScannerAvailability();
         if (useNew) {
-            w->Command22->click();
+            control<QPushButton>(*w, "Command22")->click();
         } else {
             asked.openPath = saved;
-            w->Command60->click();
+            control<QPushButton>(*w, "Command60")->click();
         }
         QCOMPARE(asked.messages, QStringList{ResString(1126)}); // opened without an error
-        QCOMPARE(w->Check2->isChecked(), doubleSize);
+        QCOMPARE(control<QCheckBox>(*w, "Check2")->isChecked(), doubleSize);
         const auto own = [](const QWidget *b) { return !b->testAttribute(Qt::WA_ForceDisabled); };
-        QCOMPARE(own(w->Command13), hereScanner);
+        QCOMPARE(own(control<QPushButton>(*w, "Command13")), hereScanner);
         QCOMPARE(own(w->faces[FaceInner].acquire), hereScanner && !doubleSize);
         for (int f : {FaceFront, FaceBack, FaceDisk})
             QCOMPARE(own(w->faces[f].acquire), hereScanner);

@@ -1,0 +1,309 @@
+// The picture controller on its own: a rig makes only the controls its view
+// names (named as on the main window), and draws a face as the window does
+// when the controller asks for it. Loads that fail, working copies that cannot
+// be written, and clearing a face.
+
+#include "EditingRig.h"
+#include "ControlRig.h"
+
+#include "dialogs/CdlgEx.h"
+#include "document/Renderer.h"
+#include "editing/FacePictures.h"
+#include "model/FacePicture.h"
+#include "model/Strings.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace editingrig;
+
+namespace {
+
+// The picture controller's controls on a bare window (each face's picture
+// being the design's), the window's dialog object, and the controller.
+struct PicturesRig {
+    controlrig::Window win;
+    editing::PictureControls c;
+    std::array<SelectionShape *, FaceCount> frames{}; // the window's, for drawing
+    CdlgEx cdlg;
+    editing::UserFiles userFiles;
+    QList<int> redrawn;
+    std::unique_ptr<editing::PictureController> pictures;
+
+    PicturesRig()
+    {
+        LabelDocument &d = Doc();
+        for (int f = 0; f < FaceCount; ++f) {
+            const controlrig::FaceNames &n = controlrig::namesOf(f);
+            QWidget *page = win.page(f);
+            editing::PictureFace &p = c.faces[size_t(f)];
+            p.view = win.view(f);
+            p.work = win.work(f);
+            if (f == FaceDisk)
+                p.work->surface().FillStyle = DrawSurface::FillSolid;
+            d.setFaceSize(f, QSizeF(p.work->Width(), p.work->Height()), QSizeF(p.work->ScaleWidth(), p.work->ScaleHeight()));
+            d.ScaleX[f] = float(p.work->ScaleWidth() / p.view->ScaleWidth());
+            d.ScaleY[f] = float(p.work->ScaleHeight() / p.view->ScaleHeight());
+            FacePicture &picture = d.Pictures[size_t(f)];
+            picture.setImage(QImage());
+            picture.setOnDisplayReady([this, f] { redraw(f); });
+            p.source = win.named(new ImageControl(&win.top, &picture), n.source);
+            d.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+            setTag(p.source, d.SourceTag[size_t(f)]);
+            frames[size_t(f)] = new SelectionShape(p.view);
+            p.holder = win.named(new PictureBox(&win.top, 4.8, 0.0), faceNames(f).holder);
+            p.holder->hide();
+            p.nameBox = win.named(new QWidget(&win.top), n.nameBox);
+            p.nameBox->hide();
+            d.PictureName[size_t(f)] = QStringLiteral("Unknow");
+            setTag(p.nameBox, d.PictureName[size_t(f)]);
+            p.useImage = win.check(page, n.useImage, true, false);
+            p.load = win.button(page, n.load);
+            p.acquire = win.button(page, n.acquire);
+            p.acquire->setEnabled(false);
+            for (auto [b, name] : {std::pair{&p.rotL, n.rotL}, {&p.rotR, n.rotR}, {&p.flipH, n.flipH}, {&p.flipV, n.flipV}}) {
+                *b = win.button(page, name);
+                (*b)->setEnabled(false);
+            }
+        }
+        c.Check9 = win.check(win.page(FaceDisk), "Check9", true, false);
+        c.Command13 = win.button(&win.top, "Command13");
+        c.Command13->setEnabled(false);
+        cdlg.hOwner = &win.top;
+        pictures = std::make_unique<editing::PictureController>(
+            c, editing::PictureWindow{&win.top, &cdlg, [this](int face) { redraw(face); }, [] { return false; }},
+            userFiles);
+        pictures->install();
+        for (int f = 0; f < FaceCount; ++f)
+            redraw(f);
+        redrawn.clear();
+    }
+    ~PicturesRig()
+    {
+        for (FacePicture &picture : Doc().Pictures)
+            picture.setOnDisplayReady({});
+    }
+    void redraw(int face)
+    {
+        redrawn << face;
+        const editing::PictureFace &p = c.faces[size_t(face)];
+        DrawFace(*p.view, *p.work, *p.source, *frames[size_t(face)], face, boxChecked(Doc().DiskMask));
+    }
+    QRgb workCentre(int face) const
+    {
+        const QImage &img = c.faces[size_t(face)].work->surface().image();
+        return img.pixel(img.width() / 2, img.height() / 2);
+    }
+};
+
+} // namespace
+
+class PictureControllerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_fixtures;
+    std::unique_ptr<PicturesRig> rig;
+    Recorder rec;
+
+    QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
+    QString copyPath(int face) const { return GetTempDir() + QLatin1String(faceNames(face).copy); }
+
+    // Everything of a face that a loader may change.
+    struct FaceState {
+        QString name, holderTag, sourceTag;
+        qint64 sourceKey = 0, holderKey = 0;
+        QSize sourceSize, holderSize;
+        QByteArray copy;
+        bool copyExists = false;
+        std::int16_t rot = 0;
+        VbBool flipH = 0, flipV = 0;
+        bool pictureUsed = false;
+        QList<bool> enabled;
+        bool operator==(const FaceState &) const = default;
+    };
+    FaceState stateOf(int face)
+    {
+        const FaceNames &n = faceNames(face);
+        QWidget *root = &rig->win.top;
+        FaceState s;
+        s.name = tagOf(child<QWidget>(root, n.nameBox));
+        auto *holder = child<PictureBox>(root, n.holder);
+        auto *source = child<ImageControl>(root, n.source);
+        s.holderTag = tagOf(holder);
+        s.sourceTag = tagOf(source);
+        s.pictureUsed = Doc().PictureUsed[size_t(face)];
+        s.sourceKey = source->picture().cacheKey();
+        s.holderKey = holder->surface().image().cacheKey();
+        s.sourceSize = source->picture().size();
+        s.holderSize = holder->surface().image().size();
+        s.copyExists = QFileInfo::exists(copyPath(face));
+        s.copy = fileBytes(copyPath(face));
+        s.rot = Doc().RotCount[face];
+        s.flipH = Doc().FlipH[face];
+        s.flipV = Doc().FlipV[face];
+        for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
+            s.enabled << selfEnabled(child<QWidget>(root, b));
+        s.enabled << selfEnabled(child<QWidget>(root, "Check9"));
+        return s;
+    }
+
+    static void faceRows()
+    {
+        QTest::addColumn<int>("face");
+        for (int f = 0; f < FaceCount; ++f)
+            QTest::newRow(faceNames(f).loader) << f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        isolate(m_root);
+        m_fixtures = m_root.filePath(QStringLiteral("fixtures"));
+        QVERIFY(QDir().mkpath(m_fixtures));
+        QVERIFY(!writePicture(fixture(QStringLiteral("red.jpg")), QColor(220, 30, 30), 80, 60, "JPG").isEmpty());
+        QVERIFY(!writePicture(fixture(QStringLiteral("green.png")), QColor(20, 200, 40), 50, 40, "PNG").isEmpty());
+        // Not pictures: random bytes, and a JPEG cut after its header.
+        QFile corrupt(fixture(QStringLiteral("corrupt.jpg")));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk.append(char((i * 7919 + 13) & 0xFF));
+        corrupt.write(junk);
+        corrupt.close();
+        QFile cut(fixture(QStringLiteral("cut.jpg")));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(fileBytes(fixture(QStringLiteral("red.jpg"))).left(200));
+        cut.close();
+        QVERIFY(GetTempDir().startsWith(m_root.filePath(QStringLiteral("tmp"))));
+    }
+
+    void init()
+    {
+        clearTempDir();
+        ResetDoc();
+        Doc().DiskBackColor = 0xFFFFFF;
+        rig = std::make_unique<PicturesRig>();
+        rec = Recorder();
+        rec.install();
+    }
+
+    void cleanup()
+    {
+        seam::setAnswerer({});
+        rig.reset();
+    }
+
+    void failuresChangeNothing_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("showError");
+        const char *kinds[] = {"missing.jpg", "corrupt.jpg", "cut.jpg", ""};
+        for (int f = 0; f < FaceCount; ++f)
+            for (const char *k : kinds)
+                for (bool show : {true, false})
+                    QTest::addRow("%s %s %s", faceNames(f).loader, *k ? k : "folder", show ? "shown" : "quiet")
+                        << f << QString::fromLatin1(k) << show;
+    }
+    void failuresChangeNothing()
+    {
+        QFETCH(int, face);
+        QFETCH(QString, file);
+        QFETCH(bool, showError);
+        const QString bad = file.isEmpty() ? m_fixtures : fixture(file);
+
+        // On a face without a picture.
+        const FaceState fresh = stateOf(face);
+        QVERIFY(!rig->pictures->LoadFacePicture(face, bad, showError));
+        QCOMPARE(stateOf(face), fresh);
+        QVERIFY(!fresh.copyExists);
+
+        // On a face with a picture, turned and flipped (and the disc's picture out of use).
+        QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
+        Doc().RotCount[face] = 3;
+        Doc().FlipH[face] = VbTrue;
+        if (face == FaceDisk) {
+            setTag(rig->c.faces[size_t(face)].source, QStringLiteral("no"));
+            Doc().PictureUsed[FaceDisk] = false;
+        }
+        const FaceState loaded = stateOf(face);
+        QVERIFY(!rig->pictures->LoadFacePicture(face, bad, showError));
+        QCOMPARE(stateOf(face), loaded);
+
+        const QList<seam::Question> msgs = rec.messages();
+        QCOMPARE(msgs.size(), showError ? 2 : 0);
+        for (const seam::Question &q : msgs) {
+            QCOMPARE(q.text, ResString(1107));
+            QCOMPARE(q.style, int(seam::vbOKOnly | seam::vbCritical));
+        }
+    }
+
+    void workingCopyThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("showError");
+        QTest::newRow("shown") << true;
+        QTest::newRow("quiet") << false;
+    }
+    void workingCopyThatCannotBeWritten()
+    {
+        QFETCH(bool, showError);
+        const int face = FaceBack;
+        QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
+        const FaceState before = stateOf(face);
+        // Something that is not a file sits where the working copy goes.
+        QVERIFY(QFile::remove(copyPath(face)));
+        QVERIFY(QDir().mkdir(copyPath(face)));
+        FaceState expected = before;
+        expected.copyExists = true; // the folder
+        expected.copy.clear();
+
+        QVERIFY(!rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("green.png")), showError));
+        QCOMPARE(stateOf(face), expected);
+        QCOMPARE(rec.messages().size(), showError ? 1 : 0);
+        if (showError) {
+            QVERIFY(rec.messages().first().text.contains(copyPath(face)));
+            QCOMPARE(rec.messages().first().style, int(seam::vbOKOnly | seam::vbCritical));
+        }
+        // No half-written file is left behind.
+        QCOMPARE(QDir(GetTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QLatin1String(faceNames(face).copy)});
+    }
+
+    void clearingWithEmptyName_data() { faceRows(); }
+    void clearingWithEmptyName()
+    {
+        QFETCH(int, face);
+        const FaceNames &n = faceNames(face);
+        QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), true));
+        Doc().RotCount[face] = -1;
+        Doc().FlipV[face] = VbTrue;
+        child<QWidget>(&rig->win.top, n.L)->setEnabled(false);
+        FaceState expected = stateOf(face);
+
+        QVERIFY(rig->pictures->LoadFacePicture(face, QString(), true));
+        QVERIFY(rec.messages().isEmpty());
+        const FaceState after = stateOf(face);
+        QCOMPARE(after.name, QStringLiteral("Unknow"));
+        QVERIFY(after.sourceSize.isEmpty());
+        QVERIFY(after.holderSize.isEmpty());
+        QCOMPARE(after.holderTag, QStringLiteral("A"));
+        expected.name = after.name;
+        expected.sourceKey = after.sourceKey;
+        expected.holderKey = after.holderKey;
+        expected.sourceSize = after.sourceSize;
+        expected.holderSize = after.holderSize;
+        QCOMPARE(after, expected); // working copy, turns, flips, Tags and Enabled states stay
+        QVERIFY(after.copyExists);
+        // A face without a picture still draws: its background (the disc,
+        // still marked in use, its black mask disc).
+        rig->redraw(face);
+        QVERIFY(near(rig->workCentre(face), face == FaceDisk ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
+    }
+
+};
+
+QTEST_MAIN(PictureControllerTest)
+#include "tst_picturecontroller.moc"

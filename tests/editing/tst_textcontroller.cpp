@@ -1,0 +1,422 @@
+// Adding, editing and deleting text objects through the buttons of a face and
+// the text dialog, answered through the dialog seam: the text controller on
+// its own, over a rig of the controls its view names (named as on the main
+// window) and stand-alone faces that draw as the window's do.
+
+#include "ControlRig.h"
+#include "FaceRig.h"
+
+#include "model/AppState.h"
+#include "dialogs/DialogSeam.h"
+#include "model/LabelDocument.h"
+#include "document/Renderer.h"
+#include "editing/Form3.h"
+#include "editing/TextEditor.h"
+
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+const QString Family = QStringLiteral("DejaVu Sans");
+
+TextItem object(const QString &text, float x1 = 300, float y1 = 200)
+{
+    TextItem t;
+    t.Text = text;
+    t.X1 = x1;
+    t.Y1 = y1;
+    t.FontName = Family;
+    t.FontSize = 12;
+    t.ForeColor = 0x000000;
+    return t;
+}
+
+// Objects 1..n of a face, with the spare element 0, and the selection.
+void putTexts(int face, const QStringList &texts, int selected)
+{
+    LabelDocument &d = Doc();
+    d.Texts[face].clear();
+    TextItem spare = object(QStringLiteral("spare"));
+    d.Texts[face].append(spare);
+    for (const QString &t : texts)
+        d.Texts[face].append(object(t));
+    d.SelText[face] = std::int16_t(selected);
+}
+
+// The text buttons of the four faces on a bare window, their selection frames
+// on stand-alone faces, and the controller over them.
+struct TextRig {
+    controlrig::Window win;
+    std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
+    editing::TextControls c;
+    QList<int> redrawn;
+    std::unique_ptr<editing::TextController> texts;
+
+    TextRig()
+    {
+        using namespace controlrig;
+        for (int f = 0; f < FaceCount; ++f) {
+            const FaceNames &n = namesOf(f);
+            faces[size_t(f)] = std::make_unique<FaceRig>(f, ViewSize[f][0], ViewSize[f][1], WorkMm[f][0] * TwipsPerMm,
+                                                         WorkMm[f][1] * TwipsPerMm);
+            FaceRig &face = *faces[size_t(f)];
+            face.view->setObjectName(QLatin1String(n.view));
+            face.frame->setObjectName(QLatin1String(n.shape));
+            QWidget *page = win.page(f);
+            c.faces[size_t(f)] = {.frame = face.frame,
+                                  .addText = win.button(page, n.addText),
+                                  .editText = win.button(page, n.editText),
+                                  .delText = win.button(page, n.delText)};
+        }
+        c.fontView = faces[FaceInner]->view.get();
+        texts = std::make_unique<editing::TextController>(c, editing::TextWindow{&win.top, [this](int face) {
+                                                                                      redrawn << face;
+                                                                                      faces[size_t(face)]->draw();
+                                                                                  }});
+        texts->install();
+    }
+    SelectionShape *frame(int face) const { return c.faces[size_t(face)].frame; }
+    PictureBox *view(int face) const { return faces[size_t(face)]->view.get(); }
+};
+
+QStringList textsOf(int face)
+{
+    QStringList r;
+    const QVector<TextItem> &items = Doc().Texts[face];
+    for (int i = 1; i < items.size(); ++i)
+        r << items[i].Text.trimmed();
+    return r;
+}
+} // namespace
+
+class TextControllerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TextRig> rig;
+    // What the text dialog does when it comes up; empty = leave it (Cancel).
+    std::function<void(Form3 *)> onDialog;
+    QVariant fontAnswer; // invalid = Cancel
+    int dialogs = 0;
+
+    void useAnswerer()
+    {
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            if (q.kind == QLatin1String("dialog:Form3")) {
+                ++dialogs;
+                auto *dlg = qobject_cast<Form3 *>(q.detail.value<QWidget *>());
+                if (dlg && onDialog)
+                    onDialog(dlg);
+                return {};
+            }
+            if (q.kind == QLatin1String("font"))
+                return fontAnswer;
+            return {};
+        });
+    }
+
+    // A face's button, pressed: the controller redraws the face after it.
+    void press(int face, QPushButton *editing::TextFace::*button)
+    {
+        rig->redrawn.clear();
+        (rig->c.faces[size_t(face)].*button)->click();
+    }
+
+    static void typeAndOk(Form3 *dlg, const QString &boxText)
+    {
+        dlg->Text1->setPlainText(boxText);
+        dlg->Command1->click();
+    }
+
+private slots:
+    void init()
+    {
+        ResetDoc();
+        Doc().DiskBackColor = 0xFFFFFF;
+        rig = std::make_unique<TextRig>();
+        QFont f(Family);
+        f.setPointSizeF(14.25);
+        f.setBold(true);
+        rig->view(FaceInner)->surface().Font = f;
+        onDialog = {};
+        fontAnswer = QVariant();
+        dialogs = 0;
+        useAnswerer();
+    }
+
+    void cleanup()
+    {
+        seam::setAnswerer({});
+        rig.reset();
+        QVERIFY(!Form3::loaded()); // the dialogs go with the main window
+    }
+
+    void addCancelledOrEmptyChangesNothing_data()
+    {
+        QTest::addColumn<bool>("pressOk");
+        QTest::newRow("cancel after typing") << false;
+        QTest::newRow("ok on an empty box") << true;
+    }
+    void addCancelledOrEmptyChangesNothing()
+    {
+        QFETCH(bool, pressOk);
+        putTexts(FaceFront, {QStringLiteral("one"), QStringLiteral("two")}, 1);
+        onDialog = [pressOk](Form3 *dlg) {
+            dlg->Text1->setPlainText(pressOk ? QString() : QStringLiteral("typed"));
+            if (pressOk)
+                dlg->Command1->click();
+            else
+                dlg->Command3->click();
+        };
+        press(FaceFront, &editing::TextFace::addText);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(Doc().textCount(FaceFront), int(2));
+        QCOMPARE(Doc().SelText[FaceFront], std::int16_t(1));
+        QCOMPARE(textsOf(FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+        QVERIFY(!App().DialogOpen);
+    }
+
+    void addTakesDefaultsAndTheDialogsLastFont()
+    {
+        // A first add picks a font; the second add leaves font and shadow alone.
+        fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
+                                 {QStringLiteral("size"), 20},
+                                 {QStringLiteral("bold"), false},
+                                 {QStringLiteral("italic"), true},
+                                 {QStringLiteral("color"), 0x0000FFu}};
+        onDialog = [](Form3 *dlg) {
+            dlg->Command2->click();
+            dlg->Check1->setChecked(true); // a shadow for the first one
+            typeAndOk(dlg, QStringLiteral("first"));
+        };
+        press(FaceBack, &editing::TextFace::addText);
+        Form3 *first = Form3::loaded();
+        QVERIFY(first);
+        QCOMPARE(Doc().Texts[FaceBack][1].ShadowOn, VbTrue);
+
+        fontAnswer = QVariant();
+        rig->frame(FaceBack)->setLeft(500); // the frame was elsewhere
+        onDialog = [](Form3 *dlg) {
+            QVERIFY(!dlg->Check1->isChecked()); // a new text starts without shadow
+            // The draft: an empty text in the dialog's last font and colour, a new text's shadow.
+            const TextItem &draft = dlg->draft();
+            QVERIFY(draft.Text.raw().isEmpty());
+            QCOMPARE(draft.FontName.raw(), QStringLiteral("DejaVu Serif"));
+            QCOMPARE(draft.FontSize, 20.0f);
+            QCOMPARE(draft.FontItalic, VbTrue);
+            QCOMPARE(draft.ForeColor, OleColor(0x0000FF));
+            QCOMPARE(draft.ShadowOn, VbFalse);
+            QCOMPARE(draft.ShadowDir, std::int16_t(0));
+            QCOMPARE(draft.ShadowColor, OleColor(0xC0C0C0));
+            QCOMPARE(draft.ShadowDist, 100);
+            typeAndOk(dlg, QStringLiteral("Second text"));
+        };
+        press(FaceBack, &editing::TextFace::addText);
+        QCOMPARE(Form3::loaded(), first); // kept between uses
+        QCOMPARE(rig->redrawn, QList<int>{FaceBack});
+
+        const LabelDocument &d = Doc();
+        QCOMPARE(d.textCount(FaceBack), int(2));
+        QCOMPARE(d.SelText[FaceBack], std::int16_t(2));
+        QCOMPARE(d.Texts[FaceBack].size(), 3);
+        const TextItem &it = d.Texts[FaceBack][2];
+        QCOMPARE(it.Text.trimmed(), QStringLiteral("Second text"));
+        QCOMPARE(it.Text.padded().size(), 8192);
+        QCOMPARE(it.X1, 0.0f);
+        QCOMPARE(it.Y1, 0.0f);
+        QCOMPARE(it.FontName.trimmed(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(it.FontSize, 20.0f);
+        QCOMPARE(it.FontItalic, VbTrue);
+        QCOMPARE(it.FontBold, VbFalse);
+        QCOMPARE(it.ForeColor, OleColor(0x0000FF));
+        QCOMPARE(it.ShadowOn, VbFalse);
+        QCOMPARE(it.ShadowDir, std::int16_t(0));
+        QCOMPARE(it.ShadowColor, OleColor(0xC0C0C0));
+        QCOMPARE(it.ShadowDist, 100);
+        // The frame stands at the top left around the text, shown.
+        SelectionShape *frame = rig->frame(FaceBack);
+        QVERIFY(frame->isVisibleTo(rig->view(FaceBack)));
+        QCOMPARE(frame->Left(), 0.0f);
+        QCOMPARE(frame->Top(), 0.0f);
+        QVERIFY(frame->Width() > 0);
+        QVERIFY(frame->Height() > 0);
+        QCOMPARE(it.X2, frame->Left() + frame->Width());
+        QCOMPARE(it.Y2, frame->Top() + frame->Height());
+        // Both texts are on the face: the first one keeps its place.
+        QCOMPARE(d.Texts[FaceBack][1].Text.trimmed(), QStringLiteral("first"));
+    }
+
+    void addUsesTheFaceBackgroundForTheSample()
+    {
+        Doc().DiskBackColor = 0x00FF00;
+        Doc().BackColor[FaceInner] = 0x123456;
+        OleColor seen[2] = {1, 1};
+        int k = 0;
+        onDialog = [&](Form3 *dlg) { seen[k++] = dlg->Picture1->BackColor(); };
+        press(FaceDisk, &editing::TextFace::addText);
+        press(FaceInner, &editing::TextFace::addText);
+        QCOMPARE(seen[0], OleColor(0x00FF00));
+        QCOMPARE(seen[1], OleColor(0x123456));
+    }
+
+    void editWithEmptiedTextKeepsTextTakesStyle()
+    {
+        putTexts(FaceInner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
+        Doc().Texts[FaceInner][1].ShadowOn = VbFalse;
+        fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
+                                 {QStringLiteral("size"), 30},
+                                 {QStringLiteral("bold"), true},
+                                 {QStringLiteral("underline"), true},
+                                 {QStringLiteral("color"), 0x00FF00u}};
+        onDialog = [](Form3 *dlg) {
+            QCOMPARE(dlg->Text1->toPlainText(), QStringLiteral("Keep me"));
+            QCOMPARE(dlg->sampleFont().family(), Family);
+            QCOMPARE(dlg->sampleFont().pointSizeF(), 12.0);
+            dlg->Command2->click();
+            dlg->Check1->setChecked(true);
+            typeAndOk(dlg, QString());
+        };
+        press(FaceInner, &editing::TextFace::editText);
+        const TextItem &it = Doc().Texts[FaceInner][1];
+        QCOMPARE(it.Text.trimmed(), QStringLiteral("Keep me"));
+        QCOMPARE(it.FontName.trimmed(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(it.FontSize, 30.0f);
+        QCOMPARE(it.FontBold, VbTrue);
+        QCOMPARE(it.FontUnderline, VbTrue);
+        QCOMPARE(it.ForeColor, OleColor(0x00FF00));
+        QCOMPARE(it.ShadowOn, VbTrue);
+        QCOMPARE(Doc().Texts[FaceInner][2].Text.trimmed(), QStringLiteral("other"));
+    }
+
+    void editStoresNewTextAndKeepsPosition()
+    {
+        putTexts(FaceFront, {QStringLiteral("old")}, 1);
+        // Selected as a mouse press selects it.
+        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().Texts[FaceFront], FaceFront);
+        rig->faces[FaceFront]->draw();
+        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().Texts[FaceFront], FaceFront);
+        const float left = rig->frame(FaceFront)->Left();
+        const float widthBefore = rig->frame(FaceFront)->Width();
+        onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("a much longer text than before")); };
+        press(FaceFront, &editing::TextFace::editText);
+        const TextItem &it = Doc().Texts[FaceFront][1];
+        QCOMPARE(it.Text.trimmed(), QStringLiteral("a much longer text than before"));
+        QCOMPARE(rig->frame(FaceFront)->Left(), left);
+        QVERIFY(rig->frame(FaceFront)->Width() > widthBefore);
+        QCOMPARE(it.X1, 300.0f); // the renderer took the place back from the frame
+    }
+
+    void editWithoutObjectsDoesNothing()
+    {
+        press(FaceBack, &editing::TextFace::editText);
+        QCOMPARE(rig->redrawn, QList<int>());
+        press(FaceBack, &editing::TextFace::delText);
+        QCOMPARE(rig->redrawn, QList<int>());
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Doc().textCount(FaceBack), int(0));
+        QVERIFY(Doc().Texts[FaceBack].isEmpty());
+    }
+
+    void deleteInTheMiddle()
+    {
+        putTexts(FaceDisk, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2);
+        press(FaceDisk, &editing::TextFace::delText);
+        QCOMPARE(dialogs, 0); // no confirmation
+        QCOMPARE(rig->redrawn, QList<int>{FaceDisk});
+        QCOMPARE(textsOf(FaceDisk), QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+        QCOMPARE(Doc().textCount(FaceDisk), int(3));
+        QCOMPARE(Doc().SelText[FaceDisk], std::int16_t(3));
+        QCOMPARE(Doc().Texts[FaceDisk][0].Text.trimmed(), QStringLiteral("spare"));
+        QVERIFY(rig->frame(FaceDisk)->isVisibleTo(rig->view(FaceDisk)));
+    }
+
+    void deleteTheOnlyObject()
+    {
+        putTexts(FaceFront, {QStringLiteral("alone")}, 1);
+        rig->frame(FaceFront)->show();
+        press(FaceFront, &editing::TextFace::delText);
+        QCOMPARE(Doc().textCount(FaceFront), int(0));
+        QCOMPARE(Doc().SelText[FaceFront], std::int16_t(0));
+        QCOMPARE(Doc().Texts[FaceFront].size(), 1);
+        QVERIFY(!rig->frame(FaceFront)->isVisibleTo(rig->view(FaceFront)));
+        // A further delete is a no-op.
+        press(FaceFront, &editing::TextFace::delText);
+        QCOMPARE(Doc().Texts[FaceFront].size(), 1);
+    }
+
+    // After a project is opened no object is selected: edit and delete leave
+    // every object, the spare element included, alone.
+    void noSelectionMeansNothingToEditOrDelete()
+    {
+        putTexts(FaceInner, {QStringLiteral("first"), QStringLiteral("second")}, 0);
+        onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("lost text")); };
+        press(FaceInner, &editing::TextFace::editText);
+        QCOMPARE(dialogs, 0);
+        press(FaceInner, &editing::TextFace::delText);
+        QCOMPARE(textsOf(FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(Doc().textCount(FaceInner), int(2));
+        QCOMPARE(Doc().SelText[FaceInner], std::int16_t(0));
+
+        // The editor itself refuses too.
+        EditText(Doc().Texts[FaceInner][0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), Doc().Texts[FaceInner],
+                 FaceInner);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
+    }
+
+    void textAndFontNameAreCut()
+    {
+        // 8189 letters, a line break (two characters in the document) and more:
+        // the cut at 8192 keeps one letter of the second line.
+        const QString box = QString(8189, QLatin1Char('a')) + QStringLiteral("\nbcd");
+        const QString longName = QString(100, QLatin1Char('Z'));
+        fontAnswer = QVariantMap{{QStringLiteral("name"), longName}};
+        onDialog = [box](Form3 *dlg) {
+            dlg->Command2->click();
+            typeAndOk(dlg, box);
+        };
+        press(FaceFront, &editing::TextFace::addText);
+        const TextItem &it = Doc().Texts[FaceFront][1];
+        QCOMPARE(it.Text.raw(), QString(8189, QLatin1Char('a')) + QStringLiteral("\r\nb"));
+        QCOMPARE(it.FontName.raw(), longName.left(80));
+    }
+
+    void tooManyObjectsOpensNoDialog()
+    {
+        Doc().Texts[FaceBack].resize(MaxTextObjects + 1);
+        EditText(QString(), Form3::instance(), *rig->frame(FaceBack), Doc().Texts[FaceBack], FaceBack);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Doc().textCount(FaceBack), int(MaxTextObjects));
+    }
+
+    void lineBreaksRoundTrip_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("lines") << QStringLiteral("one\r\ntwo\r\n\r\nfour");
+        QTest::newRow("leading break") << QStringLiteral("\r\nsecond line");
+        QTest::newRow("inner blanks") << QStringLiteral("a  \r\n  b");
+    }
+    void lineBreaksRoundTrip()
+    {
+        QFETCH(QString, stored);
+        putTexts(FaceBack, {stored}, 1);
+        QString shown;
+        onDialog = [&shown](Form3 *dlg) {
+            shown = dlg->Text1->toPlainText();
+            dlg->Command1->click();
+        };
+        press(FaceBack, &editing::TextFace::editText);
+        QCOMPARE(shown, QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(Doc().Texts[FaceBack][1].Text.trimmed(), stored);
+
+        // Typed lines are stored with CR LF.
+        onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("x\ny\n")); };
+        press(FaceBack, &editing::TextFace::editText);
+        QCOMPARE(Doc().Texts[FaceBack][1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
+    }
+};
+
+QTEST_MAIN(TextControllerTest)
+#include "tst_textcontroller.moc"

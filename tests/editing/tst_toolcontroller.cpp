@@ -1,0 +1,323 @@
+// The face tools' controller on its own: a rig makes only the controls its
+// view names (named as on the main window), over stand-alone faces that draw
+// as the window's do; quarter-turn counts, flips and background colours.
+
+#include "ControlRig.h"
+#include "FaceRig.h"
+#include "TestSupport.h"
+
+#include "dialogs/CdlgEx.h"
+#include "dialogs/DialogSeam.h"
+#include "editing/FaceTools.h"
+#include "editing/Form4.h"
+#include "model/AppState.h"
+#include "model/LabelDocument.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::numbered;
+using testsupport::samePixels;
+
+namespace {
+
+const QRgb Red = qRgb(230, 20, 20), Blue = qRgb(30, 40, 220);
+
+bool near(QRgb a, QRgb b, int tol = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+// Vertical stripes of the given colours, equally wide.
+QImage stripes(int w, int h, const QList<QRgb> &colours)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x) {
+        const QRgb c = colours[std::min<int>(colours.size() - 1, x * colours.size() / w)];
+        for (int y = 0; y < h; ++y)
+            img.setPixel(x, y, c);
+    }
+    return img;
+}
+
+// The face tools' buttons on a bare window, the faces they work on, the
+// window's dialog object and the controller over them.
+struct ToolsRig {
+    controlrig::Window win;
+    std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
+    CdlgEx cdlg;
+    editing::ToolControls c;
+    QList<int> redrawn;
+    std::unique_ptr<editing::FaceToolsController> tools;
+
+    ToolsRig()
+    {
+        using namespace controlrig;
+        for (int f = 0; f < FaceCount; ++f) {
+            const FaceNames &n = namesOf(f);
+            faces[size_t(f)] = std::make_unique<FaceRig>(f, ViewSize[f][0], ViewSize[f][1], WorkMm[f][0] * TwipsPerMm,
+                                                         WorkMm[f][1] * TwipsPerMm);
+            FaceRig &face = *faces[size_t(f)];
+            face.view->setObjectName(QLatin1String(n.view));
+            face.work->setObjectName(QLatin1String(n.work));
+            face.source->setObjectName(QLatin1String(n.source));
+            QWidget *page = win.page(f);
+            c.faces[size_t(f)] = {.view = face.view.get(),
+                                  .work = face.work.get(),
+                                  .source = face.source.get(),
+                                  .rotL = win.button(page, n.rotL),
+                                  .rotR = win.button(page, n.rotR),
+                                  .flipH = win.button(page, n.flipH),
+                                  .flipV = win.button(page, n.flipV),
+                                  .color = win.button(page, n.color),
+                                  .exportBtn = win.button(page, n.exportBtn)};
+        }
+        cdlg.hOwner = &win.top;
+        c.owner = &win.top;
+        c.cdlg = &cdlg;
+        c.redrawFace = [this](int face) {
+            redrawn << face;
+            faces[size_t(face)]->draw(Doc().DiskMask == 1 ? 1 : 0);
+        };
+        tools = std::make_unique<editing::FaceToolsController>(c, [](const QString &) { return false; });
+        tools->install();
+    }
+    // Puts a picture into the face and draws it, as a load does (with its
+    // turn and flip buttons usable).
+    void put(int face, const QImage &img)
+    {
+        Doc().setSourceTag(face, QString());
+        faces[size_t(face)]->source->setPicture(img);
+        for (QPushButton *b : {c.faces[size_t(face)].rotL, c.faces[size_t(face)].rotR, c.faces[size_t(face)].flipH,
+                               c.faces[size_t(face)].flipV})
+            b->setEnabled(true);
+        faces[size_t(face)]->draw();
+    }
+    const QImage &work(int face) const { return faces[size_t(face)]->work->surface().image(); }
+};
+
+} // namespace
+
+class ToolControllerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ToolsRig> rig;
+    QList<seam::Question> asked;
+    QList<bool> dialogOpen; // App().DialogOpen when each question came
+    QVariant colour;        // the colour dialog's answer; invalid = Cancel
+
+    QList<seam::Question> colourQuestions() const
+    {
+        QList<seam::Question> r;
+        for (const seam::Question &q : asked)
+            if (q.kind == QLatin1String("color"))
+                r << q;
+        return r;
+    }
+    static uint colourAskedWith(const seam::Question &q)
+    {
+        return q.detail.toMap().value(QStringLiteral("color")).toUInt();
+    }
+
+private slots:
+    void init()
+    {
+        ResetDoc();
+        Doc().DiskBackColor = 0xFFFFFF;
+        asked.clear();
+        dialogOpen.clear();
+        colour = QVariant();
+        seam::setAnswerer([this](const seam::Question &q) -> QVariant {
+            asked << q;
+            dialogOpen << App().DialogOpen;
+            if (q.kind == QLatin1String("color"))
+                return colour;
+            return int(seam::vbOK);
+        });
+        rig = std::make_unique<ToolsRig>();
+    }
+    void cleanup()
+    {
+        rig.reset();
+        seam::setAnswerer({});
+    }
+
+    // L, R, H and V wait for a picture; the strip picture is made, hidden.
+    void startState()
+    {
+        for (const editing::ToolFace &f : rig->c.faces)
+            for (QPushButton *b : {f.rotL, f.rotR, f.flipH, f.flipV})
+                QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(rig->tools->Picture15 && rig->tools->Picture15->isHidden());
+        QCOMPARE(rig->tools->InnerExportFile, QString());
+    }
+
+    // ---- Quarter turns
+
+    void rotCountWraps_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("left from 0") << 0 << false << 1;
+        QTest::newRow("left from 2") << 2 << false << 3;
+        QTest::newRow("left from 3 wraps") << 3 << false << 0;
+        QTest::newRow("right from 0") << 0 << true << -1;
+        QTest::newRow("right from -2") << -2 << true << -3;
+        QTest::newRow("right from -3 wraps") << -3 << true << 0;
+        QTest::newRow("right from 3") << 3 << true << 2;
+        QTest::newRow("left from -3") << -3 << false << -2;
+    }
+    void rotCountWraps()
+    {
+        QFETCH(int, start);
+        QFETCH(bool, right);
+        QFETCH(int, expected);
+        rig->put(FaceInner, numbered(5, 4));
+        Doc().RotCount[FaceInner] = std::int16_t(start);
+        rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, right, FaceInner);
+        QCOMPARE(int(Doc().RotCount[FaceInner]), expected);
+        for (int f : {FaceFront, FaceBack, FaceDisk})
+            QCOMPARE(int(Doc().RotCount[f]), 0);
+    }
+
+    void rotCountByButtons()
+    {
+        rig->put(FaceBack, numbered(6, 2));
+        QPushButton *l = rig->c.faces[FaceBack].rotL, *r = rig->c.faces[FaceBack].rotR;
+        const int lefts[] = {1, 2, 3, 0};
+        for (int expected : lefts) {
+            l->click();
+            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+        }
+        const int rights[] = {-1, -2, -3, 0};
+        for (int expected : rights) {
+            r->click();
+            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+        }
+        l->click();
+        r->click();
+        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(rig->redrawn, QList<int>(10, FaceBack)); // each turn draws the face again
+        QVERIFY(samePixels(rig->faces[FaceBack]->source->picture(), numbered(6, 2))); // four lefts, four rights, one each
+    }
+
+    void turnWithoutPictureDoesNothing()
+    {
+        rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, true, FaceInner);
+        QVERIFY(rig->faces[FaceInner]->source->picture().isNull());
+        QCOMPARE(int(Doc().RotCount[FaceInner]), 0);
+        QVERIFY(!rig->tools->ProgressWindow()->isVisible());
+        QCOMPARE(rig->tools->ProgressWindow()->parentWidget(), &rig->win.top); // the window owns it
+    }
+
+    // ---- Flips
+
+    void flipsToggle_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::addColumn<bool>("horizontal");
+        for (int f = 0; f < FaceCount; ++f) {
+            QTest::addRow("face %d H", f) << f << true;
+            QTest::addRow("face %d V", f) << f << false;
+        }
+    }
+    void flipsToggle()
+    {
+        QFETCH(int, face);
+        QFETCH(bool, horizontal);
+        Doc().DiskMask = 0; // the whole picture, not only the disc
+        // Left half red, right half blue; or top red, bottom blue.
+        QImage pic = stripes(60, 60, {Red, Blue});
+        if (!horizontal)
+            pic = pic.transformed(QTransform().rotate(90)).mirrored(true, false);
+        rig->put(face, pic);
+        const editing::ToolFace &fc = rig->c.faces[size_t(face)];
+        const QImage before = rig->work(face).copy();
+        const auto probe = [&](double fx, double fy) {
+            const QImage &img = rig->work(face);
+            return img.pixel(int(img.width() * fx), int(img.height() * fy));
+        };
+        const double ax = horizontal ? 0.2 : 0.4, ay = horizontal ? 0.4 : 0.2;
+        QVERIFY(near(probe(ax, ay), Red));
+
+        (horizontal ? fc.flipH : fc.flipV)->click();
+        const VbBool flag = horizontal ? Doc().FlipH[face] : Doc().FlipV[face];
+        QCOMPARE(flag, VbTrue);
+        QCOMPARE(horizontal ? Doc().FlipV[face] : Doc().FlipH[face], VbFalse);
+        QVERIFY(near(probe(ax, ay), Blue));
+        const QImage kept = rig->faces[size_t(face)]->source->picture();
+        QVERIFY(kept == pic || samePixels(kept, pic)); // the picture itself is not changed
+
+        (horizontal ? fc.flipH : fc.flipV)->click();
+        QCOMPARE(horizontal ? Doc().FlipH[face] : Doc().FlipV[face], VbFalse);
+        QVERIFY(samePixels(rig->work(face), before));
+        QCOMPARE(rig->redrawn, (QList<int>{face, face}));
+    }
+
+    // ---- Background colours
+
+    void colourOfFrontAndBack_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::newRow("front inner") << int(FaceInner);
+        QTest::newRow("front") << int(FaceFront);
+        QTest::newRow("back") << int(FaceBack);
+    }
+    void colourOfFrontAndBack()
+    {
+        QFETCH(int, face);
+        const editing::ToolFace &fc = rig->c.faces[size_t(face)];
+        QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
+        const OleColor chosen = 0x00336699; // BGR: red 0x99, green 0x66, blue 0x33
+        colour = uint(chosen);
+        fc.color->click();
+        QCOMPARE(colourQuestions().size(), 1);
+        QCOMPARE(colourAskedWith(colourQuestions()[0]), 0xFFFFFFu); // opens on the present colour
+        QVERIFY(dialogOpen.last());
+        QVERIFY(!App().DialogOpen);
+        QCOMPARE(Doc().BackColor[size_t(face)], chosen);
+        QCOMPARE(fc.view->BackColor(), chosen);
+        QCOMPARE(fc.work->BackColor(), chosen);
+        const QImage &img = rig->work(face);
+        QCOMPARE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, 0x996633u);
+
+        // Cancel: the colour and what the face shows stay.
+        colour = QVariant();
+        fc.color->click();
+        QCOMPARE(colourAskedWith(colourQuestions().last()), uint(chosen));
+        QCOMPARE(fc.view->BackColor(), chosen);
+        QCOMPARE(fc.work->BackColor(), chosen);
+        QCOMPARE(rig->work(face).pixel(10, 10) & 0xFFFFFF, 0x996633u);
+        // The other faces keep theirs.
+        for (int f = 0; f < 3; ++f)
+            if (f != face)
+                QCOMPARE(rig->c.faces[size_t(f)].view->BackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+    }
+
+    void colourOfDisc()
+    {
+        const editing::ToolFace &fc = rig->c.faces[FaceDisk];
+        colour = uint(0x0000C000); // green
+        fc.color->click();
+        QCOMPARE(colourAskedWith(colourQuestions().last()), 0xFFFFFFu);
+        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        // The disc takes the colour, the square around it stays white.
+        const QImage &img = rig->work(FaceDisk);
+        QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
+        QCOMPARE(img.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
+        QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(fc.work->BackColor(), OleColor(0xFFFFFF));
+
+        colour = QVariant();
+        fc.color->click();
+        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        QCOMPARE(rig->work(FaceDisk).pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
+    }
+};
+
+QTEST_MAIN(ToolControllerTest)
+#include "tst_toolcontroller.moc"
