@@ -112,11 +112,12 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
         // The picture replaced is not kept beside the turned one: its memory
         // is the next turn's target.
         KeepForNextTurn(std::move(src));
-        std::int16_t &count = d.RotCount[Face & 3];
+        std::int16_t count = d.rotCount(Face & 3);
         if (RightTurn)
             count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);
         else
             count = count < 3 ? std::int16_t(count + 1) : std::int16_t(0);
+        d.setRotCount(Face & 3, count);
         background::awaitPainting(Img.record().refreshDisplay(false));
     }
 
@@ -140,8 +141,12 @@ void FaceToolsController::FlipButton_Click(int face, bool horizontal)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    VbBool &flag = horizontal ? d.FlipH[face] : d.FlipV[face];
-    flag = flag == VbTrue ? VbFalse : VbTrue;
+    const VbBool flag = horizontal ? d.flipH(face) : d.flipV(face);
+    const VbBool flipped = flag == VbTrue ? VbFalse : VbTrue;
+    if (horizontal)
+        d.setFlipH(face, flipped);
+    else
+        d.setFlipV(face, flipped);
     c.redrawFace(face);
 }
 
@@ -172,7 +177,7 @@ bool FaceToolsController::ComposeBackStrip()
 {
     if (!Picture15)
         return false;
-    const SpineDesign &spine = Doc().Spine;
+    const SpineDesign &spine = Doc().spine();
     return backstrip::Compose(Picture15->surface(), c.Picture26->surface().image(), c.Picture7->surface().image(),
                               face(FaceBack).work->surface().image(), spine.leftCut, spine.rightCut,
                               face(FaceBack).view->Width());
@@ -234,7 +239,7 @@ void FaceToolsController::ExportButton_Click(int face)
     if (!name.isEmpty()) {
         QImage picture;
         bool ready = true;
-        if (face == FaceBack && Doc().Spine.replaceSides == 1) {
+        if (face == FaceBack && Doc().spine().replaceSides == 1) {
             if (ComposeBackStrip()) {
                 picture = Picture15->surface().image();
             } else {

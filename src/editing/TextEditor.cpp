@@ -33,12 +33,13 @@ QString storableText(const QString &docText)
 // The selection frame takes the size of the text in the sample's font.
 void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face)
 {
-    const LabelDocument &d = Doc();
+    Q_UNUSED(face);
+    const FaceViewState &v = frame.viewState();
     DrawSurface &sample = dlg.Picture1->surface();
-    if (d.ScaleX[face] != 0)
-        frame.setWidth(float(sample.TextWidth(item.Text.trimmed()) / d.ScaleX[face]));
-    if (d.ScaleY[face] != 0)
-        frame.setHeight(float(sample.TextHeight(item.Text.raw()) / d.ScaleY[face]));
+    if (v.scaleX != 0)
+        frame.setWidth(float(sample.TextWidth(item.Text.trimmed()) / v.scaleX));
+    if (v.scaleY != 0)
+        frame.setHeight(float(sample.TextHeight(item.Text.raw()) / v.scaleY));
 }
 
 // The sample's font and colour, the frame's size and the edited shadow go into the object.
@@ -71,13 +72,13 @@ QFont designFontOfFrontInnerView()
 
 void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
-    LabelDocument &d = Doc();
+    const LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
         return;
     const bool adding = CurrentText.isEmpty();
     if (adding && d.textCount(Face) >= MaxTextObjects)
         return;
-    const int sel = d.SelText[Face];
+    const int sel = SelFrame.viewState().selText;
     if (!adding && (d.textCount(Face) <= 0 || sel <= 0 || sel >= Items.size()))
         return; // no object is selected: nothing to edit
 
@@ -99,7 +100,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
         if (text.isEmpty())
             return;
         const int count = d.textCount(Face) + 1;
-        d.SelText[Face] = std::int16_t(count);
+        SelFrame.viewState().selText = std::int16_t(count);
         Items.resize(count + 1);
         TextItem &it = Items[count];
         it = TextItem();
@@ -140,9 +141,10 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     seam::execModal(&Dlg);
 
     // The list may not have changed meanwhile, but nothing else guarantees it.
-    if (d.SelText[Face] <= 0 || d.SelText[Face] >= Items.size())
+    const int selected = SelFrame.viewState().selText;
+    if (selected <= 0 || selected >= Items.size())
         return;
-    TextItem &it = Items[d.SelText[Face]];
+    TextItem &it = Items[selected];
     const QString text = Dlg.text();
     if (!text.isEmpty()) {
         it.Text = storableText(text);
@@ -151,18 +153,16 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     writeBack(Dlg, SelFrame, it);
 }
 
-bool DeleteSelectedText(QVector<TextItem> &Items, int Face)
+bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, int Face)
 {
-    LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
         return false;
     const int n = d.textCount(Face);
-    const int s = d.SelText[Face];
+    const int s = view.selText;
     if (n <= 0 || s <= 0 || s > n)
         return false;
-    Items.resize(n + 1); // the list's upper index is the count
-    Items.remove(s);
-    d.SelText[Face] = std::int16_t(n - 1);
+    d.removeText(Face, s);
+    view.selText = std::int16_t(n - 1);
     return true;
 }
 
@@ -172,7 +172,9 @@ void TextController::AddText_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    EditText(QString(), Form3::instance(), *this->face(face).frame, Doc().Texts[face], face);
+    Doc().editTexts(face, [&](QVector<TextItem> &items) {
+        EditText(QString(), Form3::instance(), *this->face(face).frame, items, face);
+    });
     c.redrawFace(face);
 }
 
@@ -181,11 +183,13 @@ void TextController::EditText_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    QVector<TextItem> &items = d.Texts[face];
-    const int s = d.SelText[face];
-    if (d.textCount(face) <= 0 || s <= 0 || s >= items.size())
+    const int s = this->face(face).frame->viewState().selText;
+    if (d.textCount(face) <= 0 || s <= 0 || s >= d.texts(face).size())
         return;
-    EditText(items[s].Text.padded(), Form3::instance(), *this->face(face).frame, items, face);
+    const QString current = d.texts(face)[s].Text.padded();
+    d.editTexts(face, [&](QVector<TextItem> &items) {
+        EditText(current, Form3::instance(), *this->face(face).frame, items, face);
+    });
     c.redrawFace(face);
 }
 
@@ -194,9 +198,9 @@ void TextController::DeleteText_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    if (!DeleteSelectedText(d.Texts[face], face))
+    if (!DeleteSelectedText(d, this->face(face).frame->viewState(), face))
         return;
-    PlaceSelectionFrame(*this->face(face).frame, d.Texts[face], face);
+    PlaceSelectionFrame(*this->face(face).frame, d.texts(face), face);
     c.redrawFace(face);
 }
 

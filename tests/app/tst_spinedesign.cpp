@@ -1,6 +1,6 @@
 // The Back tab's spine controls and the document's spine design: what the user
 // does with the texts, the link, the sliders, Replace Sides, the back's Enable
-// Edge and the side font and colour buttons goes into Doc().Spine, and opening
+// Edge and the side font and colour buttons goes into Doc().spine(), and opening
 // a project or New puts design and controls back in agreement.
 
 #include "app/Form2.h"
@@ -43,10 +43,10 @@ class TestSpineDesign : public QObject {
     // The design agrees with the controls: reading them again changes nothing.
     static bool agrees(Form2 &w)
     {
-        const SpineDesign before = Doc().Spine;
+        const SpineDesign before = Doc().spine();
         w.sheets->takeFromControls();
-        const bool same = Doc().Spine == before;
-        Doc().Spine = before;
+        const bool same = Doc().spine() == before;
+        Doc().setSpine(before);
         return same;
     }
 
@@ -81,7 +81,7 @@ private slots:
     void userChangesGoIntoTheDesign()
     {
         auto w = startWindow();
-        const SpineDesign &s = Doc().Spine;
+        const SpineDesign &s = Doc().spine();
         const int max = w->Slider2->maximum();
         QVERIFY(max > 900);
         // As start-up leaves it.
@@ -167,17 +167,17 @@ private slots:
             w->Command7->click();
             w->Command8->click();
             w->Check11->click();
-            saved = Doc().Spine;
+            saved = Doc().spine();
             QVERIFY(w->WriteProjectArchive(path));
         }
         QCOMPARE(saved.rightText, QStringLiteral("Über Ω"));
 
         auto w = startWindow();
         answerDialogs();
-        QVERIFY(Doc().Spine.rightText.isEmpty());
+        QVERIFY(Doc().spine().rightText.isEmpty());
         App().ProjectToOpen = path;
         w->Command60_Click();
-        const SpineDesign &s = Doc().Spine;
+        const SpineDesign &s = Doc().spine();
         QCOMPARE(s.rightText, saved.rightText);
         QCOMPARE(s.leftText, saved.leftText);
         QCOMPARE(int(s.replaceSides), 1);

@@ -114,7 +114,7 @@ private slots:
         const QRect viewGeo = p10->geometry(), image1Geo = image1->geometry();
         const double viewW = p10->Width(), viewH = p10->Height(), workW = p11->Width(), workH = p11->Height();
         const QSize workPixels = p11->surface().image().size();
-        const float scaleX = Doc().ScaleX[FaceFront];
+        const float scaleX = w->faces[FaceFront].frame->viewState().scaleX;
         QCOMPARE(w->Line3->X1, 3915.0);
 
         // On: the front spreads over the front inner's place.
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(w->faceOptions->SavedInnerCheckEnabled, checkWasEnabled);
         QVERIFY(!frontWorkMarked()); // redrawn, at the doubled size
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
-        QCOMPARE(Doc().ScaleX[FaceFront], scaleX);
+        QCOMPARE(w->faces[FaceFront].frame->viewState().scaleX, scaleX);
 
         // Off: the design comes back exactly, with the saved states.
         markFrontWork();
@@ -247,9 +247,9 @@ private slots:
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
         QWidget *source = ctl(n.source);
         QVERIFY(w->LoadFacePicture(face, m_picture, true));
-        QCOMPARE(Doc().SourceTag[size_t(face)], QString()); // the disc's first picture puts it in use
-        QCOMPARE(Doc().PictureName[size_t(face)], tagOf(ctl(n.nameBox)));
-        QCOMPARE(Doc().PictureName[size_t(face)], QFileInfo(m_picture).fileName());
+        QCOMPARE(Doc().sourceTag(face), QString()); // the disc's first picture puts it in use
+        QCOMPARE(Doc().pictureName(face), tagOf(ctl(n.nameBox)));
+        QCOMPARE(Doc().pictureName(face), QFileInfo(m_picture).fileName());
         w->redrawFace(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
@@ -257,17 +257,17 @@ private slots:
 
         box->setChecked(false);
         QCOMPARE(tagOf(source), QStringLiteral("no"));
-        QCOMPARE(Doc().SourceTag[size_t(face)], QStringLiteral("no"));
-        QVERIFY(!Doc().PictureUsed[size_t(face)]);
-        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 0);
+        QCOMPARE(Doc().sourceTag(face), QStringLiteral("no"));
+        QVERIFY(!Doc().pictureUsed(face));
+        QCOMPARE(int(Doc().useImageBox(face)), 0);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, false), QStringList());
         QVERIFY(near(workCentre(*w, face), qRgb(255, 255, 255)));
 
         box->setChecked(true);
         QCOMPARE(tagOf(source), QString());
-        QCOMPARE(Doc().SourceTag[size_t(face)], QString());
-        QVERIFY(Doc().PictureUsed[size_t(face)]);
-        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 1);
+        QCOMPARE(Doc().sourceTag(face), QString());
+        QVERIFY(Doc().pictureUsed(face));
+        QCOMPARE(int(Doc().useImageBox(face)), 1);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(near(workCentre(*w, face), orange));
 
@@ -275,8 +275,8 @@ private slots:
         box->setChecked(false);
         box->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(tagOf(source), QString());
-        QVERIFY(Doc().PictureUsed[size_t(face)]);
-        QCOMPARE(int(Doc().UseImageBox[size_t(face)]), 2);
+        QVERIFY(Doc().pictureUsed(face));
+        QCOMPARE(int(Doc().useImageBox(face)), 2);
         QCOMPARE(notEnabled({n.H, n.V, n.L, n.R}, true), QStringList());
         QVERIFY(rec.questions.isEmpty());
     }
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(!w->Line3->isHidden());
         w->Check10->setCheckState(Qt::PartiallyChecked);
         QVERIFY(w->Line3->isHidden());
-        QCOMPARE(int(Doc().FrontEdge), 2);
+        QCOMPARE(int(Doc().frontEdge()), 2);
         QVERIFY(frontWorkMarked()); // nothing is redrawn
     }
 
@@ -315,7 +315,7 @@ private slots:
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
         w->Check5->setChecked(false);
-        QCOMPARE(int(Doc().DiskEdge), 0);
+        QCOMPARE(int(Doc().diskEdge()), 0);
         QVERIFY(!darkNear(c + 1000, c));
         w->Check5->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
         w->Check9->setChecked(false);
-        QCOMPARE(int(Doc().DiskMask), 0);
+        QCOMPARE(int(Doc().diskMask()), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
         w->Check9->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
@@ -348,14 +348,14 @@ private slots:
 
         w->takeDesignFromControls();
         const LabelDocument &d = Doc();
-        QVERIFY(!d.PictureUsed[FaceBack]);
-        QCOMPARE(d.SourceTag[FaceBack], QStringLiteral("no"));
-        QCOMPARE(int(d.UseImageBox[FaceBack]), 0);
-        QCOMPARE(d.BackColor[FaceFront], OleColor(0x0000FF));
+        QVERIFY(!d.pictureUsed(FaceBack));
+        QCOMPARE(d.sourceTag(FaceBack), QStringLiteral("no"));
+        QCOMPARE(int(d.useImageBox(FaceBack)), 0);
+        QCOMPARE(d.backColorOf(FaceFront), OleColor(0x0000FF));
         QCOMPARE(w->faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
-        QCOMPARE(int(d.DiskMask), 0);
-        QCOMPARE(d.BackColor[FaceInner], OleColor(0xFFFFFF));
-        QCOMPARE(int(d.DoubleSize), 0);
+        QCOMPARE(int(d.diskMask()), 0);
+        QCOMPARE(d.backColorOf(FaceInner), OleColor(0xFFFFFF));
+        QCOMPARE(int(d.doubleSize()), 0);
         w->redrawAllFaces();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
@@ -394,13 +394,13 @@ private slots:
         options.install();
 
         faces[FaceBack].useImage->setChecked(false);
-        QVERIFY(!Doc().PictureUsed[FaceBack]);
+        QVERIFY(!Doc().pictureUsed(FaceBack));
         QCOMPARE(tagOf(faces[FaceBack].source), QStringLiteral("no"));
         QVERIFY(!faces[FaceBack].rotL->isEnabled());
         oc.Check9->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(int(Doc().DiskMask), 2);
+        QCOMPARE(int(Doc().diskMask()), 2);
         oc.Check2->setChecked(true);
-        QCOMPARE(int(Doc().DoubleSize), 1);
+        QCOMPARE(int(Doc().doubleSize()), 1);
         QVERIFY(!faces[FaceInner].load->isEnabled());
         QVERIFY(!oc.Check8->isEnabled());
         QCOMPARE(redrawn, (QList<int>{FaceBack, FaceDisk, FaceFront}));

@@ -149,7 +149,7 @@ private slots:
         const QImage pic = numbered(3, 2);
         load(FaceFront, pic);
         // The picture as loaded, which the face derives by turning its picture back.
-        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().RotCount[FaceFront]); };
+        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().rotCount(FaceFront)); };
         const QByteArray copy = fileBytes(GetTempDir() + WorkingCopyName(FaceFront));
         QVERIFY(!copy.isEmpty());
         const FaceControls &fc = w->faces[FaceFront];
@@ -163,13 +163,13 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), -1);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), -1);
         QVERIFY(samePixels(asLoaded(), pic));
 
         // Back to the start, then one to the left.
         fc.rotL->click();
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
         fc.rotL->click();
         const QImage l = source(FaceFront);
         QCOMPARE(l.size(), QSize(2, 3));
@@ -187,7 +187,7 @@ private slots:
             QVERIFY(samePixels(asLoaded(), pic));
         }
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
         QCOMPARE(fileBytes(GetTempDir() + WorkingCopyName(FaceFront)), copy);
@@ -223,7 +223,7 @@ private slots:
         w->faces[FaceDisk].rotL->click();
         w->faces[FaceDisk].rotL->click();
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(Doc().RotCount[FaceDisk]), 1);
+        QCOMPARE(int(Doc().rotCount(FaceDisk)), 1);
     }
 
     // A transparent picture is turned as it shows on the turn's white work area.
@@ -260,11 +260,11 @@ private slots:
         QFETCH(bool, right);
         QFETCH(int, expected);
         load(FaceInner, numbered(5, 4));
-        Doc().RotCount[FaceInner] = std::int16_t(start);
+        Doc().setRotCount(FaceInner, std::int16_t(start));
         w->faceTools->bmp_rotate(*w->faces[FaceInner].source, right, FaceInner);
-        QCOMPARE(int(Doc().RotCount[FaceInner]), expected);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), expected);
         for (int f : {FaceFront, FaceBack, FaceDisk})
-            QCOMPARE(int(Doc().RotCount[f]), 0);
+            QCOMPARE(int(Doc().rotCount(f)), 0);
     }
 
     void rotCountByButtons()
@@ -274,20 +274,20 @@ private slots:
         const int lefts[] = {1, 2, 3, 0};
         for (int expected : lefts) {
             l->click();
-            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+            QCOMPARE(int(Doc().rotCount(FaceBack)), expected);
         }
         const int rights[] = {-1, -2, -3, 0};
         for (int expected : rights) {
             r->click();
-            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+            QCOMPARE(int(Doc().rotCount(FaceBack)), expected);
         }
         l->click();
         r->click();
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
         // A new picture starts uncounted.
         l->click();
         load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
     }
 
     void progressWindow_data()
@@ -364,7 +364,7 @@ private slots:
         QFETCH(bool, byCloseBox);
         const QImage pic = noise(700, 30, 7);
         load(FaceFront, pic);
-        Doc().RotCount[FaceFront] = 2;
+        Doc().setRotCount(FaceFront, 2);
         Form4 *f4 = w->faceTools->ProgressWindow();
         int stopsAfterCancel = -1;
         QTimer::singleShot(0, this, [&] {
@@ -379,7 +379,7 @@ private slots:
         QVERIFY(App().RotateCancel);
         QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 2);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 2);
         QVERIFY(!f4->isVisible());
         QCOMPARE(f4->ProgressBar1->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
@@ -390,7 +390,7 @@ private slots:
         w->faces[FaceFront].rotL->click();
         QVERIFY(!App().RotateCancel);
         QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 3);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 3);
     }
 
     // A picture of at most 100 columns lets no events run: Cancel comes too late.
@@ -401,7 +401,7 @@ private slots:
         QTimer::singleShot(0, w->faceTools->ProgressWindow()->Command1, &QPushButton::click);
         w->faces[FaceInner].rotR->click();
         QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(Doc().RotCount[FaceInner]), -1);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), -1);
     }
 
     // A turn asked for while one runs changes nothing of the running one.
@@ -424,9 +424,9 @@ private slots:
         QVERIFY(ran);
         QVERIFY(!w->faceTools->TurnRunning);
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(Doc().RotCount[FaceDisk]), -1);
+        QCOMPARE(int(Doc().rotCount(FaceDisk)), -1);
         QVERIFY(samePixels(source(FaceFront), other));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
     }
 
     // Any sequence of turns: the face's picture is QImage's turn of the
@@ -453,7 +453,7 @@ private slots:
         load(FaceBack, pic);
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceBack, c == QLatin1Char('R'));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), count);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), count);
         QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(-90.0 * count))));
         QVERIFY(samePixels(UnturnedPicture(source(FaceBack), count), pic));
         QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
@@ -499,7 +499,7 @@ private slots:
         QVERIFY(samePixels(record.display(), ReducedCopy(source(FaceBack), record.displaySize())));
         w->faces[FaceBack].rotL->click();
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
     }
 
     // Cancel in the middle of a turn: the picture and the display copy the
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(record.display().cacheKey(), displayKey);
         QVERIFY(record.displayCurrent());
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
         QVERIFY(samePixels(w->faces[FaceBack].view->surface().image(), viewBefore));
     }
 
@@ -547,7 +547,7 @@ private slots:
     {
         w->faceTools->bmp_rotate(*w->faces[FaceInner].source, true, FaceInner);
         QVERIFY(source(FaceInner).isNull());
-        QCOMPARE(int(Doc().RotCount[FaceInner]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), 0);
         QVERIFY(!w->faceTools->ProgressWindow()->isVisible());
     }
 
@@ -584,14 +584,14 @@ private slots:
         QVERIFY(near(probe(ax, ay), Red));
 
         (horizontal ? fc.flipH : fc.flipV)->click();
-        const VbBool flag = horizontal ? Doc().FlipH[face] : Doc().FlipV[face];
+        const VbBool flag = horizontal ? Doc().flipH(face) : Doc().flipV(face);
         QCOMPARE(flag, VbTrue);
-        QCOMPARE(horizontal ? Doc().FlipV[face] : Doc().FlipH[face], VbFalse);
+        QCOMPARE(horizontal ? Doc().flipV(face) : Doc().flipH(face), VbFalse);
         QVERIFY(near(probe(ax, ay), Blue));
         QVERIFY(source(face) == pic || samePixels(source(face), pic)); // the picture itself is not changed
 
         (horizontal ? fc.flipH : fc.flipV)->click();
-        QCOMPARE(horizontal ? Doc().FlipH[face] : Doc().FlipV[face], VbFalse);
+        QCOMPARE(horizontal ? Doc().flipH(face) : Doc().flipV(face), VbFalse);
         QVERIFY(samePixels(fc.work->surface().image(), before));
     }
 
@@ -618,7 +618,7 @@ private slots:
         QCOMPARE(detailOf(asked[0]).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // opens on the present colour
         QVERIFY(ans.dialogOpen.last());
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(Doc().BackColor[size_t(face)], chosen);
+        QCOMPARE(Doc().backColorOf(face), chosen);
         QCOMPARE(fc.view->BackColor(), chosen);
         QCOMPARE(fc.work->BackColor(), chosen);
         const QImage &img = fc.work->surface().image();
@@ -635,7 +635,7 @@ private slots:
         for (int f = 0; f < 3; ++f)
             if (f != face)
                 QCOMPARE(w->faces[f].view->BackColor(), OleColor(0xFFFFFF));
-        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
     }
 
     void colourOfDisc()
@@ -645,7 +645,7 @@ private slots:
         ans.colour = uint(0x0000C000); // green
         fc.color->click();
         QCOMPARE(detailOf(ans.of("color").last()).value(QStringLiteral("color")).toUInt(), 0xFFFFFFu);
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C000));
         // The disc takes the colour, the square around it stays white.
         const QImage &img = fc.work->surface().image();
         QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
@@ -655,7 +655,7 @@ private slots:
 
         ans.colour = QVariant();
         fc.color->click();
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C000));
         QCOMPARE(fc.work->surface().image().pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
     }
 

@@ -39,11 +39,10 @@ TextItem object(const QString &text)
     return t;
 }
 
-void putSelected(int face, const TextItem &it)
+void putSelected(Form2 &w, int face, const TextItem &it)
 {
-    LabelDocument &d = Doc();
-    d.Texts[face] = {TextItem(), it};
-    d.SelText[face] = 1;
+    Doc().setTexts(face, {TextItem(), it});
+    w.faces[face].frame->viewState().selText = 1;
 }
 
 bool near(QRgb a, QRgb b, int tol)
@@ -114,7 +113,7 @@ private slots:
     void init()
     {
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
         QFont f(Family);
@@ -250,7 +249,7 @@ private slots:
     // was repainted in between; a shadow change stays.
     void cancelAfterFontChangeRestoresFont()
     {
-        putSelected(FaceFront, object(QStringLiteral("Title")));
+        putSelected(*w, FaceFront, object(QStringLiteral("Title")));
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
                                  {QStringLiteral("size"), 36},
                                  {QStringLiteral("bold"), true},
@@ -276,7 +275,7 @@ private slots:
         };
         press(FaceFront, &FaceControls::editText);
         QVERIFY(checked);
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Title"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -322,7 +321,7 @@ private slots:
         QVERIFY(!missed);
         QVERIFY(fontSeen);
         QCOMPARE(Doc().textCount(FaceInner), 1);
-        const TextItem &it = Doc().Texts[FaceInner][1];
+        const TextItem &it = Doc().texts(FaceInner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
@@ -331,7 +330,7 @@ private slots:
 
     void frameCloseCountsAsCancel()
     {
-        putSelected(FaceBack, object(QStringLiteral("Back text")));
+        putSelected(*w, FaceBack, object(QStringLiteral("Back text")));
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")}, {QStringLiteral("size"), 40}};
         Form3 *seen = nullptr;
         onText = [&](Form3 *dlg) {
@@ -345,7 +344,7 @@ private slots:
         QCOMPARE(Form3::loaded(), seen); // kept, hidden
         QVERIFY(seen->isHidden());
         QVERIFY(!App().DialogOpen);
-        const TextItem &it = Doc().Texts[FaceBack][1];
+        const TextItem &it = Doc().texts(FaceBack)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -363,7 +362,7 @@ private slots:
     // A colour picked in the shadow dialog survives a repaint and is stored by OK.
     void shadowDialogKeepsPickedColour()
     {
-        putSelected(FaceInner, object(QStringLiteral("Shadowed")));
+        putSelected(*w, FaceInner, object(QStringLiteral("Shadowed")));
         colorAnswer = 0xFF0000u;
         onShadow = [this](Form6 *dlg) {
             QVERIFY(dlg);
@@ -385,7 +384,7 @@ private slots:
             dlg->Command1->click();
         };
         press(FaceInner, &FaceControls::editText);
-        const TextItem &it = Doc().Texts[FaceInner][1];
+        const TextItem &it = Doc().texts(FaceInner)[1];
         QCOMPARE(it.ShadowOn, VbTrue);
         QCOMPARE(it.ShadowColor, OleColor(0xFF0000));
         QCOMPARE(it.ShadowDir, std::int16_t(3));

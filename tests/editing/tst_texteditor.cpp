@@ -29,22 +29,21 @@ TextItem object(const QString &text, float x1 = 300, float y1 = 200)
     return t;
 }
 
-// Objects 1..n of a face, with the spare element 0, and the selection.
-void putTexts(int face, const QStringList &texts, int selected)
+// Objects 1..n of a face, with the spare element 0, and the selection of the
+// face's view in `w`.
+void putTexts(Form2 &w, int face, const QStringList &texts, int selected)
 {
-    LabelDocument &d = Doc();
-    d.Texts[face].clear();
-    TextItem spare = object(QStringLiteral("spare"));
-    d.Texts[face].append(spare);
+    QVector<TextItem> items{object(QStringLiteral("spare"))};
     for (const QString &t : texts)
-        d.Texts[face].append(object(t));
-    d.SelText[face] = std::int16_t(selected);
+        items.append(object(t));
+    Doc().setTexts(face, items);
+    w.faces[face].frame->viewState().selText = std::int16_t(selected);
 }
 
 QStringList textsOf(int face)
 {
     QStringList r;
-    const QVector<TextItem> &items = Doc().Texts[face];
+    const QVector<TextItem> &items = Doc().texts(face);
     for (int i = 1; i < items.size(); ++i)
         r << items[i].Text.trimmed();
     return r;
@@ -95,7 +94,7 @@ private slots:
     void init()
     {
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
         QFont f(Family);
@@ -125,7 +124,7 @@ private slots:
     void addCancelledOrEmptyChangesNothing()
     {
         QFETCH(bool, pressOk);
-        putTexts(FaceFront, {QStringLiteral("one"), QStringLiteral("two")}, 1);
+        putTexts(*w, FaceFront, {QStringLiteral("one"), QStringLiteral("two")}, 1);
         onDialog = [pressOk](Form3 *dlg) {
             dlg->Text1->setPlainText(pressOk ? QString() : QStringLiteral("typed"));
             if (pressOk)
@@ -136,7 +135,7 @@ private slots:
         press(FaceFront, &FaceControls::addText);
         QCOMPARE(dialogs, 1);
         QCOMPARE(Doc().textCount(FaceFront), int(2));
-        QCOMPARE(Doc().SelText[FaceFront], std::int16_t(1));
+        QCOMPARE(w->faces[FaceFront].frame->viewState().selText, std::int16_t(1));
         QCOMPARE(textsOf(FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
         QVERIFY(!App().DialogOpen);
     }
@@ -157,7 +156,7 @@ private slots:
         press(FaceBack, &FaceControls::addText);
         Form3 *first = Form3::loaded();
         QVERIFY(first);
-        QCOMPARE(Doc().Texts[FaceBack][1].ShadowOn, VbTrue);
+        QCOMPARE(Doc().texts(FaceBack)[1].ShadowOn, VbTrue);
 
         fontAnswer = QVariant();
         w->faces[FaceBack].frame->setLeft(500); // the frame was elsewhere
@@ -170,9 +169,9 @@ private slots:
 
         const LabelDocument &d = Doc();
         QCOMPARE(d.textCount(FaceBack), int(2));
-        QCOMPARE(d.SelText[FaceBack], std::int16_t(2));
-        QCOMPARE(d.Texts[FaceBack].size(), 3);
-        const TextItem &it = d.Texts[FaceBack][2];
+        QCOMPARE(w->faces[FaceBack].frame->viewState().selText, std::int16_t(2));
+        QCOMPARE(d.texts(FaceBack).size(), 3);
+        const TextItem &it = d.texts(FaceBack)[2];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Second text"));
         QCOMPARE(it.Text.padded().size(), 8192);
         QCOMPARE(it.X1, 0.0f);
@@ -196,13 +195,13 @@ private slots:
         QCOMPARE(it.X2, frame->Left() + frame->Width());
         QCOMPARE(it.Y2, frame->Top() + frame->Height());
         // Both texts are on the face: the first one keeps its place.
-        QCOMPARE(d.Texts[FaceBack][1].Text.trimmed(), QStringLiteral("first"));
+        QCOMPARE(d.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("first"));
     }
 
     void addUsesTheFaceBackgroundForTheSample()
     {
-        Doc().DiskBackColor = 0x00FF00;
-        Doc().BackColor[FaceInner] = 0x123456;
+        Doc().setBackColorOf(FaceDisk, 0x00FF00);
+        Doc().setBackColorOf(FaceInner, 0x123456);
         OleColor seen[2] = {1, 1};
         int k = 0;
         onDialog = [&](Form3 *dlg) { seen[k++] = dlg->Picture1->BackColor(); };
@@ -214,8 +213,10 @@ private slots:
 
     void editWithEmptiedTextKeepsTextTakesStyle()
     {
-        putTexts(FaceInner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
-        Doc().Texts[FaceInner][1].ShadowOn = VbFalse;
+        putTexts(*w, FaceInner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
+        TextItem shadowless = Doc().texts(FaceInner)[1];
+        shadowless.ShadowOn = VbFalse;
+        Doc().setText(FaceInner, 1, shadowless);
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
                                  {QStringLiteral("size"), 30},
                                  {QStringLiteral("bold"), true},
@@ -230,7 +231,7 @@ private slots:
             typeAndOk(dlg, QString());
         };
         press(FaceInner, &FaceControls::editText);
-        const TextItem &it = Doc().Texts[FaceInner][1];
+        const TextItem &it = Doc().texts(FaceInner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Keep me"));
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(it.FontSize, 30.0f);
@@ -238,21 +239,21 @@ private slots:
         QCOMPARE(it.FontUnderline, VbTrue);
         QCOMPARE(it.ForeColor, OleColor(0x00FF00));
         QCOMPARE(it.ShadowOn, VbTrue);
-        QCOMPARE(Doc().Texts[FaceInner][2].Text.trimmed(), QStringLiteral("other"));
+        QCOMPARE(Doc().texts(FaceInner)[2].Text.trimmed(), QStringLiteral("other"));
     }
 
     void editStoresNewTextAndKeepsPosition()
     {
-        putTexts(FaceFront, {QStringLiteral("old")}, 1);
+        putTexts(*w, FaceFront, {QStringLiteral("old")}, 1);
         // Selected as a mouse press selects it.
-        PlaceSelectionFrame(*w->faces[FaceFront].frame, Doc().Texts[FaceFront], FaceFront);
+        PlaceSelectionFrame(*w->faces[FaceFront].frame, Doc().texts(FaceFront), FaceFront);
         w->redrawFace(FaceFront);
-        PlaceSelectionFrame(*w->faces[FaceFront].frame, Doc().Texts[FaceFront], FaceFront);
+        PlaceSelectionFrame(*w->faces[FaceFront].frame, Doc().texts(FaceFront), FaceFront);
         const float left = w->faces[FaceFront].frame->Left();
         const float widthBefore = w->faces[FaceFront].frame->Width();
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("a much longer text than before")); };
         press(FaceFront, &FaceControls::editText);
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("a much longer text than before"));
         QCOMPARE(w->faces[FaceFront].frame->Left(), left);
         QVERIFY(w->faces[FaceFront].frame->Width() > widthBefore);
@@ -265,55 +266,56 @@ private slots:
         press(FaceBack, &FaceControls::delText);
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().textCount(FaceBack), int(0));
-        QVERIFY(Doc().Texts[FaceBack].isEmpty());
+        QVERIFY(Doc().texts(FaceBack).isEmpty());
     }
 
     void deleteInTheMiddle()
     {
-        putTexts(FaceDisk, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2);
+        putTexts(*w, FaceDisk, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2);
         press(FaceDisk, &FaceControls::delText);
         QCOMPARE(dialogs, 0); // no confirmation
         QCOMPARE(textsOf(FaceDisk), QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
         QCOMPARE(Doc().textCount(FaceDisk), int(3));
-        QCOMPARE(Doc().SelText[FaceDisk], std::int16_t(3));
-        QCOMPARE(Doc().Texts[FaceDisk][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(w->faces[FaceDisk].frame->viewState().selText, std::int16_t(3));
+        QCOMPARE(Doc().texts(FaceDisk)[0].Text.trimmed(), QStringLiteral("spare"));
         QVERIFY(w->faces[FaceDisk].frame->isVisibleTo(w->faces[FaceDisk].view));
     }
 
     void deleteTheOnlyObject()
     {
-        putTexts(FaceFront, {QStringLiteral("alone")}, 1);
+        putTexts(*w, FaceFront, {QStringLiteral("alone")}, 1);
         w->faces[FaceFront].frame->show();
         press(FaceFront, &FaceControls::delText);
         QCOMPARE(Doc().textCount(FaceFront), int(0));
-        QCOMPARE(Doc().SelText[FaceFront], std::int16_t(0));
-        QCOMPARE(Doc().Texts[FaceFront].size(), 1);
+        QCOMPARE(w->faces[FaceFront].frame->viewState().selText, std::int16_t(0));
+        QCOMPARE(Doc().texts(FaceFront).size(), 1);
         QVERIFY(!w->faces[FaceFront].frame->isVisibleTo(w->faces[FaceFront].view));
         // A further delete is a no-op.
         press(FaceFront, &FaceControls::delText);
-        QCOMPARE(Doc().Texts[FaceFront].size(), 1);
+        QCOMPARE(Doc().texts(FaceFront).size(), 1);
     }
 
     // After a project is opened no object is selected: edit and delete leave
     // every object, the spare element included, alone.
     void noSelectionMeansNothingToEditOrDelete()
     {
-        putTexts(FaceInner, {QStringLiteral("first"), QStringLiteral("second")}, 0);
+        putTexts(*w, FaceInner, {QStringLiteral("first"), QStringLiteral("second")}, 0);
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("lost text")); };
         press(FaceInner, &FaceControls::editText);
         QCOMPARE(dialogs, 0);
         press(FaceInner, &FaceControls::delText);
         QCOMPARE(textsOf(FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-        QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
         QCOMPARE(Doc().textCount(FaceInner), int(2));
-        QCOMPARE(Doc().SelText[FaceInner], std::int16_t(0));
+        QCOMPARE(w->faces[FaceInner].frame->viewState().selText, std::int16_t(0));
 
         // The editor itself refuses too.
         FaceControls &fc = w->faces[FaceInner];
-        EditText(Doc().Texts[FaceInner][0].Text.padded(), Form3::instance(), *fc.frame, Doc().Texts[FaceInner],
-                 FaceInner);
+        Doc().editTexts(FaceInner, [&](QVector<TextItem> &items) {
+            EditText(items[0].Text.padded(), Form3::instance(), *fc.frame, items, FaceInner);
+        });
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
     }
 
     void textAndFontNameAreCut()
@@ -328,16 +330,18 @@ private slots:
             typeAndOk(dlg, box);
         };
         press(FaceFront, &FaceControls::addText);
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QCOMPARE(it.Text.raw(), QString(8189, QLatin1Char('a')) + QStringLiteral("\r\nb"));
         QCOMPARE(it.FontName.raw(), longName.left(80));
     }
 
     void tooManyObjectsOpensNoDialog()
     {
-        Doc().Texts[FaceBack].resize(MaxTextObjects + 1);
+        Doc().editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
         FaceControls &fc = w->faces[FaceBack];
-        EditText(QString(), Form3::instance(), *fc.frame, Doc().Texts[FaceBack], FaceBack);
+        Doc().editTexts(FaceBack, [&](QVector<TextItem> &items) {
+            EditText(QString(), Form3::instance(), *fc.frame, items, FaceBack);
+        });
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().textCount(FaceBack), int(MaxTextObjects));
     }
@@ -352,7 +356,7 @@ private slots:
     void lineBreaksRoundTrip()
     {
         QFETCH(QString, stored);
-        putTexts(FaceBack, {stored}, 1);
+        putTexts(*w, FaceBack, {stored}, 1);
         QString shown;
         onDialog = [&shown](Form3 *dlg) {
             shown = dlg->Text1->toPlainText();
@@ -360,12 +364,12 @@ private slots:
         };
         press(FaceBack, &FaceControls::editText);
         QCOMPARE(shown, QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(Doc().Texts[FaceBack][1].Text.trimmed(), stored);
+        QCOMPARE(Doc().texts(FaceBack)[1].Text.trimmed(), stored);
 
         // Typed lines are stored with CR LF.
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("x\ny\n")); };
         press(FaceBack, &FaceControls::editText);
-        QCOMPARE(Doc().Texts[FaceBack][1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
+        QCOMPARE(Doc().texts(FaceBack)[1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
     }
 };
 
