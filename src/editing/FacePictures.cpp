@@ -308,6 +308,7 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         Doc().setPictureName(face, QStringLiteral("Unknow"));
         setTag(fc.nameBox, Doc().pictureName(face));
         fc.source->setPicture(QImage());
+        Doc().pictureChanged(face);
         fc.holder->surface().setImage(QImage());
         // The memory kept for turns goes with the picture.
         ReleaseTurnBuffer();
@@ -475,6 +476,7 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
         record.setDisplaySize(displaySize);
         background::awaitPainting(record.refreshDisplay(false));
     }
+    d.pictureChanged(face);
     d.setRotCount(face, 0);
     if (face == FaceDisk) {
         // A first picture puts the disc's picture in use.

@@ -10,6 +10,7 @@
 
 #include <QImageReader>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSemaphore>
 #include <QTimer>
 
@@ -205,6 +206,21 @@ private slots:
         QCOMPARE(source->picture().size(), QSize(50, 40));
         QVERIFY(holder->surface().image().isNull());
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
+    }
+
+    // Clearing a face's picture tells the document's listeners, even when
+    // its name box already said "Unknow" (a scanned picture's).
+    void clearingSignalsTheFace_data() { faceRows(); }
+    void clearingSignalsTheFace()
+    {
+        QFETCH(int, face);
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
+        Doc().setPictureName(face, QStringLiteral("Unknow"));
+        QSignalSpy spy(Doc().signalSource(), &DocumentSignals::faceChanged);
+        QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
+        QVERIFY(Doc().picture(face).image().isNull());
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), face);
     }
 
     void failuresChangeNothing_data()
