@@ -61,8 +61,8 @@ bool windowFigures(const QString &home)
     if (!w->pictures->LoadFacePicture(f, jpeg, false))
         return false;
     LabelDocument &d = Doc();
-    addTexts(d.Texts[f]);
-    d.SelText[f] = 3;
+    d.editTexts(f, addTexts);
+    w->faces[f].frame->viewState().selText = 3;
     QElapsedTimer e;
     e.start();
     w->redrawFace(f);
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     }
 
     LabelDocument &d = Doc();
-    d.DiskBackColor = 0xFFFFFF;
+    d.setBackColorOf(FaceDisk, 0xFFFFFF);
     const int f = FaceBack;
     PictureBox view(nullptr, 15.0, 60.0);
     view.setOuterSize(5685, 4434);
@@ -112,11 +112,11 @@ int main(int argc, char **argv)
     ImageControl source;
     SelectionShape *frame = new SelectionShape(&view);
     d.setFaceSize(f, QSizeF(work.Width(), work.Height()), QSizeF(work.ScaleWidth(), work.ScaleHeight()));
-    d.ScaleX[f] = float(work.ScaleWidth() / view.ScaleWidth());
-    d.ScaleY[f] = float(work.ScaleHeight() / view.ScaleHeight());
+    frame->viewState().scaleX = float(work.ScaleWidth() / view.ScaleWidth());
+    frame->viewState().scaleY = float(work.ScaleHeight() / view.ScaleHeight());
 
-    addTexts(d.Texts[f]);
-    d.SelText[f] = 3;
+    d.editTexts(f, addTexts);
+    frame->viewState().selText = 3;
 
     source.setPicture(photo);
     const double withPhoto = medianMs([&] {
@@ -131,8 +131,8 @@ int main(int argc, char **argv)
     });
     std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
 
-    d.Texts[f].resize(1); // the spare alone: no texts
-    d.SelText[f] = 0;
+    d.editTexts(f, [](QVector<TextItem> &texts) { texts.resize(1); }); // the spare alone: no texts
+    frame->viewState().selText = 0;
     const double bare = medianMs([&] { DrawFace(view, work, none, *frame, f, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     for (int f = 0; f < FaceCount; ++f) {
         for (int i = 0; i < 2; ++i)
             w->faceTools->RotateButton_Click(f, true);
-        if (Doc().RotCount[f] != -2) {
+        if (Doc().rotCount(f) != -2) {
             std::fprintf(stderr, "the turns of face %d did not count\n", f);
             return 1;
         }
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
     double kept = 0;
     for (int f = 0; f < FaceCount; ++f)
-        kept += (Doc().Pictures[size_t(f)].kept ? Doc().Pictures[size_t(f)].kept->bytesInMemory() : 0) / 1048576.0;
+        kept += (Doc().picture(f).kept ? Doc().picture(f).kept->bytesInMemory() : 0) / 1048576.0;
     std::printf("picture file bytes kept in memory for saving: %.0f MiB\n", kept);
 
     // A project whose four pictures fill the budget, opened by a new process.

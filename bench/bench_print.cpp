@@ -326,7 +326,7 @@ int main(int argc, char **argv)
     for (bool composed : {false, true}) {
         LabelDocument &d = Doc();
         for (int f = 0; f < FaceCount; ++f) {
-            d.Texts[size_t(f)] = {TextItem()};
+            d.setTexts(f, {TextItem()});
             if (composed) {
                 TextItem t;
                 t.Text = QStringLiteral("Sleeve title\r\nsecond line");
@@ -337,9 +337,9 @@ int main(int argc, char **argv)
                 t.ShadowOn = VbTrue;
                 t.ShadowDist = 40;
                 t.ShadowColor = 0x808080;
-                d.Texts[size_t(f)].append(t);
+                d.appendText(f, t);
             }
-            d.SelText[size_t(f)] = 0;
+            w->faces[f].frame->viewState().selText = 0;
         }
         w->redrawAllFaces();
         for (int t = 0; t < 3; ++t) {

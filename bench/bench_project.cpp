@@ -58,9 +58,9 @@ QImage makePicture(int width, int height, quint32 seed)
 LabelDocument makeDocument()
 {
     LabelDocument doc;
-    doc.DiskBackColor = 0x00FFFFFF;
+    doc.setBackColorOf(FaceDisk, 0x00FFFFFF);
     for (int f = 0; f < FaceCount; ++f) {
-        doc.Texts[f].append(TextItem());
+        doc.setTexts(f, {TextItem()});
         for (int i = 1; i <= 10; ++i) {
             TextItem t;
             t.Text = QStringLiteral("Face %1, text %2\r\nTrack list line\r\nAnother line").arg(f).arg(i);
@@ -68,7 +68,7 @@ LabelDocument makeDocument()
             t.FontSize = 12;
             t.X1 = float(i * 100);
             t.Y1 = float(i * 150);
-            doc.Texts[f].append(t);
+            doc.appendText(f, t);
         }
     }
     return doc;

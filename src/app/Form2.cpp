@@ -253,6 +253,9 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
         sheets->showDesign();
     };
     pv.designReplaced = [this] {
+        // No text of the opened design is selected.
+        for (FaceControls &fc : faces)
+            fc.frame->viewState().selText = 0;
         // The work pictures show the faces' colours again over what the
         // project set on them.
         faceOptions->showDesign();
@@ -277,8 +280,8 @@ Form2::~Form2()
     // this window (event filters on its children, timers: its children that are
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
-    for (FacePicture &picture : Doc().Pictures)
-        picture.setOnDisplayReady({});
+    for (int f = 0; f < FaceCount; ++f)
+        Doc().pictureRecord(f).setOnDisplayReady({});
     const QObjectList helpers = children();
     for (QObject *c : helpers)
         if (!c->isWidgetType())
@@ -382,7 +385,7 @@ void Form2::buildControls()
         });
         // The image control stands for the design's picture of the face; a
         // display copy made on the pool redraws the face.
-        FacePicture &picture = Doc().Pictures[f];
+        FacePicture &picture = Doc().pictureRecord(f);
         picture.setImage(QImage());
         picture.setOnDisplayReady([self = QPointer<Form2>(this), f] {
             if (self)
@@ -393,18 +396,18 @@ void Form2::buildControls()
         // The source image's and name box's Tags are the design's: the disc
         // starts with its picture out of use, no face has a picture's name.
         Doc().setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
-        setTag(fc.source, Doc().SourceTag[size_t(f)]);
+        setTag(fc.source, Doc().sourceTag(f));
         fc.frame = new SelectionShape(fc.view);
         fc.frame->setObjectName(QLatin1String(FaceShapeNames[f]));
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
         fc.holder->hide();
         // No picture was put into the face yet (the holder has no Tag).
-        Doc().HolderTag[size_t(f)].clear();
+        Doc().setHolderTag(f, QString());
         fc.nameBox = new QWidget(this);
         fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
-        Doc().PictureName[size_t(f)] = QStringLiteral("Unknow");
-        setTag(fc.nameBox, Doc().PictureName[size_t(f)]);
+        Doc().setPictureName(f, QStringLiteral("Unknow"));
+        setTag(fc.nameBox, Doc().pictureName(f));
         fc.nameBox->hide();
 
         // The front faces have their buttons under the view; the back and the
@@ -609,7 +612,7 @@ bool Form2::Form_Load(const QString &commandLine)
         CreateFileAssociation(fa);
     }
     // 3.
-    d.DiskBackColor = 0xFFFFFF;
+    d.setBackColorOf(FaceDisk, 0xFFFFFF);
     // 4. Language: exactly "English" selects English.
     const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
     SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
@@ -702,20 +705,19 @@ void Form2::applyBuiltInSizes()
 {
     // The label geometry a new installation starts with, in millimetres.
     const double mm[4][2] = {{121, 120}, {121, 120}, {138, 118}, {117, 117}};
-    LabelDocument &d = Doc();
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
         fc.work->setOuterSize(mm[f][0] * TwipsPerMm, mm[f][1] * TwipsPerMm);
-        d.ScaleX[f] = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
-        d.ScaleY[f] = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
+        fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
+        fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
     }
 }
 
 void Form2::redrawFace(int face)
 {
-    LabelDocument &d = Doc();
+    const LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
-    DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, face, boxChecked(d.DiskMask));
+    DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, face, boxChecked(d.diskMask()));
 }
 
 void Form2::redrawAllFaces()
@@ -737,7 +739,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
-        Doc().Pictures[f].kept.reset();
+        Doc().releaseKeptFile(f);
     }
 }
 

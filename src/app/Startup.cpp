@@ -29,6 +29,8 @@ public:
         return QSizeF(p->ScaleWidth(), p->ScaleHeight());
     }
     bool doubleSizeOn() const override { return m_w.Check2->isChecked(); }
+    void setScaleX(int face, float scale) override { m_w.faces[face].frame->viewState().scaleX = scale; }
+    void setScaleY(int face, float scale) override { m_w.faces[face].frame->viewState().scaleY = scale; }
 
 private:
     Form2 &m_w;

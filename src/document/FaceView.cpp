@@ -22,11 +22,12 @@ void press(LabelDocument &d, const DragTarget &t, int button, float x, float y)
     const int face = t.face;
     if (button != 1 || d.textCount(face) < 1)
         return;
-    const int i = TextAt(d, face, x, y);
+    FaceViewState &v = t.frame->viewState();
+    const int i = TextAt(d, face, x, y, v.scaleX, v.scaleY);
     if (i < 1)
         return;
-    QVector<TextItem> &items = d.Texts[size_t(face)];
-    d.SelText[size_t(face)] = std::int16_t(i);
+    const QVector<TextItem> &items = d.texts(face);
+    v.selText = std::int16_t(i);
     PlaceSelectionFrame(*t.frame, items, face);
     if (t.redraw)
         t.redraw();
@@ -51,7 +52,7 @@ void move(const LabelDocument &d, const DragTarget &t, int button, float x, floa
 void release(LabelDocument &d, const DragTarget &t)
 {
     if (armed(*t.frame))
-        CommitDraggedText(*t.frame, d.Texts[size_t(t.face)], t.face);
+        CommitDraggedText(*t.frame, d, t.face);
     if (t.redraw)
         t.redraw();
     setTag(t.frame, QStringLiteral("False"));

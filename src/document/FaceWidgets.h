@@ -99,8 +99,18 @@ private:
     FacePicture *m_record;
 };
 
+// What a face's view keeps beside the design: the selected text object (0:
+// none) and the view's scale, the work picture's inner width (height) over the
+// view's (0 until the faces are sized).
+struct FaceViewState {
+    std::int16_t selText = 0;
+    float scaleX = 0;
+    float scaleY = 0;
+};
+
 // The selection frame: a rectangle shape inside a view picture, positioned in
-// the view's units, drawn with a dotted (3) or dash-dot (4) outline.
+// the view's units, drawn with a dotted (3) or dash-dot (4) outline. It keeps
+// its face view's state.
 class SelectionShape : public QWidget {
     Q_OBJECT
 public:
@@ -124,6 +134,8 @@ public:
     void setGrab(std::int16_t x, std::int16_t y) { m_grabX = x; m_grabY = y; }
     // The next drag takes its offset afresh.
     void releaseGrab() { m_grabX = 0; }
+    FaceViewState &viewState() { return m_viewState; }
+    const FaceViewState &viewState() const { return m_viewState; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -134,6 +146,7 @@ private:
     float m_left = 0, m_top = 0, m_width = 1155, m_height = 615;
     int m_borderStyle = 3;
     std::int16_t m_grabX = 0, m_grabY = 0;
+    FaceViewState m_viewState;
 };
 
 // A straight line control (fold and cut lines): drawn by inverting the pixels under it.

@@ -74,7 +74,7 @@ QImage FaceImage(const LabelDocument &d, int Face, double twipsPerPixel)
 {
     if (Face < 0 || Face >= FaceCount || !(twipsPerPixel > 0))
         return QImage();
-    const FaceScene scene = SceneOfFace(d, d.Pictures[size_t(Face)].image(), Face, boxChecked(d.DiskMask));
+    const FaceScene scene = SceneOfFace(d, d.picture(Face).image(), Face, boxChecked(d.diskMask()));
     QImage img = blankPicture(scene.area, twipsPerPixel, scene.backColor);
     paintWhole(img, scene);
     return img;
@@ -114,33 +114,32 @@ void DrawTextItem(DrawSurface &s, const TextItem &item)
     DrawTextItemAt(p, item);
 }
 
-void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
+void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face)
 {
-    const LabelDocument &d = Doc();
-    const int s = d.SelText[Face];
-    if (s < 1 || s >= Items.size())
+    const FaceViewState &v = SelFrame.viewState();
+    const int s = v.selText;
+    if (Face < 0 || Face >= FaceCount || s < 1 || s >= d.texts(Face).size())
         return;
-    TextItem &sel = Items[s];
-    sel.X1 = SelFrame.Left() * d.ScaleX[Face];
-    sel.Y1 = SelFrame.Top() * d.ScaleY[Face];
+    d.setTextPosition(Face, s, SelFrame.Left() * v.scaleX, SelFrame.Top() * v.scaleY);
 }
 
-void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
+void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face)
 {
-    const LabelDocument &d = Doc();
-    const int s = d.SelText[Face];
+    Q_UNUSED(Face);
+    const FaceViewState &v = SelFrame.viewState();
+    const int s = v.selText;
     if (s < 0 || s >= Items.size())
         return;
     const TextItem &it = Items[s];
-    const float left = it.X1 / d.ScaleX[Face];
-    const float top = it.Y1 / d.ScaleY[Face];
+    const float left = it.X1 / v.scaleX;
+    const float top = it.Y1 / v.scaleY;
     SelFrame.Move(left, top, it.X2 - left, it.Y2 - top);
     SelFrame.show();
 }
 
 FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, int Face, int MaskMode)
 {
-    FaceScene scene = SceneOfDesign(d, Face, picture, MaskMode == 1, boxChecked(d.DiskEdge) == 1);
+    FaceScene scene = SceneOfDesign(d, Face, picture, MaskMode == 1, boxChecked(d.diskEdge()) == 1);
     scene.circleInset = ScreenTwipsPerPixel;
     return scene;
 }
@@ -157,7 +156,9 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg,
         SelFrame.releaseGrab();
         // The boxes follow the texts as they are now; the frame lies on the
         // selected one, whatever moved it last.
-        if (const std::optional<QRectF> box = MeasureTextBoxes(Doc(), Face, WorkPic.surface()))
+        const FaceViewState &v = SelFrame.viewState();
+        if (const std::optional<QRectF> box =
+                MeasureTextBoxes(Doc(), Face, WorkPic.surface(), v.selText, v.scaleX, v.scaleY))
             SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
     }
     ComposeFace(ViewPic, WorkPic, SourceImg.record(), Face, MaskMode);
@@ -177,7 +178,7 @@ void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, 
     w.Cls();
     {
         FaceScene deferred = scene;
-        auto texts = std::make_shared<const QVector<TextItem>>(d.Texts[size_t(Face)]);
+        auto texts = std::make_shared<const QVector<TextItem>>(d.texts(Face));
         deferred.texts = scene.texts ? texts.get() : nullptr;
         w.setDeferredPaint([deferred, texts](QImage &img) { paintWhole(img, deferred); });
     }

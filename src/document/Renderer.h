@@ -21,8 +21,9 @@ constexpr double SpinePictureHeight = 16329.0;
 // The face view's redraw after a change of the face: every text object's box
 // is measured again by the face's work picture (MeasureTextBoxes, which also
 // leaves the last object's font and colour on it), the selection frame is put
-// on the selected object, and the face is composed (ComposeFace). MaskMode is
-// the value of the Use Disk Mask box (1 = checked); only the disc uses it. A
+// on the object its view has selected (the frame's view state, with the
+// view's scale), and the face is composed (ComposeFace). MaskMode is the
+// value of the Use Disk Mask box (1 = checked); only the disc uses it. A
 // dragged text reaches the document through CommitDraggedText, when it is
 // dropped.
 void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
@@ -64,12 +65,13 @@ QSize DisplaySizeFor(QSize viewPixels, QSizeF area);
 QImage DisplayCopyFor(FacePicture &record, QSize viewPixels, const FaceScene &scene);
 
 // Stores where the selection frame was dropped as the selected text object's
-// position (view units times the face's scale), as a drag ends.
-void CommitDraggedText(const SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
+// position in `d` (view units times the view's scale), as a drag ends.
+void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face);
 
-// Puts the face's selection frame on its selected text object and shows it.
-// The face's SelText must name an existing element.
-void PlaceSelectionFrame(SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
+// Puts the face's selection frame on its selected text object (of the face's
+// list `Items`) and shows it. The frame's selection must name an existing
+// element.
+void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face);
 
 // Draws one text object at (X1, Y1) in its font, with its shadow when that is
 // on, onto a surface measured in twips (the text dialog's sample).

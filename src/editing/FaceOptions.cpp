@@ -75,8 +75,8 @@ void FaceOptionsController::UseImage_Click(int face)
     LabelDocument &d = Doc();
     OptionFace &fc = this->face(face);
     d.setUseImage(face, boxValue(fc.useImage));
-    const bool use = d.UseImageBox[size_t(face)] != 0;
-    setTag(fc.source, d.SourceTag[size_t(face)]);
+    const bool use = d.useImageBox(face) != 0;
+    setTag(fc.source, d.sourceTag(face));
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);
     w.redrawFace(face);
@@ -84,8 +84,8 @@ void FaceOptionsController::UseImage_Click(int face)
 
 void FaceOptionsController::Check10_Click()
 {
-    Doc().FrontEdge = boxValue(c.Check10);
-    c.Line3->setVisible(Doc().FrontEdge == 1);
+    Doc().setFrontEdge(boxValue(c.Check10));
+    c.Line3->setVisible(Doc().frontEdge() == 1);
 }
 
 void FaceOptionsController::Check2_Click()
@@ -97,9 +97,9 @@ void FaceOptionsController::Check2_Click()
     QWidget *tab = picture10->parentWidget();
     QCheckBox *Check8 = c.Check8;
     LineControl *Line3 = c.Line3;
-    Doc().DoubleSize = boxValue(c.Check2);
+    Doc().setDoubleSize(boxValue(c.Check2));
 
-    if (Doc().DoubleSize == 1) {
+    if (Doc().doubleSize() == 1) {
         if (DoubleSizeApplied)
             return;
         DoubleSizeApplied = true;
@@ -152,8 +152,8 @@ void FaceOptionsController::Check8_Click()
     OptionFace &fr = face(FaceFront);
     QWidget *Picture18 = c.Picture18;
     QCheckBox *Check2 = c.Check2;
-    Doc().SingleSheet = boxValue(c.Check8);
-    if (Doc().SingleSheet == 1) {
+    Doc().setSingleSheet(boxValue(c.Check8));
+    if (Doc().singleSheet() == 1) {
         if (SingleSheetApplied)
             return;
         SingleSheetApplied = true;
@@ -185,13 +185,13 @@ void FaceOptionsController::Check8_Click()
 
 void FaceOptionsController::Check5_Click()
 {
-    Doc().DiskEdge = boxValue(c.Check5);
+    Doc().setDiskEdge(boxValue(c.Check5));
     w.redrawFace(FaceDisk);
 }
 
 void FaceOptionsController::Check9_Click()
 {
-    Doc().DiskMask = boxValue(c.Check9);
+    Doc().setDiskMask(boxValue(c.Check9));
     w.redrawFace(FaceDisk);
 }
 

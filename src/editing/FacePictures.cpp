@@ -305,9 +305,10 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         // Clearing keeps the holder's Tag, the working copy, the turns and
         // flips and the Enabled states: a project that is being opened puts
         // its own values back afterwards.
-        Doc().PictureName[size_t(face)] = QStringLiteral("Unknow");
-        setTag(fc.nameBox, Doc().PictureName[size_t(face)]);
+        Doc().setPictureName(face, QStringLiteral("Unknow"));
+        setTag(fc.nameBox, Doc().pictureName(face));
         fc.source->setPicture(QImage());
+        Doc().pictureChanged(face);
         fc.holder->surface().setImage(QImage());
         // The memory kept for turns goes with the picture.
         ReleaseTurnBuffer();
@@ -360,7 +361,7 @@ bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const 
     qint64 otherBytes = 0;
     for (int f = 0; f < FaceCount; ++f)
         if (f != face)
-            otherBytes += Doc().Pictures[size_t(f)].keptSize();
+            otherBytes += Doc().picture(f).keptSize();
     const auto mega = [](qint64 pixels) { return QString::number(double(pixels) / 1e6, 'f', 1); };
     const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
     if (otherPixels + pixels > MaxDesignPixels) {
@@ -393,11 +394,11 @@ void PictureController::PrepareTurn(int face)
     const qint64 total = Doc().picturePixels();
     QSize largest;
     for (int f = 0; f < FaceCount; ++f) {
-        const QSize size = Doc().Pictures[size_t(f)].image().size();
+        const QSize size = Doc().picture(f).image().size();
         if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
             largest = size;
     }
-    const QSize size = face >= 0 && face < FaceCount ? Doc().Pictures[size_t(face)].image().size() : largest;
+    const QSize size = face >= 0 && face < FaceCount ? Doc().picture(face).image().size() : largest;
     if (size.isEmpty() || total + qint64(size.width()) * size.height() > MaxDesignPixels)
         return;
     PrepareTurnBuffer(size);
@@ -446,7 +447,7 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
     }
 
     // The working copy is held open instead of its bytes.
-    Doc().Pictures[face].keepWorkingCopy(copyPath, pic.bytes, pic.sha256);
+    Doc().keepWorkingCopy(face, copyPath, pic.bytes, pic.sha256);
     pic.bytes = QByteArray();
     m_userFiles.note(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName), pic.display);
@@ -475,29 +476,30 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
         record.setDisplaySize(displaySize);
         background::awaitPainting(record.refreshDisplay(false));
     }
-    d.RotCount[face] = 0;
+    d.pictureChanged(face);
+    d.setRotCount(face, 0);
     if (face == FaceDisk) {
         // A first picture puts the disc's picture in use.
         d.setSourceTag(FaceDisk, QString());
-        setTag(fc.source, d.SourceTag[FaceDisk]);
+        setTag(fc.source, d.sourceTag(FaceDisk));
     }
-    d.PictureName[size_t(face)] = nameTag;
+    d.setPictureName(face, nameTag);
     setTag(fc.nameBox, nameTag);
 
     // The holder only says that a picture was put in (its Tag): the picture
     // is the face's one, and the picture as loaded is derived from it when a
     // print needs it (UnturnedPicture), never kept beside it.
     fc.holder->surface().setImage(QImage());
-    d.HolderTag[size_t(face)] = QStringLiteral("A");
-    setTag(fc.holder, d.HolderTag[size_t(face)]);
+    d.setHolderTag(face, QStringLiteral("A"));
+    setTag(fc.holder, d.holderTag(face));
 
     fc.useImage->setEnabled(true);
     if (face == FaceDisk)
         c.Check9->setEnabled(true);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(true);
-    d.FlipH[face] = VbFalse;
-    d.FlipV[face] = VbFalse;
+    d.setFlipH(face, VbFalse);
+    d.setFlipV(face, VbFalse);
 }
 
 QString &PictureController::LastFileOf(int face)

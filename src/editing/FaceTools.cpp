@@ -114,11 +114,12 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
         // The picture replaced is not kept beside the turned one: its memory
         // is the next turn's target.
         KeepForNextTurn(std::move(src));
-        std::int16_t &count = d.RotCount[Face & 3];
+        std::int16_t count = d.rotCount(Face & 3);
         if (RightTurn)
             count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);
         else
             count = count < 3 ? std::int16_t(count + 1) : std::int16_t(0);
+        d.setRotCount(Face & 3, count);
         background::awaitPainting(Img.record().refreshDisplay(false));
     }
 
@@ -142,8 +143,12 @@ void FaceToolsController::FlipButton_Click(int face, bool horizontal)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    VbBool &flag = horizontal ? d.FlipH[face] : d.FlipV[face];
-    flag = flag == VbTrue ? VbFalse : VbTrue;
+    const VbBool flag = horizontal ? d.flipH(face) : d.flipV(face);
+    const VbBool flipped = flag == VbTrue ? VbFalse : VbTrue;
+    if (horizontal)
+        d.setFlipH(face, flipped);
+    else
+        d.setFlipV(face, flipped);
     c.redrawFace(face);
 }
 
@@ -177,7 +182,7 @@ bool FaceToolsController::ComposeBackStrip()
     // The spines and the back face are composed from the design; the cuts
     // are positions along the back view, whose width is the cut range.
     const LabelDocument &d = Doc();
-    const SpineDesign &spine = d.Spine;
+    const SpineDesign &spine = d.spine();
     return backstrip::Compose(Picture15->surface(), SpineImage(spine, false), SpineImage(spine, true),
                               FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, spine.cutRange);
 }
@@ -238,7 +243,7 @@ void FaceToolsController::ExportButton_Click(int face)
     if (!name.isEmpty()) {
         QImage picture;
         bool ready = true;
-        if (face == FaceBack && Doc().Spine.replaceSides == 1) {
+        if (face == FaceBack && Doc().spine().replaceSides == 1) {
             if (ComposeBackStrip()) {
                 picture = Picture15->surface().image();
             } else {

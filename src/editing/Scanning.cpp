@@ -54,8 +54,8 @@ void PictureController::ApplyScannerAvailability()
     const LabelDocument &d = Doc();
     const bool twain = w.scannerAvailable && w.scannerAvailable();
     c.Command13->setEnabled(twain);
-    face(FaceInner).acquire->setEnabled(twain && d.DoubleSize != 1);
-    face(FaceFront).acquire->setEnabled(twain && d.SingleSheet != 1);
+    face(FaceInner).acquire->setEnabled(twain && d.doubleSize() != 1);
+    face(FaceFront).acquire->setEnabled(twain && d.singleSheet() != 1);
     face(FaceBack).acquire->setEnabled(twain);
     face(FaceDisk).acquire->setEnabled(twain);
 }
@@ -70,7 +70,7 @@ bool PictureController::AcquireFace(int face)
     if (face < 0 || face >= FaceCount)
         return false;
     // The scan dialog offers the face's printed size as the scan area.
-    twain::setFaceArea(FaceSizeMm(face, Doc().DoubleSize == 1));
+    twain::setFaceArea(FaceSizeMm(face, Doc().doubleSize() == 1));
     if (!TWAIN_AcquireToClipboard(w.owner, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.
@@ -116,7 +116,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
         return false;
     }
 
-    Doc().Pictures[face].keepWorkingCopy(copyPath, bytes);
+    Doc().keepWorkingCopy(face, copyPath, bytes);
     TakePicture(face, PreparedPicture(picture, QByteArray()), QStringLiteral("Unknow"));
     PrepareTurn(face);
     return true;

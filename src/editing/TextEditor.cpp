@@ -22,13 +22,14 @@ constexpr std::int32_t NewShadowDist = 100;
 // The selection frame takes the size of the text in the draft's font, as the sample measures it.
 void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face)
 {
-    const LabelDocument &d = Doc();
+    Q_UNUSED(face);
+    const FaceViewState &v = frame.viewState();
     DrawSurface &sample = dlg.Picture1->surface();
     sample.setFontFromItem(dlg.draft());
-    if (d.ScaleX[face] != 0)
-        frame.setWidth(float(sample.TextWidth(item.Text.trimmed()) / d.ScaleX[face]));
-    if (d.ScaleY[face] != 0)
-        frame.setHeight(float(sample.TextHeight(item.Text.raw()) / d.ScaleY[face]));
+    if (v.scaleX != 0)
+        frame.setWidth(float(sample.TextWidth(item.Text.trimmed()) / v.scaleX));
+    if (v.scaleY != 0)
+        frame.setHeight(float(sample.TextHeight(item.Text.raw()) / v.scaleY));
 }
 
 // The draft's font, colour and shadow and the frame's size go into the object.
@@ -60,13 +61,13 @@ QFont designFontOfFrontInnerView()
 
 void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
 {
-    LabelDocument &d = Doc();
+    const LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
         return;
     const bool adding = CurrentText.isEmpty();
     if (adding && d.textCount(Face) >= MaxTextObjects)
         return;
-    const int sel = d.SelText[Face];
+    const int sel = SelFrame.viewState().selText;
     if (!adding && (d.textCount(Face) <= 0 || sel <= 0 || sel >= Items.size()))
         return; // no object is selected: nothing to edit
 
@@ -96,7 +97,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
         if (done.Text.raw().isEmpty())
             return;
         const int count = d.textCount(Face) + 1;
-        d.SelText[Face] = std::int16_t(count);
+        SelFrame.viewState().selText = std::int16_t(count);
         Items.resize(count + 1);
         TextItem &it = Items[count];
         it = TextItem();
@@ -130,9 +131,10 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     seam::execModal(&Dlg);
 
     // The list may not have changed meanwhile, but nothing else guarantees it.
-    if (d.SelText[Face] <= 0 || d.SelText[Face] >= Items.size())
+    const int selected = SelFrame.viewState().selText;
+    if (selected <= 0 || selected >= Items.size())
         return;
-    TextItem &it = Items[d.SelText[Face]];
+    TextItem &it = Items[selected];
     // OK stores the draft. Cancel has put the draft's text, font and colour
     // back as the dialog opened with them; a shadow switched or set up
     // meanwhile is stored all the same.
@@ -144,18 +146,16 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     writeBack(done, SelFrame, it);
 }
 
-bool DeleteSelectedText(QVector<TextItem> &Items, int Face)
+bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, int Face)
 {
-    LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
         return false;
     const int n = d.textCount(Face);
-    const int s = d.SelText[Face];
+    const int s = view.selText;
     if (n <= 0 || s <= 0 || s > n)
         return false;
-    Items.resize(n + 1); // the list's upper index is the count
-    Items.remove(s);
-    d.SelText[Face] = std::int16_t(n - 1);
+    d.removeText(Face, s);
+    view.selText = std::int16_t(n - 1);
     return true;
 }
 
@@ -165,7 +165,9 @@ void TextController::AddText_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    EditText(QString(), Form3::instance(), *this->face(face).frame, Doc().Texts[face], face);
+    Doc().editTexts(face, [&](QVector<TextItem> &items) {
+        EditText(QString(), Form3::instance(), *this->face(face).frame, items, face);
+    });
     w.redrawFace(face);
 }
 
@@ -174,11 +176,13 @@ void TextController::EditText_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    QVector<TextItem> &items = d.Texts[face];
-    const int s = d.SelText[face];
-    if (d.textCount(face) <= 0 || s <= 0 || s >= items.size())
+    const int s = this->face(face).frame->viewState().selText;
+    if (d.textCount(face) <= 0 || s <= 0 || s >= d.texts(face).size())
         return;
-    EditText(items[s].Text.padded(), Form3::instance(), *this->face(face).frame, items, face);
+    const QString current = d.texts(face)[s].Text.padded();
+    d.editTexts(face, [&](QVector<TextItem> &items) {
+        EditText(current, Form3::instance(), *this->face(face).frame, items, face);
+    });
     w.redrawFace(face);
 }
 
@@ -187,9 +191,9 @@ void TextController::DeleteText_Click(int face)
     if (face < 0 || face >= FaceCount)
         return;
     LabelDocument &d = Doc();
-    if (!DeleteSelectedText(d.Texts[face], face))
+    if (!DeleteSelectedText(d, this->face(face).frame->viewState(), face))
         return;
-    PlaceSelectionFrame(*this->face(face).frame, d.Texts[face], face);
+    PlaceSelectionFrame(*this->face(face).frame, d.texts(face), face);
     w.redrawFace(face);
 }
 

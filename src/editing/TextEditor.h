@@ -29,20 +29,24 @@ constexpr int MaxTextObjects = 32767;
 // - CurrentText the selected object's stored text: that object is edited. A
 //   text emptied in the dialog keeps the object's old text; font, colour and
 //   shadow are stored either way. When the face has no selected object
-//   (SelText 0) nothing happens: nothing is ever stored in the spare element.
+//   (the frame's selection 0) nothing happens: nothing is ever stored in the
+//   spare element.
 // The dialog edits a draft of the object (a new object's defaults, or a copy of
 // the selected one); the draft as the dialog leaves it is stored. Its Cancel
 // has put the draft's text, font and colour back, so only a shadow switched or
 // set up meanwhile is stored then.
 // Texts are stored with CR LF line breaks and cut to 8192 characters, font
-// names to 80. The face is not redrawn here; the callers do it.
+// names to 80. `Items` is the face's list as the caller edits it (the
+// controller hands in the document's, through LabelDocument::editTexts).
+// The face is not redrawn here; the callers do it.
 // The sample shows the face's background colour.
 void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
 
-// Removes the face's selected text object; the objects behind it move down one
-// place and the last remaining object becomes the selected one (0 when none
-// remains). Returns false and changes nothing when no object is selected.
-bool DeleteSelectedText(QVector<TextItem> &Items, int Face);
+// Removes the text object that `view` has selected from the face's list in
+// `d`; the objects behind it move down one place and the last remaining
+// object becomes the selected one (0 when none remains). Returns false and
+// changes nothing when no object is selected.
+bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, int Face);
 
 namespace editing {
 

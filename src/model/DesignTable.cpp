@@ -13,9 +13,9 @@ namespace {
 
 BoxValue boxFromNumber(std::int32_t n) { return n == 1 ? BoxValue(1) : n == 2 ? BoxValue(2) : BoxValue(0); }
 
-// A check box whose Value is a box of the document: `field` gives the box of
-// a document (const or not). A value read that differs from the present one
-// goes through `change`.
+// A check box whose Value is a box of the document: `field` reads the box of
+// a document. A value read that differs from the present one goes through
+// `change`.
 template <class Field, class Change> DesignRow boxRow(const char *control, int face, Field field, Change change)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::CheckBox, StateProperty::Value, DesignShow::BoxValue,
@@ -29,16 +29,10 @@ template <class Field, class Change> DesignRow boxRow(const char *control, int f
     return r;
 }
 
-// The same, for a box whose value is simply stored.
-template <class Field> DesignRow boxRow(const char *control, int face, Field field)
-{
-    return boxRow(control, face, field, [field](LabelDocument &d, BoxValue v) { field(d) = v; });
-}
-
 DesignRow useImageRow(const char *control, int face)
 {
     return boxRow(
-        control, face, [face](auto &d) -> auto & { return d.UseImageBox[std::size_t(face)]; },
+        control, face, [face](const LabelDocument &d) { return d.useImageBox(face); },
         [face](LabelDocument &d, BoxValue v) { d.setUseImage(face, v); });
 }
 
@@ -47,9 +41,11 @@ DesignRow spineTextRow(const char *control, bool right)
     DesignRow r{QString::fromLatin1(control), ControlKind::TextBox, StateProperty::Text, DesignShow::Text,
                 true, true, -1, {}, {}};
     r.get = [right](const LabelDocument &d, StateAssignment &out) {
-        out.text = right ? d.Spine.rightText : d.Spine.leftText;
+        out.text = right ? d.spine().rightText : d.spine().leftText;
     };
-    r.set = [right](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.Spine.setText(right, a.text); };
+    r.set = [right](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+        d.editSpine([&](SpineDesign &s) { s.setText(right, a.text); });
+    };
     return r;
 }
 
@@ -58,14 +54,14 @@ DesignRow cutRow(const char *control, bool left)
     DesignRow r{QString::fromLatin1(control), ControlKind::Slider, StateProperty::Value, DesignShow::SliderValue,
                 true, true, -1, {}, {}};
     r.get = [left](const LabelDocument &d, StateAssignment &out) {
-        out.number = left ? d.Spine.leftCut : d.Spine.rightCut;
+        out.number = left ? d.spine().leftCut : d.spine().rightCut;
     };
     // The cuts stay within the back view's width when it is known.
     r.set = [left](LabelDocument &d, const StateAssignment &a, const FontGate &) {
         std::int32_t v = a.number;
-        if (d.Spine.cutRange > 0)
-            v = std::clamp<std::int32_t>(v, 0, d.Spine.cutRange);
-        (left ? d.Spine.leftCut : d.Spine.rightCut) = v;
+        if (d.spine().cutRange > 0)
+            v = std::clamp<std::int32_t>(v, 0, d.spine().cutRange);
+        d.editSpine([&](SpineDesign &s) { (left ? s.leftCut : s.rightCut) = v; });
     };
     return r;
 }
@@ -87,8 +83,8 @@ DesignRow discOuterColourRow(const char *control)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::BackColor, DesignShow::WorkColour,
                 true, true, FaceDisk, {}, {}};
-    r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.DiskOuterColor; };
-    r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.DiskOuterColor = a.color; };
+    r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.diskOuterColor(); };
+    r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.setDiskOuterColor(a.color); };
     return r;
 }
 
@@ -97,9 +93,9 @@ DesignRow holderTagRow(const char *control, int face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
                 true, true, face, {}, {}};
-    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.HolderTag[std::size_t(face)]; };
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.holderTag(face); };
     r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) {
-        d.HolderTag[std::size_t(face)] = a.text;
+        d.setHolderTag(face, a.text);
     };
     return r;
 }
@@ -108,9 +104,9 @@ DesignRow pictureNameRow(const char *control, int face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
                 true, true, face, {}, {}};
-    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.PictureName[std::size_t(face)]; };
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.pictureName(face); };
     r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) {
-        d.PictureName[std::size_t(face)] = a.text;
+        d.setPictureName(face, a.text);
     };
     return r;
 }
@@ -119,7 +115,7 @@ DesignRow sourceTagRow(const char *control, int face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::Image, StateProperty::Tag, DesignShow::Tag,
                 true, true, face, {}, {}};
-    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.SourceTag[std::size_t(face)]; };
+    r.get = [face](const LabelDocument &d, StateAssignment &out) { out.text = d.sourceTag(face); };
     r.set = [face](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.setSourceTag(face, a.text); };
     return r;
 }
@@ -131,46 +127,52 @@ DesignRow spineFontRow(StateProperty p)
     DesignRow r{QStringLiteral("Picture7"), ControlKind::PictureBox, p, DesignShow::SpineFont, false, true, -1, {}, {}};
     switch (p) {
     case StateProperty::BackColor:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.Spine.backColor; };
-        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.Spine.backColor = a.color; };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.spine().backColor; };
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+            d.editSpine([&](SpineDesign &s) { s.backColor = a.color; });
+        };
         break;
     case StateProperty::ForeColor:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.Spine.foreColor; };
-        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.Spine.foreColor = a.color; };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.spine().foreColor; };
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+            d.editSpine([&](SpineDesign &s) { s.foreColor = a.color; });
+        };
         break;
     case StateProperty::FontName:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.text = d.Spine.font.family(); };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.text = d.spine().font.family(); };
         // A name that differs from the present one is taken only when the
         // gate (if any) allows it.
         r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &gate) {
-            const QString current = d.Spine.font.family();
+            const QString current = d.spine().font.family();
             if (a.text != current && (!gate || gate(a.text, current)))
-                d.Spine.font.setFamily(a.text);
+                d.editSpine([&](SpineDesign &s) { s.font.setFamily(a.text); });
         };
         break;
     case StateProperty::FontSize:
         // Whole points, as the file is read.
         r.get = [](const LabelDocument &d, StateAssignment &out) {
-            out.number = std::int32_t(std::nearbyint(d.Spine.font.pointSizeF()));
+            out.number = std::int32_t(std::nearbyint(d.spine().font.pointSizeF()));
         };
         break;
     case StateProperty::FontBold:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.bold(); };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.spine().font.bold(); };
         break;
     case StateProperty::FontStrikethru:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.strikeOut(); };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.spine().font.strikeOut(); };
         break;
     case StateProperty::FontUnderline:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.underline(); };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.spine().font.underline(); };
         break;
     case StateProperty::FontItalic:
-        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.Spine.font.italic(); };
+        r.get = [](const LabelDocument &d, StateAssignment &out) { out.flag = d.spine().font.italic(); };
         break;
     default:
         break;
     }
     if (!r.set)
-        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { applyFontProperty(d.Spine.font, a); };
+        r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) {
+            d.editSpine([&](SpineDesign &s) { applyFontProperty(s.font, a); });
+        };
     return r;
 }
 
@@ -217,16 +219,25 @@ const QVector<DesignRow> &DesignTable()
             }
         }
         // The face options.
-        t.append(boxRow("Check10", FaceFront, [](auto &d) -> auto & { return d.FrontEdge; }));
-        t.append(boxRow("Check2", -1, [](auto &d) -> auto & { return d.DoubleSize; }));
-        t.append(boxRow("Check8", -1, [](auto &d) -> auto & { return d.SingleSheet; }));
-        t.append(boxRow("Check5", FaceDisk, [](auto &d) -> auto & { return d.DiskEdge; }));
-        t.append(boxRow("Check9", FaceDisk, [](auto &d) -> auto & { return d.DiskMask; }));
+        t.append(boxRow("Check10", FaceFront, [](const LabelDocument &d) { return d.frontEdge(); },
+                        [](LabelDocument &d, BoxValue v) { d.setFrontEdge(v); }));
+        t.append(boxRow("Check2", -1, [](const LabelDocument &d) { return d.doubleSize(); },
+                        [](LabelDocument &d, BoxValue v) { d.setDoubleSize(v); }));
+        t.append(boxRow("Check8", -1, [](const LabelDocument &d) { return d.singleSheet(); },
+                        [](LabelDocument &d, BoxValue v) { d.setSingleSheet(v); }));
+        t.append(boxRow("Check5", FaceDisk, [](const LabelDocument &d) { return d.diskEdge(); },
+                        [](LabelDocument &d, BoxValue v) { d.setDiskEdge(v); }));
+        t.append(boxRow("Check9", FaceDisk, [](const LabelDocument &d) { return d.diskMask(); },
+                        [](LabelDocument &d, BoxValue v) { d.setDiskMask(v); }));
         // The spine design.
-        t.append(boxRow("Check3", -1, [](auto &d) -> auto & { return d.Spine.replaceSides; },
-                        [](LabelDocument &d, BoxValue v) { d.Spine.setReplaceSides(v); }));
-        t.append(boxRow("Check11", FaceBack, [](auto &d) -> auto & { return d.Spine.backEdge; }));
-        t.append(boxRow("Check12", -1, [](auto &d) -> auto & { return d.Spine.linked; }));
+        t.append(boxRow("Check3", -1, [](const LabelDocument &d) { return d.spine().replaceSides; },
+                        [](LabelDocument &d, BoxValue v) {
+                            d.editSpine([v](SpineDesign &s) { s.setReplaceSides(v); });
+                        }));
+        t.append(boxRow("Check11", FaceBack, [](const LabelDocument &d) { return d.spine().backEdge; },
+                        [](LabelDocument &d, BoxValue v) { d.editSpine([v](SpineDesign &s) { s.backEdge = v; }); }));
+        t.append(boxRow("Check12", -1, [](const LabelDocument &d) { return d.spine().linked; },
+                        [](LabelDocument &d, BoxValue v) { d.editSpine([v](SpineDesign &s) { s.linked = v; }); }));
         t.append(spineTextRow("Text1", true));
         t.append(spineTextRow("Text2", false));
         t.append(cutRow("Slider1", true));

@@ -1,17 +1,18 @@
 #include "model/FaceLayout.h"
 
-std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &measure)
+std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &measure, int selected, float scaleX,
+                                       float scaleY)
 {
     if (face < 0 || face >= FaceCount)
         return std::nullopt;
-    const float sx = d.ScaleX[size_t(face)], sy = d.ScaleY[size_t(face)];
+    const float sx = scaleX, sy = scaleY;
     if (!(sx != 0) || !(sy != 0))
         return std::nullopt;
-    const int s = d.SelText[size_t(face)];
-    QVector<TextItem> &items = d.Texts[size_t(face)];
-    std::optional<QRectF> selected;
+    const int s = selected;
+    const QVector<TextItem> &items = d.texts(face);
+    std::optional<QRectF> selectedBox;
     for (int i = 1; i < items.size(); ++i) {
-        TextItem &it = items[i];
+        const TextItem &it = items[i];
         // Sizes and positions out of any sensible range (a hostile project)
         // are neither measured nor drawn.
         if (!TextItemDrawable(it))
@@ -24,19 +25,18 @@ std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &
         // Single precision throughout, as the file's numbers are.
         const float tw = float(measure.TextWidth(t));
         const float th = float(measure.TextHeight(t));
-        it.X2 = (it.X1 + tw) / sx;
-        it.Y2 = (it.Y1 + th) / sy;
         if (i == s) {
             // The selected box is its frame's: left, top, width and height
             // each in single precision first.
             const float left = it.X1 / sx, top = it.Y1 / sy;
             const float width = tw / sx, height = th / sy;
-            it.X2 = left + width;
-            it.Y2 = top + height;
-            selected = QRectF(left, top, width, height);
+            d.setTextBox(face, i, left + width, top + height);
+            selectedBox = QRectF(left, top, width, height);
+        } else {
+            d.setTextBox(face, i, (it.X1 + tw) / sx, (it.Y1 + th) / sy);
         }
     }
-    return selected;
+    return selectedBox;
 }
 
 FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture, bool diskMask, bool edgeCircles)
@@ -45,30 +45,29 @@ FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture,
     scene.face = face;
     if (face < 0 || face >= FaceCount)
         return scene;
-    const size_t f = size_t(face);
-    scene.area = d.FaceArea[f];
+    scene.area = d.faceArea(face);
     // Outside its circle the disc has a colour of its own.
-    scene.backColor = face == FaceDisk ? d.DiskOuterColor : d.backColorOf(face);
-    scene.diskBackColor = d.DiskBackColor;
-    scene.pictureUsed = d.PictureUsed[f];
+    scene.backColor = face == FaceDisk ? d.diskOuterColor() : d.backColorOf(face);
+    scene.diskBackColor = d.diskBackColor();
+    scene.pictureUsed = d.pictureUsed(face);
     scene.picture = picture;
-    scene.flipH = d.FlipH[f] == VbTrue;
-    scene.flipV = d.FlipV[f] == VbTrue;
+    scene.flipH = d.flipH(face) == VbTrue;
+    scene.flipV = d.flipV(face) == VbTrue;
     scene.diskMask = diskMask;
     scene.edgeCircles = edgeCircles;
-    scene.texts = d.textCount(face) > 0 ? &d.Texts[f] : nullptr;
+    scene.texts = d.textCount(face) > 0 ? &d.texts(face) : nullptr;
     return scene;
 }
 
-int TextAt(const LabelDocument &d, int face, float x, float y)
+int TextAt(const LabelDocument &d, int face, float x, float y, float scaleX, float scaleY)
 {
     if (face < 0 || face >= FaceCount)
         return 0;
-    const QVector<TextItem> &items = d.Texts[size_t(face)];
+    const QVector<TextItem> &items = d.texts(face);
     for (int i = 1; i < items.size(); ++i) {
         const TextItem &it = items[i];
-        const float left = it.X1 / d.ScaleX[size_t(face)];
-        const float top = it.Y1 / d.ScaleY[size_t(face)];
+        const float left = it.X1 / scaleX;
+        const float top = it.Y1 / scaleY;
         if (left <= x && top <= y && x <= it.X2 && y <= it.Y2)
             return i;
     }

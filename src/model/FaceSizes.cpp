@@ -97,14 +97,13 @@ bool ApplyLayoutSizes(QString *problem)
     for (int face = 0; face < FaceCount; ++face)
         t->setWorkOuterSize(face, sizes[face].width(), sizes[face].height());
 
-    LabelDocument &d = Doc();
     for (int face = 0; face < FaceCount; ++face) {
         const QSizeF work = t->workInnerSize(face);
         const QSizeF view = t->viewInnerSize(face);
         if (view.width() > 0)
-            d.ScaleX[face] = float(work.width() / view.width());
+            t->setScaleX(face, float(work.width() / view.width()));
         if (view.height() > 0)
-            d.ScaleY[face] = float(work.height() / view.height());
+            t->setScaleY(face, float(work.height() / view.height()));
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Sizing the faces from the label geometry. The main window implements
 // FaceSizeTarget and registers itself; ApplyLayoutSizes sizes its work pictures
-// and computes the per-face scale factors of the document.
+// and gives its views their scale factors.
 
 #include <QSizeF>
 #include <QString>
@@ -12,6 +12,9 @@ struct FaceSizeTarget {
     virtual QSizeF workInnerSize(int face) const = 0; // twips (inner = outer less the picture's border)
     virtual QSizeF viewInnerSize(int face) const = 0; // twips
     virtual bool doubleSizeOn() const = 0;             // Check2 of the main window
+    // A face view's scale: the work picture's inner width (height) over the view's.
+    virtual void setScaleX(int face, float scale) = 0;
+    virtual void setScaleY(int face, float scale) = 0;
 };
 
 // The main window registers itself; nullptr unregisters.
@@ -19,7 +22,7 @@ void SetFaceSizeTarget(FaceSizeTarget *t);
 FaceSizeTarget *CurrentFaceSizeTarget();
 
 // Sizes the four work pictures from the geometry (the front at twice its width
-// while Double size is on) and sets Doc().ScaleX / ScaleY of every face. On a
+// while Double size is on) and sets the scale of every face's view. On a
 // size that is not a number, not above 0 or too large, nothing is applied,
 // false is returned and *problem says which value. Does not redraw.
 bool ApplyLayoutSizes(QString *problem = nullptr);

@@ -1,13 +1,17 @@
 #pragma once
-// The label document: the per-face text lists and arrays of the design. One
-// instance, reached through Doc(), lives for the whole run; the program's own
-// state (dialogs, version check, drag scratch) is in AppState.
+// The label document: the per-face text lists and arrays of the design, with
+// the signals that say which part changed. One instance, reached through
+// Doc(), lives for the whole run; the program's own state (dialogs, version
+// check, drag scratch) is in AppState, the views' state (selection, scale)
+// with the views.
 
 #include "model/FacePicture.h"
 #include "model/SpineDesign.h"
 #include "model/TextItem.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QObject>
 #include <QLatin1String>
 #include <QSizeF>
 #include <QString>
@@ -16,25 +20,36 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // Face index: 0 front inner, 1 front, 2 back, 3 disc.
 enum Face : std::uint8_t { FaceInner = 0, FaceFront = 1, FaceBack = 2, FaceDisk = 3 };
 constexpr int FaceCount = 4;
 
-struct LabelDocument {
+// The signals of a document: which part of the design changed. Owned by the
+// document (one per instance); a copy of a document has its own.
+class DocumentSignals : public QObject {
+    Q_OBJECT
+signals:
+    // One face's data: its picture, texts, flips, turns, colours, Use Image
+    // and Tags, or its size.
+    void faceChanged(int face);
+    // The spine design of the Back tab.
+    void spineChanged();
+    // The sheet options: Enable Edge (front and disc), Double size, Single
+    // sheet, Use Disk Mask.
+    void sheetOptionsChanged();
+};
+
+// The design's data as it is held; LabelDocument keeps it private.
+struct LabelDesignData {
     // InnerTexts, FrontTexts, BackTexts, DiskTexts. Element 0 is the spare; elements
     // 1..textCount(face) are the text objects, so the count is the list's upper
     // index and cannot disagree with it. An empty list belongs to a face that
     // never had one.
     std::array<QVector<TextItem>, FaceCount> Texts;
-    QVector<TextItem> &InnerTexts() { return Texts[FaceInner]; }
-    QVector<TextItem> &FrontTexts() { return Texts[FaceFront]; }
-    QVector<TextItem> &BackTexts() { return Texts[FaceBack]; }
-    QVector<TextItem> &DiskTexts() { return Texts[FaceDisk]; }
 
-    std::array<std::int16_t, FaceCount> SelText{};
-    std::array<float, FaceCount> ScaleX{};
-    std::array<float, FaceCount> ScaleY{};
     std::array<VbBool, FaceCount> FlipV{};
     std::array<VbBool, FaceCount> FlipH{};
     std::array<std::int16_t, FaceCount> RotCount{};
@@ -52,18 +67,9 @@ struct LabelDocument {
     // the work picture's border). Empty until the faces are first sized.
     std::array<QSizeF, FaceCount> FaceSize{};
     std::array<QSizeF, FaceCount> FaceArea{};
-    void setFaceSize(int face, QSizeF whole, QSizeF area)
-    {
-        if (face < 0 || face >= FaceCount)
-            return;
-        FaceSize[size_t(face)] = whole;
-        FaceArea[size_t(face)] = area;
-    }
     // Background colours of the front inner, front and back faces (the disc's
     // is DiskBackColor, which the text-object file keeps).
     std::array<OleColor, FaceDisk> BackColor{0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
-    OleColor backColorOf(int face) const { return face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]; }
-    void setBackColorOf(int face, OleColor c) { (face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]) = c; }
 
     // Whether each face draws its picture: its Use Image box's last word (the
     // disc starts without its picture until one is put into it). It follows
@@ -80,22 +86,9 @@ struct LabelDocument {
     // The Tag of each face's picture holder: "A" once a picture was put into
     // the face (print then may use the picture as loaded), otherwise empty.
     std::array<QString, FaceCount> HolderTag{};
-    // Sets a face's source-image Tag and whether the face draws its picture.
-    void setSourceTag(int face, const QString &tag)
-    {
-        SourceTag[size_t(face)] = tag;
-        PictureUsed[size_t(face)] = tag != QLatin1String("no");
-    }
     // The option boxes as the control-state file keeps them: 0 cleared,
     // 1 checked, 2 greyed.
     std::array<BoxValue, FaceCount> UseImageBox{1, 1, 1, 1}; // Use Image of each face
-    // Sets a face's Use Image box; the face then draws its picture unless the
-    // box is cleared (its source-image Tag says so).
-    void setUseImage(int face, BoxValue v)
-    {
-        UseImageBox[size_t(face)] = v;
-        setSourceTag(face, v != 0 ? QString() : QStringLiteral("no"));
-    }
     BoxValue FrontEdge = 1;   // Enable Edge of the front: the fold line shows
     BoxValue DoubleSize = 0;  // the front spreads over the front inner's place
     BoxValue SingleSheet = 0; // the front is covered (not printed)
@@ -104,16 +97,25 @@ struct LabelDocument {
 
     // The Back tab's spines and cuts.
     SpineDesign Spine;
+};
 
-    // Pixels of the decoded pictures of all faces but `exceptFace` (-1: all).
-    qint64 picturePixels(int exceptFace = -1) const
-    {
-        qint64 n = 0;
-        for (int f = 0; f < FaceCount; ++f)
-            if (f != exceptFace)
-                n += qint64(Pictures[size_t(f)].image().width()) * Pictures[size_t(f)].image().height();
-        return n;
-    }
+// The label document: the whole design, read through const getters and
+// changed through mutators. A mutator that changes a value emits the signal
+// of the part it changed (signalSource()); one that stores the value already held
+// emits nothing. Copies hold the design alone: a copy has signals of its own,
+// and an assignment keeps the target's signals and emits all of them.
+class LabelDocument : private LabelDesignData {
+public:
+    LabelDocument();
+    LabelDocument(const LabelDocument &other);
+    LabelDocument &operator=(const LabelDocument &other);
+    ~LabelDocument();
+
+    DocumentSignals *signalSource() const { return m_signals.get(); }
+
+    // --- texts ---
+    const QVector<TextItem> &texts(int face) const { return Texts[size_t(face)]; }
+    const std::array<QVector<TextItem>, FaceCount> &allTexts() const { return Texts; }
     // Upper index of a face's list (-1 when it has no elements).
     int upper(int face) const { return int(Texts[face].size()) - 1; }
     // Number of a face's text objects (the spare element 0 aside).
@@ -126,6 +128,101 @@ struct LabelDocument {
             n[f] = std::int16_t(textCount(f));
         return n;
     }
+    // Replaces a face's whole list (spare element included).
+    void setTexts(int face, const QVector<TextItem> &items);
+    // Replaces element `index` of a face's list (ignored outside the list).
+    void setText(int face, int index, const TextItem &item);
+    // Appends a text object after the face's last one (the spare is made when
+    // the list has none) and returns its index.
+    int appendText(int face, const TextItem &item);
+    // Removes text object `index` (1..textCount); those behind it move down.
+    void removeText(int face, int index);
+    // A text object's box: its right and bottom edges in view units.
+    void setTextBox(int face, int index, float x2, float y2);
+    // A text object's position: its left and top edges in work-picture twips.
+    void setTextPosition(int face, int index, float x1, float y1);
+    // Edits a face's list in place; emits when it came out different.
+    void editTexts(int face, const std::function<void(QVector<TextItem> &)> &edit);
+
+    // --- flips and turns ---
+    VbBool flipH(int face) const { return FlipH[size_t(face)]; }
+    VbBool flipV(int face) const { return FlipV[size_t(face)]; }
+    void setFlipH(int face, VbBool v);
+    void setFlipV(int face, VbBool v);
+    std::int16_t rotCount(int face) const { return RotCount[size_t(face)]; }
+    void setRotCount(int face, std::int16_t n);
+
+    // --- pictures ---
+    const FacePicture &picture(int face) const { return Pictures[size_t(face)]; }
+    // The face's picture record itself, for the face's image holder and for
+    // the display copy the views refresh; whoever changes the picture through
+    // it calls pictureChanged(face).
+    FacePicture &pictureRecord(int face) { return Pictures[size_t(face)]; }
+    void pictureChanged(int face);
+    void setPictureImage(int face, const QImage &image);
+    // Keeps the face's picture file (see FacePicture::keepWorkingCopy).
+    void keepWorkingCopy(int face, const QString &path, const QByteArray &bytes,
+                         const QByteArray &sha256 = QByteArray());
+    // Lets go of the face's kept picture file.
+    void releaseKeptFile(int face);
+    // Pixels of the decoded pictures of all faces but `exceptFace` (-1: all).
+    qint64 picturePixels(int exceptFace = -1) const
+    {
+        qint64 n = 0;
+        for (int f = 0; f < FaceCount; ++f)
+            if (f != exceptFace)
+                n += qint64(Pictures[size_t(f)].image().width()) * Pictures[size_t(f)].image().height();
+        return n;
+    }
+
+    // --- colours ---
+    OleColor backColorOf(int face) const { return face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]; }
+    void setBackColorOf(int face, OleColor c);
+    OleColor diskBackColor() const { return DiskBackColor; }
+    OleColor diskOuterColor() const { return DiskOuterColor; }
+    void setDiskOuterColor(OleColor c);
+
+    // --- sizes ---
+    QSizeF faceSize(int face) const { return FaceSize[size_t(face)]; }
+    QSizeF faceArea(int face) const { return FaceArea[size_t(face)]; }
+    void setFaceSize(int face, QSizeF whole, QSizeF area);
+
+    // --- Use Image and the Tags ---
+    bool pictureUsed(int face) const { return PictureUsed[size_t(face)]; }
+    const QString &sourceTag(int face) const { return SourceTag[size_t(face)]; }
+    // Sets a face's source-image Tag and whether the face draws its picture.
+    void setSourceTag(int face, const QString &tag);
+    const QString &pictureName(int face) const { return PictureName[size_t(face)]; }
+    void setPictureName(int face, const QString &name);
+    const QString &holderTag(int face) const { return HolderTag[size_t(face)]; }
+    void setHolderTag(int face, const QString &tag);
+    BoxValue useImageBox(int face) const { return UseImageBox[size_t(face)]; }
+    // Sets a face's Use Image box; the face then draws its picture unless the
+    // box is cleared (its source-image Tag says so).
+    void setUseImage(int face, BoxValue v);
+
+    // --- sheet options ---
+    BoxValue frontEdge() const { return FrontEdge; }
+    BoxValue doubleSize() const { return DoubleSize; }
+    BoxValue singleSheet() const { return SingleSheet; }
+    BoxValue diskEdge() const { return DiskEdge; }
+    BoxValue diskMask() const { return DiskMask; }
+    void setFrontEdge(BoxValue v);
+    void setDoubleSize(BoxValue v);
+    void setSingleSheet(BoxValue v);
+    void setDiskEdge(BoxValue v);
+    void setDiskMask(BoxValue v);
+
+    // --- the spine design ---
+    const SpineDesign &spine() const { return Spine; }
+    void setSpine(const SpineDesign &s);
+    // Edits the spine design in place; emits when it came out different.
+    void editSpine(const std::function<void(SpineDesign &)> &edit);
+
+private:
+    void emitFace(int face);
+    void emitAll();
+    std::unique_ptr<DocumentSignals> m_signals;
 };
 
 LabelDocument &Doc();

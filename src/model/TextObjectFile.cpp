@@ -161,7 +161,7 @@ QByteArray writeTextObjects(const std::array<QVector<TextItem>, FaceCount> &text
 
 QByteArray writeTextObjects(const LabelDocument &doc)
 {
-    return writeTextObjects(doc.Texts, doc.textCounts(), doc.DiskBackColor);
+    return writeTextObjects(doc.allTexts(), doc.textCounts(), doc.diskBackColor());
 }
 
 std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QString *error)
@@ -207,12 +207,9 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
 
 void storeTextObjects(TextObjectSections sections, LabelDocument &doc)
 {
-    for (int f = 0; f < FaceCount; ++f) {
-        doc.Texts[f] = std::move(sections.texts[f]);
-        if (sections.counts[f] > 0)
-            doc.SelText[f] = 0;
-    }
-    doc.DiskBackColor = sections.diskBackColor;
+    for (int f = 0; f < FaceCount; ++f)
+        doc.setTexts(f, sections.texts[f]);
+    doc.setBackColorOf(FaceDisk, sections.diskBackColor);
 }
 
 } // namespace project

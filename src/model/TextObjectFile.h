@@ -85,8 +85,7 @@ QByteArray writeTextObjects(const LabelDocument &doc);
 std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QString *error = nullptr);
 
 // Puts read sections into the document: the lists (and so the counts) and
-// DiskBackColor; SelText becomes 0 for every face that has texts and is kept
-// for the others.
+// DiskBackColor. The views' selections are the opening's to clear.
 void storeTextObjects(TextObjectSections sections, LabelDocument &doc);
 
 } // namespace project

@@ -134,25 +134,25 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     in.geometry = currentGeometry();
     const LabelDocument &d = Doc();
     SheetOptions &o = in.options;
-    o.doubleSize = boxChecked(d.DoubleSize);
-    o.singleSheet = boxChecked(d.SingleSheet);
-    o.frontEdge = boxChecked(d.FrontEdge);
-    o.diskEdge = boxChecked(d.DiskEdge);
-    o.diskMask = boxChecked(d.DiskMask);
-    applySpine(in, d.Spine);
+    o.doubleSize = boxChecked(d.doubleSize());
+    o.singleSheet = boxChecked(d.singleSheet());
+    o.frontEdge = boxChecked(d.frontEdge());
+    o.diskEdge = boxChecked(d.diskEdge());
+    o.diskMask = boxChecked(d.diskMask());
+    applySpine(in, d.spine());
     for (int f = 0; f < FaceCount; ++f) {
         FaceInputs &fi = in.faces[size_t(f)];
         fi.TextCount = std::int16_t(d.textCount(f));
-        fi.FlipV = d.FlipV[size_t(f)];
-        fi.FlipH = d.FlipH[size_t(f)];
-        fi.RotCount = d.RotCount[size_t(f)];
-        fi.SourceTag = d.SourceTag[size_t(f)];
-        fi.HolderTag = d.HolderTag[size_t(f)];
-        fi.holderHasImage = d.Pictures[size_t(f)].hasImage();
+        fi.FlipV = d.flipV(f);
+        fi.FlipH = d.flipH(f);
+        fi.RotCount = d.rotCount(f);
+        fi.SourceTag = d.sourceTag(f);
+        fi.HolderTag = d.holderTag(f);
+        fi.holderHasImage = d.picture(f).hasImage();
         // A face is composed from the design once the label setup has given
         // it a size, whatever size (one without area is drawn blank); before
         // that it has nothing to be drawn on.
-        fi.workHasImage = d.FaceSize[size_t(f)] != QSizeF();
+        fi.workHasImage = d.faceSize(f) != QSizeF();
     }
     // The spines are drawn from the spine design, which can always be drawn.
     in.leftSpineHasImage = true;
@@ -166,13 +166,13 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
 {
     SheetContent out;
     const LabelDocument &d = Doc();
-    const int mask = boxChecked(d.DiskMask);
+    const int mask = boxChecked(d.diskMask());
     for (int f = 0; f < FaceCount; ++f) {
-        const QImage &picture = d.Pictures[size_t(f)].image();
+        const QImage &picture = d.picture(f).image();
         FaceScene s = SceneOfFace(d, picture, f, mask);
         // On paper the face fills its whole piece, one twip to the twip, and
         // the disc's circles have the disc's own diameter.
-        s.area = d.FaceSize[size_t(f)];
+        s.area = d.faceSize(f);
         s.circleInset = 0.0;
         s.edgePenTwips = 4.8;
         s.maxPicturePixelsPerTwip = PrintPicturePixelsPerTwip;
@@ -180,9 +180,9 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
         // The picture as loaded, unturned: turned back when the face's picture
         // has quarter turns (a turned picture is laid on white).
         if (originals[size_t(f)])
-            out.originals[size_t(f)] = UnturnedPicture(picture, d.RotCount[size_t(f)]);
+            out.originals[size_t(f)] = UnturnedPicture(picture, d.rotCount(f));
     }
-    applySpine(out, d.Spine);
+    applySpine(out, d.spine());
     out.planScale = planScale;
     return out;
 }

@@ -6,7 +6,7 @@
 // handlers to it.
 //
 // The spine design (texts, font and colours, Replace Sides, the link, the
-// back's Enable Edge, the cuts) lives in the document (Doc().Spine): the
+// back's Enable Edge, the cuts) lives in the document (Doc().spine()): the
 // handlers write it as the controls change, and the spine pictures, the
 // preview and the printer draw from it. A print or preview job takes its
 // inputs from the design and the printer alone, never from a control.

@@ -74,7 +74,8 @@ void SheetController::takeFromControls()
 {
     LabelDocument &d = Doc();
     // The cuts are kept within the range the sliders have.
-    d.Spine.cutRange = c.Slider2->maximum();
+    const std::int32_t range = c.Slider2->maximum();
+    d.editSpine([range](SpineDesign &s) { s.cutRange = range; });
     // Row by row, in the table's order, as an opening puts them into the
     // design. The spine picture's font and colours are not taken: it shows
     // the spine design (PrintSide draws it) and nothing else sets them.
@@ -111,15 +112,16 @@ void SheetController::showDesign()
 
 void SheetController::takeCuts()
 {
-    SpineDesign &s = Doc().Spine;
-    s.leftCut = c.Slider1->value();
-    s.rightCut = c.Slider2->value();
-    s.cutRange = c.Slider2->maximum();
+    Doc().editSpine([&](SpineDesign &s) {
+        s.leftCut = c.Slider1->value();
+        s.rightCut = c.Slider2->value();
+        s.cutRange = c.Slider2->maximum();
+    });
 }
 
 void SheetController::PrintSide()
 {
-    const SpineDesign &spine = Doc().Spine;
+    const SpineDesign &spine = Doc().spine();
     DrawSurface &right = c.Picture7->surface();
     DrawSurface &left = c.Picture26->surface();
     // Both spine pictures show the design's font and colours (the project
@@ -149,8 +151,8 @@ void SheetController::PrintSide()
 
 void SheetController::Text1_Change()
 {
-    SpineDesign &s = Doc().Spine;
-    s.setText(true, c.Text1->text());
+    Doc().editSpine([&](SpineDesign &e) { e.setText(true, c.Text1->text()); });
+    const SpineDesign &s = Doc().spine();
     if (c.Text2->text() != s.leftText)
         c.Text2->setText(s.rightText); // runs Text2_Change, which draws
     else
@@ -159,22 +161,28 @@ void SheetController::Text1_Change()
 
 void SheetController::Text2_Change()
 {
-    SpineDesign &s = Doc().Spine;
-    s.setText(false, c.Text2->text());
+    Doc().editSpine([&](SpineDesign &e) { e.setText(false, c.Text2->text()); });
+    const SpineDesign &s = Doc().spine();
     if (c.Text1->text() != s.rightText)
         c.Text1->setText(s.leftText);
     else
         PrintSide();
 }
 
-void SheetController::Check12_Click() { Doc().Spine.linked = boxValue(c.Check12); }
+void SheetController::Check12_Click()
+{
+    Doc().editSpine([&](SpineDesign &s) { s.linked = boxValue(c.Check12); });
+}
 
-void SheetController::Check11_Click() { Doc().Spine.backEdge = boxValue(c.Check11); }
+void SheetController::Check11_Click()
+{
+    Doc().editSpine([&](SpineDesign &s) { s.backEdge = boxValue(c.Check11); });
+}
 
 void SheetController::Check3_Click()
 {
-    Doc().Spine.setReplaceSides(boxValue(c.Check3));
-    const bool on = Doc().Spine.replaceSides == 1;
+    Doc().editSpine([&](SpineDesign &s) { s.setReplaceSides(boxValue(c.Check3)); });
+    const bool on = Doc().spine().replaceSides == 1;
     if (on) {
         c.Slider1->setEnabled(true);
         c.Slider2->setEnabled(true);
@@ -217,7 +225,7 @@ void SheetController::Check3_Click()
 
 void SheetController::Command7_Click()
 {
-    SpineDesign &s = Doc().Spine;
+    SpineDesign s = Doc().spine();
     CdlgEx &dlg = *c.cdlg;
     dlg.hOwner = c.owner;
     dlg.flags = 257;
@@ -246,13 +254,14 @@ void SheetController::Command7_Click()
         f.setItalic(dlg.Italic);
         s.font = f;
         s.foreColor = dlg.RGBResult;
+        Doc().setSpine(s);
     }
     PrintSide();
 }
 
 void SheetController::Command8_Click()
 {
-    SpineDesign &s = Doc().Spine;
+    SpineDesign s = Doc().spine();
     CdlgEx &dlg = *c.cdlg;
     dlg.hOwner = c.owner;
     dlg.flags = 3;
@@ -262,6 +271,7 @@ void SheetController::Command8_Click()
         dlg.setAction(3); // colour dialog
     }
     s.backColor = dlg.RGBResult;
+    Doc().setSpine(s);
     PrintSide();
 }
 
@@ -274,7 +284,7 @@ void SheetController::Command2_Click()
 void SheetController::Slider1_Change()
 {
     takeCuts();
-    const std::int32_t v = Doc().Spine.leftCut;
+    const std::int32_t v = Doc().spine().leftCut;
     if (v > 0) {
         c.Line2->X1 = c.Line2->X2 = v;
         c.Line2->relayout();
@@ -287,8 +297,8 @@ void SheetController::Slider1_Change()
 void SheetController::Slider2_Change()
 {
     takeCuts();
-    const std::int32_t v = Doc().Spine.rightCut;
-    const std::int32_t m = Doc().Spine.cutRange;
+    const std::int32_t v = Doc().spine().rightCut;
+    const std::int32_t m = Doc().spine().cutRange;
     if (v < m) {
         c.Line1->X1 = c.Line1->X2 = face(FaceBack).view->Width() - (m - v);
         c.Line1->relayout();

@@ -96,14 +96,14 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
     info.savedAt = stamp.savedAt;
     info.userName = stamp.userName;
     for (int f = 0; f < FaceCount; ++f)
-        info.imageNames[f] = Doc().PictureName[size_t(f)];
+        info.imageNames[f] = Doc().pictureName(f);
 
     // A picture never depends on its working copy surviving: one that has
     // gone (or was replaced behind the program's back) is written again from
     // the file the face holds open. If that fails, or the held file itself
     // was changed, so does the save.
     for (int f = 0; f < FaceCount; ++f) {
-        const std::shared_ptr<const KeptFile> kept = Doc().Pictures[f].kept;
+        const std::shared_ptr<const KeptFile> kept = Doc().picture(f).kept;
         if (!kept)
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
@@ -121,7 +121,7 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
                                               "temporary folder, so the project was not saved.\n%2")
                                    .arg(QLatin1String(FaceNames[f]), why));
         // From now on the new working copy is the one held.
-        Doc().Pictures[f].keepWorkingCopy(copy, bytes);
+        Doc().keepWorkingCopy(f, copy, bytes);
     }
 
     // The controls' states, with the values the design keeps taken from it.
@@ -136,7 +136,8 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
         }
     }
     // Texts that Windows-1252 cannot hold go, in UTF-8, into one more entry after the others.
-    const DesignTexts utf8 = designTexts(Doc().Texts, Doc().textCounts(), Doc().Spine.rightText, Doc().Spine.leftText);
+    const DesignTexts utf8 =
+        designTexts(Doc().allTexts(), Doc().textCounts(), Doc().spine().rightText, Doc().spine().leftText);
     const bool withUtf8 = needsUtf8Texts(utf8);
     if (withUtf8 && !writeNewFile(joinPath(tempDir, utf8TextsFileName()), writeUtf8Texts(utf8), error)) {
         removePieces();
@@ -353,7 +354,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Old working copies go; the project's own take their place.
     for (int f = 0; f < FaceCount; ++f) {
         clearPiece(tempDir + WorkingCopyName(f));
-        d.Pictures[f].kept.reset();
+        d.releaseKeptFile(f);
     }
 
     // Text objects, each font tried on the probe.
@@ -395,7 +396,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         const bool kept = bytes && !bytes->isEmpty();
         if (kept) {
             const QString copy = tempDir + WorkingCopyName(f);
-            d.Pictures[f].keepWorkingCopy(QFile::rename(staged, copy) ? copy : QString(), *bytes);
+            d.keepWorkingCopy(f, QFile::rename(staged, copy) ? copy : QString(), *bytes);
         }
         notShown.append(QStringLiteral("The picture of the %1 face could not be shown%2.%3")
                             .arg(QLatin1String(FaceNames[f]),
@@ -415,8 +416,6 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // the document, which the controls then show; the window's own into its
     // controls.
     applyControlState(*v.window, *states, fontGate, v.showDesign);
-    for (int f = 0; f < FaceCount; ++f)
-        d.SelText[f] = 0;
     v.designReplaced();
     // The spare for the next turn is made while the user looks.
     v.pictures->PrepareTurn(-1);

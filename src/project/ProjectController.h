@@ -34,8 +34,8 @@ struct ProjectView {
     // last did), with the effects of a user's change.
     std::function<void()> showDesign;
     // After an opening: the controls the project set directly reach the
-    // design, the scanner buttons follow this machine, every face and the
-    // spines are drawn again, no selection frame shows.
+    // design, the scanner buttons follow this machine, no text is selected,
+    // every face and the spines are drawn again, no selection frame shows.
     std::function<void()> designReplaced;
     // The user picked or wrote this file (exports never propose it).
     std::function<void(const QString &path)> noteUserFile;

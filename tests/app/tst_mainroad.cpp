@@ -54,20 +54,21 @@ private slots:
         fc.addText->click();
         const LabelDocument &d = Doc();
         QCOMPARE(d.textCount(FaceFront), 1);
-        QCOMPARE(d.Texts[FaceFront][1].Text.trimmed(), QStringLiteral("MAIN ROAD"));
-        const float x0 = d.Texts[FaceFront][1].X1, y0 = d.Texts[FaceFront][1].Y1;
+        QCOMPARE(d.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("MAIN ROAD"));
+        const float x0 = d.texts(FaceFront)[1].X1, y0 = d.texts(FaceFront)[1].Y1;
+        const FaceViewState &front = w.faces[FaceFront].frame->viewState();
 
         // Drag the text by 60 x 40 screen pixels (900 x 600 view twips).
         PictureBox *v = fc.view;
         const auto px = [&](double units) { return int(std::lround(v->unitsToScreenPixels(units))) + v->borderPixels(); };
-        const QPoint start(px(x0 / d.ScaleX[FaceFront] + 60), px(y0 / d.ScaleY[FaceFront] + 40));
+        const QPoint start(px(x0 / front.scaleX + 60), px(y0 / front.scaleY + 40));
         QTest::mousePress(v, Qt::LeftButton, {}, start);
         QTest::mouseMove(v, start + QPoint(1, 1));
         QTest::mouseMove(v, start + QPoint(61, 41));
         QTest::mouseRelease(v, Qt::LeftButton, {}, start + QPoint(61, 41));
-        const TextItem &t = d.Texts[FaceFront][1];
-        QVERIFY(std::abs(t.X1 - (x0 + 900 * d.ScaleX[FaceFront])) < 2 * d.ScaleX[FaceFront]);
-        QVERIFY(std::abs(t.Y1 - (y0 + 600 * d.ScaleY[FaceFront])) < 2 * d.ScaleY[FaceFront]);
+        const TextItem &t = d.texts(FaceFront)[1];
+        QVERIFY(std::abs(t.X1 - (x0 + 900 * front.scaleX)) < 2 * front.scaleX);
+        QVERIFY(std::abs(t.Y1 - (y0 + 600 * front.scaleY)) < 2 * front.scaleY);
 
         // The text is drawn at its new place on the picture, and no longer at the old one.
         const QImage &img = fc.work->surface().image();
@@ -79,8 +80,8 @@ private slots:
                         ++n;
             return n;
         };
-        const double h = (t.Y2 * d.ScaleY[FaceFront]) - t.Y1;
-        const double wdt = (t.X2 * d.ScaleX[FaceFront]) - t.X1;
+        const double h = (t.Y2 * front.scaleY) - t.Y1;
+        const double wdt = (t.X2 * front.scaleX) - t.X1;
         QVERIFY(h > 100 && wdt > 100);
         QVERIFY(darkIn(t.X1, t.Y1, t.X1 + wdt, t.Y1 + h) > 50);
         QCOMPARE(darkIn(x0, y0, std::min<double>(x0 + wdt, t.X1), y0 + h), 0);

@@ -1,6 +1,6 @@
 // The Back tab's spine controls and the document's spine design: what the user
 // does with the texts, the link, the sliders, Replace Sides, the back's Enable
-// Edge and the side font and colour buttons goes into Doc().Spine, and opening
+// Edge and the side font and colour buttons goes into Doc().spine(), and opening
 // a project or New puts design and controls back in agreement.
 
 #include "app/Form2.h"
@@ -44,10 +44,10 @@ class TestSpineDesign : public QObject {
     // The design agrees with the controls: reading them again changes nothing.
     static bool agrees(Form2 &w)
     {
-        const SpineDesign before = Doc().Spine;
+        const SpineDesign before = Doc().spine();
         w.sheets->takeFromControls();
-        const bool same = Doc().Spine == before;
-        Doc().Spine = before;
+        const bool same = Doc().spine() == before;
+        Doc().setSpine(before);
         return same;
     }
 
@@ -82,7 +82,7 @@ private slots:
     void userChangesGoIntoTheDesign()
     {
         auto w = startWindow();
-        const SpineDesign &s = Doc().Spine;
+        const SpineDesign &s = Doc().spine();
         const int max = w->Slider2->maximum();
         QVERIFY(max > 900);
         // As start-up leaves it.
@@ -154,7 +154,7 @@ private slots:
     void controlsSetDirectlyReachTheDesign()
     {
         auto w = startWindow();
-        const SpineDesign &s = Doc().Spine;
+        const SpineDesign &s = Doc().spine();
         const SpineDesign before = s;
         {
             const QSignalBlocker b3(w->Check3), b11(w->Check11), b12(w->Check12), t1(w->Text1), t2(w->Text2),
@@ -176,7 +176,7 @@ private slots:
         w->Picture7->surface().BackColor = 0x123456;
         setTag(w->faces[FaceBack].holder, QStringLiteral("A"));
         QCOMPARE(s, before);
-        QCOMPARE(Doc().HolderTag[FaceBack], QString());
+        QCOMPARE(Doc().holderTag(FaceBack), QString());
 
         w->sheets->takeFromControls();
         QCOMPARE(int(s.replaceSides), 1);
@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(s.cutRange, 4000);
         QCOMPARE(s.leftCut, 300);
         QCOMPARE(s.rightCut, 3900);
-        QCOMPARE(Doc().HolderTag[FaceBack], QStringLiteral("A"));
-        QCOMPARE(Doc().HolderTag[FaceFront], QString());
+        QCOMPARE(Doc().holderTag(FaceBack), QStringLiteral("A"));
+        QCOMPARE(Doc().holderTag(FaceFront), QString());
         QCOMPARE(s.font, SpineDesign::defaultFont());
         QCOMPARE(s.backColor, before.backColor);
     }
@@ -213,17 +213,17 @@ private slots:
             w->Command7->click();
             w->Command8->click();
             w->Check11->click();
-            saved = Doc().Spine;
+            saved = Doc().spine();
             QVERIFY(w->projects->WriteProjectArchive(path));
         }
         QCOMPARE(saved.rightText, QStringLiteral("Über Ω"));
 
         auto w = startWindow();
         answerDialogs();
-        QVERIFY(Doc().Spine.rightText.isEmpty());
+        QVERIFY(Doc().spine().rightText.isEmpty());
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
-        const SpineDesign &s = Doc().Spine;
+        const SpineDesign &s = Doc().spine();
         QCOMPARE(s.rightText, saved.rightText);
         QCOMPARE(s.leftText, saved.leftText);
         QCOMPARE(int(s.replaceSides), 1);

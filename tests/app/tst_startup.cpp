@@ -97,14 +97,14 @@ private slots:
     void startStateOfTheDocument()
     {
         auto w = start();
-        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
         for (const FaceControls &fc : w->faces) {
             QCOMPARE(tagOf(fc.frame), QStringLiteral("False"));
             QCOMPARE(tagOf(fc.nameBox), QStringLiteral("Unknow"));
         }
         QCOMPARE(tagOf(w->faces[FaceDisk].source), QStringLiteral("no"));
         QCOMPARE(tagOf(w->faces[FaceFront].source), QString());
-        QVERIFY(Doc().ScaleX[FaceBack] > 1.0f);
+        QVERIFY(w->faces[FaceBack].frame->viewState().scaleX > 1.0f);
         QVERIFY(!control<QLabel>(*w, "Label2")->isVisible());
         QCOMPARE(control<QLabel>(*w, "Label2")->text(), QStringLiteral("V%1.%2.%3e").arg(SW_VERSION_MAJOR).arg(SW_VERSION_MINOR).arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0')));
         // Without a scanner the five scanner buttons stay disabled.
@@ -230,7 +230,7 @@ private slots:
     void diskTabRedrawsTheDisc()
     {
         auto w = start();
-        Doc().DiskBackColor = 0x00FF00;
+        Doc().setBackColorOf(FaceDisk, 0x00FF00);
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1); // the back: no redraw of the disc
         const QImage before = w->faces[FaceDisk].work->surface().image();
         QCOMPARE(before.pixel(before.width() / 2, before.height() / 2) & 0xFFFFFF, 0xFFFFFFu);

@@ -48,8 +48,8 @@ private slots:
                      makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
         w->redrawFace(f);
         const LabelDocument &d = Doc();
-        const TextItem &b = d.Texts[f][2];
-        const float left = b.X1 / d.ScaleX[f], top = b.Y1 / d.ScaleY[f];
+        const TextItem &b = d.texts(f)[2];
+        const float left = b.X1 / view(f).scaleX, top = b.Y1 / view(f).scaleY;
         QPointF p;
         if (where == QLatin1String("overlap")) p = QPointF(left + 5, top + 5);
         else if (where == QLatin1String("corner")) p = QPointF(left, top);
@@ -57,9 +57,9 @@ private slots:
         else if (where == QLatin1String("bottom")) p = QPointF((left + b.X2) / 2, b.Y2);
         else p = QPointF(b.X2 + 0.01f, b.Y2);
         if (where != QLatin1String("overlap"))
-            QVERIFY(p.x() > d.Texts[f][1].X2 || p.y() > d.Texts[f][1].Y2); // outside the first box
+            QVERIFY(p.x() > d.texts(f)[1].X2 || p.y() > d.texts(f)[1].Y2); // outside the first box
         w->FaceMouseDown(f, 1, 0, float(p.x()), float(p.y()));
-        QCOMPARE(int(d.SelText[f]), selected);
+        QCOMPARE(int(view(f).selText), selected);
         QCOMPARE(tagOf(w->faces[f].frame), selected ? QStringLiteral("True") : QStringLiteral("False"));
         QCOMPARE(w->faces[f].frame->isVisibleTo(w->faces[f].view), selected != 0);
     }
@@ -70,21 +70,21 @@ private slots:
         setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         w->redrawFace(f);
         PictureBox *v = w->faces[f].view;
-        const TextItem &t = Doc().Texts[f][1];
-        const QPoint inside = viewPixel(v, t.X1 / Doc().ScaleX[f] + 30, t.Y1 / Doc().ScaleY[f] + 30);
+        const TextItem &t = Doc().texts(f)[1];
+        const QPoint inside = viewPixel(v, t.X1 / view(f).scaleX + 30, t.Y1 / view(f).scaleY + 30);
         QTest::mousePress(v, Qt::RightButton, {}, inside);
-        QCOMPARE(int(Doc().SelText[f]), 0);
+        QCOMPARE(int(view(f).selText), 0);
         QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
         QTest::mouseRelease(v, Qt::RightButton, {}, inside);
         QTest::mousePress(v, Qt::MiddleButton, {}, inside);
-        QCOMPARE(int(Doc().SelText[f]), 0);
+        QCOMPARE(int(view(f).selText), 0);
         QTest::mouseRelease(v, Qt::MiddleButton, {}, inside);
         // The release of any button redraws: a frame moved by code lands the text.
         QTest::mousePress(v, Qt::LeftButton, {}, inside);
-        QCOMPARE(int(Doc().SelText[f]), 1);
+        QCOMPARE(int(view(f).selText), 1);
         w->faces[f].frame->setLeft(1000);
         QTest::mouseRelease(v, Qt::RightButton, {}, inside);
-        QCOMPARE(Doc().Texts[f][1].X1, 1000 * Doc().ScaleX[f]);
+        QCOMPARE(Doc().texts(f)[1].X1, 1000 * view(f).scaleX);
         QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
     }
 
@@ -95,19 +95,19 @@ private slots:
         w->redrawFace(f);
         PictureBox *v = w->faces[f].view;
         const LabelDocument &d = Doc();
-        const float x0 = d.Texts[f][1].X1;
-        const QPoint start = viewPixel(v, x0 / d.ScaleX[f] + 45, 600 / d.ScaleY[f] + 45);
+        const float x0 = d.texts(f)[1].X1;
+        const QPoint start = viewPixel(v, x0 / view(f).scaleX + 45, 600 / view(f).scaleY + 45);
         QTest::mousePress(v, Qt::LeftButton, {}, start);
         QTest::mouseMove(v, start + QPoint(2, 0));   // takes the grab offset
-        QCOMPARE(w->faces[f].frame->Left(), x0 / d.ScaleX[f]);
+        QCOMPARE(w->faces[f].frame->Left(), x0 / view(f).scaleX);
         QVERIFY(w->faces[f].frame->grabX() != 0);
         QTest::mouseMove(v, start + QPoint(20, 10)); // the frame follows
         QTest::mouseMove(v, start + QPoint(40, 20));
         // Only the frame moved so far.
-        QCOMPARE(d.Texts[f][1].X1, x0);
+        QCOMPARE(d.texts(f)[1].X1, x0);
         QTest::mouseRelease(v, Qt::LeftButton, {}, start + QPoint(40, 20));
         const float dxViewTwips = 38 * 15; // from the grab move to the drop
-        QVERIFY(std::abs(d.Texts[f][1].X1 - (x0 + dxViewTwips * d.ScaleX[f])) < 2 * d.ScaleX[f]);
+        QVERIFY(std::abs(d.texts(f)[1].X1 - (x0 + dxViewTwips * view(f).scaleX)) < 2 * view(f).scaleX);
         QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
         QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
     }
@@ -119,7 +119,7 @@ private slots:
         w->redrawFace(f);
         const LabelDocument &d = Doc();
         SelectionShape *frame = w->faces[f].frame;
-        const float left = d.Texts[f][1].X1 / d.ScaleX[f], top = d.Texts[f][1].Y1 / d.ScaleY[f];
+        const float left = d.texts(f)[1].X1 / view(f).scaleX, top = d.texts(f)[1].Y1 / view(f).scaleY;
         w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
         w->FaceMouseMove(f, 1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
         QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
@@ -140,17 +140,17 @@ private slots:
         setTexts(f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
         w->redrawFace(f);
         const LabelDocument &d = Doc();
-        const float left = 600 / d.ScaleX[f], top = 600 / d.ScaleY[f];
+        const float left = 600 / view(f).scaleX, top = 600 / view(f).scaleY;
         w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
         w->FaceMouseMove(f, 1, 0, left + 20, top + 20);
         w->FaceMouseMove(f, 1, 0, 9000, 7000);
         w->FaceMouseUp(f, 1, 0, 9000, 7000);
-        QCOMPARE(d.Texts[f][1].X1, (9000 - 20) * d.ScaleX[f]); // less the grab offset
-        QVERIFY(d.Texts[f][1].X1 > w->faces[f].work->ScaleWidth());
+        QCOMPARE(d.texts(f)[1].X1, (9000 - 20) * view(f).scaleX); // less the grab offset
+        QVERIFY(d.texts(f)[1].X1 > w->faces[f].work->ScaleWidth());
         // It is hit-tested where it now lies.
-        Doc().SelText[f] = 0;
+        view(f).selText = 0;
         w->FaceMouseDown(f, 1, 0, 9000 - 5, 7000 - 5);
-        QCOMPARE(int(d.SelText[f]), 1);
+        QCOMPARE(int(view(f).selText), 1);
     }
 
     void eachFaceUsesItsOwnScale()
@@ -158,20 +158,20 @@ private slots:
         // A front inner sheet narrower than the front.
         w->faces[FaceInner].work->setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
         LabelDocument &d = Doc();
-        d.ScaleX[FaceInner] = float(w->faces[FaceInner].work->ScaleWidth() / w->faces[FaceInner].view->ScaleWidth());
-        QVERIFY(d.ScaleX[FaceInner] < d.ScaleX[FaceFront] * 0.6f);
+        view(FaceInner).scaleX = float(w->faces[FaceInner].work->ScaleWidth() / w->faces[FaceInner].view->ScaleWidth());
+        QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
         for (int f : {int(FaceInner), int(FaceFront)}) {
             setTexts(f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
             w->redrawFace(f);
         }
-        const float innerLeft = 2000 / d.ScaleX[FaceInner];
-        const float frontLeft = 2000 / d.ScaleX[FaceFront];
+        const float innerLeft = 2000 / view(FaceInner).scaleX;
+        const float frontLeft = 2000 / view(FaceFront).scaleX;
         // Between the two left edges: a hit on the front, a miss on the front inner.
         const float x = (innerLeft + frontLeft) / 2;
-        w->FaceMouseDown(FaceFront, 1, 0, x, 600 / d.ScaleY[FaceFront] + 5);
-        QCOMPARE(int(d.SelText[FaceFront]), 1);
-        w->FaceMouseDown(FaceInner, 1, 0, x, 600 / d.ScaleY[FaceInner] + 5);
-        QCOMPARE(int(d.SelText[FaceInner]), 0);
+        w->FaceMouseDown(FaceFront, 1, 0, x, 600 / view(FaceFront).scaleY + 5);
+        QCOMPARE(int(view(FaceFront).selText), 1);
+        w->FaceMouseDown(FaceInner, 1, 0, x, 600 / view(FaceInner).scaleY + 5);
+        QCOMPARE(int(view(FaceInner).selText), 0);
     }
 
     void faceWithoutTextsIgnoresPresses()
@@ -185,6 +185,8 @@ private slots:
 
 private:
     static LabelDocument &d() { return Doc(); }
+    // The state of a face's view: its scale and its selected text.
+    FaceViewState &view(int f) { return w->faces[f].frame->viewState(); }
 };
 
 SW_TEST_MAIN(DraggingTest)

@@ -59,14 +59,14 @@ private slots:
     void init()
     {
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
-        Doc().DiskEdge = 0;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        Doc().setDiskEdge(0);
     }
 
     void faceWithoutTextsDrawsBackgroundAndHidesFrame()
     {
         FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
-        Doc().BackColor[FaceInner] = 0x0080FF; // orange, 0x00BBGGRR
+        Doc().setBackColorOf(FaceInner, 0x0080FF); // orange, 0x00BBGGRR
         r.frame->setGrab(7, 3);
         r.frame->show();
         r.draw();
@@ -88,11 +88,11 @@ private slots:
         r.source->setPicture(pic);
         setTag(r.source.get(), QString()); // the control says "in use"
         r.work->setBackColor(0xFFFFFF);
-        Doc().PictureUsed[FaceFront] = false;
-        Doc().BackColor[FaceFront] = 0x00C000; // green
+        Doc().setSourceTag(FaceFront, QStringLiteral("no")); // the picture is not used
+        Doc().setBackColorOf(FaceFront, 0x00C000); // green
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
-        Doc().PictureUsed[FaceFront] = true;
+        Doc().setSourceTag(FaceFront, QString()); // the picture is used
         r.draw();
         QVERIFY(near(rgb(r.workPixelAt(3000, 3000)), qRgb(200, 40, 40)));
     }
@@ -102,11 +102,11 @@ private slots:
     void areaAndDiscOuterColourComeFromTheDocument()
     {
         FaceRig r(FaceDisk, 3915, 3915, 6804, 6804);
-        QCOMPARE(Doc().FaceArea[FaceDisk], QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
-        QCOMPARE(Doc().FaceSize[FaceDisk], QSizeF(6804, 6804));
+        QCOMPARE(Doc().faceArea(FaceDisk), QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
+        QCOMPARE(Doc().faceSize(FaceDisk), QSizeF(6804, 6804));
         r.work->setBackColor(0xFFFFFF);
-        Doc().DiskOuterColor = 0x00C000; // green
-        Doc().DiskBackColor = 0x0000FF;  // red
+        Doc().setDiskOuterColor(0x00C000); // green
+        Doc().setBackColorOf(FaceDisk, 0x0000FF);  // red
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(150, 150)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
         QCOMPARE(rgb(r.workPixelAt(3372, 3372)), qRgb(0xFF, 0, 0) & 0xFFFFFF);
@@ -139,8 +139,8 @@ private slots:
         QFETCH(QRgb, bottomRight);
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         r.source->setPicture(quadrants());
-        Doc().FlipH[FaceFront] = VbBool(flipH);
-        Doc().FlipV[FaceFront] = VbBool(flipV);
+        Doc().setFlipH(FaceFront, VbBool(flipH));
+        Doc().setFlipV(FaceFront, VbBool(flipV));
         r.draw();
         const double sw = r.work->ScaleWidth(), sh = r.work->ScaleHeight();
         QVERIFY(near(rgb(r.workPixelAt(50, 50)), topLeft & 0xFFFFFF));
@@ -157,7 +157,7 @@ private slots:
         const double mid = (6060 - 60) / 2.0; // 3000
         QVERIFY(near(rgb(r.workPixelAt(mid - 15, 100)), qRgb(255, 0, 0)));
         QVERIFY(near(rgb(r.workPixelAt(mid + 15, 100)), qRgb(0, 255, 0)));
-        Doc().FlipH[FaceFront] = VbTrue;
+        Doc().setFlipH(FaceFront, VbTrue);
         r.draw();
         const double flippedMid = (6060 + -60) / 2.0 + 0; // centre of [-60, 6060] = 3000
         QVERIFY(near(rgb(r.workPixelAt(flippedMid - 15, 100)), qRgb(0, 255, 0)));
@@ -167,7 +167,7 @@ private slots:
     void discWithoutPictureShowsFilledCircle()
     {
         FaceRig r(FaceDisk, 5535, 5535, 6633.9, 6633.9);
-        Doc().DiskBackColor = 0x00FF00; // green
+        Doc().setBackColorOf(FaceDisk, 0x00FF00); // green
         r.draw(1);
         const double c = r.work->ScaleWidth() / 2;
         QCOMPARE(rgb(r.workPixelAt(c, c)), qRgb(0, 255, 0) & 0xFFFFFF);
@@ -190,7 +190,7 @@ private slots:
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
-        Doc().PictureUsed[FaceDisk] = true;
+        Doc().setSourceTag(FaceDisk, QString()); // the picture is used
         r.draw(maskMode);
         const double c = r.work->ScaleWidth() / 2;
         QVERIFY(near(rgb(r.workPixelAt(c, c)), qRgb(200, 40, 40)));
@@ -224,9 +224,9 @@ private slots:
         QFETCH(int, face);
         QFETCH(int, check5);
         QFETCH(bool, circles);
-        Doc().DiskEdge = BoxValue(check5);
+        Doc().setDiskEdge(BoxValue(check5));
         FaceRig r(face, 5535, 5535, 6633.9, 6633.9);
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         r.draw(1);
         // Look along the horizontal through the centre for dark pixels 1000 twips
         // from the centre (the inner edge circle).
@@ -260,8 +260,8 @@ private slots:
         t.ShadowColor = 0x0000FF; // red
         t.ShadowDist = 200;
         setTexts(FaceFront, {t});
-        Doc().SelText[FaceFront] = 1;
-        r.frame->Move(1500 / Doc().ScaleX[FaceFront], 1500 / Doc().ScaleY[FaceFront], 10, 10);
+        r.viewState().selText = 1;
+        r.frame->Move(1500 / r.viewState().scaleX, 1500 / r.viewState().scaleY, 10, 10);
         r.draw();
         const QImage &img = r.work->surface().image();
         const int red = countColour(img, qRgb(255, 0, 0));
@@ -278,15 +278,15 @@ private slots:
     {
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
-        Doc().SelText[FaceFront] = 0;
+        r.viewState().selText = 0;
         r.draw();
         const LabelDocument &d = Doc();
-        const TextItem &e = d.Texts[FaceFront][1];
-        const TextItem &a = d.Texts[FaceFront][2];
-        QCOMPARE(e.X2, 600 / d.ScaleX[FaceFront]);
+        const TextItem &e = d.texts(FaceFront)[1];
+        const TextItem &a = d.texts(FaceFront)[2];
+        QCOMPARE(e.X2, 600 / r.viewState().scaleX);
         // One line high: the same height as a one-line text in the same font.
         QCOMPARE(e.Y2, a.Y2);
-        QVERIFY(e.Y2 > 900 / d.ScaleY[FaceFront]);
+        QVERIFY(e.Y2 > 900 / r.viewState().scaleY);
     }
 
     void textStartingWithCrLfStartsOneLineLower()
@@ -323,12 +323,12 @@ private slots:
         last.FontBold = VbTrue;
         setTexts(FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(2)}) {
-            Doc().SelText[FaceInner] = sel;
+            r.viewState().selText = sel;
             r.draw();
             const LabelDocument &d = Doc();
-            const float sx = d.ScaleX[FaceInner], sy = d.ScaleY[FaceInner];
+            const float sx = r.viewState().scaleX, sy = r.viewState().scaleY;
             for (int i = 1; i <= 2; ++i) {
-                const TextItem &it = d.Texts[FaceInner][i];
+                const TextItem &it = d.texts(FaceInner)[i];
                 DrawSurface probe;
                 probe.setTwipsPerPixel(r.work->surface().twipsPerPixel());
                 probe.setFontFromItem(it);
@@ -351,16 +351,16 @@ private slots:
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(1)}) {
-            Doc().SelText[FaceFront] = sel;
+            r.viewState().selText = sel;
             r.frame->Move(100, 200, 300, 400);
             r.draw();
             const LabelDocument &d = Doc();
-            QCOMPARE(d.Texts[FaceFront][0].X1, 0.0f);
-            QCOMPARE(d.Texts[FaceFront][1].X1, 600.0f);
-            QCOMPARE(d.Texts[FaceFront][1].Y1, 700.0f);
+            QCOMPARE(d.texts(FaceFront)[0].X1, 0.0f);
+            QCOMPARE(d.texts(FaceFront)[1].X1, 600.0f);
+            QCOMPARE(d.texts(FaceFront)[1].Y1, 700.0f);
             if (sel) { // the frame lies on the text
-                QCOMPARE(r.frame->Left(), 600 / d.ScaleX[FaceFront]);
-                QCOMPARE(r.frame->Left() + r.frame->Width(), d.Texts[FaceFront][1].X2);
+                QCOMPARE(r.frame->Left(), 600 / r.viewState().scaleX);
+                QCOMPARE(r.frame->Left() + r.frame->Width(), d.texts(FaceFront)[1].X2);
             } else {
                 QCOMPARE(r.frame->Left(), 100.0f);
                 QCOMPARE(r.frame->Width(), 300.0f);
@@ -375,14 +375,13 @@ private slots:
     {
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
-        Doc().SelText[FaceFront] = 1;
-        Doc().Texts[FaceFront][1].X2 = 7;
-        Doc().Texts[FaceFront][1].Y2 = 8;
+        r.viewState().selText = 1;
+        Doc().setTextBox(FaceFront, 1, 7, 8);
         r.frame->setGrab(12, 5);
         r.frame->Move(100, 200, 300, 400);
         r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
         ComposeFace(*r.view, *r.work, r.source->record(), FaceFront, 0);
-        const TextItem &t = Doc().Texts[FaceFront][1];
+        const TextItem &t = Doc().texts(FaceFront)[1];
         QCOMPARE(t.X2, 7.0f);
         QCOMPARE(t.Y2, 8.0f);
         QCOMPARE(r.frame->grabX(), std::int16_t(12));
@@ -391,7 +390,7 @@ private slots:
         // The text is drawn all the same.
         QVERIFY(countColour(r.work->surface().image(), qRgb(0xFF, 0, 0)) > 0);
         r.draw();
-        QVERIFY(t.X2 > 600 / Doc().ScaleX[FaceFront]);
+        QVERIFY(t.X2 > 600 / r.viewState().scaleX);
         QCOMPARE(r.work->surface().Font.family(), QStringLiteral("DejaVu Sans"));
     }
 
@@ -401,25 +400,25 @@ private slots:
     {
         FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
         setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
-        Doc().SelText[FaceFront] = 1;
+        r.viewState().selText = 1;
         r.frame->setGrab(12, 5);
         r.frame->Move(1000, 1100, 5, 5);
-        CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
+        CommitDraggedText(*r.frame, Doc(), FaceFront);
         r.draw();
         const LabelDocument &d = Doc();
-        const TextItem &t = d.Texts[FaceFront][1];
-        QCOMPARE(t.X1, 1000 * d.ScaleX[FaceFront]);
-        QCOMPARE(t.Y1, 1100 * d.ScaleY[FaceFront]);
+        const TextItem &t = d.texts(FaceFront)[1];
+        QCOMPARE(t.X1, 1000 * r.viewState().scaleX);
+        QCOMPARE(t.Y1, 1100 * r.viewState().scaleY);
         QVERIFY(r.frame->Width() > 100); // resized to the text
         QCOMPARE(t.X2, r.frame->Left() + r.frame->Width());
         QCOMPARE(r.frame->grabX(), std::int16_t(0));
         const QRect box = inkBox(r.work->surface().image());
         QVERIFY(std::abs(box.left() * 4.8 - t.X1) < 150);
         // With nothing selected a drop stores nothing, not even in the spare.
-        Doc().SelText[FaceFront] = 0;
+        r.viewState().selText = 0;
         r.frame->Move(10, 10, 5, 5);
-        CommitDraggedText(*r.frame, Doc().Texts[FaceFront], FaceFront);
-        QCOMPARE(d.Texts[FaceFront][0].X1, 0.0f);
+        CommitDraggedText(*r.frame, Doc(), FaceFront);
+        QCOMPARE(d.texts(FaceFront)[0].X1, 0.0f);
     }
 };
 

@@ -138,7 +138,7 @@ struct Recorder {
 inline std::unique_ptr<Form2> makeWindow()
 {
     ResetDoc();
-    Doc().DiskBackColor = 0xFFFFFF;
+    Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
     auto w = std::make_unique<Form2>();
     w->applyBuiltInSizes();
     w->InstallFacePictures();

@@ -81,12 +81,12 @@ private slots:
         QVERIFY(p11);
         const double workW = p11->Width();
         const QSize workPixels = p11->surface().image().size();
-        const float scaleX = Doc().ScaleX[FaceFront];
+        const float scaleX = w->faces[FaceFront].frame->viewState().scaleX;
         markFrontWork();
         control<QCheckBox>(*w, "Check2")->setChecked(true);
         QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
-        QCOMPARE(Doc().ScaleX[FaceFront], scaleX);
+        QCOMPARE(w->faces[FaceFront].frame->viewState().scaleX, scaleX);
         markFrontWork();
         control<QCheckBox>(*w, "Check2")->setChecked(false);
         QVERIFY(!frontWorkMarked());
@@ -146,9 +146,9 @@ private slots:
         const FaceNames &n = faceNames(face);
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
         QVERIFY(w->pictures->LoadFacePicture(face, m_picture, true));
-        QCOMPARE(Doc().SourceTag[size_t(face)], QString()); // the disc's first picture puts it in use
-        QCOMPARE(Doc().PictureName[size_t(face)], tagOf(ctl(n.nameBox)));
-        QCOMPARE(Doc().PictureName[size_t(face)], QFileInfo(m_picture).fileName());
+        QCOMPARE(Doc().sourceTag(size_t(face)), QString()); // the disc's first picture puts it in use
+        QCOMPARE(Doc().pictureName(size_t(face)), tagOf(ctl(n.nameBox)));
+        QCOMPARE(Doc().pictureName(size_t(face)), QFileInfo(m_picture).fileName());
         w->redrawFace(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
@@ -181,7 +181,7 @@ private slots:
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
         control<QCheckBox>(*w, "Check5")->setChecked(false);
-        QCOMPARE(int(Doc().DiskEdge), 0);
+        QCOMPARE(int(Doc().diskEdge()), 0);
         QVERIFY(!darkNear(c + 1000, c));
         control<QCheckBox>(*w, "Check5")->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
         control<QCheckBox>(*w, "Check9")->setChecked(false);
-        QCOMPARE(int(Doc().DiskMask), 0);
+        QCOMPARE(int(Doc().diskMask()), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
         control<QCheckBox>(*w, "Check9")->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
@@ -215,7 +215,7 @@ private slots:
 
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
-        QCOMPARE(int(Doc().DoubleSize), 0); // the window's other boxes are taken as they are
+        QCOMPARE(int(Doc().doubleSize()), 0); // the window's other boxes are taken as they are
         w->redrawAllFaces();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));

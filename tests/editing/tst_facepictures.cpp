@@ -11,6 +11,7 @@
 
 #include <QImageReader>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSemaphore>
 #include <QTimer>
 
@@ -49,16 +50,16 @@ class FacePicturesTest : public QObject {
         auto *source = child<ImageControl>(w.get(), n.source);
         s.holderTag = tagOf(holder);
         s.sourceTag = tagOf(source);
-        s.pictureUsed = Doc().PictureUsed[size_t(face)];
+        s.pictureUsed = Doc().pictureUsed(face);
         s.sourceKey = source->picture().cacheKey();
         s.holderKey = holder->surface().image().cacheKey();
         s.sourceSize = source->picture().size();
         s.holderSize = holder->surface().image().size();
         s.copyExists = QFileInfo::exists(copyPath(face));
         s.copy = fileBytes(copyPath(face));
-        s.rot = Doc().RotCount[face];
-        s.flipH = Doc().FlipH[face];
-        s.flipV = Doc().FlipV[face];
+        s.rot = Doc().rotCount(face);
+        s.flipH = Doc().flipH(face);
+        s.flipV = Doc().flipV(face);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             s.enabled << selfEnabled(child<QWidget>(w.get(), b));
         s.enabled << selfEnabled(control<QCheckBox>(*w, "Check9"));
@@ -152,9 +153,9 @@ private slots:
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
         const QString jpg = fixture(QStringLiteral("red.jpg"));
-        Doc().RotCount[face] = 2;
-        Doc().FlipH[face] = VbTrue;
-        Doc().FlipV[face] = VbTrue;
+        Doc().setRotCount(face, 2);
+        Doc().setFlipH(face, VbTrue);
+        Doc().setFlipV(face, VbTrue);
         const QRgb before = workCentre(*w, face);
 
         QVERIFY(callLoader(*w, face, jpg, true));
@@ -168,15 +169,15 @@ private slots:
         // The holder says that a picture was put in and keeps no copy of it:
         // the picture as loaded is the face's own, unturned.
         QVERIFY(holder->surface().image().isNull());
-        const QImage asLoaded = UnturnedPicture(source->picture(), Doc().RotCount[face]);
+        const QImage asLoaded = UnturnedPicture(source->picture(), Doc().rotCount(face));
         QCOMPARE(asLoaded.cacheKey(), source->picture().cacheKey());
         QVERIFY(near(asLoaded.pixel(40, 30), qRgb(220, 30, 30)));
         QCOMPARE(tagOf(holder), QStringLiteral("A"));
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
         QCOMPARE(tagOf(source), QString()); // the disc's "no" goes, the others stay empty
-        QCOMPARE(Doc().RotCount[face], std::int16_t(0));
-        QCOMPARE(Doc().FlipH[face], VbFalse);
-        QCOMPARE(Doc().FlipV[face], VbFalse);
+        QCOMPARE(Doc().rotCount(face), std::int16_t(0));
+        QCOMPARE(Doc().flipH(face), VbFalse);
+        QCOMPARE(Doc().flipV(face), VbFalse);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             QVERIFY2(selfEnabled(child<QWidget>(w.get(), b)), b);
         QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
@@ -190,14 +191,14 @@ private slots:
         const ino_t inode = inodeOf(copyPath(face));
         QVERIFY(inode != 0);
         for (const QString &same : {copyPath(face), GetTempDir() + QStringLiteral("./") + QLatin1String(n.copy)}) {
-            Doc().RotCount[face] = 1;
+            Doc().setRotCount(face, 1);
             QVERIFY(callLoader(*w, face, same, true));
             QVERIFY(rec.messages().isEmpty());
             QCOMPARE(inodeOf(copyPath(face)), inode);
             QCOMPARE(fileBytes(copyPath(face)), fileBytes(jpg));
             QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QLatin1String(n.copy));
             QCOMPARE(source->picture().size(), QSize(80, 60));
-            QCOMPARE(Doc().RotCount[face], std::int16_t(0));
+            QCOMPARE(Doc().rotCount(face), std::int16_t(0));
         }
 
         // A further load replaces picture and working copy.
@@ -206,6 +207,21 @@ private slots:
         QCOMPARE(source->picture().size(), QSize(50, 40));
         QVERIFY(holder->surface().image().isNull());
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
+    }
+
+    // Clearing a face's picture tells the document's listeners, even when
+    // its name box already said "Unknow" (a scanned picture's).
+    void clearingSignalsTheFace_data() { faceRows(); }
+    void clearingSignalsTheFace()
+    {
+        QFETCH(int, face);
+        QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
+        Doc().setPictureName(face, QStringLiteral("Unknow"));
+        QSignalSpy spy(Doc().signalSource(), &DocumentSignals::faceChanged);
+        QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
+        QVERIFY(Doc().picture(face).image().isNull());
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), face);
     }
 
     void discAndUseImageTags()
@@ -245,8 +261,8 @@ private slots:
         QVERIFY(source.picture().hasAlphaChannel());
         QCOMPARE(qAlpha(source.picture().pixel(0, 0)), 0);
         w->faceTools->RotateButton_Click(FaceFront, true);
-        QCOMPARE(int(Doc().RotCount[FaceFront]), -1);
-        const QImage held = UnturnedPicture(source.picture(), Doc().RotCount[FaceFront]);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), -1);
+        const QImage held = UnturnedPicture(source.picture(), Doc().rotCount(FaceFront));
         QCOMPARE(held.size(), QSize(20, 20));
         QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
         QCOMPARE(held.pixel(5, 3) & 0xFFFFFF, qRgb(200, 0, 0) & 0xFFFFFF);
@@ -469,9 +485,9 @@ private slots:
         QFETCH(bool, refused);
         // The other faces' pictures (1 bit a pixel: only their sizes count here).
         for (int f : {FaceInner, FaceFront, FaceDisk})
-            Doc().Pictures[size_t(f)].setImage(QImage(10000, others * 100, QImage::Format_Mono));
+            Doc().setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
         if (own > 0)
-            Doc().Pictures[FaceBack].setImage(QImage(10000, own * 100, QImage::Format_Mono));
+            Doc().setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
         const QString path = fixture(QStringLiteral("budget.png"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

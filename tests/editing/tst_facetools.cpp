@@ -152,7 +152,7 @@ private slots:
         const QImage pic = numbered(3, 2);
         load(FaceFront, pic);
         // The picture as loaded, which the face derives by turning its picture back.
-        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().RotCount[FaceFront]); };
+        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().rotCount(FaceFront)); };
         const QByteArray copy = fileBytes(GetTempDir() + WorkingCopyName(FaceFront));
         QVERIFY(!copy.isEmpty());
         const FaceControls &fc = w->faces[FaceFront];
@@ -166,13 +166,13 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), -1);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), -1);
         QVERIFY(samePixels(asLoaded(), pic));
 
         // Back to the start, then one to the left.
         fc.rotL->click();
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
         fc.rotL->click();
         const QImage l = source(FaceFront);
         QCOMPARE(l.size(), QSize(2, 3));
@@ -190,7 +190,7 @@ private slots:
             QVERIFY(samePixels(asLoaded(), pic));
         }
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
         QCOMPARE(fileBytes(GetTempDir() + WorkingCopyName(FaceFront)), copy);
@@ -226,7 +226,7 @@ private slots:
         w->faces[FaceDisk].rotL->click();
         w->faces[FaceDisk].rotL->click();
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(Doc().RotCount[FaceDisk]), 1);
+        QCOMPARE(int(Doc().rotCount(FaceDisk)), 1);
     }
 
     // A transparent picture is turned as it shows on the turn's white work area.
@@ -249,9 +249,9 @@ private slots:
     {
         load(FaceBack, numbered(6, 2));
         w->faces[FaceBack].rotL->click();
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 1);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 1);
         load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
     }
 
     void progressWindow_data()
@@ -328,7 +328,7 @@ private slots:
         QFETCH(bool, byCloseBox);
         const QImage pic = noise(700, 30, 7);
         load(FaceFront, pic);
-        Doc().RotCount[FaceFront] = 2;
+        Doc().setRotCount(FaceFront, 2);
         Form4 *f4 = w->faceTools->ProgressWindow();
         int stopsAfterCancel = -1;
         QTimer::singleShot(0, this, [&] {
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(App().RotateCancel);
         QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 2);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 2);
         QVERIFY(!f4->isVisible());
         QCOMPARE(f4->ProgressBar1->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
@@ -354,7 +354,7 @@ private slots:
         w->faces[FaceFront].rotL->click();
         QVERIFY(!App().RotateCancel);
         QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 3);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 3);
     }
 
     // A picture of at most 100 columns lets no events run: Cancel comes too late.
@@ -365,7 +365,7 @@ private slots:
         QTimer::singleShot(0, w->faceTools->ProgressWindow()->Command1, &QPushButton::click);
         w->faces[FaceInner].rotR->click();
         QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(Doc().RotCount[FaceInner]), -1);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), -1);
     }
 
     // A turn asked for while one runs changes nothing of the running one.
@@ -388,9 +388,9 @@ private slots:
         QVERIFY(ran);
         QVERIFY(!w->faceTools->TurnRunning);
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(Doc().RotCount[FaceDisk]), -1);
+        QCOMPARE(int(Doc().rotCount(FaceDisk)), -1);
         QVERIFY(samePixels(source(FaceFront), other));
-        QCOMPARE(int(Doc().RotCount[FaceFront]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
     }
 
     // Any sequence of turns: the face's picture is QImage's turn of the
@@ -417,7 +417,7 @@ private slots:
         load(FaceBack, pic);
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceBack, c == QLatin1Char('R'));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), count);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), count);
         QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(-90.0 * count))));
         QVERIFY(samePixels(UnturnedPicture(source(FaceBack), count), pic));
         QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
@@ -463,7 +463,7 @@ private slots:
         QVERIFY(samePixels(record.display(), ReducedCopy(source(FaceBack), record.displaySize())));
         w->faces[FaceBack].rotL->click();
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
     }
 
     // Cancel in the middle of a turn: the picture and the display copy the
@@ -489,7 +489,7 @@ private slots:
         QCOMPARE(record.display().cacheKey(), displayKey);
         QVERIFY(record.displayCurrent());
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
         QVERIFY(samePixels(w->faces[FaceBack].view->surface().image(), viewBefore));
     }
 

@@ -43,21 +43,21 @@ struct PicturesRig {
             if (f == FaceDisk)
                 p.work->surface().FillStyle = DrawSurface::FillSolid;
             d.setFaceSize(f, QSizeF(p.work->Width(), p.work->Height()), QSizeF(p.work->ScaleWidth(), p.work->ScaleHeight()));
-            d.ScaleX[f] = float(p.work->ScaleWidth() / p.view->ScaleWidth());
-            d.ScaleY[f] = float(p.work->ScaleHeight() / p.view->ScaleHeight());
-            FacePicture &picture = d.Pictures[size_t(f)];
+            FacePicture &picture = d.pictureRecord(f);
             picture.setImage(QImage());
             picture.setOnDisplayReady([this, f] { redraw(f); });
             p.source = win.named(new ImageControl(&win.top, &picture), n.source);
             d.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
-            setTag(p.source, d.SourceTag[size_t(f)]);
+            setTag(p.source, d.sourceTag(size_t(f)));
             frames[size_t(f)] = new SelectionShape(p.view);
+            frames[size_t(f)]->viewState().scaleX = float(p.work->ScaleWidth() / p.view->ScaleWidth());
+            frames[size_t(f)]->viewState().scaleY = float(p.work->ScaleHeight() / p.view->ScaleHeight());
             p.holder = win.named(new PictureBox(&win.top, 4.8, 0.0), faceNames(f).holder);
             p.holder->hide();
             p.nameBox = win.named(new QWidget(&win.top), n.nameBox);
             p.nameBox->hide();
-            d.PictureName[size_t(f)] = QStringLiteral("Unknow");
-            setTag(p.nameBox, d.PictureName[size_t(f)]);
+            d.setPictureName(size_t(f), QStringLiteral("Unknow"));
+            setTag(p.nameBox, d.pictureName(size_t(f)));
             p.useImage = win.check(page, n.useImage, true, false);
             p.load = win.button(page, n.load);
             p.acquire = win.button(page, n.acquire);
@@ -81,14 +81,14 @@ struct PicturesRig {
     }
     ~PicturesRig()
     {
-        for (FacePicture &picture : Doc().Pictures)
-            picture.setOnDisplayReady({});
+        for (int f = 0; f < FaceCount; ++f)
+            Doc().pictureRecord(f).setOnDisplayReady({});
     }
     void redraw(int face)
     {
         redrawn << face;
         const editing::PictureFace &p = c.faces[size_t(face)];
-        DrawFace(*p.view, *p.work, *p.source, *frames[size_t(face)], face, boxChecked(Doc().DiskMask));
+        DrawFace(*p.view, *p.work, *p.source, *frames[size_t(face)], face, boxChecked(Doc().diskMask()));
     }
     QRgb workCentre(int face) const
     {
@@ -133,16 +133,16 @@ class PictureControllerTest : public QObject {
         auto *source = child<ImageControl>(root, n.source);
         s.holderTag = tagOf(holder);
         s.sourceTag = tagOf(source);
-        s.pictureUsed = Doc().PictureUsed[size_t(face)];
+        s.pictureUsed = Doc().pictureUsed(size_t(face));
         s.sourceKey = source->picture().cacheKey();
         s.holderKey = holder->surface().image().cacheKey();
         s.sourceSize = source->picture().size();
         s.holderSize = holder->surface().image().size();
         s.copyExists = QFileInfo::exists(copyPath(face));
         s.copy = fileBytes(copyPath(face));
-        s.rot = Doc().RotCount[face];
-        s.flipH = Doc().FlipH[face];
-        s.flipV = Doc().FlipV[face];
+        s.rot = Doc().rotCount(face);
+        s.flipH = Doc().flipH(face);
+        s.flipV = Doc().flipV(face);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             s.enabled << selfEnabled(child<QWidget>(root, b));
         s.enabled << selfEnabled(child<QWidget>(root, "Check9"));
@@ -184,7 +184,7 @@ private slots:
     {
         clearTempDir();
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         rig = std::make_unique<PicturesRig>();
         rec = Recorder();
         rec.install();
@@ -223,11 +223,11 @@ private slots:
 
         // On a face with a picture, turned and flipped (and the disc's picture out of use).
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
-        Doc().RotCount[face] = 3;
-        Doc().FlipH[face] = VbTrue;
+        Doc().setRotCount(face, 3);
+        Doc().setFlipH(face, VbTrue);
         if (face == FaceDisk) {
             setTag(rig->c.faces[size_t(face)].source, QStringLiteral("no"));
-            Doc().PictureUsed[FaceDisk] = false;
+            Doc().setSourceTag(FaceDisk, QStringLiteral("no"));
         }
         const FaceState loaded = stateOf(face);
         QVERIFY(!rig->pictures->LoadFacePicture(face, bad, showError));
@@ -278,8 +278,8 @@ private slots:
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), true));
-        Doc().RotCount[face] = -1;
-        Doc().FlipV[face] = VbTrue;
+        Doc().setRotCount(face, -1);
+        Doc().setFlipV(face, VbTrue);
         child<QWidget>(&rig->win.top, n.L)->setEnabled(false);
         FaceState expected = stateOf(face);
 

@@ -288,9 +288,9 @@ class ScanningTest : public QObject {
         s.holderKey = fc.holder->surface().image().cacheKey();
         s.copyExists = QFileInfo::exists(copyPath(face));
         s.copy = fileBytes(copyPath(face));
-        s.rot = Doc().RotCount[face];
-        s.flipH = Doc().FlipH[face];
-        s.flipV = Doc().FlipV[face];
+        s.rot = Doc().rotCount(face);
+        s.flipH = Doc().flipH(face);
+        s.flipV = Doc().flipV(face);
         for (const QWidget *b : {static_cast<QWidget *>(fc.useImage), static_cast<QWidget *>(fc.flipH),
                                  static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
                                  static_cast<QWidget *>(fc.rotR), static_cast<QWidget *>(control<QCheckBox>(*w, "Check9"))})
@@ -405,9 +405,9 @@ private slots:
     {
         QFETCH(int, face);
         LabelDocument &d = Doc();
-        d.RotCount[face] = 2;
-        d.FlipH[face] = VbTrue;
-        d.FlipV[face] = VbTrue;
+        d.setRotCount(face, 2);
+        d.setFlipH(face, VbTrue);
+        d.setFlipV(face, VbTrue);
         if (face == FaceDisk)
             QCOMPARE(tagOf(w->faces[face].source), QStringLiteral("no"));
 
@@ -419,13 +419,13 @@ private slots:
         QCOMPARE(source.size(), m_expected);
         QVERIFY(allPixels(source, qRgb(0, 0, 0))); // the "Solid black" test picture
         QVERIFY(fc.holder->surface().image().isNull()); // no copy beside the face's picture
-        QCOMPARE(UnturnedPicture(source, d.RotCount[face]).cacheKey(), source.cacheKey());
+        QCOMPARE(UnturnedPicture(source, d.rotCount(face)).cacheKey(), source.cacheKey());
         QCOMPARE(tagOf(fc.holder), QStringLiteral("A"));
         QCOMPARE(tagOf(fc.nameBox), QStringLiteral("Unknow"));
         QCOMPARE(tagOf(fc.source), QString()); // in use (the disk's was "no")
-        QCOMPARE(d.RotCount[face], std::int16_t(0));
-        QCOMPARE(d.FlipH[face], VbFalse);
-        QCOMPARE(d.FlipV[face], VbFalse);
+        QCOMPARE(d.rotCount(face), std::int16_t(0));
+        QCOMPARE(d.flipH(face), VbFalse);
+        QCOMPARE(d.flipV(face), VbFalse);
         for (const QWidget *b : {static_cast<QWidget *>(fc.useImage), static_cast<QWidget *>(fc.flipH),
                                  static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
                                  static_cast<QWidget *>(fc.rotR)})
@@ -461,8 +461,8 @@ private slots:
         QVERIFY(!firstCopy.isEmpty());
         const qint64 firstKey = w->faces[face].source->picture().cacheKey();
 
-        Doc().RotCount[face] = 1;
-        Doc().FlipH[face] = VbTrue;
+        Doc().setRotCount(face, 1);
+        Doc().setFlipH(face, VbTrue);
         twain::ScanSettings s = twain::scanSettings();
         s.textOptions.insert(QStringLiteral("mode"), QStringLiteral("Color"));
         s.textOptions.insert(QStringLiteral("test-picture"), QStringLiteral("Color pattern"));
@@ -479,11 +479,11 @@ private slots:
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(secondCopy, "BMP"));
         QCOMPARE(fromCopy.convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(UnturnedPicture(source, Doc().RotCount[face]).convertToFormat(QImage::Format_RGB32),
+        QCOMPARE(UnturnedPicture(source, Doc().rotCount(face)).convertToFormat(QImage::Format_RGB32),
                  fromCopy.convertToFormat(QImage::Format_RGB32));
         QVERIFY(w->faces[face].holder->surface().image().isNull());
-        QCOMPARE(Doc().RotCount[face], std::int16_t(0));
-        QCOMPARE(Doc().FlipH[face], VbFalse);
+        QCOMPARE(Doc().rotCount(face), std::int16_t(0));
+        QCOMPARE(Doc().flipH(face), VbFalse);
     }
 
     void scanKeepsUseImageAndTexts()
@@ -594,7 +594,7 @@ private slots:
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
-        Doc().RotCount[face] = 3;
+        Doc().setRotCount(face, 3);
         const FaceState before = stateOf(face);
 
         twain::ScanSettings s = twain::scanSettings();
@@ -622,7 +622,7 @@ private slots:
         QVERIFY(now.sa_handler == SIG_IGN);
         QCOMPARE(std::raise(SIGPIPE), 0); // ends the test program unless ignored
         acquire(FaceFront);
-        QVERIFY(!Doc().Pictures[FaceFront].image().isNull());
+        QVERIFY(!Doc().picture(FaceFront).image().isNull());
     }
 
     void unwritableWorkingCopyKeepsTheFace()
@@ -785,7 +785,7 @@ private slots:
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
-        Doc().RotCount[face] = 1;
+        Doc().setRotCount(face, 1);
         const FaceState before = stateOf(face);
 
         // A slow scan: small reads, each one delayed (about a minute in all).

@@ -33,16 +33,13 @@ TextItem object(const QString &text, float x1 = 300, float y1 = 200)
     return t;
 }
 
-// Objects 1..n of a face, with the spare element 0, and the selection.
-void putTexts(int face, const QStringList &texts, int selected)
+// Objects 1..n of a face, with the spare element 0.
+void storeTexts(int face, const QStringList &texts)
 {
-    LabelDocument &d = Doc();
-    d.Texts[face].clear();
-    TextItem spare = object(QStringLiteral("spare"));
-    d.Texts[face].append(spare);
+    QVector<TextItem> items{object(QStringLiteral("spare"))};
     for (const QString &t : texts)
-        d.Texts[face].append(object(t));
-    d.SelText[face] = std::int16_t(selected);
+        items.append(object(t));
+    Doc().setTexts(face, items);
 }
 
 // The text buttons of the four faces on a bare window, their selection frames
@@ -84,7 +81,7 @@ struct TextRig {
 QStringList textsOf(int face)
 {
     QStringList r;
-    const QVector<TextItem> &items = Doc().Texts[face];
+    const QVector<TextItem> &items = Doc().texts(face);
     for (int i = 1; i < items.size(); ++i)
         r << items[i].Text.trimmed();
     return r;
@@ -123,6 +120,14 @@ class TextControllerTest : public QObject {
         (rig->c.faces[size_t(face)].*button)->click();
     }
 
+    // Objects 1..n of a face and the selection of its view.
+    void putTexts(int face, const QStringList &texts, int selected)
+    {
+        storeTexts(face, texts);
+        rig->frame(face)->viewState().selText = std::int16_t(selected);
+    }
+    std::int16_t selected(int face) const { return rig->frame(face)->viewState().selText; }
+
     static void typeAndOk(Form3 *dlg, const QString &boxText)
     {
         dlg->Text1->setPlainText(boxText);
@@ -133,7 +138,7 @@ private slots:
     void init()
     {
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         rig = std::make_unique<TextRig>();
         QFont f(Family);
         f.setPointSizeF(14.25);
@@ -172,7 +177,7 @@ private slots:
         press(FaceFront, &editing::TextFace::addText);
         QCOMPARE(dialogs, 1);
         QCOMPARE(Doc().textCount(FaceFront), int(2));
-        QCOMPARE(Doc().SelText[FaceFront], std::int16_t(1));
+        QCOMPARE(selected(FaceFront), std::int16_t(1));
         QCOMPARE(textsOf(FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
         QVERIFY(!App().DialogOpen);
     }
@@ -193,7 +198,7 @@ private slots:
         press(FaceBack, &editing::TextFace::addText);
         Form3 *first = Form3::loaded();
         QVERIFY(first);
-        QCOMPARE(Doc().Texts[FaceBack][1].ShadowOn, VbTrue);
+        QCOMPARE(Doc().texts(FaceBack)[1].ShadowOn, VbTrue);
 
         fontAnswer = QVariant();
         rig->frame(FaceBack)->setLeft(500); // the frame was elsewhere
@@ -218,9 +223,9 @@ private slots:
 
         const LabelDocument &d = Doc();
         QCOMPARE(d.textCount(FaceBack), int(2));
-        QCOMPARE(d.SelText[FaceBack], std::int16_t(2));
-        QCOMPARE(d.Texts[FaceBack].size(), 3);
-        const TextItem &it = d.Texts[FaceBack][2];
+        QCOMPARE(selected(FaceBack), std::int16_t(2));
+        QCOMPARE(d.texts(FaceBack).size(), 3);
+        const TextItem &it = d.texts(FaceBack)[2];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Second text"));
         QCOMPARE(it.Text.padded().size(), 8192);
         QCOMPARE(it.X1, 0.0f);
@@ -244,13 +249,13 @@ private slots:
         QCOMPARE(it.X2, frame->Left() + frame->Width());
         QCOMPARE(it.Y2, frame->Top() + frame->Height());
         // Both texts are on the face: the first one keeps its place.
-        QCOMPARE(d.Texts[FaceBack][1].Text.trimmed(), QStringLiteral("first"));
+        QCOMPARE(d.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("first"));
     }
 
     void addUsesTheFaceBackgroundForTheSample()
     {
-        Doc().DiskBackColor = 0x00FF00;
-        Doc().BackColor[FaceInner] = 0x123456;
+        Doc().setBackColorOf(FaceDisk, 0x00FF00);
+        Doc().setBackColorOf(FaceInner, 0x123456);
         OleColor seen[2] = {1, 1};
         int k = 0;
         onDialog = [&](Form3 *dlg) { seen[k++] = dlg->Picture1->BackColor(); };
@@ -263,7 +268,7 @@ private slots:
     void editWithEmptiedTextKeepsTextTakesStyle()
     {
         putTexts(FaceInner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
-        Doc().Texts[FaceInner][1].ShadowOn = VbFalse;
+        Doc().editTexts(FaceInner, [](QVector<TextItem> &items) { items[1].ShadowOn = VbFalse; });
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
                                  {QStringLiteral("size"), 30},
                                  {QStringLiteral("bold"), true},
@@ -278,7 +283,7 @@ private slots:
             typeAndOk(dlg, QString());
         };
         press(FaceInner, &editing::TextFace::editText);
-        const TextItem &it = Doc().Texts[FaceInner][1];
+        const TextItem &it = Doc().texts(FaceInner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Keep me"));
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(it.FontSize, 30.0f);
@@ -286,21 +291,21 @@ private slots:
         QCOMPARE(it.FontUnderline, VbTrue);
         QCOMPARE(it.ForeColor, OleColor(0x00FF00));
         QCOMPARE(it.ShadowOn, VbTrue);
-        QCOMPARE(Doc().Texts[FaceInner][2].Text.trimmed(), QStringLiteral("other"));
+        QCOMPARE(Doc().texts(FaceInner)[2].Text.trimmed(), QStringLiteral("other"));
     }
 
     void editStoresNewTextAndKeepsPosition()
     {
         putTexts(FaceFront, {QStringLiteral("old")}, 1);
         // Selected as a mouse press selects it.
-        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().Texts[FaceFront], FaceFront);
+        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront), FaceFront);
         rig->faces[FaceFront]->draw();
-        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().Texts[FaceFront], FaceFront);
+        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront), FaceFront);
         const float left = rig->frame(FaceFront)->Left();
         const float widthBefore = rig->frame(FaceFront)->Width();
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("a much longer text than before")); };
         press(FaceFront, &editing::TextFace::editText);
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("a much longer text than before"));
         QCOMPARE(rig->frame(FaceFront)->Left(), left);
         QVERIFY(rig->frame(FaceFront)->Width() > widthBefore);
@@ -315,7 +320,7 @@ private slots:
         QCOMPARE(rig->redrawn, QList<int>());
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().textCount(FaceBack), int(0));
-        QVERIFY(Doc().Texts[FaceBack].isEmpty());
+        QVERIFY(Doc().texts(FaceBack).isEmpty());
     }
 
     void deleteInTheMiddle()
@@ -326,8 +331,8 @@ private slots:
         QCOMPARE(rig->redrawn, QList<int>{FaceDisk});
         QCOMPARE(textsOf(FaceDisk), QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
         QCOMPARE(Doc().textCount(FaceDisk), int(3));
-        QCOMPARE(Doc().SelText[FaceDisk], std::int16_t(3));
-        QCOMPARE(Doc().Texts[FaceDisk][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(selected(FaceDisk), std::int16_t(3));
+        QCOMPARE(Doc().texts(FaceDisk)[0].Text.trimmed(), QStringLiteral("spare"));
         QVERIFY(rig->frame(FaceDisk)->isVisibleTo(rig->view(FaceDisk)));
     }
 
@@ -337,12 +342,12 @@ private slots:
         rig->frame(FaceFront)->show();
         press(FaceFront, &editing::TextFace::delText);
         QCOMPARE(Doc().textCount(FaceFront), int(0));
-        QCOMPARE(Doc().SelText[FaceFront], std::int16_t(0));
-        QCOMPARE(Doc().Texts[FaceFront].size(), 1);
+        QCOMPARE(selected(FaceFront), std::int16_t(0));
+        QCOMPARE(Doc().texts(FaceFront).size(), 1);
         QVERIFY(!rig->frame(FaceFront)->isVisibleTo(rig->view(FaceFront)));
         // A further delete is a no-op.
         press(FaceFront, &editing::TextFace::delText);
-        QCOMPARE(Doc().Texts[FaceFront].size(), 1);
+        QCOMPARE(Doc().texts(FaceFront).size(), 1);
     }
 
     // After a project is opened no object is selected: edit and delete leave
@@ -355,15 +360,16 @@ private slots:
         QCOMPARE(dialogs, 0);
         press(FaceInner, &editing::TextFace::delText);
         QCOMPARE(textsOf(FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-        QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
         QCOMPARE(Doc().textCount(FaceInner), int(2));
-        QCOMPARE(Doc().SelText[FaceInner], std::int16_t(0));
+        QCOMPARE(selected(FaceInner), std::int16_t(0));
 
         // The editor itself refuses too.
-        EditText(Doc().Texts[FaceInner][0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), Doc().Texts[FaceInner],
-                 FaceInner);
+        Doc().editTexts(FaceInner, [&](QVector<TextItem> &items) {
+            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items, FaceInner);
+        });
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().Texts[FaceInner][0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
     }
 
     void textAndFontNameAreCut()
@@ -378,15 +384,17 @@ private slots:
             typeAndOk(dlg, box);
         };
         press(FaceFront, &editing::TextFace::addText);
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QCOMPARE(it.Text.raw(), QString(8189, QLatin1Char('a')) + QStringLiteral("\r\nb"));
         QCOMPARE(it.FontName.raw(), longName.left(80));
     }
 
     void tooManyObjectsOpensNoDialog()
     {
-        Doc().Texts[FaceBack].resize(MaxTextObjects + 1);
-        EditText(QString(), Form3::instance(), *rig->frame(FaceBack), Doc().Texts[FaceBack], FaceBack);
+        Doc().editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
+        Doc().editTexts(FaceBack, [&](QVector<TextItem> &items) {
+            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items, FaceBack);
+        });
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().textCount(FaceBack), int(MaxTextObjects));
     }
@@ -409,12 +417,12 @@ private slots:
         };
         press(FaceBack, &editing::TextFace::editText);
         QCOMPARE(shown, QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(Doc().Texts[FaceBack][1].Text.trimmed(), stored);
+        QCOMPARE(Doc().texts(FaceBack)[1].Text.trimmed(), stored);
 
         // Typed lines are stored with CR LF.
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("x\ny\n")); };
         press(FaceBack, &editing::TextFace::editText);
-        QCOMPARE(Doc().Texts[FaceBack][1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
+        QCOMPARE(Doc().texts(FaceBack)[1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
     }
 };
 

@@ -40,11 +40,10 @@ TextItem object(const QString &text)
     return t;
 }
 
-void putSelected(int face, const TextItem &it)
+void putSelected(Form2 &w, int face, const TextItem &it)
 {
-    LabelDocument &d = Doc();
-    d.Texts[face] = {TextItem(), it};
-    d.SelText[face] = 1;
+    Doc().setTexts(face, {TextItem(), it});
+    w.faces[face].frame->viewState().selText = 1;
 }
 
 bool near(QRgb a, QRgb b, int tol)
@@ -141,7 +140,7 @@ private slots:
     void init()
     {
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
         QFont f(Family);
@@ -277,7 +276,7 @@ private slots:
     // was repainted in between; a shadow change stays.
     void cancelAfterFontChangeRestoresFont()
     {
-        putSelected(FaceFront, object(QStringLiteral("Title")));
+        putSelected(*w, FaceFront, object(QStringLiteral("Title")));
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
                                  {QStringLiteral("size"), 36},
                                  {QStringLiteral("bold"), true},
@@ -303,7 +302,7 @@ private slots:
         };
         press(FaceFront, &FaceControls::editText);
         QVERIFY(checked);
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Title"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -349,7 +348,7 @@ private slots:
         QVERIFY(!missed);
         QVERIFY(fontSeen);
         QCOMPARE(Doc().textCount(FaceInner), 1);
-        const TextItem &it = Doc().Texts[FaceInner][1];
+        const TextItem &it = Doc().texts(FaceInner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
@@ -358,7 +357,7 @@ private slots:
 
     void frameCloseCountsAsCancel()
     {
-        putSelected(FaceBack, object(QStringLiteral("Back text")));
+        putSelected(*w, FaceBack, object(QStringLiteral("Back text")));
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")}, {QStringLiteral("size"), 40}};
         Form3 *seen = nullptr;
         onText = [&](Form3 *dlg) {
@@ -372,7 +371,7 @@ private slots:
         QCOMPARE(Form3::loaded(), seen); // kept, hidden
         QVERIFY(seen->isHidden());
         QVERIFY(!App().DialogOpen);
-        const TextItem &it = Doc().Texts[FaceBack][1];
+        const TextItem &it = Doc().texts(FaceBack)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -390,7 +389,7 @@ private slots:
     // A colour picked in the shadow dialog survives a repaint and is stored by OK.
     void shadowDialogKeepsPickedColour()
     {
-        putSelected(FaceInner, object(QStringLiteral("Shadowed")));
+        putSelected(*w, FaceInner, object(QStringLiteral("Shadowed")));
         colorAnswer = 0xFF0000u;
         onShadow = [](Form6 *dlg) {
             QVERIFY(dlg);
@@ -412,7 +411,7 @@ private slots:
             dlg->Command1->click();
         };
         press(FaceInner, &FaceControls::editText);
-        const TextItem &it = Doc().Texts[FaceInner][1];
+        const TextItem &it = Doc().texts(FaceInner)[1];
         QCOMPARE(it.ShadowOn, VbTrue);
         QCOMPARE(it.ShadowColor, OleColor(0xFF0000));
         QCOMPARE(it.ShadowDir, std::int16_t(3));
@@ -591,7 +590,7 @@ private slots:
         before.ShadowDir = 1;
         before.ShadowColor = 0x00FF00;
         before.ShadowDist = 40;
-        putSelected(FaceFront, before);
+        putSelected(*w, FaceFront, before);
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
                                  {QStringLiteral("size"), 30},
                                  {QStringLiteral("bold"), true},
@@ -607,8 +606,8 @@ private slots:
             d6->Option4->click();
             d6->Text1->setText(QStringLiteral("250"));
             d6->OKButton->click();
-            QVERIFY2(differences(Doc().Texts[FaceFront][1], before).isEmpty(),
-                     qPrintable(differences(Doc().Texts[FaceFront][1], before)));
+            QVERIFY2(differences(Doc().texts(FaceFront)[1], before).isEmpty(),
+                     qPrintable(differences(Doc().texts(FaceFront)[1], before)));
             shadowSeen = true;
         };
         onText = [&](Form3 *dlg) {
@@ -636,8 +635,8 @@ private slots:
             QCOMPARE(draft.ShadowDir, std::int16_t(3));
             QCOMPARE(draft.ShadowColor, OleColor(0xFF0000));
             QCOMPARE(draft.ShadowDist, 250);
-            QVERIFY2(differences(Doc().Texts[FaceFront][1], before).isEmpty(),
-                     qPrintable(differences(Doc().Texts[FaceFront][1], before)));
+            QVERIFY2(differences(Doc().texts(FaceFront)[1], before).isEmpty(),
+                     qPrintable(differences(Doc().texts(FaceFront)[1], before)));
             (ok ? dlg->Command1 : dlg->Command3)->click();
             textSeen = true;
         };
@@ -657,7 +656,7 @@ private slots:
             expected.FontBold = VbTrue;
             expected.ForeColor = 0x0000FF;
         }
-        const TextItem &it = Doc().Texts[FaceFront][1];
+        const TextItem &it = Doc().texts(FaceFront)[1];
         QVERIFY2(differences(it, expected).isEmpty(), qPrintable(differences(it, expected)));
         QCOMPARE(Doc().textCount(FaceFront), 1);
         QVERIFY(!App().DialogOpen);
@@ -675,7 +674,7 @@ private slots:
         before.ShadowDir = 2;
         before.ShadowColor = 0x00FF00;
         before.ShadowDist = 40;
-        putSelected(FaceInner, before);
+        putSelected(*w, FaceInner, before);
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
                                  {QStringLiteral("size"), 36},
                                  {QStringLiteral("color"), 0x0000FFu}};
@@ -701,8 +700,8 @@ private slots:
         };
         press(FaceInner, &FaceControls::editText);
         QCOMPARE(shadows, 1);
-        QVERIFY2(differences(Doc().Texts[FaceInner][1], before).isEmpty(),
-                 qPrintable(differences(Doc().Texts[FaceInner][1], before)));
+        QVERIFY2(differences(Doc().texts(FaceInner)[1], before).isEmpty(),
+                 qPrintable(differences(Doc().texts(FaceInner)[1], before)));
 
         // The next edit's draft is the object as it was; OK without changes keeps it.
         TextItem seen;
@@ -712,8 +711,8 @@ private slots:
         };
         press(FaceInner, &FaceControls::editText);
         QVERIFY2(differences(seen, before).isEmpty(), qPrintable(differences(seen, before)));
-        QVERIFY2(differences(Doc().Texts[FaceInner][1], before).isEmpty(),
-                 qPrintable(differences(Doc().Texts[FaceInner][1], before)));
+        QVERIFY2(differences(Doc().texts(FaceInner)[1], before).isEmpty(),
+                 qPrintable(differences(Doc().texts(FaceInner)[1], before)));
 
         // A new text after the cancelled edit starts with the object's font
         // and colour (the dialog's last ones) and a new text's shadow; a
@@ -735,10 +734,10 @@ private slots:
         QCOMPARE(seen.ShadowColor, OleColor(0xC0C0C0));
         QCOMPARE(seen.ShadowDist, 100);
         QCOMPARE(Doc().textCount(FaceInner), 1);
-        QCOMPARE(Doc().SelText[FaceInner], std::int16_t(1));
+        QCOMPARE(w->faces[FaceInner].frame->viewState().selText, std::int16_t(1));
         QCOMPARE(Form3::loaded()->draft().ForeColor, OleColor(0x808080));
-        QVERIFY2(differences(Doc().Texts[FaceInner][1], before).isEmpty(),
-                 qPrintable(differences(Doc().Texts[FaceInner][1], before)));
+        QVERIFY2(differences(Doc().texts(FaceInner)[1], before).isEmpty(),
+                 qPrintable(differences(Doc().texts(FaceInner)[1], before)));
     }
 
     void okLowersDialogOpenAndKeepsTheWindow()

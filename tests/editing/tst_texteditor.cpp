@@ -30,7 +30,7 @@ private slots:
     {
         QFETCH(int, face);
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         auto w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
         w->InstallTextEditor();
@@ -58,7 +58,7 @@ private slots:
 
         typed = QStringLiteral("edited");
         fc.editText->click();
-        QCOMPARE(Doc().Texts[face][1].Text.trimmed(), typed);
+        QCOMPARE(Doc().texts(face)[1].Text.trimmed(), typed);
 
         fc.delText->click();
         QCOMPARE(Doc().textCount(face), 0);

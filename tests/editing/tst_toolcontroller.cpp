@@ -79,7 +79,7 @@ struct ToolsRig {
         c.cdlg = &cdlg;
         c.redrawFace = [this](int face) {
             redrawn << face;
-            faces[size_t(face)]->draw(Doc().DiskMask == 1 ? 1 : 0);
+            faces[size_t(face)]->draw(Doc().diskMask() == 1 ? 1 : 0);
         };
         tools = std::make_unique<editing::FaceToolsController>(c, [](const QString &) { return false; });
         tools->install();
@@ -125,7 +125,7 @@ private slots:
     void init()
     {
         ResetDoc();
-        Doc().DiskBackColor = 0xFFFFFF;
+        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         asked.clear();
         dialogOpen.clear();
         colour = QVariant();
@@ -176,11 +176,11 @@ private slots:
         QFETCH(bool, right);
         QFETCH(int, expected);
         rig->put(FaceInner, numbered(5, 4));
-        Doc().RotCount[FaceInner] = std::int16_t(start);
+        Doc().setRotCount(FaceInner, std::int16_t(start));
         rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, right, FaceInner);
-        QCOMPARE(int(Doc().RotCount[FaceInner]), expected);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), expected);
         for (int f : {FaceFront, FaceBack, FaceDisk})
-            QCOMPARE(int(Doc().RotCount[f]), 0);
+            QCOMPARE(int(Doc().rotCount(f)), 0);
     }
 
     void rotCountByButtons()
@@ -190,16 +190,16 @@ private slots:
         const int lefts[] = {1, 2, 3, 0};
         for (int expected : lefts) {
             l->click();
-            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+            QCOMPARE(int(Doc().rotCount(FaceBack)), expected);
         }
         const int rights[] = {-1, -2, -3, 0};
         for (int expected : rights) {
             r->click();
-            QCOMPARE(int(Doc().RotCount[FaceBack]), expected);
+            QCOMPARE(int(Doc().rotCount(FaceBack)), expected);
         }
         l->click();
         r->click();
-        QCOMPARE(int(Doc().RotCount[FaceBack]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
         QCOMPARE(rig->redrawn, QList<int>(10, FaceBack)); // each turn draws the face again
         QVERIFY(samePixels(rig->faces[FaceBack]->source->picture(), numbered(6, 2))); // four lefts, four rights, one each
     }
@@ -208,7 +208,7 @@ private slots:
     {
         rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, true, FaceInner);
         QVERIFY(rig->faces[FaceInner]->source->picture().isNull());
-        QCOMPARE(int(Doc().RotCount[FaceInner]), 0);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), 0);
         QVERIFY(!rig->tools->ProgressWindow()->isVisible());
         QCOMPARE(rig->tools->ProgressWindow()->parentWidget(), &rig->win.top); // the window owns it
     }
@@ -228,7 +228,7 @@ private slots:
     {
         QFETCH(int, face);
         QFETCH(bool, horizontal);
-        Doc().DiskMask = 0; // the whole picture, not only the disc
+        Doc().setDiskMask(0); // the whole picture, not only the disc
         // Left half red, right half blue; or top red, bottom blue.
         QImage pic = stripes(60, 60, {Red, Blue});
         if (!horizontal)
@@ -244,15 +244,15 @@ private slots:
         QVERIFY(near(probe(ax, ay), Red));
 
         (horizontal ? fc.flipH : fc.flipV)->click();
-        const VbBool flag = horizontal ? Doc().FlipH[face] : Doc().FlipV[face];
+        const VbBool flag = horizontal ? Doc().flipH(face) : Doc().flipV(face);
         QCOMPARE(flag, VbTrue);
-        QCOMPARE(horizontal ? Doc().FlipV[face] : Doc().FlipH[face], VbFalse);
+        QCOMPARE(horizontal ? Doc().flipV(face) : Doc().flipH(face), VbFalse);
         QVERIFY(near(probe(ax, ay), Blue));
         const QImage kept = rig->faces[size_t(face)]->source->picture();
         QVERIFY(kept == pic || samePixels(kept, pic)); // the picture itself is not changed
 
         (horizontal ? fc.flipH : fc.flipV)->click();
-        QCOMPARE(horizontal ? Doc().FlipH[face] : Doc().FlipV[face], VbFalse);
+        QCOMPARE(horizontal ? Doc().flipH(face) : Doc().flipV(face), VbFalse);
         QVERIFY(samePixels(rig->work(face), before));
         QCOMPARE(rig->redrawn, (QList<int>{face, face}));
     }
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(colourAskedWith(colourQuestions()[0]), 0xFFFFFFu); // opens on the present colour
         QVERIFY(dialogOpen.last());
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(Doc().BackColor[size_t(face)], chosen);
+        QCOMPARE(Doc().backColorOf(size_t(face)), chosen);
         QCOMPARE(fc.view->BackColor(), chosen);
         QCOMPARE(fc.work->BackColor(), chosen);
         const QImage &img = rig->work(face);
@@ -295,7 +295,7 @@ private slots:
         for (int f = 0; f < 3; ++f)
             if (f != face)
                 QCOMPARE(rig->c.faces[size_t(f)].view->BackColor(), OleColor(0xFFFFFF));
-        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
     }
 
     void colourOfDisc()
@@ -304,7 +304,7 @@ private slots:
         colour = uint(0x0000C000); // green
         fc.color->click();
         QCOMPARE(colourAskedWith(colourQuestions().last()), 0xFFFFFFu);
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C000));
         // The disc takes the colour, the square around it stays white.
         const QImage &img = rig->work(FaceDisk);
         QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
@@ -314,7 +314,7 @@ private slots:
 
         colour = QVariant();
         fc.color->click();
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C000));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C000));
         QCOMPARE(rig->work(FaceDisk).pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
     }
 };

@@ -48,15 +48,19 @@ QVector<ControlSnapshot> staleSnapshots()
 LabelDocument sampleDesign()
 {
     LabelDocument d;
-    d.UseImageBox = {0, 1, 2, 1};
-    d.FrontEdge = 0;
-    d.DoubleSize = 1;
-    d.SingleSheet = 2;
-    d.DiskEdge = 0;
-    d.DiskMask = 2;
-    d.BackColor = {0x0000FF, 0x00FF00, 0xFF0000};
-    d.DiskBackColor = 0x123456;
-    SpineDesign &s = d.Spine;
+    const BoxValue useImage[FaceCount] = {0, 1, 2, 1};
+    for (int f = 0; f < FaceCount; ++f)
+        d.setUseImage(f, useImage[f]); // the source Tags below are set after
+    d.setFrontEdge(0);
+    d.setDoubleSize(1);
+    d.setSingleSheet(2);
+    d.setDiskEdge(0);
+    d.setDiskMask(2);
+    d.setBackColorOf(FaceInner, 0x0000FF);
+    d.setBackColorOf(FaceFront, 0x00FF00);
+    d.setBackColorOf(FaceBack, 0xFF0000);
+    d.setBackColorOf(FaceDisk, 0x123456);
+    SpineDesign s = d.spine();
     s.replaceSides = 1;
     s.linked = 0;
     s.backEdge = 2;
@@ -65,13 +69,18 @@ LabelDocument sampleDesign()
     s.leftCut = 700;
     s.rightCut = 4000;
     s.cutRange = 5685;
+    d.setSpine(s);
     d.setSourceTag(FaceInner, QStringLiteral("no"));
     d.setSourceTag(FaceBack, QStringLiteral(" odd \u00e9 tag "));
     d.setSourceTag(FaceDisk, QString());
-    d.PictureName = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
-                     QStringLiteral("disc.bmp")};
-    d.HolderTag = {QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral(" odd ")};
-    d.DiskOuterColor = 0x0A0B0C;
+    const QString names[] = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
+                             QStringLiteral("disc.bmp")};
+    const QString holders[] = {QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral(" odd ")};
+    for (int f = 0; f < FaceCount; ++f) {
+        d.setPictureName(f, names[f]);
+        d.setHolderTag(f, holders[f]);
+    }
+    d.setDiskOuterColor(0x0A0B0C);
     return d;
 }
 
@@ -79,37 +88,37 @@ LabelDocument sampleDesign()
 QString fieldOf(const LabelDocument &d, const QString &field)
 {
     static const QHash<QString, std::function<QString(const LabelDocument &)>> fields{
-        {QStringLiteral("UseImageBox[inner]"), [](const LabelDocument &d) { return QString::number(d.UseImageBox[FaceInner]); }},
-        {QStringLiteral("UseImageBox[front]"), [](const LabelDocument &d) { return QString::number(d.UseImageBox[FaceFront]); }},
-        {QStringLiteral("UseImageBox[back]"), [](const LabelDocument &d) { return QString::number(d.UseImageBox[FaceBack]); }},
-        {QStringLiteral("UseImageBox[disc]"), [](const LabelDocument &d) { return QString::number(d.UseImageBox[FaceDisk]); }},
-        {QStringLiteral("PictureUsed[inner]"), [](const LabelDocument &d) { return QString::number(d.PictureUsed[FaceInner]); }},
-        {QStringLiteral("PictureUsed[disc]"), [](const LabelDocument &d) { return QString::number(d.PictureUsed[FaceDisk]); }},
-        {QStringLiteral("SourceTag[inner]"), [](const LabelDocument &d) { return d.SourceTag[FaceInner]; }},
-        {QStringLiteral("SourceTag[back]"), [](const LabelDocument &d) { return d.SourceTag[FaceBack]; }},
-        {QStringLiteral("SourceTag[disc]"), [](const LabelDocument &d) { return d.SourceTag[FaceDisk]; }},
-        {QStringLiteral("PictureName[inner]"), [](const LabelDocument &d) { return d.PictureName[FaceInner]; }},
-        {QStringLiteral("PictureName[disc]"), [](const LabelDocument &d) { return d.PictureName[FaceDisk]; }},
-        {QStringLiteral("HolderTag[inner]"), [](const LabelDocument &d) { return d.HolderTag[FaceInner]; }},
-        {QStringLiteral("HolderTag[disc]"), [](const LabelDocument &d) { return d.HolderTag[FaceDisk]; }},
-        {QStringLiteral("DiskOuterColor"), [](const LabelDocument &d) { return QString::number(d.DiskOuterColor); }},
-        {QStringLiteral("FrontEdge"), [](const LabelDocument &d) { return QString::number(d.FrontEdge); }},
-        {QStringLiteral("DoubleSize"), [](const LabelDocument &d) { return QString::number(d.DoubleSize); }},
-        {QStringLiteral("SingleSheet"), [](const LabelDocument &d) { return QString::number(d.SingleSheet); }},
-        {QStringLiteral("DiskEdge"), [](const LabelDocument &d) { return QString::number(d.DiskEdge); }},
-        {QStringLiteral("DiskMask"), [](const LabelDocument &d) { return QString::number(d.DiskMask); }},
-        {QStringLiteral("BackColor[front]"), [](const LabelDocument &d) { return QString::number(d.BackColor[FaceFront]); }},
-        {QStringLiteral("replaceSides"), [](const LabelDocument &d) { return QString::number(d.Spine.replaceSides); }},
-        {QStringLiteral("linked"), [](const LabelDocument &d) { return QString::number(d.Spine.linked); }},
-        {QStringLiteral("backEdge"), [](const LabelDocument &d) { return QString::number(d.Spine.backEdge); }},
-        {QStringLiteral("rightText"), [](const LabelDocument &d) { return d.Spine.rightText; }},
-        {QStringLiteral("leftText"), [](const LabelDocument &d) { return d.Spine.leftText; }},
-        {QStringLiteral("leftCut"), [](const LabelDocument &d) { return QString::number(d.Spine.leftCut); }},
-        {QStringLiteral("rightCut"), [](const LabelDocument &d) { return QString::number(d.Spine.rightCut); }},
-        {QStringLiteral("spineBack"), [](const LabelDocument &d) { return QString::number(d.Spine.backColor); }},
-        {QStringLiteral("spineFore"), [](const LabelDocument &d) { return QString::number(d.Spine.foreColor); }},
+        {QStringLiteral("UseImageBox[inner]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceInner)); }},
+        {QStringLiteral("UseImageBox[front]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceFront)); }},
+        {QStringLiteral("UseImageBox[back]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceBack)); }},
+        {QStringLiteral("UseImageBox[disc]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceDisk)); }},
+        {QStringLiteral("PictureUsed[inner]"), [](const LabelDocument &d) { return QString::number(d.pictureUsed(FaceInner)); }},
+        {QStringLiteral("PictureUsed[disc]"), [](const LabelDocument &d) { return QString::number(d.pictureUsed(FaceDisk)); }},
+        {QStringLiteral("SourceTag[inner]"), [](const LabelDocument &d) { return d.sourceTag(FaceInner); }},
+        {QStringLiteral("SourceTag[back]"), [](const LabelDocument &d) { return d.sourceTag(FaceBack); }},
+        {QStringLiteral("SourceTag[disc]"), [](const LabelDocument &d) { return d.sourceTag(FaceDisk); }},
+        {QStringLiteral("PictureName[inner]"), [](const LabelDocument &d) { return d.pictureName(FaceInner); }},
+        {QStringLiteral("PictureName[disc]"), [](const LabelDocument &d) { return d.pictureName(FaceDisk); }},
+        {QStringLiteral("HolderTag[inner]"), [](const LabelDocument &d) { return d.holderTag(FaceInner); }},
+        {QStringLiteral("HolderTag[disc]"), [](const LabelDocument &d) { return d.holderTag(FaceDisk); }},
+        {QStringLiteral("DiskOuterColor"), [](const LabelDocument &d) { return QString::number(d.diskOuterColor()); }},
+        {QStringLiteral("FrontEdge"), [](const LabelDocument &d) { return QString::number(d.frontEdge()); }},
+        {QStringLiteral("DoubleSize"), [](const LabelDocument &d) { return QString::number(d.doubleSize()); }},
+        {QStringLiteral("SingleSheet"), [](const LabelDocument &d) { return QString::number(d.singleSheet()); }},
+        {QStringLiteral("DiskEdge"), [](const LabelDocument &d) { return QString::number(d.diskEdge()); }},
+        {QStringLiteral("DiskMask"), [](const LabelDocument &d) { return QString::number(d.diskMask()); }},
+        {QStringLiteral("BackColor[front]"), [](const LabelDocument &d) { return QString::number(d.backColorOf(FaceFront)); }},
+        {QStringLiteral("replaceSides"), [](const LabelDocument &d) { return QString::number(d.spine().replaceSides); }},
+        {QStringLiteral("linked"), [](const LabelDocument &d) { return QString::number(d.spine().linked); }},
+        {QStringLiteral("backEdge"), [](const LabelDocument &d) { return QString::number(d.spine().backEdge); }},
+        {QStringLiteral("rightText"), [](const LabelDocument &d) { return d.spine().rightText; }},
+        {QStringLiteral("leftText"), [](const LabelDocument &d) { return d.spine().leftText; }},
+        {QStringLiteral("leftCut"), [](const LabelDocument &d) { return QString::number(d.spine().leftCut); }},
+        {QStringLiteral("rightCut"), [](const LabelDocument &d) { return QString::number(d.spine().rightCut); }},
+        {QStringLiteral("spineBack"), [](const LabelDocument &d) { return QString::number(d.spine().backColor); }},
+        {QStringLiteral("spineFore"), [](const LabelDocument &d) { return QString::number(d.spine().foreColor); }},
         {QStringLiteral("spineFont"), [](const LabelDocument &d) {
-             const QFont &f = d.Spine.font;
+             const QFont &f = d.spine().font;
              QString out = f.family() + QLatin1Char(' ') + QString::number(f.pointSizeF());
              if (f.bold())
                  out += QStringLiteral(" bold");
@@ -301,8 +310,8 @@ private slots:
                                           QStringLiteral("\u00c6\u20ac\u00ff \"quoted\" = . ;"), QStringLiteral("no ")};
         for (int f = 0; f < FaceCount; ++f) {
             d.setSourceTag(f, texts[f]);
-            d.PictureName[size_t(f)] = texts[FaceCount - 1 - f] + QStringLiteral(".bmp");
-            d.HolderTag[size_t(f)] = texts[(f + 1) % FaceCount];
+            d.setPictureName(size_t(f), texts[FaceCount - 1 - f] + QStringLiteral(".bmp"));
+            d.setHolderTag(size_t(f), texts[(f + 1) % FaceCount]);
         }
         QVector<ControlSnapshot> snapshots = staleSnapshots();
         overlayDesignValues(snapshots, d);
@@ -314,10 +323,10 @@ private slots:
         LabelDocument back;
         applyDesignStates(*assignments, back);
         for (int f = 0; f < FaceCount; ++f) {
-            QCOMPARE(back.SourceTag[size_t(f)], d.SourceTag[size_t(f)]);
-            QCOMPARE(back.PictureName[size_t(f)], d.PictureName[size_t(f)]);
-            QCOMPARE(back.HolderTag[size_t(f)], d.HolderTag[size_t(f)]);
-            QCOMPARE(back.PictureUsed[size_t(f)], true); // only "no" itself puts a picture out of use
+            QCOMPARE(back.sourceTag(f), d.sourceTag(f));
+            QCOMPARE(back.pictureName(f), d.pictureName(f));
+            QCOMPARE(back.holderTag(f), d.holderTag(f));
+            QCOMPARE(back.pictureUsed(f), true); // only "no" itself puts a picture out of use
         }
         QVector<ControlSnapshot> again = staleSnapshots();
         overlayDesignValues(again, back);
@@ -326,10 +335,10 @@ private slots:
         // A fresh document holds the start-up Tags.
         const LabelDocument fresh;
         for (int f = 0; f < FaceCount; ++f) {
-            QCOMPARE(fresh.SourceTag[size_t(f)], f == FaceDisk ? QStringLiteral("no") : QString());
-            QCOMPARE(fresh.PictureUsed[size_t(f)], f != FaceDisk);
-            QCOMPARE(fresh.PictureName[size_t(f)], QStringLiteral("Unknow"));
-            QCOMPARE(fresh.HolderTag[size_t(f)], QString());
+            QCOMPARE(fresh.sourceTag(f), f == FaceDisk ? QStringLiteral("no") : QString());
+            QCOMPARE(fresh.pictureUsed(f), f != FaceDisk);
+            QCOMPARE(fresh.pictureName(f), QStringLiteral("Unknow"));
+            QCOMPARE(fresh.holderTag(f), QString());
         }
     }
 
@@ -352,14 +361,16 @@ private slots:
         QFETCH(int, leftCut);
         QFETCH(int, rightCut);
         LabelDocument d;
-        d.Spine.cutRange = 5685;
-        d.Spine.rightCut = 5685;
+        d.editSpine([](SpineDesign &s) {
+            s.cutRange = 5685;
+            s.rightCut = 5685;
+        });
         const auto assignments = resolveControlState(
             ControlStateTable(), {{QString::fromLatin1(key) + QStringLiteral(".Value"), QString::number(number)}});
         QVERIFY(assignments);
         applyDesignStates(*assignments, d);
-        QCOMPARE(d.Spine.leftCut, leftCut);
-        QCOMPARE(d.Spine.rightCut, rightCut);
+        QCOMPARE(d.spine().leftCut, leftCut);
+        QCOMPARE(d.spine().rightCut, rightCut);
     }
 
     // The spine's font name passes the gate, which learns the present font;
@@ -377,11 +388,11 @@ private slots:
             return resolveControlState(ControlStateTable(), {{QStringLiteral("Picture7.FontName"), QString::fromLatin1(name)}});
         };
         applyDesignStates(*file("No Such Font"), d, gate);
-        QCOMPARE(d.Spine.font.family(), QStringLiteral("Arial Black"));
+        QCOMPARE(d.spine().font.family(), QStringLiteral("Arial Black"));
         applyDesignStates(*file("Arial Black"), d, gate);
         allow = true;
         applyDesignStates(*file("DejaVu Sans"), d, gate);
-        QCOMPARE(d.Spine.font.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(d.spine().font.family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(asked, (QStringList{QStringLiteral("No Such Font/Arial Black"), QStringLiteral("DejaVu Sans/Arial Black")}));
     }
 };

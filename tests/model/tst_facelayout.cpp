@@ -23,17 +23,18 @@ TextItem text(const QString &t, float x, float y, float size = 24, OleColor colo
     return it;
 }
 
-// The front inner face of a design: view units of 1.75 twips, three texts.
+// The front inner face's view: units of 1.75 (1.7375) twips.
+constexpr float innerScaleX = 1.75f, innerScaleY = 1.7375f;
+
+// The front inner face of a design: three texts.
 LabelDocument design()
 {
     LabelDocument d;
-    d.ScaleX[FaceInner] = 1.75f;
-    d.ScaleY[FaceInner] = 1.7375f;
     TextItem serif = text(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
     serif.FontName = QStringLiteral("DejaVu Serif");
     serif.FontBold = VbTrue;
-    d.Texts[FaceInner] = {TextItem(), text(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
-                          text(QStringLiteral("   "), 300, 4000, 12)};
+    d.setTexts(FaceInner, {TextItem(), text(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
+                          text(QStringLiteral("   "), 300, 4000, 12)});
     return d;
 }
 
@@ -57,13 +58,12 @@ private slots:
     {
         QFETCH(int, selected);
         LabelDocument d = design();
-        d.SelText[FaceInner] = std::int16_t(selected);
         DrawSurface work;
         atWorkResolution(work);
-        const std::optional<QRectF> box = MeasureTextBoxes(d, FaceInner, work);
-        const float sx = d.ScaleX[FaceInner], sy = d.ScaleY[FaceInner];
+        const std::optional<QRectF> box = MeasureTextBoxes(d, FaceInner, work, selected, innerScaleX, innerScaleY);
+        const float sx = innerScaleX, sy = innerScaleY;
         for (int i = 1; i <= 3; ++i) {
-            const TextItem &it = d.Texts[FaceInner][i];
+            const TextItem &it = d.texts(FaceInner)[i];
             DrawSurface probe;
             atWorkResolution(probe);
             probe.setFontFromItem(it);
@@ -84,8 +84,8 @@ private slots:
         }
         QCOMPARE(box.has_value(), selected != 0);
         // A blank text is zero wide and one line high.
-        QCOMPARE(d.Texts[FaceInner][3].X2, d.Texts[FaceInner][3].X1 / sx);
-        QVERIFY(d.Texts[FaceInner][3].Y2 > d.Texts[FaceInner][3].Y1 / sy);
+        QCOMPARE(d.texts(FaceInner)[3].X2, d.texts(FaceInner)[3].X1 / sx);
+        QVERIFY(d.texts(FaceInner)[3].Y2 > d.texts(FaceInner)[3].Y1 / sy);
         // The surface keeps the last text's font and colour.
         QCOMPARE(work.Font.family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(work.Font.pointSizeF(), 12.0);
@@ -97,22 +97,22 @@ private slots:
     void unmeasurableBoxesStayAsTheyAre()
     {
         LabelDocument d = design();
-        d.Texts[FaceInner][1].X2 = 11;
-        d.Texts[FaceInner][2].X1 = std::numeric_limits<float>::infinity();
-        d.Texts[FaceInner][2].X2 = 22;
-        d.SelText[FaceInner] = 2;
+        d.setTextBox(FaceInner, 1, 11, d.texts(FaceInner)[1].Y2);
+        TextItem second = d.texts(FaceInner)[2];
+        second.X1 = std::numeric_limits<float>::infinity();
+        second.X2 = 22;
+        d.setText(FaceInner, 2, second);
         DrawSurface work;
         atWorkResolution(work);
-        QVERIFY(!MeasureTextBoxes(d, FaceInner, work).has_value());
-        QCOMPARE(d.Texts[FaceInner][2].X2, 22.0f);
-        QVERIFY(d.Texts[FaceInner][1].X2 != 11.0f);
+        QVERIFY(!MeasureTextBoxes(d, FaceInner, work, 2, innerScaleX, innerScaleY).has_value());
+        QCOMPARE(d.texts(FaceInner)[2].X2, 22.0f);
+        QVERIFY(d.texts(FaceInner)[1].X2 != 11.0f);
 
-        d.ScaleX[FaceInner] = 0;
-        d.Texts[FaceInner][1].X2 = 11;
-        QVERIFY(!MeasureTextBoxes(d, FaceInner, work).has_value());
-        QCOMPARE(d.Texts[FaceInner][1].X2, 11.0f);
-        QVERIFY(!MeasureTextBoxes(d, -1, work).has_value());
-        QVERIFY(!MeasureTextBoxes(d, FaceCount, work).has_value());
+        d.setTextBox(FaceInner, 1, 11, d.texts(FaceInner)[1].Y2);
+        QVERIFY(!MeasureTextBoxes(d, FaceInner, work, 2, 0, innerScaleY).has_value());
+        QCOMPARE(d.texts(FaceInner)[1].X2, 11.0f);
+        QVERIFY(!MeasureTextBoxes(d, -1, work, 2, innerScaleX, innerScaleY).has_value());
+        QVERIFY(!MeasureTextBoxes(d, FaceCount, work, 2, innerScaleX, innerScaleY).has_value());
     }
 
     // A point selects the first text whose box holds it, edges included.
@@ -135,18 +135,16 @@ private slots:
         QFETCH(float, y);
         QFETCH(int, expected);
         LabelDocument d;
-        d.ScaleX[FaceBack] = 2;
-        d.ScaleY[FaceBack] = 4;
         TextItem a = text(QStringLiteral("a"), 200, 400);
         a.X2 = 200;
         a.Y2 = 150;
         TextItem b = text(QStringLiteral("b"), 360, 520);
         b.X2 = 300;
         b.Y2 = 200;
-        d.Texts[FaceBack] = {TextItem(), a, b};
-        QCOMPARE(TextAt(d, FaceBack, x, y), expected);
-        QCOMPARE(TextAt(d, FaceFront, x, y), 0); // a face without texts
-        QCOMPARE(TextAt(d, FaceCount, x, y), 0);
+        d.setTexts(FaceBack, {TextItem(), a, b});
+        QCOMPARE(TextAt(d, FaceBack, x, y, 2, 4), expected);
+        QCOMPARE(TextAt(d, FaceFront, x, y, 2, 4), 0); // a face without texts
+        QCOMPARE(TextAt(d, FaceCount, x, y, 2, 4), 0);
     }
 
     // The scene is the design's: area, colours, picture use, flips, texts.
@@ -154,9 +152,9 @@ private slots:
     {
         LabelDocument d = design();
         d.setFaceSize(FaceDisk, QSizeF(6634, 6634), QSizeF(6574, 6574));
-        d.DiskOuterColor = 0x00FF00;
-        d.DiskBackColor = 0x0000FF;
-        d.FlipH[FaceDisk] = VbTrue;
+        d.setDiskOuterColor(0x00FF00);
+        d.setBackColorOf(FaceDisk, 0x0000FF);
+        d.setFlipH(FaceDisk, VbTrue);
         d.setSourceTag(FaceDisk, QString());
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::blue);
@@ -174,11 +172,11 @@ private slots:
         QVERIFY(s.texts == nullptr); // the disc has no texts
 
         d.setFaceSize(FaceInner, QSizeF(6860.7, 6804), QSizeF(6800.7, 6744));
-        d.BackColor[FaceInner] = 0x123456;
+        d.setBackColorOf(FaceInner, 0x123456);
         s = SceneOfDesign(d, FaceInner, QImage(), true, false);
         QCOMPARE(s.area, QSizeF(6800.7, 6744));
         QCOMPARE(s.backColor, OleColor(0x123456));
-        QCOMPARE(s.texts, &d.Texts[FaceInner]);
+        QCOMPARE(s.texts, &d.texts(FaceInner));
         QCOMPARE(SceneOfDesign(d, FaceCount, QImage(), true, false).area, QSizeF());
     }
 };

@@ -398,10 +398,10 @@ private slots:
         QCOMPARE(m_faces.outer[FaceDisk], QSizeF(117 * mm, 117 * mm));
         for (int face = 0; face < FaceCount; ++face) {
             const QSizeF inner = m_faces.outer[face] - QSizeF(60, 60);
-            QCOMPARE(Doc().ScaleX[face], float(inner.width() / m_faces.view[face].width()));
-            QCOMPARE(Doc().ScaleY[face], float(inner.height() / m_faces.view[face].height()));
+            QCOMPARE(m_faces.scaleX[face], float(inner.width() / m_faces.view[face].width()));
+            QCOMPARE(m_faces.scaleY[face], float(inner.height() / m_faces.view[face].height()));
         }
-        QVERIFY(Doc().ScaleX[FaceBack] != Doc().ScaleY[FaceBack]);
+        QVERIFY(m_faces.scaleX[FaceBack] != m_faces.scaleY[FaceBack]);
 
         QVERIFY(Geometry().setUnitMm(false));
         QCOMPARE(Geometry().text(G::InnerWidth), QStringLiteral("4.76378"));
@@ -423,13 +423,13 @@ private slots:
     {
         QFETCH(int, field);
         QFETCH(QString, text);
-        Doc().ScaleX[FaceInner] = 7;
+        m_faces.scaleX[FaceInner] = 7;
         Geometry().setText(G::Field(field), text);
         QString why;
         QVERIFY(!ApplyLayoutSizes(&why));
         QVERIFY(why.contains(G::describe(G::Field(field))));
         QCOMPARE(m_faces.calls, 0);
-        QCOMPARE(Doc().ScaleX[FaceInner], 7.0f);
+        QCOMPARE(m_faces.scaleX[FaceInner], 7.0f);
     }
 
     // Spine sizes and offsets are not used for the faces.
@@ -456,14 +456,14 @@ private slots:
         QVERIFY(ApplyLayoutSizes());
         const double w = 121 * double(56.7f);
         m_faces.setDoubleSize(true);
-        const float scaleX = Doc().ScaleX[FaceFront];
+        const float scaleX = m_faces.scaleX[FaceFront];
         Geometry().setText(G::FrontWidth, "121");
         QVERIFY(ApplyLayoutSizes());
         QCOMPARE(m_faces.outer[FaceFront].width(), 2 * w);
         QCOMPARE(m_faces.outer[FaceInner].width(), w); // the inner face is not touched
-        QCOMPARE(Doc().ScaleX[FaceFront],
+        QCOMPARE(m_faces.scaleX[FaceFront],
                  float((2 * w - 60) / m_faces.view[FaceFront].width()));
-        QVERIFY(qAbs(Doc().ScaleX[FaceFront] - scaleX) < 0.01f);
+        QVERIFY(qAbs(m_faces.scaleX[FaceFront] - scaleX) < 0.01f);
         m_faces.setDoubleSize(false);
         QCOMPARE(m_faces.outer[FaceFront].width(), w);
     }

@@ -48,7 +48,7 @@ SheetPlan backPlan()
     in.kind = JobKind::Preview;
     in.geometry = SheetGeometry::builtIn();
     in.printer = PrinterMetrics::withMargins(210, 297, 5, 5, 5, 5);
-    applySpine(in, Doc().Spine);
+    applySpine(in, Doc().spine());
     SheetJob job(in);
     job.start();
     return job.stage() == Stage::Ready ? job.plan() : SheetPlan();
@@ -60,7 +60,7 @@ QImage paint(const SheetPlan &plan)
     QImage page(int(plan.paperWidth * PixelsPerMm), int(plan.paperHeight * PixelsPerMm), QImage::Format_RGB32);
     page.fill(Qt::white);
     SheetContent content;
-    applySpine(content, Doc().Spine);
+    applySpine(content, Doc().spine());
     QPainter p(&page);
     paintSheet(p, plan, content, PixelsPerMm);
     return page;
@@ -121,7 +121,7 @@ private slots:
     {
         QFETCH(QString, right);
         QFETCH(QString, left);
-        Doc().Spine = replacedSides(right, left);
+        Doc().setSpine(replacedSides(right, left));
         const SheetPlan plan = backPlan();
         const Piece *r = pieceOf(plan, PieceRole::RightSpine), *l = pieceOf(plan, PieceRole::LeftSpine);
         QVERIFY(r && l);
@@ -138,9 +138,11 @@ private slots:
     // The design's colours: its text colour on its background colour.
     void spineColoursFromTheDesign()
     {
-        Doc().Spine = replacedSides(QStringLiteral("HIH"), QString());
-        Doc().Spine.foreColor = 0x0000FF; // red
-        Doc().Spine.backColor = 0x00FF00; // green
+        Doc().setSpine(replacedSides(QStringLiteral("HIH"), QString()));
+        Doc().editSpine([](SpineDesign &s) {
+            s.foreColor = 0x0000FF; // red
+            s.backColor = 0x00FF00; // green
+        });
         const SheetPlan plan = backPlan();
         const Piece *r = pieceOf(plan, PieceRole::RightSpine), *l = pieceOf(plan, PieceRole::LeftSpine);
         QVERIFY(r && l);
@@ -161,7 +163,7 @@ private slots:
     {
         int ink[2] = {};
         for (int i = 0; i < 2; ++i) {
-            Doc().Spine = replacedSides(QStringLiteral("HH"), QString(), i == 0 ? 10 : 20);
+            Doc().setSpine(replacedSides(QStringLiteral("HH"), QString(), i == 0 ? 10 : 20));
             const SheetPlan plan = backPlan();
             const Piece *r = pieceOf(plan, PieceRole::RightSpine);
             QVERIFY(r);
@@ -175,13 +177,13 @@ private slots:
     // texts; with it, the cuts of the design take the back panel's band.
     void replaceSidesAndCutsFromTheDesign()
     {
-        Doc().Spine = replacedSides(QStringLiteral("HIH"), QStringLiteral("HIH"));
-        Doc().Spine.replaceSides = 0;
+        Doc().setSpine(replacedSides(QStringLiteral("HIH"), QStringLiteral("HIH")));
+        Doc().editSpine([](SpineDesign &s) { s.replaceSides = 0; });
         SheetPlan plan = backPlan();
         QVERIFY(!plan.pieces.empty());
         QVERIFY(!pieceOf(plan, PieceRole::RightSpine) && !pieceOf(plan, PieceRole::LeftSpine));
 
-        Doc().Spine.replaceSides = 1;
+        Doc().editSpine([](SpineDesign &s) { s.replaceSides = 1; });
         plan = backPlan();
         const Piece *panel = pieceOf(plan, PieceRole::BackPanel);
         QVERIFY(panel && pieceOf(plan, PieceRole::RightSpine) && pieceOf(plan, PieceRole::LeftSpine));

@@ -102,7 +102,7 @@ private slots:
     void emptyDesignIsFourRecords()
     {
         LabelDocument doc;
-        doc.DiskBackColor = 0x00FFFFFF;
+        doc.setBackColorOf(FaceDisk, 0x00FFFFFF);
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 33264);
         QCOMPARE(f.left(8316), QByteArray(8316, '\0'));
@@ -127,10 +127,10 @@ private slots:
     void twoTextsOnTheFrontInner()
     {
         LabelDocument doc;
-        doc.DiskBackColor = 0x00C0FFEE;
+        doc.setBackColorOf(FaceDisk, 0x00C0FFEE);
         const TextItem a = sample(QStringLiteral("Alpha"), 10.0f, 0x000000FF);
         const TextItem b = sample(QStringLiteral("Beta\r\nGamma"), 20.0f, 0x0000FF00);
-        doc.Texts[FaceInner] = {TextItem(), a, b};
+        doc.setTexts(FaceInner, {TextItem(), a, b});
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 6 * 8316);
 
@@ -158,8 +158,8 @@ private slots:
     void discTextsComeBackOnTheDisc()
     {
         LabelDocument doc;
-        doc.Texts[FaceFront] = {TextItem(), sample("F", 1, 1)};
-        doc.Texts[FaceDisk] = {TextItem(), sample("D1", 2, 2), sample("D2", 3, 3)};
+        doc.setTexts(FaceFront, {TextItem(), sample("F", 1, 1)});
+        doc.setTexts(FaceDisk, {TextItem(), sample("D1", 2, 2), sample("D2", 3, 3)});
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 7 * 8316);
         QCOMPARE(i32(f, 5 * 8316 - 8316 + 8308), 2); // disc header is record 5
@@ -169,10 +169,8 @@ private slots:
         QCOMPARE(back->texts[FaceDisk][2].Text.trimmed(), QStringLiteral("D2"));
 
         LabelDocument target;
-        target.SelText = {3, 3, 3, 3};
         storeTextObjects(std::move(*back), target);
         QCOMPARE(target.textCounts(), (std::array<std::int16_t, 4>{0, 1, 0, 2}));
-        QCOMPARE(target.SelText, (std::array<std::int16_t, 4>{3, 0, 3, 0}));
         QCOMPARE(target.upper(FaceDisk), 2);
         QCOMPARE(target.upper(FaceInner), 0);
     }
@@ -180,8 +178,10 @@ private slots:
     void characterOutsideTheCodePage()
     {
         LabelDocument doc;
-        doc.Texts[FaceBack] = {TextItem(), sample(QStringLiteral("Caf\u00E9 \u20AC \u0416 \u2603"), 0, 0)};
-        doc.Texts[FaceBack][1].FontName = QStringLiteral("F\u0101nt");
+        doc.setTexts(FaceBack, {TextItem(), sample(QStringLiteral("Caf\u00E9 \u20AC \u0416 \u2603"), 0, 0)});
+        TextItem named = doc.texts(FaceBack)[1];
+        named.FontName = QStringLiteral("F\u0101nt");
+        doc.setText(FaceBack, 1, named);
         const auto back = readTextObjects(writeTextObjects(doc));
         QVERIFY(back);
         QCOMPARE(back->texts[FaceBack][1].Text.trimmed(), QStringLiteral("Caf\u00E9 \u20AC ? ?"));
@@ -191,7 +191,7 @@ private slots:
     void longTextIsCut()
     {
         LabelDocument doc;
-        doc.Texts[FaceFront] = {TextItem(), sample(QString(9000, QLatin1Char('x')), 0, 0)};
+        doc.setTexts(FaceFront, {TextItem(), sample(QString(9000, QLatin1Char('x')), 0, 0)});
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 5 * 8316);
         QCOMPARE(f.mid(2 * 8316, 8192), QByteArray(8192, 'x'));
@@ -200,9 +200,9 @@ private slots:
     void countBeyondTheListIsCut()
     {
         LabelDocument doc;
-        doc.Texts[FaceFront] = {TextItem(), sample("only", 0, 0)};
+        doc.setTexts(FaceFront, {TextItem(), sample("only", 0, 0)});
         // Counts that disagree with the lists are not written as garbage.
-        const QByteArray f = writeTextObjects(doc.Texts, {0, 5, -2, 0}, doc.DiskBackColor);
+        const QByteArray f = writeTextObjects(doc.allTexts(), {0, 5, -2, 0}, doc.diskBackColor());
         QCOMPARE(f.size(), 5 * 8316);
         QCOMPARE(i32(f, 8316 + 8308), 1);
         QCOMPARE(i32(f, 3 * 8316 + 8308), 0);
@@ -211,7 +211,7 @@ private slots:
     void damagedFilesAreRefused_data()
     {
         LabelDocument doc;
-        doc.Texts[FaceFront] = {TextItem(), sample("a", 0, 0), sample("b", 0, 0)};
+        doc.setTexts(FaceFront, {TextItem(), sample("a", 0, 0), sample("b", 0, 0)});
         const QByteArray good = writeTextObjects(doc); // 6 records
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("empty") << QByteArray();
@@ -279,7 +279,7 @@ private slots:
         QFETCH(bool, readable);
         QFETCH(double, expected);
         LabelDocument doc;
-        doc.Texts[FaceBack] = {TextItem(), sample("keep", 10, 0)};
+        doc.setTexts(FaceBack, {TextItem(), sample("keep", 10, 0)});
         QByteArray file = writeTextObjects(doc);
         const qsizetype record = 3 * 8316; // the back text: after three headers
         if (offset == 8312)

@@ -451,12 +451,12 @@ private slots:
     {
         // The pieces of a save, packed and unpacked again, read back unchanged.
         LabelDocument doc;
-        doc.DiskBackColor = 0x00123456;
+        doc.setBackColorOf(FaceDisk, 0x00123456);
         TextItem t;
         t.Text = QStringLiteral("Track 1\r\nTrack 2");
         t.FontName = QStringLiteral("DejaVu Serif");
         t.FontSize = 14;
-        doc.Texts[FaceBack] = {TextItem(), t};
+        doc.setTexts(FaceBack, {TextItem(), t});
         QVERIFY(writeNewFile(m_src + "/" + textObjectFileName(), writeTextObjects(doc)));
         ControlSnapshot check{QStringLiteral("Check9"), ControlKind::CheckBox};
         check.value = 1;

@@ -98,8 +98,8 @@ class TestPaper : public QObject {
         it.FontName = QStringLiteral("DejaVu Sans");
         it.FontSize = size;
         it.ForeColor = 0x000000;
-        Doc().Texts[size_t(face)] = {TextItem(), it};
-        Doc().SelText[size_t(face)] = 0;
+        Doc().setTexts(face, {TextItem(), it});
+        w->faces[face].frame->viewState().selText = 0;
     }
 
 private slots:
@@ -165,7 +165,7 @@ private slots:
             QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "red.png"), false));
             control<QCheckBox>(*w, "Check9")->setChecked(true);
         } else {
-            Doc().DiskBackColor = fromQColor(red);
+            Doc().setBackColorOf(FaceDisk, fromQColor(red));
         }
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
@@ -192,7 +192,7 @@ private slots:
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         QCOMPARE(lastPlan().unit, LabelUnit::Millimetre);
-        QFont f = TextItemFont(Doc().Texts[FaceInner][1]);
+        QFont f = TextItemFont(Doc().texts(FaceInner)[1]);
         const QFontMetricsF fm(f);
         const QRectF glyph = fm.tightBoundingRect(QStringLiteral("H")); // twips, from the baseline
         const double left = inner->dest.x + (3000 + glyph.left()) / 56.7;
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceBack, writePicture(img, "blue301.png"), false));
         w->Check3->setChecked(true);
         w->sheets->Command2_Click(); // cuts 450 twips in from both ends
-        Doc().Spine.backColor = 0x808080;
+        Doc().editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
         w->Text1->setText(QString());
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
@@ -250,7 +250,7 @@ private slots:
             for (int x = 50; x < 100; ++x)
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "half.png"), false));
-        Doc().BackColor[FaceInner] = 0xFF0000; // blue
+        Doc().setBackColorOf(FaceInner, 0xFF0000); // blue
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QVERIFY(lastPlan().useOriginal[FaceInner]);
@@ -291,10 +291,10 @@ private slots:
                 else if (x < 60 && y >= 40)
                     img.setPixel(x, y, qRgba(0, 160, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "quarters.png"), false));
-        Doc().BackColor[FaceInner] = 0xFF0000; // blue
+        Doc().setBackColorOf(FaceInner, 0xFF0000); // blue
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
-        QCOMPARE(int(Doc().RotCount[FaceInner]), count);
+        QCOMPARE(int(Doc().rotCount(FaceInner)), count);
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QCOMPARE(lastPlan().useOriginal[FaceInner], count == 0);
@@ -320,7 +320,7 @@ private slots:
         w->Check3->setChecked(true);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSizeF(14);
-        Doc().Spine.font = f;
+        Doc().editSpine([&](SpineDesign &s) { s.font = f; });
         w->Text1->setText(QStringLiteral("HIH"));
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *right = pieceOf(PieceRole::RightSpine);

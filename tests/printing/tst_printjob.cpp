@@ -120,10 +120,10 @@ class TestPrintJob : public QObject {
         for (int f = 0; f < FaceCount; ++f) {
             const OleColor colour = fromQColor(white ? QColor(Qt::white) : FaceColours[f]);
             if (f != FaceDisk)
-                Doc().BackColor[size_t(f)] = colour;
+                Doc().setBackColorOf(f, colour);
             w->faces[size_t(f)].work->setBackColor(colour); // the disc: outside its circle
         }
-        Doc().DiskBackColor = fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]);
+        Doc().setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
     }
 
     void clickTab(Tab tab)
@@ -207,19 +207,19 @@ private slots:
         const LabelDocument &d = Doc();
         for (int f = 0; f < FaceCount; ++f) {
             const PictureBox *work = w->faces[size_t(f)].work;
-            QCOMPARE(d.FaceSize[size_t(f)], QSizeF(work->Width(), work->Height()));
-            QCOMPARE(d.FaceArea[size_t(f)], QSizeF(work->ScaleWidth(), work->ScaleHeight()));
-            QVERIFY(d.FaceArea[size_t(f)].width() > 0 && d.FaceArea[size_t(f)].height() > 0);
+            QCOMPARE(d.faceSize(f), QSizeF(work->Width(), work->Height()));
+            QCOMPARE(d.faceArea(f), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
+            QVERIFY(d.faceArea(f).width() > 0 && d.faceArea(f).height() > 0);
         }
-        const QSizeF single = d.FaceSize[FaceFront];
+        const QSizeF single = d.faceSize(FaceFront);
         control<QCheckBox>(*w, "Check2")->setChecked(true);
-        QCOMPARE(d.FaceSize[FaceFront], QSizeF(2 * single.width(), single.height()));
+        QCOMPARE(d.faceSize(FaceFront), QSizeF(2 * single.width(), single.height()));
         control<QCheckBox>(*w, "Check2")->setChecked(false);
-        QCOMPARE(d.FaceSize[FaceFront], single);
+        QCOMPARE(d.faceSize(FaceFront), single);
 
-        QCOMPARE(d.HolderTag[FaceBack], QString());
-        Doc().DiskOuterColor = 0x123456;
-        Doc().HolderTag[FaceBack] = QStringLiteral("A");
+        QCOMPARE(d.holderTag(FaceBack), QString());
+        Doc().setDiskOuterColor(0x123456);
+        Doc().setHolderTag(FaceBack, QStringLiteral("A"));
         w->faceOptions->showDesign();
         w->sheets->showDesign();
         QCOMPARE(w->faces[FaceDisk].work->BackColor(), OleColor(0x123456));
@@ -229,12 +229,12 @@ private slots:
         w->faces[FaceDisk].work->setBackColor(0x654321);
         setTag(w->faces[FaceFront].holder, QStringLiteral("A"));
         setTag(w->faces[FaceBack].holder, QString());
-        QCOMPARE(d.DiskOuterColor, OleColor(0x123456)); // nothing mirrors the controls
+        QCOMPARE(d.diskOuterColor(), OleColor(0x123456)); // nothing mirrors the controls
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
-        QCOMPARE(d.DiskOuterColor, OleColor(0x654321));
-        QCOMPARE(d.HolderTag[FaceFront], QStringLiteral("A"));
-        QCOMPARE(d.HolderTag[FaceBack], QString());
+        QCOMPARE(d.diskOuterColor(), OleColor(0x654321));
+        QCOMPARE(d.holderTag(FaceFront), QStringLiteral("A"));
+        QCOMPARE(d.holderTag(FaceBack), QString());
     }
 
     void piecesAndCutsOnThePage()
@@ -389,9 +389,9 @@ private slots:
         w->Check3->setChecked(true);
         w->Text1->setText(QStringLiteral("AB"));
         // A size with a fraction: the dialog is preset in whole points, halves to even.
-        QFont start = Doc().Spine.font;
+        QFont start = Doc().spine().font;
         start.setPointSizeF(12.5);
-        Doc().Spine.font = start;
+        Doc().editSpine([&](SpineDesign &s) { s.font = start; });
         QVariantMap fontDetail, colourDetail;
         QList<bool> dialogOpen;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
@@ -443,9 +443,9 @@ private slots:
         QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
         QVERIFY(w->cdlg->Cancel());
         // A cancelled font dialog still leaves whole points: 13.5 goes to 14.
-        QFont f = Doc().Spine.font;
+        QFont f = Doc().spine().font;
         f.setPointSizeF(13.5);
-        Doc().Spine.font = f;
+        Doc().editSpine([&](SpineDesign &s) { s.font = f; });
         w->sheets->Command7_Click();
         QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 14.0);
         QCOMPARE(w->Picture26->surface().Font.pointSizeF(), 14.0);

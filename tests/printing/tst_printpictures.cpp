@@ -540,8 +540,8 @@ private slots:
         t.FontSize = 8;
         t.X1 = 60;
         t.Y1 = 60;
-        Doc().Texts[FaceInner] = {TextItem(), t};
-        Doc().Texts[FaceFront] = {TextItem()};
+        Doc().setTexts(FaceInner, {TextItem(), t});
+        Doc().setTexts(FaceFront, {TextItem()});
         w->redrawAllFaces();
         checkFaces(want, tol, "loaded");
 
@@ -656,7 +656,7 @@ private slots:
         t.Text = QStringLiteral("x");
         t.FontName = QStringLiteral("DejaVu Sans");
         t.X1 = t.Y1 = 100;
-        Doc().Texts[FaceInner] = {TextItem(), t};
+        Doc().setTexts(FaceInner, {TextItem(), t});
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);

@@ -146,7 +146,7 @@ private slots:
         const int counts[FaceCount] = {1, 2, 1, 1};
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(d.textCount(f), counts[f]);
-        const TextItem &shadowed = d.Texts[FaceFront][1];
+        const TextItem &shadowed = d.texts(FaceFront)[1];
         QCOMPARE(shadowed.Text.trimmed(), QStringLiteral("Café Ölmühle"));
         QCOMPARE(shadowed.FontName.trimmed(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(shadowed.FontSize, 24.0f);
@@ -155,13 +155,13 @@ private slots:
         QCOMPARE(shadowed.ShadowDir, std::int16_t(3));
         QCOMPARE(shadowed.ShadowColor, OleColor(0x00808080));
         QCOMPARE(shadowed.ShadowDist, 40);
-        QCOMPARE(d.Texts[FaceFront][2].Text.trimmed(), QStringLiteral("line one\r\nline two"));
-        QCOMPARE(d.Texts[FaceBack][1].Text.trimmed(), QStringLiteral("Back — € 10"));
-        QCOMPARE(d.Texts[FaceBack][1].FontItalic, VbTrue);
-        QCOMPARE(d.Texts[FaceDisk][1].X1, 2500.0f);
-        QCOMPARE(d.DiskBackColor, OleColor(0x0000E0FF));
+        QCOMPARE(d.texts(FaceFront)[2].Text.trimmed(), QStringLiteral("line one\r\nline two"));
+        QCOMPARE(d.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("Back — € 10"));
+        QCOMPARE(d.texts(FaceBack)[1].FontItalic, VbTrue);
+        QCOMPARE(d.texts(FaceDisk)[1].X1, 2500.0f);
+        QCOMPARE(d.diskBackColor(), OleColor(0x0000E0FF));
         for (int f = 0; f < FaceCount; ++f)
-            QCOMPARE(int(d.SelText[f]), 0);
+            QCOMPARE(int(w->faces[f].frame->viewState().selText), 0);
 
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));
         QCOMPARE(tagOf(w->faces[FaceDisk].nameBox), QStringLiteral("disc.png"));

@@ -99,7 +99,7 @@ TextItem text(const QString &s, const QString &font = QStringLiteral("DejaVu San
 void setTexts(int face, const QVector<TextItem> &items)
 {
     LabelDocument &d = Doc();
-    d.Texts[face] = QVector<TextItem>{TextItem()} + items;
+    d.setTexts(face, QVector<TextItem>{TextItem()} + items);
 }
 
 // The property a control-state key names ("Check2.Value": Value).
@@ -147,6 +147,12 @@ QByteArray valueAfter(const QByteArray &stateFile, const QByteArray &key)
     return QByteArray("<none>");
 }
 
+// Selects a text object on each face's view of `w` (0: none).
+void selectTexts(Form2 &w, const std::array<int, FaceCount> &selected)
+{
+    for (int f = 0; f < FaceCount; ++f)
+        w.faces[f].frame->viewState().selText = std::int16_t(selected[f]);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<testsupport::RawEntry>)
@@ -176,8 +182,8 @@ class ProjectCommandsTest : public QObject {
         QVERIFY(w.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         setTexts(FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
         setTexts(FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
-        Doc().DiskBackColor = 0x00C0FFEE & 0xFFFFFF;
-        Doc().BackColor[FaceInner] = 0x0000FF;
+        Doc().setBackColorOf(FaceDisk, 0x00C0FFEE & 0xFFFFFF);
+        Doc().setBackColorOf(FaceInner, 0x0000FF);
         w.faces[FaceInner].view->setBackColor(0x0000FF);
         w.faces[FaceInner].work->setBackColor(0x0000FF);
         control<QCheckBox>(w, "Check10")->setChecked(false);
@@ -194,30 +200,31 @@ class ProjectCommandsTest : public QObject {
         w.Picture7->surface().Font.setItalic(true);
         w.redrawAllFaces();
         // Selected texts (set after drawing, which would move them to their frames).
-        Doc().SelText = {2, 0, 0, 1};
+        selectTexts(w, {2, 0, 0, 1});
     }
 
     void checkDesign(Form2 &w)
     {
         const LabelDocument &d = Doc();
         QCOMPARE(d.textCount(FaceInner), 2);
-        QCOMPARE(d.Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
-        QCOMPARE(d.Texts[FaceInner][2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(d.Texts[FaceInner][2].X1, 300.0f);
+        QCOMPARE(d.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(d.texts(FaceInner)[2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(d.texts(FaceInner)[2].X1, 300.0f);
         QCOMPARE(d.textCount(FaceFront), 0);
         QCOMPARE(d.textCount(FaceDisk), 1);
-        QCOMPARE(d.Texts[FaceDisk][1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
-        QCOMPARE(d.DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
+        QCOMPARE(d.texts(FaceDisk)[1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
+        QCOMPARE(d.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
         for (int f = 0; f < FaceCount; ++f)
-            QCOMPARE(int(d.SelText[f]), 0);
+            QCOMPARE(int(w.faces[f].frame->viewState().selText), 0);
         QCOMPARE(w.faces[FaceInner].view->BackColor(), OleColor(0x0000FF));
         QCOMPARE(w.faces[FaceInner].work->BackColor(), OleColor(0x0000FF));
         // The design itself holds what the controls show.
-        QCOMPARE(d.BackColor[FaceInner], OleColor(0x0000FF));
-        QCOMPARE(d.BackColor[FaceFront], OleColor(0xFFFFFF));
-        QCOMPARE(int(d.FrontEdge), 0);
-        QCOMPARE(int(d.DiskMask), 0);
-        QCOMPARE(d.PictureUsed, (std::array<bool, FaceCount>{true, true, true, false}));
+        QCOMPARE(d.backColorOf(FaceInner), OleColor(0x0000FF));
+        QCOMPARE(d.backColorOf(FaceFront), OleColor(0xFFFFFF));
+        QCOMPARE(int(d.frontEdge()), 0);
+        QCOMPARE(int(d.diskMask()), 0);
+        QCOMPARE((std::array<bool, FaceCount>{d.pictureUsed(0), d.pictureUsed(1), d.pictureUsed(2), d.pictureUsed(3)}),
+                 (std::array<bool, FaceCount>{true, true, true, false}));
         QCOMPARE(tagOf(w.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(tagOf(w.faces[FaceFront].holder), QStringLiteral("A"));
         QVERIFY(w.faces[FaceFront].source->hasPicture());
@@ -328,7 +335,7 @@ private slots:
         QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(Doc().textCount(f), 0);
-        QCOMPARE(Doc().DiskBackColor, OleColor(0xFFFFFF));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
         QVERIFY(!w->Check3->isChecked());
         QVERIFY(control<QCheckBox>(*w, "Check10")->isChecked());
         QVERIFY(w->Text1->text().isEmpty());
@@ -340,7 +347,7 @@ private slots:
         // Open through the dialog: everything comes back.
         asked.clear();
         asked.openPath = demo;
-        Doc().SelText = {1, 1, 1, 1};
+        selectTexts(*w, {1, 1, 1, 1});
         control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("open")}));
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
@@ -375,10 +382,10 @@ private slots:
             const LabelDocument &d = Doc();
             for (int f = 0; f < FaceCount; ++f) {
                 const size_t i = size_t(f);
-                QCOMPARE(d.SourceTag[i], source[i]);
-                QCOMPARE(d.PictureUsed[i], source[i] != QLatin1String("no"));
+                QCOMPARE(d.sourceTag(i), source[i]);
+                QCOMPARE(d.pictureUsed(i), source[i] != QLatin1String("no"));
                 QCOMPARE(tagOf(w->faces[i].source), source[i]);
-                QCOMPARE(d.PictureName[i], names[i]);
+                QCOMPARE(d.pictureName(i), names[i]);
                 QCOMPARE(tagOf(w->faces[i].nameBox), names[i]);
             }
         };
@@ -401,7 +408,7 @@ private slots:
 
         // Tags of any text, set in the design and shown.
         Doc().setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
-        Doc().PictureName[FaceInner] = QStringLiteral("C\u00f4t\u00e9 \u20ac.png");
+        Doc().setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
         w->faceOptions->showDesign();
         const std::array<QString, FaceCount> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
         const std::array<QString, FaceCount> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
@@ -686,7 +693,7 @@ private slots:
         Asked asked;
         asked.install();
         makeDesign(*w);
-        Doc().SelText = {0, 0, 0, 0};
+        selectTexts(*w, {0, 0, 0, 0});
         const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
         const QString caption = w->windowTitle();
 
@@ -705,8 +712,8 @@ private slots:
         // The design and its working copies as they were.
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
         QCOMPARE(Doc().textCount(FaceInner), 2);
-        QCOMPARE(Doc().Texts[FaceInner][1].Text.trimmed(), QStringLiteral("Côté € inner"));
-        QCOMPARE(Doc().DiskBackColor, OleColor(0x00C0FFEE & 0xFFFFFF));
+        QCOMPARE(Doc().texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
         QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
         QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
         QCOMPARE(w->Slider1->value(), 700);
@@ -781,13 +788,13 @@ private slots:
             QCOMPARE(asked.messages.size(), 1);
             QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
             QVERIFY(asked.messages[0].contains(QLatin1String("not a number")));
-            QCOMPARE(Doc().Texts[FaceFront][1].Text.trimmed(), QStringLiteral("before"));
+            QCOMPARE(Doc().texts(FaceFront)[1].Text.trimmed(), QStringLiteral("before"));
             return;
         }
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         for (int f = 0; f < FaceCount; ++f) {
             QCOMPARE(Doc().textCount(f), 1);
-            const TextItem &got = Doc().Texts[f][1];
+            const TextItem &got = Doc().texts(f)[1];
             QCOMPARE(got.Text.trimmed(), QStringLiteral("hostile"));
             for (float v : {got.X1, got.Y1, got.X2, got.Y2})
                 QVERIFY(std::abs(v) <= project::MaxTextCoordinate);
@@ -795,7 +802,7 @@ private slots:
             QVERIFY(std::abs(double(got.ShadowDist)) <= project::MaxTextCoordinate);
         }
         // Selecting and drawing it again (as a click would) stays in range too.
-        Doc().SelText[FaceFront] = 1;
+        w->faces[FaceFront].frame->viewState().selText = 1;
         w->redrawAllFaces();
     }
 
@@ -863,7 +870,7 @@ private slots:
         Asked asked;
         asked.install();
         makeDesign(*w);
-        Doc().SelText = {0, 0, 0, 0};
+        selectTexts(*w, {0, 0, 0, 0});
         const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
         const qint64 peakBefore = peakMiB();
 
@@ -974,7 +981,7 @@ private slots:
                  qPrintable(asked.messages[0]));
         // The texts keep their font name; the spine keeps its font.
         QCOMPARE(Doc().textCount(FaceFront), 4);
-        QCOMPARE(Doc().Texts[FaceFront][2].FontName.trimmed(), missing);
+        QCOMPARE(Doc().texts(FaceFront)[2].FontName.trimmed(), missing);
         QCOMPARE(w->Picture7->surface().Font.family(), spineFont);
         // A second opening reports it again, once.
         asked.clear();
@@ -1041,12 +1048,12 @@ private slots:
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
         const LabelDocument &d = Doc();
-        QCOMPARE(d.Texts[FaceInner][1].Text.raw(), cjk);
-        QCOMPARE(d.Texts[FaceInner][2].Text.raw(), QStringLiteral("plain"));
-        QCOMPARE(d.Texts[FaceFront][1].Text.raw(), greek);
-        QCOMPARE(d.Texts[FaceBack][1].Text.raw(), lines);
-        QCOMPARE(d.Texts[FaceDisk][1].Text.raw(), emoji);
-        QCOMPARE(d.Texts[FaceDisk][2].Text.raw(), backslash);
+        QCOMPARE(d.texts(FaceInner)[1].Text.raw(), cjk);
+        QCOMPARE(d.texts(FaceInner)[2].Text.raw(), QStringLiteral("plain"));
+        QCOMPARE(d.texts(FaceFront)[1].Text.raw(), greek);
+        QCOMPARE(d.texts(FaceBack)[1].Text.raw(), lines);
+        QCOMPARE(d.texts(FaceDisk)[1].Text.raw(), emoji);
+        QCOMPARE(d.texts(FaceDisk)[2].Text.raw(), backslash);
         QCOMPARE(w->Text1->text(), QStringLiteral("\u97f3\u697d \\ spine"));
         QCOMPARE(w->Text2->text(), greek);
     }
@@ -1092,8 +1099,8 @@ private slots:
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(asked.messages.isEmpty());
-        QCOMPARE(Doc().Texts[FaceInner][1].Text.raw(), QStringLiteral("Edited"));
-        QCOMPARE(Doc().Texts[FaceInner][2].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(Doc().texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
+        QCOMPARE(Doc().texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
         QCOMPARE(w->Text1->text(), QStringLiteral("new spine"));
         QCOMPARE(w->Text2->text(), QStringLiteral("\u03b1\u03b2"));
     }
@@ -1156,9 +1163,9 @@ private slots:
         auto w = startWindow();
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QByteArray original = bytesOf(m_jpeg);
-        QVERIFY(Doc().Pictures[FaceFront].kept);
-        QCOMPARE(Doc().Pictures[FaceFront].kept->bytesInMemory(), qint64(0));
-        QCOMPARE(Doc().Pictures[FaceFront].keptSize(), qint64(original.size()));
+        QVERIFY(Doc().picture(FaceFront).kept);
+        QCOMPARE(Doc().picture(FaceFront).kept->bytesInMemory(), qint64(0));
+        QCOMPARE(Doc().picture(FaceFront).keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = bytesOf(path);
@@ -1189,7 +1196,7 @@ private slots:
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
             QCOMPARE(bytesOf(copy), original);
             // The copy written again is the one held from now on.
-            QVERIFY(Doc().Pictures[FaceFront].kept->isAt(copy));
+            QVERIFY(Doc().picture(FaceFront).kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
             QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
@@ -1499,10 +1506,10 @@ private slots:
         project::applyControlState(window, *assignments, {}, [&] {
             const LabelDocument &d = Doc();
             seen.append(QStringLiteral("%1 %2 %3 %4 %5")
-                            .arg(int(d.UseImageBox[FaceDisk]))
-                            .arg(int(d.DoubleSize))
-                            .arg(d.Spine.rightText)
-                            .arg(d.Spine.leftCut)
+                            .arg(int(d.useImageBox(FaceDisk)))
+                            .arg(int(d.doubleSize()))
+                            .arg(d.spine().rightText)
+                            .arg(d.spine().leftCut)
                             .arg(check1->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
         });
         QCOMPARE(seen, shows);

@@ -14,8 +14,8 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
     LabelDocument &d = Doc();
     // The design's size of the face, as the window keeps it from its work picture.
     d.setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
-    d.ScaleX[f] = float(work->ScaleWidth() / view->ScaleWidth());
-    d.ScaleY[f] = float(work->ScaleHeight() / view->ScaleHeight());
+    frame->viewState().scaleX = float(work->ScaleWidth() / view->ScaleWidth());
+    frame->viewState().scaleY = float(work->ScaleHeight() / view->ScaleHeight());
 }
 
 void FaceRig::draw(int maskMode)
@@ -47,8 +47,5 @@ TextItem makeText(const QString &text, float x1, float y1, float size, OleColor 
 
 void setTexts(int face, const QVector<TextItem> &objects)
 {
-    LabelDocument &d = Doc();
-    d.Texts[face].clear();
-    d.Texts[face].append(TextItem());
-    d.Texts[face].append(objects);
+    Doc().setTexts(face, QVector<TextItem>{TextItem()} + objects);
 }

@@ -12,13 +12,13 @@ struct FaceRig {
     std::unique_ptr<PictureBox> work;
     std::unique_ptr<ImageControl> source;
     SelectionShape *frame = nullptr; // owned by the view
+    FaceViewState &viewState() { return frame->viewState(); }
     int face = 0;
 
     // A face of `face` with a view of viewW x viewH twips and a work picture of
     // workW x workH twips (outer sizes; both have the 60-twip border).
     FaceRig(int face, double viewW, double viewH, double workW, double workH);
     void draw(int maskMode = 0);
-    QVector<TextItem> &items() { return Doc().Texts[face]; }
     QRgb workPixelAt(double xTwips, double yTwips) const;
 };
 

@@ -24,6 +24,11 @@ struct FakeFaces : FaceSizeTarget {
     QSizeF workInnerSize(int face) const override { return outer[face] - QSizeF(60, 60); }
     QSizeF viewInnerSize(int face) const override { return view[face]; }
     bool doubleSizeOn() const override { return doubleSize; }
+    // The views' scales as the sizing gives them.
+    std::array<float, FaceCount> scaleX{};
+    std::array<float, FaceCount> scaleY{};
+    void setScaleX(int face, float scale) override { scaleX[face] = scale; }
+    void setScaleY(int face, float scale) override { scaleY[face] = scale; }
 
     // What the Double size box does to the front pictures.
     void setDoubleSize(bool on)

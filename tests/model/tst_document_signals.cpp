@@ -1,0 +1,226 @@
+// The document's change signals: each kind of change names what changed,
+// once; storing the value already held says nothing.
+
+#include "model/LabelDocument.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+TextItem text(const QString &s, float x1 = 100, float y1 = 200)
+{
+    TextItem t;
+    t.Text = s;
+    t.X1 = x1;
+    t.Y1 = y1;
+    t.FontName = QStringLiteral("DejaVu Sans");
+    t.FontSize = 12;
+    return t;
+}
+
+// Every face with two text objects (and the spare).
+void prepare(LabelDocument &d)
+{
+    for (int f = 0; f < FaceCount; ++f)
+        d.setTexts(f, {TextItem(), text(QStringLiteral("one")), text(QStringLiteral("two"))});
+}
+
+enum class Part { Face, Spine, Sheet };
+
+struct Change {
+    const char *name;
+    Part part;
+    int face;         // for Part::Face
+    bool repeatable;  // a second call stores the same value again
+    std::function<void(LabelDocument &)> apply;
+};
+
+const std::vector<Change> &changes()
+{
+    static const std::vector<Change> all = {
+        {"setTexts", Part::Face, FaceBack, true,
+         [](LabelDocument &d) { d.setTexts(FaceBack, {TextItem(), text(QStringLiteral("only"))}); }},
+        {"setText", Part::Face, FaceFront, true,
+         [](LabelDocument &d) { d.setText(FaceFront, 2, text(QStringLiteral("changed"))); }},
+        {"setText shadow", Part::Face, FaceInner, true,
+         [](LabelDocument &d) {
+             TextItem t = text(QStringLiteral("one"));
+             t.ShadowOn = VbTrue;
+             d.setText(FaceInner, 1, t);
+         }},
+        {"appendText", Part::Face, FaceDisk, false,
+         [](LabelDocument &d) { d.appendText(FaceDisk, text(QStringLiteral("three"))); }},
+        {"removeText", Part::Face, FaceInner, false, [](LabelDocument &d) { d.removeText(FaceInner, 1); }},
+        {"setTextBox", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setTextBox(FaceFront, 1, 55, 66); }},
+        {"setTextPosition", Part::Face, FaceBack, true,
+         [](LabelDocument &d) { d.setTextPosition(FaceBack, 2, 700, 800); }},
+        {"editTexts", Part::Face, FaceDisk, true,
+         [](LabelDocument &d) { d.editTexts(FaceDisk, [](QVector<TextItem> &items) { items.resize(2); }); }},
+        {"setFlipH", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setFlipH(FaceFront, VbTrue); }},
+        {"setFlipV", Part::Face, FaceDisk, true, [](LabelDocument &d) { d.setFlipV(FaceDisk, VbTrue); }},
+        {"setRotCount", Part::Face, FaceBack, true, [](LabelDocument &d) { d.setRotCount(FaceBack, -2); }},
+        {"setPictureImage", Part::Face, FaceInner, false,
+         [](LabelDocument &d) { d.setPictureImage(FaceInner, QImage(4, 3, QImage::Format_RGB32)); }},
+        {"setBackColorOf", Part::Face, FaceBack, true,
+         [](LabelDocument &d) { d.setBackColorOf(FaceBack, 0x123456); }},
+        {"setBackColorOf disc", Part::Face, FaceDisk, true,
+         [](LabelDocument &d) { d.setBackColorOf(FaceDisk, 0x654321); }},
+        {"setDiskOuterColor", Part::Face, FaceDisk, true, [](LabelDocument &d) { d.setDiskOuterColor(0x00FF00); }},
+        {"setFaceSize", Part::Face, FaceFront, true,
+         [](LabelDocument &d) { d.setFaceSize(FaceFront, QSizeF(6860, 6804), QSizeF(6800, 6744)); }},
+        {"setSourceTag", Part::Face, FaceInner, true,
+         [](LabelDocument &d) { d.setSourceTag(FaceInner, QStringLiteral("no")); }},
+        {"setPictureName", Part::Face, FaceBack, true,
+         [](LabelDocument &d) { d.setPictureName(FaceBack, QStringLiteral("back.png")); }},
+        {"setHolderTag", Part::Face, FaceFront, true,
+         [](LabelDocument &d) { d.setHolderTag(FaceFront, QStringLiteral("A")); }},
+        {"setUseImage", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setUseImage(FaceFront, 0); }},
+        {"setFrontEdge", Part::Sheet, -1, true, [](LabelDocument &d) { d.setFrontEdge(0); }},
+        {"setDoubleSize", Part::Sheet, -1, true, [](LabelDocument &d) { d.setDoubleSize(1); }},
+        {"setSingleSheet", Part::Sheet, -1, true, [](LabelDocument &d) { d.setSingleSheet(1); }},
+        {"setDiskEdge", Part::Sheet, -1, true, [](LabelDocument &d) { d.setDiskEdge(2); }},
+        {"setDiskMask", Part::Sheet, -1, true, [](LabelDocument &d) { d.setDiskMask(0); }},
+        {"editSpine", Part::Spine, -1, true,
+         [](LabelDocument &d) { d.editSpine([](SpineDesign &s) { s.setText(true, QStringLiteral("Spine")); }); }},
+        {"setSpine", Part::Spine, -1, true,
+         [](LabelDocument &d) {
+             SpineDesign s = d.spine();
+             s.backColor = 0x0000FF;
+             d.setSpine(s);
+         }},
+    };
+    return all;
+}
+
+struct Spies {
+    explicit Spies(const LabelDocument &d)
+        : face(d.signalSource(), &DocumentSignals::faceChanged),
+          spine(d.signalSource(), &DocumentSignals::spineChanged),
+          sheet(d.signalSource(), &DocumentSignals::sheetOptionsChanged)
+    {
+    }
+    int total() const { return int(face.size() + spine.size() + sheet.size()); }
+    void clear()
+    {
+        face.clear();
+        spine.clear();
+        sheet.clear();
+    }
+    QSignalSpy face, spine, sheet;
+};
+
+} // namespace
+
+class DocumentSignalsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Each change emits its part's signal once (for its face), nothing else;
+    // the same value stored again emits nothing.
+    void eachChangeSignalsItsPartOnce_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(changes().size()); ++i)
+            QTest::newRow(changes()[size_t(i)].name) << i;
+    }
+    void eachChangeSignalsItsPartOnce()
+    {
+        QFETCH(int, index);
+        const Change &c = changes()[size_t(index)];
+        LabelDocument d;
+        prepare(d);
+        Spies spies(d);
+        c.apply(d);
+        QCOMPARE(spies.total(), 1);
+        switch (c.part) {
+        case Part::Face:
+            QCOMPARE(spies.face.size(), 1);
+            QCOMPARE(spies.face.at(0).at(0).toInt(), c.face);
+            break;
+        case Part::Spine: QCOMPARE(spies.spine.size(), 1); break;
+        case Part::Sheet: QCOMPARE(spies.sheet.size(), 1); break;
+        }
+        if (c.repeatable) {
+            spies.clear();
+            c.apply(d);
+            QCOMPARE(spies.total(), 0);
+        }
+    }
+
+    // Values the document already holds, and faces or objects it does not
+    // have, change nothing and say nothing.
+    void unchangedValuesSayNothing()
+    {
+        LabelDocument d;
+        prepare(d);
+        Spies spies(d);
+        d.setTexts(FaceFront, d.texts(FaceFront));
+        d.setText(FaceBack, 1, d.texts(FaceBack)[1]);
+        d.setTextBox(FaceInner, 2, d.texts(FaceInner)[2].X2, d.texts(FaceInner)[2].Y2);
+        d.editTexts(FaceDisk, [](QVector<TextItem> &) {});
+        d.setBackColorOf(FaceFront, d.backColorOf(FaceFront));
+        d.setUseImage(FaceFront, d.useImageBox(FaceFront));
+        d.setSourceTag(FaceDisk, d.sourceTag(FaceDisk));
+        d.setPictureName(FaceInner, d.pictureName(FaceInner));
+        d.setFrontEdge(d.frontEdge());
+        d.editSpine([](SpineDesign &) {});
+        d.setFlipH(FaceCount, VbTrue);
+        d.setRotCount(-1, 1);
+        d.setText(FaceFront, 9, text(QStringLiteral("nowhere")));
+        d.removeText(FaceFront, 0); // the spare is not an object
+        QCOMPARE(spies.total(), 0);
+        QCOMPARE(d.textCount(FaceFront), 2);
+    }
+
+    // An assignment replaces the design and says that everything changed; a
+    // copy has signals of its own.
+    void assignmentSignalsEverythingCopiesAreSeparate()
+    {
+        LabelDocument d;
+        Spies spies(d);
+        LabelDocument other;
+        prepare(other);
+        LabelDocument copy(other);
+        QVERIFY(copy.signalSource() != other.signalSource());
+        d = copy;
+        QCOMPARE(d.textCount(FaceDisk), 2);
+        QCOMPARE(spies.face.size(), FaceCount);
+        QCOMPARE(spies.spine.size(), 1);
+        QCOMPARE(spies.sheet.size(), 1);
+        spies.clear();
+        copy.setRotCount(FaceFront, 1); // the copy's own signals
+        QCOMPARE(spies.total(), 0);
+        QCOMPARE(d.rotCount(FaceFront), 0);
+    }
+
+    // A consumer without any window hears of a text change on the program's
+    // document, and reads the new text when it does.
+    void aConsumerSeesATextChange()
+    {
+        ResetDoc();
+        Doc().setTexts(FaceFront, {TextItem(), text(QStringLiteral("before"))});
+        QSignalSpy spy(Doc().signalSource(), &DocumentSignals::faceChanged);
+        QString seen;
+        QObject consumer;
+        QObject::connect(Doc().signalSource(), &DocumentSignals::faceChanged, &consumer,
+                         [&seen](int face) {
+                             if (Doc().textCount(face) > 0)
+                                 seen = Doc().texts(face)[1].Text.trimmed();
+                         });
+        Doc().setText(FaceFront, 1, text(QStringLiteral("after")));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), int(FaceFront));
+        QCOMPARE(seen, QStringLiteral("after"));
+        // A reset keeps the consumer connected and tells it so.
+        spy.clear();
+        ResetDoc();
+        QCOMPARE(spy.size(), FaceCount);
+        QVERIFY(Doc().texts(FaceFront).isEmpty());
+    }
+};
+
+QTEST_MAIN(DocumentSignalsTest)
+#include "tst_document_signals.moc"
