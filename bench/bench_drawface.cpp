@@ -6,6 +6,7 @@
 
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
+#include "document/FaceView.h"
 #include "document/Renderer.h"
 
 #include "BenchWindow.h"

@@ -581,12 +581,9 @@ void Form2::buildControls()
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(Command17, &QPushButton::clicked, this, &Form2::Command17_Click);
     connect(Command18, &QPushButton::clicked, this, &Form2::Command18_Click);
-    for (int f = 0; f < FaceCount; ++f) {
-        PictureBox *v = faces[f].view;
-        connect(v, &PictureBox::mouseDown, this, [this, f](int b, int s, float x, float y) { FaceMouseDown(f, b, s, x, y); });
-        connect(v, &PictureBox::mouseMove, this, [this, f](int b, int s, float x, float y) { FaceMouseMove(f, b, s, x, y); });
-        connect(v, &PictureBox::mouseUp, this, [this, f](int b, int s, float x, float y) { FaceMouseUp(f, b, s, x, y); });
-    }
+    // Selecting and dragging texts on the face views.
+    for (int f = 0; f < FaceCount; ++f)
+        faceview::attach(Doc(), {f, faces[f].view, faces[f].frame, [this, f] { redrawFace(f); }});
     TabStrip1_Click();
 }
 
@@ -815,26 +812,6 @@ void Form2::Command18_Click()
         setupHandler();
     for (int f = 0; f < FaceCount; ++f)
         redrawFace(f);
-}
-
-faceview::DragTarget Form2::dragTarget(int face)
-{
-    return {face, faces[face].view, faces[face].frame, [this, face] { redrawFace(face); }};
-}
-
-void Form2::FaceMouseDown(int face, int button, int, float x, float y)
-{
-    faceview::press(Doc(), dragTarget(face), button, x, y);
-}
-
-void Form2::FaceMouseMove(int face, int button, int, float x, float y)
-{
-    faceview::move(Doc(), dragTarget(face), button, x, y);
-}
-
-void Form2::FaceMouseUp(int face, int, int, float, float)
-{
-    faceview::release(Doc(), dragTarget(face));
 }
 
 void Form2::Form_KeyDown(int keyCode, int shift)

@@ -88,9 +88,6 @@ public:
 
     // Handlers that code outside the window drives.
     void Timer1_Timer();
-    void FaceMouseDown(int face, int button, int shift, float x, float y);
-    void FaceMouseMove(int face, int button, int shift, float x, float y);
-    void FaceMouseUp(int face, int button, int shift, float x, float y);
 
     // ---- Face pictures, face options and scanning: the picture and option
     // controllers (editing/FacePictures.h, editing/FaceOptions.h) hold the
@@ -170,8 +167,6 @@ private:
     // Disk tab.
     QCheckBox *Check5 = nullptr, *Check9 = nullptr;
 
-    // The parts of a face's view that selecting and dragging a text use.
-    faceview::DragTarget dragTarget(int face);
     void buildControls();
     void deleteWorkingCopies();
     void Form_KeyDown(int keyCode, int shift);

@@ -3,8 +3,64 @@
 #include "document/Renderer.h"
 #include "model/FaceLayout.h"
 
+#include <QObject>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+void LayOutTexts(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face)
+{
+    if (Face < 0 || Face >= FaceCount)
+        return;
+    LabelDocument &d = Doc();
+    if (d.textCount(Face) <= 0) {
+        SelFrame.hide();
+        return;
+    }
+    ViewPic.unsetCursor();
+    SelFrame.releaseGrab();
+    // The boxes follow the texts as they are now; the frame lies on the
+    // selected one, whatever moved it last.
+    const FaceViewState &v = SelFrame.viewState();
+    if (const std::optional<QRectF> box = MeasureTextBoxes(d, Face, WorkPic.surface(), v.selText, v.scaleX, v.scaleY))
+        SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
+}
+
+void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
+              int MaskMode)
+{
+    if (Face < 0 || Face >= FaceCount)
+        return;
+    const bool texts = Doc().textCount(Face) > 0;
+    if (texts)
+        LayOutTexts(ViewPic, WorkPic, SelFrame, Face);
+    ComposeFace(ViewPic, WorkPic, SourceImg.record(), Face, MaskMode);
+    if (!texts)
+        SelFrame.hide();
+}
+
+void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face)
+{
+    const FaceViewState &v = SelFrame.viewState();
+    const int s = v.selText;
+    if (Face < 0 || Face >= FaceCount || s < 1 || s >= d.texts(Face).size())
+        return;
+    d.setTextPosition(Face, s, SelFrame.Left() * v.scaleX, SelFrame.Top() * v.scaleY);
+}
+
+void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face)
+{
+    Q_UNUSED(Face);
+    const FaceViewState &v = SelFrame.viewState();
+    const int s = v.selText;
+    if (s < 0 || s >= Items.size())
+        return;
+    const TextItem &it = Items[s];
+    const float left = it.X1 / v.scaleX;
+    const float top = it.Y1 / v.scaleY;
+    SelFrame.Move(left, top, it.X2 - left, it.Y2 - top);
+    SelFrame.show();
+}
 
 namespace faceview {
 
@@ -56,6 +112,16 @@ void release(LabelDocument &d, const DragTarget &t)
     if (t.redraw)
         t.redraw();
     setTag(t.frame, QStringLiteral("False"));
+}
+
+void attach(LabelDocument &d, const DragTarget &t)
+{
+    LabelDocument *doc = &d;
+    QObject::connect(t.view, &PictureBox::mouseDown, t.view,
+                     [doc, t](int button, int, float x, float y) { press(*doc, t, button, x, y); });
+    QObject::connect(t.view, &PictureBox::mouseMove, t.view,
+                     [doc, t](int button, int, float x, float y) { move(*doc, t, button, x, y); });
+    QObject::connect(t.view, &PictureBox::mouseUp, t.view, [doc, t](int, int, float, float) { release(*doc, t); });
 }
 
 } // namespace faceview

@@ -1,15 +1,42 @@
 #pragma once
-// Selecting and dragging text objects on a face's view. A press of the left
-// button on a text object selects it, puts the selection frame on it and arms
-// a drag (the frame's Tag "True"); the first move with the button down takes
-// the grab offset, later ones carry the frame; the release stores where the
-// frame was dropped as the text's position and redraws the face. The drag's
-// state lives in the face's selection frame.
+// A face's view: its refresh after a change of the face, its selection frame,
+// and selecting and dragging text objects on it. A press of the left button on
+// a text object selects it, puts the selection frame on it and arms a drag
+// (the frame's Tag "True"); the first move with the button down takes the grab
+// offset, later ones carry the frame; the release stores where the frame was
+// dropped as the text's position and redraws the face. The selection, the
+// view's scale and the drag's state live in the face's selection frame.
 
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
+#include <QVector>
 #include <functional>
+
+// The face view's refresh after a change of the face: the texts are laid out
+// (LayOutTexts), then the face is composed from the document (ComposeFace,
+// which writes nothing of it). MaskMode is the value of the Use Disk Mask box
+// (1 = checked); only the disc uses it. A dragged text reaches the document
+// through CommitDraggedText, when it is dropped.
+void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
+              int MaskMode);
+
+// The layout of a face's texts, the one step of a refresh that writes the
+// document: each text object's box (X2, Y2, in view twips, as a project keeps
+// it) is measured again by the face's work picture (MeasureTextBoxes, which
+// also leaves the last object's font and colour on it), and the selection
+// frame is put on the object its view has selected (the frame's view state,
+// with the view's scale). A face without texts hides its frame.
+void LayOutTexts(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face);
+
+// Stores where the selection frame was dropped as the selected text object's
+// position in `d` (view units times the view's scale), as a drag ends.
+void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face);
+
+// Puts the face's selection frame on its selected text object (of the face's
+// list `Items`) and shows it. The frame's selection must name an existing
+// element.
+void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face);
 
 namespace faceview {
 
@@ -27,5 +54,9 @@ void press(LabelDocument &d, const DragTarget &t, int button, float x, float y);
 void move(const LabelDocument &d, const DragTarget &t, int button, float x, float y);
 // The release of the mouse button.
 void release(LabelDocument &d, const DragTarget &t);
+
+// Selecting and dragging on the view of `t`: its mouse signals go to press,
+// move and release, on the document `d`, for as long as the view lives.
+void attach(LabelDocument &d, const DragTarget &t);
 
 } // namespace faceview

@@ -114,56 +114,11 @@ void DrawTextItem(DrawSurface &s, const TextItem &item)
     DrawTextItemAt(p, item);
 }
 
-void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face)
-{
-    const FaceViewState &v = SelFrame.viewState();
-    const int s = v.selText;
-    if (Face < 0 || Face >= FaceCount || s < 1 || s >= d.texts(Face).size())
-        return;
-    d.setTextPosition(Face, s, SelFrame.Left() * v.scaleX, SelFrame.Top() * v.scaleY);
-}
-
-void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face)
-{
-    Q_UNUSED(Face);
-    const FaceViewState &v = SelFrame.viewState();
-    const int s = v.selText;
-    if (s < 0 || s >= Items.size())
-        return;
-    const TextItem &it = Items[s];
-    const float left = it.X1 / v.scaleX;
-    const float top = it.Y1 / v.scaleY;
-    SelFrame.Move(left, top, it.X2 - left, it.Y2 - top);
-    SelFrame.show();
-}
-
 FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, int Face, int MaskMode)
 {
     FaceScene scene = SceneOfDesign(d, Face, picture, MaskMode == 1, boxChecked(d.diskEdge()) == 1);
     scene.circleInset = ScreenTwipsPerPixel;
     return scene;
-}
-
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
-              int MaskMode)
-{
-    if (Face < 0 || Face >= FaceCount)
-        return;
-    const LabelDocument &d = Doc();
-    const bool texts = d.textCount(Face) > 0;
-    if (texts) {
-        ViewPic.unsetCursor();
-        SelFrame.releaseGrab();
-        // The boxes follow the texts as they are now; the frame lies on the
-        // selected one, whatever moved it last.
-        const FaceViewState &v = SelFrame.viewState();
-        if (const std::optional<QRectF> box =
-                MeasureTextBoxes(Doc(), Face, WorkPic.surface(), v.selText, v.scaleX, v.scaleY))
-            SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
-    }
-    ComposeFace(ViewPic, WorkPic, SourceImg.record(), Face, MaskMode);
-    if (!texts)
-        SelFrame.hide();
 }
 
 void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face, int MaskMode)

@@ -1,8 +1,9 @@
 #pragma once
-// The face views: DrawFace recomposes one label face from the document into
-// its work picture and its view, each at its own resolution, through the face
-// renderer (model/FaceRenderer.h). FaceImage and SpineImage compose a face or
-// a spine from the document alone, as the work pictures hold them (exports).
+// Drawing faces and spines from the document: ComposeFace draws one label face
+// into its work picture and its view, each at its own resolution, through the
+// face renderer (model/FaceRenderer.h); FaceImage and SpineImage compose a face
+// or a spine from the document alone, as the work pictures hold them (exports).
+// Nothing here writes the document.
 
 #include "model/FaceRenderer.h"
 #include "document/FaceWidgets.h"
@@ -17,17 +18,6 @@ constexpr double WorkTwipsPerPixel = 4.8;
 // its text reads downwards along the picture's height.
 constexpr double SpinePictureWidth = 680.0;
 constexpr double SpinePictureHeight = 16329.0;
-
-// The face view's redraw after a change of the face: every text object's box
-// is measured again by the face's work picture (MeasureTextBoxes, which also
-// leaves the last object's font and colour on it), the selection frame is put
-// on the object its view has selected (the frame's view state, with the
-// view's scale), and the face is composed (ComposeFace). MaskMode is the
-// value of the Use Disk Mask box (1 = checked); only the disc uses it. A
-// dragged text reaches the document through CommitDraggedText, when it is
-// dropped.
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
-              int MaskMode);
 
 // Composes a face from the document alone into its work picture (drawn when
 // it is read) and its view, each at its own resolution; `record` is the face's
@@ -63,15 +53,6 @@ QSize DisplaySizeFor(QSize viewPixels, QSizeF area);
 // has nobody to redraw it later, gets it made at once. Null when the face
 // shows no picture.
 QImage DisplayCopyFor(FacePicture &record, QSize viewPixels, const FaceScene &scene);
-
-// Stores where the selection frame was dropped as the selected text object's
-// position in `d` (view units times the view's scale), as a drag ends.
-void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face);
-
-// Puts the face's selection frame on its selected text object (of the face's
-// list `Items`) and shows it. The frame's selection must name an existing
-// element.
-void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face);
 
 // Draws one text object at (X1, Y1) in its font, with its shadow when that is
 // on, onto a surface measured in twips (the text dialog's sample).

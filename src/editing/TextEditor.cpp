@@ -5,6 +5,7 @@
 #include "dialogs/DialogSeam.h"
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
+#include "document/FaceView.h"
 #include "document/Renderer.h"
 #include "editing/Form3.h"
 #include "editing/Form6.h"

@@ -58,7 +58,7 @@ private slots:
         else p = QPointF(b.X2 + 0.01f, b.Y2);
         if (where != QLatin1String("overlap"))
             QVERIFY(p.x() > d.texts(f)[1].X2 || p.y() > d.texts(f)[1].Y2); // outside the first box
-        w->FaceMouseDown(f, 1, 0, float(p.x()), float(p.y()));
+        emit w->faces[f].view->mouseDown(1, 0, float(p.x()), float(p.y()));
         QCOMPARE(int(view(f).selText), selected);
         QCOMPARE(tagOf(w->faces[f].frame), selected ? QStringLiteral("True") : QStringLiteral("False"));
         QCOMPARE(w->faces[f].frame->isVisibleTo(w->faces[f].view), selected != 0);
@@ -120,17 +120,17 @@ private slots:
         const LabelDocument &d = Doc();
         SelectionShape *frame = w->faces[f].frame;
         const float left = d.texts(f)[1].X1 / view(f).scaleX, top = d.texts(f)[1].Y1 / view(f).scaleY;
-        w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
-        w->FaceMouseMove(f, 1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
+        emit w->faces[f].view->mouseDown(1, 0, left + 10, top + 10);
+        emit w->faces[f].view->mouseMove(1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
         QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
         QCOMPARE(frame->Left(), left);
-        w->FaceMouseMove(f, 1, 0, left + 100, top + 10); // taken now, frame still
+        emit w->faces[f].view->mouseMove(1, 0, left + 100, top + 10); // taken now, frame still
         QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(100));
         QCOMPARE(frame->Left(), left);
-        w->FaceMouseMove(f, 1, 0, left + 300, top + 10); // follows
+        emit w->faces[f].view->mouseMove(1, 0, left + 300, top + 10); // follows
         QCOMPARE(frame->Left(), left + 200);
         // Moves without the left button change nothing.
-        w->FaceMouseMove(f, 0, 0, left + 900, top + 10);
+        emit w->faces[f].view->mouseMove(0, 0, left + 900, top + 10);
         QCOMPARE(frame->Left(), left + 200);
     }
 
@@ -141,15 +141,15 @@ private slots:
         w->redrawFace(f);
         const LabelDocument &d = Doc();
         const float left = 600 / view(f).scaleX, top = 600 / view(f).scaleY;
-        w->FaceMouseDown(f, 1, 0, left + 10, top + 10);
-        w->FaceMouseMove(f, 1, 0, left + 20, top + 20);
-        w->FaceMouseMove(f, 1, 0, 9000, 7000);
-        w->FaceMouseUp(f, 1, 0, 9000, 7000);
+        emit w->faces[f].view->mouseDown(1, 0, left + 10, top + 10);
+        emit w->faces[f].view->mouseMove(1, 0, left + 20, top + 20);
+        emit w->faces[f].view->mouseMove(1, 0, 9000, 7000);
+        emit w->faces[f].view->mouseUp(1, 0, 9000, 7000);
         QCOMPARE(d.texts(f)[1].X1, (9000 - 20) * view(f).scaleX); // less the grab offset
         QVERIFY(d.texts(f)[1].X1 > w->faces[f].work->ScaleWidth());
         // It is hit-tested where it now lies.
         view(f).selText = 0;
-        w->FaceMouseDown(f, 1, 0, 9000 - 5, 7000 - 5);
+        emit w->faces[f].view->mouseDown(1, 0, 9000 - 5, 7000 - 5);
         QCOMPARE(int(view(f).selText), 1);
     }
 
@@ -168,18 +168,18 @@ private slots:
         const float frontLeft = 2000 / view(FaceFront).scaleX;
         // Between the two left edges: a hit on the front, a miss on the front inner.
         const float x = (innerLeft + frontLeft) / 2;
-        w->FaceMouseDown(FaceFront, 1, 0, x, 600 / view(FaceFront).scaleY + 5);
+        emit w->faces[FaceFront].view->mouseDown(1, 0, x, 600 / view(FaceFront).scaleY + 5);
         QCOMPARE(int(view(FaceFront).selText), 1);
-        w->FaceMouseDown(FaceInner, 1, 0, x, 600 / view(FaceInner).scaleY + 5);
+        emit w->faces[FaceInner].view->mouseDown(1, 0, x, 600 / view(FaceInner).scaleY + 5);
         QCOMPARE(int(view(FaceInner).selText), 0);
     }
 
     void faceWithoutTextsIgnoresPresses()
     {
         const int f = FaceDisk;
-        w->FaceMouseDown(f, 1, 0, 100, 100);
+        emit w->faces[f].view->mouseDown(1, 0, 100, 100);
         QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
-        w->FaceMouseMove(f, 1, 0, 200, 200);
+        emit w->faces[f].view->mouseMove(1, 0, 200, 200);
         QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
     }
 

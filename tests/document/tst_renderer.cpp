@@ -1,3 +1,4 @@
+#include "document/FaceView.h"
 #include "model/AppState.h"
 #include "FaceRig.h"
 

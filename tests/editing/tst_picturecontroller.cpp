@@ -7,6 +7,7 @@
 #include "ControlRig.h"
 
 #include "dialogs/CdlgEx.h"
+#include "document/FaceView.h"
 #include "document/Renderer.h"
 #include "editing/FacePictures.h"
 #include "model/FacePicture.h"

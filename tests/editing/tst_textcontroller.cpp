@@ -9,6 +9,7 @@
 #include "model/AppState.h"
 #include "dialogs/DialogSeam.h"
 #include "model/LabelDocument.h"
+#include "document/FaceView.h"
 #include "document/Renderer.h"
 #include "editing/Form3.h"
 #include "editing/TextEditor.h"

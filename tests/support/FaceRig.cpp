@@ -1,3 +1,4 @@
+#include "document/FaceView.h"
 #include "FaceRig.h"
 
 FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) : face(f)
