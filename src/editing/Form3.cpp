@@ -318,13 +318,7 @@ void Form3::Command1_Click()
 void Form3::Command3_Click()
 {
     // The text, font and colour go back to the opening; the shadow stays.
-    m_draft.FontName = m_opening.FontName;
-    m_draft.FontBold = m_opening.FontBold;
-    m_draft.FontItalic = m_opening.FontItalic;
-    m_draft.FontSize = m_opening.FontSize;
-    m_draft.FontStrikethru = m_opening.FontStrikethru;
-    m_draft.FontUnderline = m_opening.FontUnderline;
-    m_draft.ForeColor = m_opening.ForeColor;
+    m_draft.takeFontAndColor(m_opening);
     setText(m_opening.Text.raw());
     m_draft.Text = StorableText(text());
     UpdatePic();

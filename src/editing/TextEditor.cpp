@@ -36,19 +36,10 @@ void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face
 // The draft's font, colour and shadow and the frame's size go into the object.
 void writeBack(const TextItem &draft, const SelectionShape &frame, TextItem &it)
 {
-    it.FontName = draft.FontName;
-    it.FontSize = draft.FontSize;
-    it.FontBold = draft.FontBold;
-    it.FontItalic = draft.FontItalic;
-    it.FontStrikethru = draft.FontStrikethru;
-    it.FontUnderline = draft.FontUnderline;
-    it.ForeColor = draft.ForeColor;
+    it.takeFontAndColor(draft);
     it.Y2 = frame.Height();
     it.X2 = frame.Width();
-    it.ShadowOn = draft.ShadowOn;
-    it.ShadowDir = draft.ShadowDir;
-    it.ShadowColor = draft.ShadowColor;
-    it.ShadowDist = draft.ShadowDist;
+    it.takeShadow(draft);
 }
 
 QFont designFontOfFrontInnerView()
@@ -76,15 +67,8 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
 
     if (adding) {
         // The font and colour stay as the dialog had them last; the shadow starts anew.
-        const TextItem &last = Dlg.draft();
         TextItem draft;
-        draft.FontName = last.FontName;
-        draft.FontSize = last.FontSize;
-        draft.FontBold = last.FontBold;
-        draft.FontItalic = last.FontItalic;
-        draft.FontStrikethru = last.FontStrikethru;
-        draft.FontUnderline = last.FontUnderline;
-        draft.ForeColor = last.ForeColor;
+        draft.takeFontAndColor(Dlg.draft());
         draft.ShadowDir = NewShadowDir;
         draft.ShadowColor = NewShadowColor;
         draft.ShadowDist = NewShadowDist;

@@ -62,4 +62,24 @@ struct TextItem {
     std::int16_t ShadowDir = 0; // 0 SW, 1 NW, 2 NE, 3 SE
     OleColor ShadowColor = 0;
     std::int32_t ShadowDist = 0; // work-picture twips
+
+    // Takes the font and the colour of `o`.
+    void takeFontAndColor(const TextItem &o)
+    {
+        FontName = o.FontName;
+        FontSize = o.FontSize;
+        FontBold = o.FontBold;
+        FontItalic = o.FontItalic;
+        FontStrikethru = o.FontStrikethru;
+        FontUnderline = o.FontUnderline;
+        ForeColor = o.ForeColor;
+    }
+    // Takes the shadow of `o`: whether it is on, its direction, colour and distance.
+    void takeShadow(const TextItem &o)
+    {
+        ShadowOn = o.ShadowOn;
+        ShadowDir = o.ShadowDir;
+        ShadowColor = o.ShadowColor;
+        ShadowDist = o.ShadowDist;
+    }
 };
