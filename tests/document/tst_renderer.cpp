@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "document/FaceView.h"
 #include "model/AppState.h"
 #include "FaceRig.h"
@@ -24,11 +25,7 @@ QImage quadrants(int w = 200, int h = 200)
 
 QRgb rgb(QRgb c) { return c & 0xFFFFFF; }
 
-bool near(QRgb a, QRgb b, int tol = 40)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol;
-}
+bool near(QRgb a, QRgb b, int tol = 40) { return testsupport::nearColour(a, b, tol); }
 
 // Bounding box (in pixels) of the pixels that differ from white.
 QRect inkBox(const QImage &img)

@@ -2,6 +2,7 @@
 // Shared by the editing tests: a private home for settings, data and
 // temporary files, a real main window, recorded dialogs and picture fixtures.
 
+#include "TestSupport.h"
 #include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
@@ -93,11 +94,7 @@ inline ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
 }
 
-inline bool near(QRgb a, QRgb b, int tol = 40)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol;
-}
+inline bool near(QRgb a, QRgb b, int tol = 40) { return testsupport::nearColour(a, b, tol); }
 
 // The pixel of a face's work picture at the middle.
 inline QRgb workCentre(Form2 &w, int face)

@@ -66,23 +66,9 @@ using testsupport::samePixels;
 using testsupport::noise;
 using testsupport::numbered;
 
-// Vertical stripes of the given colours, equally wide.
-QImage stripes(int w, int h, const QList<QRgb> &colours)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int x = 0; x < w; ++x) {
-        const QRgb c = colours[std::min<int>(colours.size() - 1, x * colours.size() / w)];
-        for (int y = 0; y < h; ++y)
-            img.setPixel(x, y, c);
-    }
-    return img;
-}
+using testsupport::stripes;
 
-bool near(QRgb a, QRgb b, int tol = 24)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol;
-}
+bool near(QRgb a, QRgb b, int tol = 24) { return testsupport::nearColour(a, b, tol); }
 
 QByteArray fileBytes(const QString &path)
 {

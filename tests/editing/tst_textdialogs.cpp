@@ -1,5 +1,6 @@
 // The text dialog and the shadow dialog, driven through the dialog seam.
 
+#include "TestSupport.h"
 #include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
@@ -46,11 +47,7 @@ void putSelected(Form2 &w, int face, const TextItem &it)
     w.faces[face].frame->viewState().selText = 1;
 }
 
-bool near(QRgb a, QRgb b, int tol)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol;
-}
+bool near(QRgb a, QRgb b, int tol) { return testsupport::nearColour(a, b, tol); }
 
 // Bounding box of the pixels close to a colour.
 QRect inkOf(const QImage &img, QRgb colour, int tol = 60)

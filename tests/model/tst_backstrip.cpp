@@ -1,6 +1,7 @@
 // The back strip of Export Back with Replace Sides: the band of the back
 // picture between the cut sliders, and the strip composed of the two spines
 // and that band.
+#include "TestSupport.h"
 #include "model/BackStrip.h"
 #include "model/DrawSurface.h"
 
@@ -8,17 +9,7 @@
 
 namespace {
 
-// Vertical stripes of the given colours, equally wide.
-QImage stripes(int w, int h, const QList<QRgb> &colours)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int x = 0; x < w; ++x) {
-        const QRgb c = colours[std::min<int>(colours.size() - 1, x * colours.size() / w)];
-        for (int y = 0; y < h; ++y)
-            img.setPixel(x, y, c);
-    }
-    return img;
-}
+using testsupport::stripes;
 
 // A spine picture: `top` in its upper half, black below.
 QImage spine(int w, int h, QRgb top)
@@ -31,11 +22,7 @@ QImage spine(int w, int h, QRgb top)
     return img;
 }
 
-bool near(QRgb a, QRgb b, int tol = 24)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol;
-}
+bool near(QRgb a, QRgb b, int tol = 24) { return testsupport::nearColour(a, b, tol); }
 
 const QRgb Red = qRgb(230, 20, 20), Green = qRgb(20, 200, 40), Blue = qRgb(30, 40, 220),
            Yellow = qRgb(240, 220, 30), Cyan = qRgb(20, 220, 230), Magenta = qRgb(220, 20, 200);

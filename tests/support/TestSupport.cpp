@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 #include <chrono>
 #include <fcntl.h>
@@ -48,6 +50,23 @@ QImage noise(int w, int h, unsigned seed)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
     return img;
+}
+
+QImage stripes(int w, int h, const QList<QRgb> &colours)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x) {
+        const QRgb c = colours[std::min<int>(colours.size() - 1, x * colours.size() / w)];
+        for (int y = 0; y < h; ++y)
+            img.setPixel(x, y, c);
+    }
+    return img;
+}
+
+bool nearColour(QRgb a, QRgb b, int tol)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
 }
 
 bool samePixels(const QImage &a, const QImage &b)

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRectF>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +36,10 @@ QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropM
 QImage numbered(int w, int h);
 // A picture of random opaque pixels from `seed` (RGB32).
 QImage noise(int w, int h, unsigned seed);
+// Vertical stripes of the given colours, equally wide (RGB32).
+QImage stripes(int w, int h, const QList<QRgb> &colours);
+// Whether two colours differ by at most `tol` in each of red, green and blue.
+bool nearColour(QRgb a, QRgb b, int tol);
 
 // Whether two pictures have the same size and colours, the unused alpha
 // byte of RGB32 aside.
