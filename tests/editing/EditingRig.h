@@ -145,6 +145,73 @@ inline std::unique_ptr<Form2> makeWindow()
 }
 
 // Removes what earlier tests left in the instance's temporary folder.
+// A face's working copy in the temporary folder.
+inline QString copyPathOf(int face) { return GetTempDir() + QLatin1String(faceNames(face).copy); }
+
+// Everything of a face that a loader or a scan may change: the controls under
+// `root` (the window, or a rig of its named controls), the design and the
+// face's working copy.
+struct FaceState {
+    QString name, holderTag, sourceTag;
+    qint64 sourceKey = 0, holderKey = 0;
+    QSize sourceSize, holderSize;
+    QByteArray copy;
+    bool copyExists = false;
+    std::int16_t rot = 0;
+    VbBool flipH = 0, flipV = 0;
+    bool pictureUsed = false;
+    QList<bool> enabled;
+    bool operator==(const FaceState &) const = default;
+};
+inline FaceState faceStateOf(QObject *root, int face)
+{
+    const FaceNames &n = faceNames(face);
+    FaceState s;
+    s.name = tagOf(child<QWidget>(root, n.nameBox));
+    auto *holder = child<PictureBox>(root, n.holder);
+    auto *source = child<ImageControl>(root, n.source);
+    s.holderTag = tagOf(holder);
+    s.sourceTag = tagOf(source);
+    s.pictureUsed = Doc().pictureUsed(face);
+    s.sourceKey = source->picture().cacheKey();
+    s.holderKey = holder->surface().image().cacheKey();
+    s.sourceSize = source->picture().size();
+    s.holderSize = holder->surface().image().size();
+    s.copyExists = QFileInfo::exists(copyPathOf(face));
+    s.copy = fileBytes(copyPathOf(face));
+    s.rot = Doc().rotCount(face);
+    s.flipH = Doc().flipH(face);
+    s.flipV = Doc().flipV(face);
+    for (const char *b : {n.useImage, n.H, n.V, n.L, n.R, "Check9"})
+        s.enabled << selfEnabled(child<QWidget>(root, b));
+    return s;
+}
+
+// One row per face, named after its loader.
+inline void faceRows()
+{
+    QTest::addColumn<int>("face");
+    for (int f = 0; f < FaceCount; ++f)
+        QTest::newRow(faceNames(f).loader) << f;
+}
+
+// The files the loaders are tried with, in `dir`: red.jpg, green.png and
+// blue.bmp; corrupt.jpg (random bytes) and cut.jpg (a JPEG cut after its header).
+inline bool writePictureFixtures(const QString &dir)
+{
+    const auto at = [&dir](const char *name) { return dir + QLatin1Char('/') + QLatin1String(name); };
+    if (writePicture(at("red.jpg"), QColor(220, 30, 30), 80, 60, "JPG").isEmpty() ||
+        writePicture(at("green.png"), QColor(20, 200, 40), 50, 40, "PNG").isEmpty() ||
+        writePicture(at("blue.bmp"), QColor(30, 40, 210), 30, 20, "BMP").isEmpty())
+        return false;
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(char((i * 7919 + 13) & 0xFF));
+    QFile corrupt(at("corrupt.jpg")), cut(at("cut.jpg"));
+    return corrupt.open(QIODevice::WriteOnly) && corrupt.write(junk) == junk.size() && cut.open(QIODevice::WriteOnly) &&
+           cut.write(fileBytes(at("red.jpg")).left(200)) == 200;
+}
+
 inline void clearTempDir()
 {
     QDir dir(GetTempDir());

@@ -26,52 +26,8 @@ class FacePicturesTest : public QObject {
     Recorder rec;
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
-    QString copyPath(int face) const { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
-    // Everything of a face that a loader may change.
-    struct FaceState {
-        QString name, holderTag, sourceTag;
-        qint64 sourceKey = 0, holderKey = 0;
-        QSize sourceSize, holderSize;
-        QByteArray copy;
-        bool copyExists = false;
-        std::int16_t rot = 0;
-        VbBool flipH = 0, flipV = 0;
-        bool pictureUsed = false;
-        QList<bool> enabled;
-        bool operator==(const FaceState &) const = default;
-    };
-    FaceState stateOf(int face)
-    {
-        const FaceNames &n = faceNames(face);
-        FaceState s;
-        s.name = tagOf(child<QWidget>(w.get(), n.nameBox));
-        auto *holder = child<PictureBox>(w.get(), n.holder);
-        auto *source = child<ImageControl>(w.get(), n.source);
-        s.holderTag = tagOf(holder);
-        s.sourceTag = tagOf(source);
-        s.pictureUsed = Doc().pictureUsed(face);
-        s.sourceKey = source->picture().cacheKey();
-        s.holderKey = holder->surface().image().cacheKey();
-        s.sourceSize = source->picture().size();
-        s.holderSize = holder->surface().image().size();
-        s.copyExists = QFileInfo::exists(copyPath(face));
-        s.copy = fileBytes(copyPath(face));
-        s.rot = Doc().rotCount(face);
-        s.flipH = Doc().flipH(face);
-        s.flipV = Doc().flipV(face);
-        for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
-            s.enabled << selfEnabled(child<QWidget>(w.get(), b));
-        s.enabled << selfEnabled(control<QCheckBox>(*w, "Check9"));
-        return s;
-    }
-
-    static void faceRows()
-    {
-        QTest::addColumn<int>("face");
-        for (int f = 0; f < FaceCount; ++f)
-            QTest::newRow(faceNames(f).loader) << f;
-    }
+    FaceState stateOf(int face) { return faceStateOf(w.get(), face); }
 
 private slots:
     void initTestCase()
@@ -80,21 +36,7 @@ private slots:
         isolate(m_root);
         m_fixtures = m_root.filePath(QStringLiteral("fixtures"));
         QVERIFY(QDir().mkpath(m_fixtures));
-        QVERIFY(!writePicture(fixture(QStringLiteral("red.jpg")), QColor(220, 30, 30), 80, 60, "JPG").isEmpty());
-        QVERIFY(!writePicture(fixture(QStringLiteral("green.png")), QColor(20, 200, 40), 50, 40, "PNG").isEmpty());
-        QVERIFY(!writePicture(fixture(QStringLiteral("blue.bmp")), QColor(30, 40, 210), 30, 20, "BMP").isEmpty());
-        // Not pictures: random bytes, and a JPEG cut after its header.
-        QFile corrupt(fixture(QStringLiteral("corrupt.jpg")));
-        QVERIFY(corrupt.open(QIODevice::WriteOnly));
-        QByteArray junk;
-        for (int i = 0; i < 4096; ++i)
-            junk.append(char((i * 7919 + 13) & 0xFF));
-        corrupt.write(junk);
-        corrupt.close();
-        QFile cut(fixture(QStringLiteral("cut.jpg")));
-        QVERIFY(cut.open(QIODevice::WriteOnly));
-        cut.write(fileBytes(fixture(QStringLiteral("red.jpg"))).left(200));
-        cut.close();
+        QVERIFY(writePictureFixtures(m_fixtures));
         QVERIFY(GetTempDir().startsWith(m_root.filePath(QStringLiteral("tmp"))));
     }
 
@@ -160,7 +102,7 @@ private slots:
 
         QVERIFY(callLoader(*w, face, jpg, true));
         QVERIFY(rec.messages().isEmpty());
-        QCOMPARE(fileBytes(copyPath(face)), fileBytes(jpg));
+        QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(jpg));
 
         auto *source = child<ImageControl>(w.get(), n.source);
         auto *holder = child<PictureBox>(w.get(), n.holder);
@@ -188,14 +130,14 @@ private slots:
 
         // The working copy itself, spelled as the loader builds it and another
         // way: a JPEG under a ".bmp" name that loads, and is left in place.
-        const ino_t inode = inodeOf(copyPath(face));
+        const ino_t inode = inodeOf(copyPathOf(face));
         QVERIFY(inode != 0);
-        for (const QString &same : {copyPath(face), GetTempDir() + QStringLiteral("./") + QLatin1String(n.copy)}) {
+        for (const QString &same : {copyPathOf(face), GetTempDir() + QStringLiteral("./") + QLatin1String(n.copy)}) {
             Doc().setRotCount(face, 1);
             QVERIFY(callLoader(*w, face, same, true));
             QVERIFY(rec.messages().isEmpty());
-            QCOMPARE(inodeOf(copyPath(face)), inode);
-            QCOMPARE(fileBytes(copyPath(face)), fileBytes(jpg));
+            QCOMPARE(inodeOf(copyPathOf(face)), inode);
+            QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(jpg));
             QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QLatin1String(n.copy));
             QCOMPARE(source->picture().size(), QSize(80, 60));
             QCOMPARE(Doc().rotCount(face), std::int16_t(0));
@@ -203,7 +145,7 @@ private slots:
 
         // A further load replaces picture and working copy.
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("green.png")), true));
-        QCOMPARE(fileBytes(copyPath(face)), fileBytes(fixture(QStringLiteral("green.png"))));
+        QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(fixture(QStringLiteral("green.png"))));
         QCOMPARE(source->picture().size(), QSize(50, 40));
         QVERIFY(holder->surface().image().isNull());
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
@@ -315,7 +257,7 @@ private slots:
         QVERIFY(entered);
         QVERIFY(dropped);
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
-        QCOMPARE(fileBytes(copyPath(face)), fileBytes(fixture(QStringLiteral("green.png"))));
+        QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(fixture(QStringLiteral("green.png"))));
         QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
         QVERIFY(rec.messages().isEmpty());
         // A drop is not remembered as the Load button's file or folder.
@@ -413,7 +355,7 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
         QCOMPARE(w->faces[FaceFront].source->picture().size(), QSize(12000, 8400));
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
-        QCOMPARE(fileBytes(copyPath(FaceFront)), fileBytes(path));
+        QCOMPARE(fileBytes(copyPathOf(FaceFront)), fileBytes(path));
         // Free the picture before the next test.
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, QString(), false));
         QFile::remove(path);
@@ -548,7 +490,7 @@ private slots:
         QCOMPARE(rec.messages().size(), 1);
         for (int face : {FaceInner, FaceFront, FaceBack}) {
             QCOMPARE(w->faces[face].source->picture().size(), QSize(80, 60));
-            QCOMPARE(QFileInfo(copyPath(face)).size(), each);
+            QCOMPARE(QFileInfo(copyPathOf(face)).size(), each);
         }
         QFile::remove(project);
         for (int face : {FaceInner, FaceFront, FaceBack})

@@ -109,53 +109,8 @@ class PictureControllerTest : public QObject {
     Recorder rec;
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
-    QString copyPath(int face) const { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
-    // Everything of a face that a loader may change.
-    struct FaceState {
-        QString name, holderTag, sourceTag;
-        qint64 sourceKey = 0, holderKey = 0;
-        QSize sourceSize, holderSize;
-        QByteArray copy;
-        bool copyExists = false;
-        std::int16_t rot = 0;
-        VbBool flipH = 0, flipV = 0;
-        bool pictureUsed = false;
-        QList<bool> enabled;
-        bool operator==(const FaceState &) const = default;
-    };
-    FaceState stateOf(int face)
-    {
-        const FaceNames &n = faceNames(face);
-        QWidget *root = &rig->win.top;
-        FaceState s;
-        s.name = tagOf(child<QWidget>(root, n.nameBox));
-        auto *holder = child<PictureBox>(root, n.holder);
-        auto *source = child<ImageControl>(root, n.source);
-        s.holderTag = tagOf(holder);
-        s.sourceTag = tagOf(source);
-        s.pictureUsed = Doc().pictureUsed(size_t(face));
-        s.sourceKey = source->picture().cacheKey();
-        s.holderKey = holder->surface().image().cacheKey();
-        s.sourceSize = source->picture().size();
-        s.holderSize = holder->surface().image().size();
-        s.copyExists = QFileInfo::exists(copyPath(face));
-        s.copy = fileBytes(copyPath(face));
-        s.rot = Doc().rotCount(face);
-        s.flipH = Doc().flipH(face);
-        s.flipV = Doc().flipV(face);
-        for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
-            s.enabled << selfEnabled(child<QWidget>(root, b));
-        s.enabled << selfEnabled(child<QWidget>(root, "Check9"));
-        return s;
-    }
-
-    static void faceRows()
-    {
-        QTest::addColumn<int>("face");
-        for (int f = 0; f < FaceCount; ++f)
-            QTest::newRow(faceNames(f).loader) << f;
-    }
+    FaceState stateOf(int face) { return faceStateOf(&rig->win.top, face); }
 
 private slots:
     void initTestCase()
@@ -164,20 +119,7 @@ private slots:
         isolate(m_root);
         m_fixtures = m_root.filePath(QStringLiteral("fixtures"));
         QVERIFY(QDir().mkpath(m_fixtures));
-        QVERIFY(!writePicture(fixture(QStringLiteral("red.jpg")), QColor(220, 30, 30), 80, 60, "JPG").isEmpty());
-        QVERIFY(!writePicture(fixture(QStringLiteral("green.png")), QColor(20, 200, 40), 50, 40, "PNG").isEmpty());
-        // Not pictures: random bytes, and a JPEG cut after its header.
-        QFile corrupt(fixture(QStringLiteral("corrupt.jpg")));
-        QVERIFY(corrupt.open(QIODevice::WriteOnly));
-        QByteArray junk;
-        for (int i = 0; i < 4096; ++i)
-            junk.append(char((i * 7919 + 13) & 0xFF));
-        corrupt.write(junk);
-        corrupt.close();
-        QFile cut(fixture(QStringLiteral("cut.jpg")));
-        QVERIFY(cut.open(QIODevice::WriteOnly));
-        cut.write(fileBytes(fixture(QStringLiteral("red.jpg"))).left(200));
-        cut.close();
+        QVERIFY(writePictureFixtures(m_fixtures));
         QVERIFY(GetTempDir().startsWith(m_root.filePath(QStringLiteral("tmp"))));
     }
 
@@ -255,8 +197,8 @@ private slots:
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
         const FaceState before = stateOf(face);
         // Something that is not a file sits where the working copy goes.
-        QVERIFY(QFile::remove(copyPath(face)));
-        QVERIFY(QDir().mkdir(copyPath(face)));
+        QVERIFY(QFile::remove(copyPathOf(face)));
+        QVERIFY(QDir().mkdir(copyPathOf(face)));
         FaceState expected = before;
         expected.copyExists = true; // the folder
         expected.copy.clear();
@@ -265,7 +207,7 @@ private slots:
         QCOMPARE(stateOf(face), expected);
         QCOMPARE(rec.messages().size(), showError ? 1 : 0);
         if (showError) {
-            QVERIFY(rec.messages().first().text.contains(copyPath(face)));
+            QVERIFY(rec.messages().first().text.contains(copyPathOf(face)));
             QCOMPARE(rec.messages().first().style, int(seam::vbOKOnly | seam::vbCritical));
         }
         // No half-written file is left behind.

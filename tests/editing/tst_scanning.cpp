@@ -223,7 +223,6 @@ class ScanningTest : public QObject {
         m_seen.openAfterScan = dlg->isVisible();
     }
 
-    QString copyPath(int face) const { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
     void installAnswerer()
     {
@@ -266,37 +265,7 @@ class ScanningTest : public QObject {
         return r;
     }
 
-    // Everything of a face that a scan may change.
-    struct FaceState {
-        QString name, holderTag, sourceTag;
-        qint64 sourceKey = 0, holderKey = 0;
-        QByteArray copy;
-        bool copyExists = false;
-        std::int16_t rot = 0;
-        VbBool flipH = 0, flipV = 0;
-        QList<bool> enabled;
-        bool operator==(const FaceState &) const = default;
-    };
-    FaceState stateOf(int face)
-    {
-        const FaceControls &fc = w->faces[face];
-        FaceState s;
-        s.name = tagOf(fc.nameBox);
-        s.holderTag = tagOf(fc.holder);
-        s.sourceTag = tagOf(fc.source);
-        s.sourceKey = fc.source->picture().cacheKey();
-        s.holderKey = fc.holder->surface().image().cacheKey();
-        s.copyExists = QFileInfo::exists(copyPath(face));
-        s.copy = fileBytes(copyPath(face));
-        s.rot = Doc().rotCount(face);
-        s.flipH = Doc().flipH(face);
-        s.flipV = Doc().flipV(face);
-        for (const QWidget *b : {static_cast<QWidget *>(fc.useImage), static_cast<QWidget *>(fc.flipH),
-                                 static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
-                                 static_cast<QWidget *>(fc.rotR), static_cast<QWidget *>(control<QCheckBox>(*w, "Check9"))})
-            s.enabled << selfEnabled(b);
-        return s;
-    }
+    FaceState stateOf(int face) { return faceStateOf(w.get(), face); }
 
     void freshWindow()
     {
@@ -336,13 +305,6 @@ class ScanningTest : public QObject {
     {
         qputenv("SLOWLIST_DELAY_MS", QByteArray::number(ms));
         QVERIFY(writeBackends("slowlist\n"));
-    }
-
-    static void faceRows()
-    {
-        QTest::addColumn<int>("face");
-        for (int f = 0; f < FaceCount; ++f)
-            QTest::newRow(faceNames(f).loader) << f;
     }
 
 private slots:
@@ -433,7 +395,7 @@ private slots:
         QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
 
         // The working copy is a BMP file of the scanned picture.
-        const QByteArray copy = fileBytes(copyPath(face));
+        const QByteArray copy = fileBytes(copyPathOf(face));
         QVERIFY(copy.startsWith("BM"));
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(copy, "BMP"));
@@ -442,7 +404,7 @@ private slots:
         // No other face got a working copy.
         for (int other = 0; other < FaceCount; ++other)
             if (other != face)
-                QVERIFY(!QFileInfo::exists(copyPath(other)));
+                QVERIFY(!QFileInfo::exists(copyPathOf(other)));
 
         // The picture stays on the clipboard.
         const QImage clip = QGuiApplication::clipboard()->image();
@@ -457,7 +419,7 @@ private slots:
     {
         const int face = FaceFront;
         acquire(face);
-        const QByteArray firstCopy = fileBytes(copyPath(face));
+        const QByteArray firstCopy = fileBytes(copyPathOf(face));
         QVERIFY(!firstCopy.isEmpty());
         const qint64 firstKey = w->faces[face].source->picture().cacheKey();
 
@@ -474,7 +436,7 @@ private slots:
         QVERIFY(source.cacheKey() != firstKey);
         QCOMPARE(source.size(), m_expected);
         QVERIFY(!isGrey(source));
-        const QByteArray secondCopy = fileBytes(copyPath(face));
+        const QByteArray secondCopy = fileBytes(copyPathOf(face));
         QVERIFY(secondCopy != firstCopy);
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(secondCopy, "BMP"));
@@ -509,7 +471,7 @@ private slots:
         QVERIFY(messages().isEmpty());
         // Choosing changes no face.
         for (int f = 0; f < FaceCount; ++f)
-            QVERIFY(!QFileInfo::exists(copyPath(f)));
+            QVERIFY(!QFileInfo::exists(copyPathOf(f)));
 
         acquire(FaceDisk);
         QCOMPARE(twain::lastAcquiredSource(), QStringLiteral("test:1"));
@@ -565,7 +527,7 @@ private slots:
         QCOMPARE(messages().size(), 2);
         QVERIFY(messages().last().text.startsWith(QStringLiteral("No scanner was found.")));
         QVERIFY(stateOf(FaceFront) == before);
-        QVERIFY(!QFileInfo::exists(copyPath(FaceFront)));
+        QVERIFY(!QFileInfo::exists(copyPathOf(FaceFront)));
         QVERIFY(QGuiApplication::clipboard()->image().isNull());
 
         // In Italian.
@@ -629,7 +591,7 @@ private slots:
     {
         const int face = FaceFront;
         // A folder where the working copy would go: the file cannot be written.
-        QVERIFY(QDir().mkpath(copyPath(face)));
+        QVERIFY(QDir().mkpath(copyPathOf(face)));
         const FaceState before = stateOf(face);
         acquire(face);
         QCOMPARE(messages().size(), 1);
