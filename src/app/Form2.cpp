@@ -137,17 +137,12 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     cdlg->hOwner = this;
     buildControls();
     printing::SheetControls sc;
-    sc.owner = this;
-    sc.cdlg = cdlg;
-    sc.faces = &faces;
-    sc.Check2 = Check2;
-    sc.Check8 = Check8;
-    sc.Check10 = Check10;
+    for (int f = 0; f < FaceCount; ++f)
+        sc.holders[size_t(f)] = faces[size_t(f)].holder;
+    sc.Picture12 = faces[FaceBack].view;
     sc.Check3 = Check3;
     sc.Check11 = Check11;
     sc.Check12 = Check12;
-    sc.Check5 = Check5;
-    sc.Check9 = Check9;
     sc.Text1 = Text1;
     sc.Text2 = Text2;
     sc.Label3 = Label3;
@@ -170,7 +165,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Slider2 = Slider2;
     sc.Line1 = Line1;
     sc.Line2 = Line2;
-    sheets = std::make_unique<printing::SheetController>(sc);
+    sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg});
 
     const auto redraw = [this](int face) { redrawFace(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };

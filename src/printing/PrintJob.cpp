@@ -113,13 +113,13 @@ void setGeometryOverride(std::optional<SheetGeometry> g) { geometryOverride() = 
 
 bool SheetController::printerDialog()
 {
-    if (!c.cdlg)
+    if (!w.cdlg)
         return false;
-    CdlgEx &d = *c.cdlg;
+    CdlgEx &d = *w.cdlg;
     d.CancelError = true;
     {
         DialogOpenGuard open;
-        d.hOwner = c.owner;
+        d.hOwner = w.owner;
         d.flags = 0;
         d.ShowPrinter();
     }
@@ -200,7 +200,7 @@ bool SheetController::runJob(Tab tab, JobKind kind)
     if (tab == Tab::Back)
         PrintSide();
     SheetJob job(inputsFrom(tab, kind, pr));
-    show(job.start(), c.owner);
+    show(job.start(), w.owner);
     if (job.stage() != Stage::Ended)
         pr.setPageOrientation(qtOrientation(job.orientation()));
     if (kind == JobKind::Print) {
@@ -210,9 +210,9 @@ bool SheetController::runJob(Tab tab, JobKind kind)
         PrinterDialogResult result;
         result.cancelled = !ok;
         result.printer = printerMetrics(pr);
-        const std::optional<int> answer = show(job.afterPrinterDialog(result), c.owner);
+        const std::optional<int> answer = show(job.afterPrinterDialog(result), w.owner);
         if (job.stage() == Stage::AwaitOrientationAnswer)
-            show(job.answerOrientation(answer.value_or(seam::vbCancel)), c.owner);
+            show(job.answerOrientation(answer.value_or(seam::vbCancel)), w.owner);
         if (job.stage() != Stage::Ready)
             return false;
         pr.setPageOrientation(qtOrientation(job.orientation()));
@@ -222,7 +222,7 @@ bool SheetController::runJob(Tab tab, JobKind kind)
         QPainter p;
         if (!p.begin(&pr)) {
             seam::MsgBox(QStringLiteral("The printer could not be started."),
-                         seam::vbOKOnly | seam::vbExclamation, QStringLiteral("Printer Error"), c.owner);
+                         seam::vbOKOnly | seam::vbExclamation, QStringLiteral("Printer Error"), w.owner);
             return false;
         }
         // Qt 6.4: without a render hint a scaled 1.0 pen comes out as a hairline.
@@ -269,7 +269,7 @@ bool SheetController::runJob(Tab tab, JobKind kind)
 
 void SheetController::install()
 {
-    QObject *ctx = c.owner;
+    QObject *ctx = w.owner;
     QObject::connect(c.Check3, &QCheckBox::stateChanged, ctx, [this] { Check3_Click(); });
     if (c.Check11)
         QObject::connect(c.Check11, &QCheckBox::stateChanged, ctx, [this] { Check11_Click(); });
@@ -284,7 +284,7 @@ void SheetController::install()
     for (QSlider *s : {c.Slider1, c.Slider2})
         QObject::connect(s, &QSlider::rangeChanged, ctx, [this] { takeCuts(); });
     const auto job = [this](QPushButton *b, Tab tab, JobKind kind) {
-        QObject::connect(b, &QPushButton::clicked, c.owner, [this, tab, kind] { runJob(tab, kind); });
+        QObject::connect(b, &QPushButton::clicked, w.owner, [this, tab, kind] { runJob(tab, kind); });
     };
     job(c.Command1, Tab::Front, JobKind::Print);
     job(c.Command11, Tab::Front, JobKind::Preview);

@@ -2,8 +2,8 @@
 // The sheets of the Front, Back and Disk tabs on the printer and in the
 // preview, and the Back tab's spine group and cut sliders. The controller
 // holds the main window's controls that it reads and writes (SheetControls)
-// and knows nothing else of the window: the window makes it and forwards its
-// handlers to it.
+// and asks the window only for what SheetWindow names: the window makes it
+// and forwards its handlers to it.
 //
 // The spine design (texts, font and colours, Replace Sides, the link, the
 // back's Enable Edge, the cuts) lives in the document (Doc().spine()): the
@@ -43,20 +43,22 @@ void setGeometryOverride(std::optional<SheetGeometry> g);
 // The plan of the last job that reached drawing (tests read it).
 const SheetPlan &lastPlan();
 
+// What the sheets and the spine group ask of the main window.
+struct SheetWindow {
+    QWidget *owner = nullptr; // owner of messages and dialogs
+    CdlgEx *cdlg = nullptr;   // the window's dialog object (the printer, font and colour dialogs)
+};
+
 // The main window's controls that the sheets and the spine group use, by
 // their names on the window.
 struct SheetControls {
-    QWidget *owner = nullptr;                // the main window: owner of messages and dialogs
-    CdlgEx *cdlg = nullptr;                  // the main window's dialog object
-    const std::array<FaceControls, 4> *faces = nullptr;
-    QCheckBox *Check2 = nullptr;             // Double size
-    QCheckBox *Check8 = nullptr;             // Single sheet
-    QCheckBox *Check10 = nullptr;            // Front: Enable Edge
+    // The faces' picture holders (Picture20, Picture19, Picture23, Picture22):
+    // their Tags show whether a picture was put into each face.
+    std::array<QWidget *, FaceCount> holders{};
+    PictureBox *Picture12 = nullptr;         // the back's view, on which the cut lines lie
     QCheckBox *Check3 = nullptr;             // Replace Sides
     QCheckBox *Check11 = nullptr;            // Back: Enable Edge
     QCheckBox *Check12 = nullptr;            // Link of the spine texts
-    QCheckBox *Check5 = nullptr;             // Disk: Enable Edge
-    QCheckBox *Check9 = nullptr;             // Use Disk Mask
     QLineEdit *Text1 = nullptr, *Text2 = nullptr;   // right and left spine texts
     QLabel *Label3 = nullptr, *Label5 = nullptr;    // their labels
     QWidget *Frame3 = nullptr;               // the side-text group
@@ -72,7 +74,7 @@ struct SheetControls {
 
 class SheetController {
 public:
-    explicit SheetController(SheetControls controls) : c(controls) {}
+    SheetController(SheetControls controls, SheetWindow window) : c(controls), w(window) {}
 
     // Connects the spine, cut-slider, print and preview controls and takes
     // the spine design from them.
@@ -125,7 +127,6 @@ public:
     const SheetControls &controls() const { return c; }
 
 private:
-    const FaceControls &face(int f) const { return (*c.faces)[size_t(f)]; }
     // The faces' picture holders, whose Tags show the design's HolderTag.
     QVector<QWidget *> holders() const;
     // The design table's rows that this controller's controls show, in the
@@ -134,6 +135,7 @@ private:
     // The cut sliders' values and range into the spine design.
     void takeCuts();
     SheetControls c;
+    SheetWindow w;
 };
 
 } // namespace printing

@@ -86,8 +86,8 @@ void SheetController::takeFromControls()
 QVector<QWidget *> SheetController::holders() const
 {
     QVector<QWidget *> out;
-    for (int f = 0; f < FaceCount; ++f)
-        out << face(f).holder;
+    for (QWidget *h : c.holders)
+        out << h;
     return out;
 }
 
@@ -192,18 +192,12 @@ void SheetController::Check3_Click()
         setBaseColour(c.Text2, windowColour());
         for (QWidget *l : {static_cast<QWidget *>(c.Label3), static_cast<QWidget *>(c.Label5)})
             setTextColour(l, buttonTextColour());
-        for (const char *name : {"Line4", "Line5", "Line6"})
-            if (QWidget *line = c.owner->findChild<QWidget *>(QLatin1String(name)))
-                setTextColour(line, buttonTextColour());
         c.Picture5->setBackColor(0xFFFFFF);
         c.Picture6->setBackColor(0xFFFFFF);
         c.Check12->setEnabled(true);
         PrintSide();
         return;
     }
-    for (const char *name : {"Line4", "Line5", "Line6"})
-        if (QWidget *line = c.owner->findChild<QWidget *>(QLatin1String(name)))
-            setTextColour(line, greyTextColour());
     c.Slider1->setValue(0);
     c.Slider2->setValue(c.Slider2->maximum());
     c.Slider1->setEnabled(false);
@@ -226,8 +220,8 @@ void SheetController::Check3_Click()
 void SheetController::Command7_Click()
 {
     SpineDesign s = Doc().spine();
-    CdlgEx &dlg = *c.cdlg;
-    dlg.hOwner = c.owner;
+    CdlgEx &dlg = *w.cdlg;
+    dlg.hOwner = w.owner;
     dlg.flags = 257;
     dlg.FontName = s.font.family();
     // The dialog works in whole points.
@@ -262,8 +256,8 @@ void SheetController::Command7_Click()
 void SheetController::Command8_Click()
 {
     SpineDesign s = Doc().spine();
-    CdlgEx &dlg = *c.cdlg;
-    dlg.hOwner = c.owner;
+    CdlgEx &dlg = *w.cdlg;
+    dlg.hOwner = w.owner;
     dlg.flags = 3;
     dlg.RGBResult = s.backColor;
     {
@@ -300,7 +294,7 @@ void SheetController::Slider2_Change()
     const std::int32_t v = Doc().spine().rightCut;
     const std::int32_t m = Doc().spine().cutRange;
     if (v < m) {
-        c.Line1->X1 = c.Line1->X2 = face(FaceBack).view->Width() - (m - v);
+        c.Line1->X1 = c.Line1->X2 = c.Picture12->Width() - (m - v);
         c.Line1->relayout();
         c.Line1->show();
     } else {

@@ -1,7 +1,7 @@
-// The Back tab's spine controls and the document's spine design: what the user
-// does with the texts, the link, the sliders, Replace Sides, the back's Enable
-// Edge and the side font and colour buttons goes into Doc().spine(), and opening
-// a project or New puts design and controls back in agreement.
+// The Back tab's spine controls and the document's spine design on the started
+// window: start-up leaves them in agreement, and opening a project or New puts
+// design and controls back in agreement. (The controller's own handling of the
+// controls is tested on its own in tests/printing/tst_sheetcontroller.cpp.)
 
 #include "app/Form2.h"
 #include "app/Startup.h"
@@ -79,13 +79,14 @@ private slots:
 
     void cleanup() { seam::setAnswerer({}); }
 
-    void userChangesGoIntoTheDesign()
+    // Start-up leaves plain spines over the whole back, in the design and
+    // the controls alike.
+    void startUpLeavesPlainSpines()
     {
         auto w = startWindow();
         const SpineDesign &s = Doc().spine();
         const int max = w->Slider2->maximum();
         QVERIFY(max > 900);
-        // As start-up leaves it.
         QCOMPARE(int(s.replaceSides), 0);
         QCOMPARE(int(s.linked), 1);
         QCOMPARE(int(s.backEdge), 1);
@@ -94,103 +95,6 @@ private slots:
         QCOMPARE(s.cutRange, max);
         QCOMPARE(s.font, SpineDesign::defaultFont());
         QVERIFY(agrees(*w));
-
-        w->Check3->click();
-        QCOMPARE(int(s.replaceSides), 1);
-        QVERIFY(w->Text1->isEnabled() && w->Slider1->isEnabled());
-
-        // Linked texts: typing in one writes both.
-        QTest::keyClicks(w->Text1, QStringLiteral("Side A"));
-        QCOMPARE(s.rightText, QStringLiteral("Side A"));
-        QCOMPARE(s.leftText, QStringLiteral("Side A"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("Side A"));
-        QVERIFY(agrees(*w));
-
-        w->Check12->click();
-        QCOMPARE(int(s.linked), 0);
-        QTest::keyClicks(w->Text2, QStringLiteral("B"));
-        QCOMPARE(s.leftText, QStringLiteral("Side AB"));
-        QCOMPARE(s.rightText, QStringLiteral("Side A"));
-        QVERIFY(agrees(*w));
-
-        // The sliders move the cuts, the preset puts them 450 twips in.
-        QTest::keyClick(w->Slider1, Qt::Key_PageUp);
-        QTest::keyClick(w->Slider2, Qt::Key_PageDown);
-        QVERIFY(w->Slider1->value() > 0 && w->Slider2->value() < max);
-        QCOMPARE(s.leftCut, w->Slider1->value());
-        QCOMPARE(s.rightCut, w->Slider2->value());
-        w->Command2->click();
-        QCOMPARE(s.leftCut, 450);
-        QCOMPARE(s.rightCut, max - 450);
-
-        // The side font and colour dialogs.
-        answerDialogs();
-        w->Command7->click();
-        w->Command8->click();
-        QCOMPARE(s.font.family(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(s.font.pointSizeF(), 14.0);
-        QVERIFY(s.font.italic());
-        QCOMPARE(s.foreColor, OleColor(0x006600));
-        QCOMPARE(s.backColor, OleColor(0xCCFFFF));
-        QCOMPARE(w->Picture7->surface().Font, s.font);
-        QCOMPARE(w->Picture26->surface().BackColor, OleColor(0xCCFFFF));
-        QVERIFY(agrees(*w));
-
-        w->Check11->click();
-        QCOMPARE(int(s.backEdge), 0);
-
-        // Replace Sides off puts the sliders back, in the design too.
-        w->Check3->click();
-        QCOMPARE(int(s.replaceSides), 0);
-        QCOMPARE(s.leftCut, 0);
-        QCOMPARE(s.rightCut, max);
-        QVERIFY(!w->Slider1->isEnabled() && !w->Text1->isEnabled());
-        QVERIFY(agrees(*w));
-    }
-
-    // Controls set directly, without their handlers, reach the design only
-    // through takeFromControls, row by row as an opening would put them
-    // there; the spine picture shows the design and is not read back.
-    void controlsSetDirectlyReachTheDesign()
-    {
-        auto w = startWindow();
-        const SpineDesign &s = Doc().spine();
-        const SpineDesign before = s;
-        {
-            const QSignalBlocker b3(w->Check3), b11(w->Check11), b12(w->Check12), t1(w->Text1), t2(w->Text2),
-                s1(w->Slider1), s2(w->Slider2);
-            w->Check3->setChecked(true);
-            w->Check12->setChecked(false);
-            w->Check11->setTristate(true);
-            w->Check11->setCheckState(Qt::PartiallyChecked);
-            w->Text1->setText(QStringLiteral("right"));
-            w->Text2->setText(QStringLiteral("left"));
-            w->Slider1->setMaximum(4000);
-            w->Slider2->setMaximum(4000);
-            w->Slider1->setValue(300);
-            w->Slider2->setValue(3900);
-        }
-        QFont other(QStringLiteral("DejaVu Serif"));
-        other.setPointSizeF(9.75);
-        w->Picture7->surface().Font = other;
-        w->Picture7->surface().BackColor = 0x123456;
-        setTag(w->faces[FaceBack].holder, QStringLiteral("A"));
-        QCOMPARE(s, before);
-        QCOMPARE(Doc().holderTag(FaceBack), QString());
-
-        w->sheets->takeFromControls();
-        QCOMPARE(int(s.replaceSides), 1);
-        QCOMPARE(int(s.linked), 0);
-        QCOMPARE(int(s.backEdge), 2);
-        QCOMPARE(s.rightText, QStringLiteral("right"));
-        QCOMPARE(s.leftText, QStringLiteral("left"));
-        QCOMPARE(s.cutRange, 4000);
-        QCOMPARE(s.leftCut, 300);
-        QCOMPARE(s.rightCut, 3900);
-        QCOMPARE(Doc().holderTag(FaceBack), QStringLiteral("A"));
-        QCOMPARE(Doc().holderTag(FaceFront), QString());
-        QCOMPARE(s.font, SpineDesign::defaultFont());
-        QCOMPARE(s.backColor, before.backColor);
     }
 
     void openedProjectRestoresDesignAndControls()

@@ -199,9 +199,10 @@ private slots:
     }
     // What print takes from the design follows the window: each face's size
     // as the label setup and Double size give it. The disc's colour outside
-    // its circle and whether a picture was put into a face are the design's,
-    // shown on the disc's work picture and the picture holders, and taken
-    // back from them like the design's other rows.
+    // its circle is the design's, shown on the disc's work picture and taken
+    // back from it like the design's other rows. (Whether a picture was put
+    // into a face, shown on the picture holders, is the sheet controller's:
+    // tests/printing/tst_sheetcontroller.cpp.)
     void designFollowsTheFacesAsTheWindowSizesThem()
     {
         const LabelDocument &d = Doc();
@@ -217,24 +218,14 @@ private slots:
         control<QCheckBox>(*w, "Check2")->setChecked(false);
         QCOMPARE(d.faceSize(FaceFront), single);
 
-        QCOMPARE(d.holderTag(FaceBack), QString());
         Doc().setDiskOuterColor(0x123456);
-        Doc().setHolderTag(FaceBack, QStringLiteral("A"));
         w->faceOptions->showDesign();
-        w->sheets->showDesign();
         QCOMPARE(w->faces[FaceDisk].work->BackColor(), OleColor(0x123456));
-        QCOMPARE(tagOf(w->faces[FaceBack].holder), QStringLiteral("A"));
-        QCOMPARE(tagOf(w->faces[FaceFront].holder), QString());
 
         w->faces[FaceDisk].work->setBackColor(0x654321);
-        setTag(w->faces[FaceFront].holder, QStringLiteral("A"));
-        setTag(w->faces[FaceBack].holder, QString());
         QCOMPARE(d.diskOuterColor(), OleColor(0x123456)); // nothing mirrors the controls
         w->faceOptions->takeFromControls();
-        w->sheets->takeFromControls();
         QCOMPARE(d.diskOuterColor(), OleColor(0x654321));
-        QCOMPARE(d.holderTag(FaceFront), QStringLiteral("A"));
-        QCOMPARE(d.holderTag(FaceBack), QString());
     }
 
     void piecesAndCutsOnThePage()
@@ -359,125 +350,6 @@ private slots:
         QVERIFY2(same > ink * 8 / 10, qPrintable(QStringLiteral("%1 of %2").arg(same).arg(ink)));
         QVERIFY(inkShareRight(r, Qt::white) > 0.6);
         QVERIFY(inkShareRight(l, Qt::white) < 0.4);
-    }
-
-    void spineTextsReadUpAndDown()
-    {
-        w->Check3->setChecked(true);
-        w->Text1->setText(QStringLiteral("TTTT"));
-        // Linked: both spines carry the text.
-        QCOMPARE(w->Text2->text(), QStringLiteral("TTTT"));
-        const QColor white(Qt::white);
-        // Both work pictures run downwards: the tops of the letters (the T bars) face right.
-        QVERIFY(inkShareRight(w->Picture7->surface().image(), white) > 0.6);
-        QVERIFY(inkShareRight(w->Picture26->surface().image(), white) > 0.6);
-        // The views: right reads down, left is turned and reads up.
-        QVERIFY(inkShareRight(w->Picture6->surface().image(), white) > 0.6);
-        QVERIFY(inkShareRight(w->Picture5->surface().image(), white) < 0.4);
-
-        // Link off: independent texts; an empty text leaves a plain spine.
-        w->Check12->setChecked(false);
-        w->Text2->setText(QString());
-        QCOMPARE(w->Text1->text(), QStringLiteral("TTTT"));
-        QCOMPARE(inkShareRight(w->Picture26->surface().image(), white), -1.0);
-        QCOMPARE(inkShareRight(w->Picture5->surface().image(), white), -1.0);
-        QVERIFY(inkShareRight(w->Picture7->surface().image(), white) > 0.6);
-    }
-
-    void sideFontAndColourThroughTheSeam()
-    {
-        w->Check3->setChecked(true);
-        w->Text1->setText(QStringLiteral("AB"));
-        // A size with a fraction: the dialog is preset in whole points, halves to even.
-        QFont start = Doc().spine().font;
-        start.setPointSizeF(12.5);
-        Doc().editSpine([&](SpineDesign &s) { s.font = start; });
-        QVariantMap fontDetail, colourDetail;
-        QList<bool> dialogOpen;
-        seam::setAnswerer([&](const seam::Question &q) -> QVariant {
-            if (q.kind == QLatin1String("color")) {
-                colourDetail = q.detail.toMap();
-                dialogOpen << App().DialogOpen;
-                return QVariant::fromValue<uint>(0x0000FF); // red
-            }
-            if (q.kind == QLatin1String("font")) {
-                fontDetail = q.detail.toMap();
-                dialogOpen << App().DialogOpen;
-                return QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans")},
-                                   {QStringLiteral("size"), 12.4},
-                                   {QStringLiteral("bold"), true},
-                                   {QStringLiteral("italic"), true},
-                                   {QStringLiteral("color"), 0xFF0000u}};
-            }
-            return {};
-        });
-        w->sheets->Command8_Click();
-        QCOMPARE(colourDetail.value(QStringLiteral("color")).toUInt(), 0xFFFFFFu); // the white preset
-        QCOMPARE(colourDetail.value(QStringLiteral("flags")).toInt(), 3);
-        QCOMPARE(w->cdlg->flags, 3);
-        QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
-        QCOMPARE(w->Picture26->surface().BackColor, OleColor(0x0000FF));
-        QCOMPARE(w->Picture7->surface().image().pixelColor(1, 1), QColor(255, 0, 0));
-        w->sheets->Command7_Click();
-        QCOMPARE(fontDetail.value(QStringLiteral("name")).toString(), start.family());
-        QCOMPARE(fontDetail.value(QStringLiteral("size")).toInt(), 12);
-        QCOMPARE(fontDetail.value(QStringLiteral("flags")).toInt(), 257);
-        QCOMPARE(fontDetail.value(QStringLiteral("color")).toUInt(), 0u); // black text
-        QCOMPARE(fontDetail.value(QStringLiteral("bold")).toBool(), false);
-        QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
-        QCOMPARE(w->Picture26->surface().Font.family(), QStringLiteral("DejaVu Sans"));
-        QVERIFY(w->Picture26->surface().Font.bold());
-        QVERIFY(w->Picture7->surface().Font.italic());
-        QVERIFY(!w->Picture7->surface().Font.underline());
-        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
-        QCOMPARE(dialogOpen, (QList<bool>{true, true}));
-        QVERIFY(!App().DialogOpen);
-        // Cancelled dialogs keep what was there.
-        seam::setAnswerer([](const seam::Question &) { return QVariant(); });
-        w->sheets->Command8_Click();
-        w->sheets->Command7_Click();
-        QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x0000FF));
-        QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 12.0);
-        QCOMPARE(w->Picture7->surface().Font.family(), QStringLiteral("DejaVu Sans"));
-        QVERIFY(w->Picture7->surface().Font.bold() && w->Picture7->surface().Font.italic());
-        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0xFF0000));
-        QVERIFY(w->cdlg->Cancel());
-        // A cancelled font dialog still leaves whole points: 13.5 goes to 14.
-        QFont f = Doc().spine().font;
-        f.setPointSizeF(13.5);
-        Doc().editSpine([&](SpineDesign &s) { s.font = f; });
-        w->sheets->Command7_Click();
-        QCOMPARE(w->Picture7->surface().Font.pointSizeF(), 14.0);
-        QCOMPARE(w->Picture26->surface().Font.pointSizeF(), 14.0);
-    }
-
-    void cutSlidersAndLines()
-    {
-        const int max = w->Slider2->maximum();
-        const double width = w->faces[FaceBack].view->Width();
-        w->Check3->setChecked(true);
-        w->sheets->Command2_Click();
-        QCOMPARE(w->Slider1->value(), 450);
-        QCOMPARE(w->Slider2->value(), max - 450);
-        QVERIFY(!w->Line2->isHidden());
-        QCOMPARE(w->Line2->X1, 450.0);
-        QVERIFY(!w->Line1->isHidden());
-        QCOMPARE(w->Line1->X1, width - 450);
-        w->Slider1->setValue(1);
-        QVERIFY(!w->Line2->isHidden());
-        w->Slider1->setValue(0);
-        QVERIFY(w->Line2->isHidden());
-        w->Slider2->setValue(max - 1);
-        QVERIFY(!w->Line1->isHidden());
-        w->Slider2->setValue(max);
-        QVERIFY(w->Line1->isHidden());
-        // Replace Sides off puts both sliders back and hides the lines.
-        w->sheets->Command2_Click();
-        w->Check3->setChecked(false);
-        QCOMPARE(w->Slider1->value(), 0);
-        QCOMPARE(w->Slider2->value(), max);
-        QVERIFY(w->Line1->isHidden() && w->Line2->isHidden());
-        QVERIFY(!w->Slider1->isEnabled() && !w->Text1->isEnabled() && !w->Check12->isEnabled());
     }
 
     void equalSlidersRefusePrinting()
