@@ -1,4 +1,5 @@
 #include "printing/PrintJob.h"
+#include "document/FaceWidgets.h"
 #include "model/AppState.h"
 
 #include "dialogs/AppPrinter.h"

@@ -12,7 +12,7 @@
 // inputs from the design and the printer alone, never from a control.
 
 #include "document/DesignControls.h"
-#include "document/FaceWidgets.h"
+#include "model/LabelDocument.h"
 #include "model/SheetPainter.h"
 #include "model/SheetPlan.h"
 
@@ -22,6 +22,8 @@
 #include <optional>
 
 class CdlgEx;
+class LineControl;
+class PictureBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,7 @@ class QPainter;
 class QPrinter;
 class QPushButton;
 class QSlider;
+class QWidget;
 
 // The program's one printer; it keeps its settings between jobs.
 #include "dialogs/AppPrinter.h"
@@ -124,7 +127,6 @@ public:
     // device pixels per label unit, the origin at the page's top left corner.
     void paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale = 1.0) const;
 
-    const SheetControls &controls() const { return c; }
 
 private:
     // The faces' picture holders, whose Tags show the design's HolderTag.

@@ -2,6 +2,7 @@
 
 #include "model/AppState.h"
 #include "printing/PrintJob.h"
+#include "document/FaceWidgets.h"
 
 #include "dialogs/CdlgEx.h"
 #include "document/DesignControls.h"
