@@ -57,11 +57,8 @@ struct TextRig {
         using namespace controlrig;
         for (int f = 0; f < FaceCount; ++f) {
             const FaceNames &n = namesOf(f);
-            faces[size_t(f)] = std::make_unique<FaceRig>(f, ViewSize[f][0], ViewSize[f][1], WorkMm[f][0] * TwipsPerMm,
-                                                         WorkMm[f][1] * TwipsPerMm);
+            faces[size_t(f)] = namedFace(f);
             FaceRig &face = *faces[size_t(f)];
-            face.view->setObjectName(QLatin1String(n.view));
-            face.frame->setObjectName(QLatin1String(n.shape));
             QWidget *page = win.page(f);
             c.faces[size_t(f)] = {.frame = face.frame,
                                   .addText = win.button(page, n.addText),

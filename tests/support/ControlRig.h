@@ -3,6 +3,7 @@
 // controller without the window: a rig makes only the controls that its
 // controller's view names, on a bare top-level widget.
 
+#include "FaceRig.h"
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 namespace controlrig {
 
@@ -42,6 +44,20 @@ inline const FaceNames &namesOf(int face)
 inline constexpr double ViewSize[FaceCount][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
 inline constexpr double ViewLeft[FaceCount] = {120, 4200, 660, 900};
 inline constexpr double WorkMm[FaceCount][2] = {{121, 120}, {121, 120}, {138, 118}, {117, 117}};
+
+// A stand-alone face (FaceRig) of the window's sizes, its view, work picture,
+// picture and selection frame named as on the window.
+inline std::unique_ptr<FaceRig> namedFace(int face)
+{
+    const FaceNames &n = namesOf(face);
+    auto r = std::make_unique<FaceRig>(face, ViewSize[face][0], ViewSize[face][1], WorkMm[face][0] * TwipsPerMm,
+                                       WorkMm[face][1] * TwipsPerMm);
+    r->view->setObjectName(QLatin1String(n.view));
+    r->work->setObjectName(QLatin1String(n.work));
+    r->source->setObjectName(QLatin1String(n.source));
+    r->frame->setObjectName(QLatin1String(n.shape));
+    return r;
+}
 
 // A bare window with the three tab pages (the front faces share the first).
 class Window {
