@@ -110,7 +110,6 @@ int main(int argc, char **argv)
     view.setOuterSize(5685, 4434);
     PictureBox work(nullptr, 4.8, 60.0);
     work.setOuterSize(138 * TwipsPerMm, 118 * TwipsPerMm);
-    ImageControl source;
     SelectionShape *frame = new SelectionShape(&view);
     d.setFaceSize(f, QSizeF(work.Width(), work.Height()), QSizeF(work.ScaleWidth(), work.ScaleHeight()));
     frame->viewState().scaleX = float(work.ScaleWidth() / view.ScaleWidth());
@@ -119,22 +118,21 @@ int main(int argc, char **argv)
     d.editTexts(f, addTexts);
     frame->viewState().selText = 3;
 
-    source.setPicture(photo);
+    d.setPictureImage(f, photo);
     const double withPhoto = medianMs([&] {
-        DrawFace(view, work, source, *frame, f, 1);
+        DrawFace(view, work, *frame, f, 1);
     });
     std::printf("DrawFace back face, 3000x2400 photo, 20 shadowed texts: median %.2f ms\n", withPhoto);
 
-    ImageControl none;
-    setTag(&none, QStringLiteral("no"));
+    d.setPictureImage(f, QImage());
     const double noPicture = medianMs([&] {
-        DrawFace(view, work, none, *frame, f, 1);
+        DrawFace(view, work, *frame, f, 1);
     });
     std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
 
     d.editTexts(f, [](QVector<TextItem> &texts) { texts.resize(1); }); // the spare alone: no texts
     frame->viewState().selText = 0;
-    const double bare = medianMs([&] { DrawFace(view, work, none, *frame, f, 1); });
+    const double bare = medianMs([&] { DrawFace(view, work, *frame, f, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");
     if (!(withPhoto > 0)) {

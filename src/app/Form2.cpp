@@ -386,7 +386,7 @@ void Form2::buildControls()
             if (self)
                 self->redrawFace(f);
         });
-        fc.source = new ImageControl(this, &picture);
+        fc.source = new ImageControl(this, Doc(), f);
         fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
         // The source image's and name box's Tags are the design's: the disc
         // starts with its picture out of use, no face has a picture's name.
@@ -709,7 +709,7 @@ void Form2::redrawFace(int face)
 {
     const LabelDocument &d = Doc();
     FaceControls &fc = faces[face];
-    DrawFace(*fc.view, *fc.work, *fc.source, *fc.frame, face, boxChecked(d.diskMask()));
+    DrawFace(*fc.view, *fc.work, *fc.frame, face, boxChecked(d.diskMask()));
 }
 
 void Form2::redrawAllFaces()

@@ -26,15 +26,14 @@ void LayOutTexts(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFr
         SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
 }
 
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
-              int MaskMode)
+void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face, int MaskMode)
 {
     if (Face < 0 || Face >= FaceCount)
         return;
     const bool texts = Doc().textCount(Face) > 0;
     if (texts)
         LayOutTexts(ViewPic, WorkPic, SelFrame, Face);
-    ComposeFace(ViewPic, WorkPic, SourceImg.record(), Face, MaskMode);
+    ComposeFace(ViewPic, WorkPic, Doc().pictureRecord(Face), Face, MaskMode);
     if (!texts)
         SelFrame.hide();
 }

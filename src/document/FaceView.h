@@ -14,12 +14,11 @@
 #include <functional>
 
 // The face view's refresh after a change of the face: the texts are laid out
-// (LayOutTexts), then the face is composed from the document (ComposeFace,
-// which writes nothing of it). MaskMode is the value of the Use Disk Mask box
+// (LayOutTexts), then the face is composed from the document and the face's
+// picture in it (ComposeFace, which writes nothing of it). MaskMode is the value of the Use Disk Mask box
 // (1 = checked); only the disc uses it. A dragged text reaches the document
 // through CommitDraggedText, when it is dropped.
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, ImageControl &SourceImg, SelectionShape &SelFrame, int Face,
-              int MaskMode);
+void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face, int MaskMode);
 
 // The layout of a face's texts, the one step of a refresh that writes the
 // document: each text object's box (X2, Y2, in view twips, as a project keeps

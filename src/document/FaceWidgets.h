@@ -5,6 +5,7 @@
 
 #include "model/DrawSurface.h"
 #include "model/FacePicture.h"
+#include "model/LabelDocument.h"
 #include "model/TextItem.h"
 
 #include <QImage>
@@ -77,26 +78,27 @@ private:
 };
 
 // An image control: shows nothing (the main window keeps them hidden) and
-// stands for the face's picture in the design (its Tag says whether the face
-// uses it). The picture itself lives in the design's record of the face; a
-// control made without one keeps a record of its own.
+// stands for a face's picture in the design (its Tag says whether the face
+// uses it). The picture itself is the document's: the control reads it there
+// and puts a new one there, which the document signals as a change of the face.
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageControl(QWidget *parent = nullptr, FacePicture *record = nullptr)
-        : QWidget(parent), m_record(record ? record : &m_own)
+    ImageControl(QWidget *parent, LabelDocument &doc, int face) : QWidget(parent), m_doc(&doc), m_face(face)
     {
         hide();
     }
-    const QImage &picture() const { return m_record->image(); }
-    void setPicture(const QImage &img) { m_record->setImage(img); }
-    bool hasPicture() const { return m_record->hasImage(); }
-    FacePicture &record() { return *m_record; }
-    const FacePicture &record() const { return *m_record; }
+    int face() const { return m_face; }
+    const QImage &picture() const { return m_doc->picture(m_face).image(); }
+    void setPicture(const QImage &img) { m_doc->setPictureImage(m_face, img); }
+    bool hasPicture() const { return m_doc->picture(m_face).hasImage(); }
+    // The face's picture record, for its display copy.
+    FacePicture &record() { return m_doc->pictureRecord(m_face); }
+    const FacePicture &record() const { return m_doc->picture(m_face); }
 
 private:
-    FacePicture m_own;
-    FacePicture *m_record;
+    LabelDocument *m_doc;
+    int m_face;
 };
 
 // What a face's view keeps beside the design: the selected text object (0:

@@ -307,8 +307,7 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         // its own values back afterwards.
         Doc().setPictureName(face, QStringLiteral("Unknow"));
         setTag(fc.nameBox, Doc().pictureName(face));
-        fc.source->setPicture(QImage());
-        Doc().pictureChanged(face);
+        fc.source->setPicture(QImage()); // the document signals the change
         fc.holder->surface().setImage(QImage());
         // The memory kept for turns goes with the picture.
         ReleaseTurnBuffer();

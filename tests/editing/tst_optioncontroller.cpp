@@ -36,7 +36,7 @@ struct OptionsRig {
             editing::OptionFace &o = c.faces[size_t(f)];
             o.view = win.view(f);
             o.work = win.work(f);
-            o.source = win.named(new ImageControl(&win.top, &Doc().pictureRecord(int(f))), n.source);
+            o.source = win.named(new ImageControl(&win.top, Doc(), f), n.source);
             o.nameBox = win.named(new QWidget(&win.top), n.nameBox);
             o.nameBox->hide();
             o.useImage = win.check(page, n.useImage, true, false);

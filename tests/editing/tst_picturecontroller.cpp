@@ -47,7 +47,7 @@ struct PicturesRig {
             FacePicture &picture = d.pictureRecord(f);
             picture.setImage(QImage());
             picture.setOnDisplayReady([this, f] { redraw(f); });
-            p.source = win.named(new ImageControl(&win.top, &picture), n.source);
+            p.source = win.named(new ImageControl(&win.top, d, f), n.source);
             d.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
             setTag(p.source, d.sourceTag(size_t(f)));
             frames[size_t(f)] = new SelectionShape(p.view);
@@ -89,7 +89,7 @@ struct PicturesRig {
     {
         redrawn << face;
         const editing::PictureFace &p = c.faces[size_t(face)];
-        DrawFace(*p.view, *p.work, *p.source, *frames[size_t(face)], face, boxChecked(Doc().diskMask()));
+        DrawFace(*p.view, *p.work, *frames[size_t(face)], face, boxChecked(Doc().diskMask()));
     }
     QRgb workCentre(int face) const
     {

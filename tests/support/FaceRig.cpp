@@ -9,7 +9,7 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
     work->setOuterSize(workW, workH);
     if (f == FaceDisk)
         work->surface().FillStyle = DrawSurface::FillSolid;
-    source = std::make_unique<ImageControl>();
+    source = std::make_unique<ImageControl>(nullptr, Doc(), f);
     setTag(source.get(), f == FaceDisk ? QStringLiteral("no") : QString());
     frame = new SelectionShape(view.get());
     LabelDocument &d = Doc();
@@ -21,7 +21,7 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
 
 void FaceRig::draw(int maskMode)
 {
-    DrawFace(*view, *work, *source, *frame, face, maskMode);
+    DrawFace(*view, *work, *frame, face, maskMode);
 }
 
 QRgb FaceRig::workPixelAt(double x, double y) const
