@@ -57,21 +57,6 @@ public:
     CdlgEx *cdlg = nullptr;
     QPushButton *Command12 = nullptr; // About: connected at start-up
     QCheckBox *Check2 = nullptr;      // Double size: the preview asks it
-    // Front tab: the sheet's buttons.
-    QPushButton *Command11 = nullptr, *Command1 = nullptr;
-    // Back tab.
-    QCheckBox *Check3 = nullptr, *Check12 = nullptr, *Check11 = nullptr;
-    QGroupBox *Frame3 = nullptr;
-    QLineEdit *Text1 = nullptr, *Text2 = nullptr;
-    QLabel *Label3 = nullptr, *Label5 = nullptr;
-    QPushButton *Command7 = nullptr, *Command8 = nullptr, *Command2 = nullptr;
-    QPushButton *Command10 = nullptr, *Command6 = nullptr;
-    PictureBox *Picture5 = nullptr, *Picture6 = nullptr;   // spine views (left, right)
-    PictureBox *Picture7 = nullptr, *Picture26 = nullptr;  // spine work pictures (right, left)
-    QSlider *Slider1 = nullptr, *Slider2 = nullptr;
-    LineControl *Line1 = nullptr, *Line2 = nullptr;
-    // Disk tab.
-    QPushButton *Command20 = nullptr, *Command21 = nullptr;
 
     // Hooks of later parts of the program. Close asks SaveQuestion; a false
     // answer keeps the window open.
@@ -140,6 +125,22 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    // The sheet controller's controls. Front tab: the sheet's buttons.
+    QPushButton *Command11 = nullptr, *Command1 = nullptr;
+    // Back tab.
+    QCheckBox *Check3 = nullptr, *Check12 = nullptr, *Check11 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr;
+    QLabel *Label3 = nullptr, *Label5 = nullptr;
+    QPushButton *Command7 = nullptr, *Command8 = nullptr, *Command2 = nullptr;
+    QPushButton *Command10 = nullptr, *Command6 = nullptr;
+    PictureBox *Picture5 = nullptr, *Picture6 = nullptr;   // spine views (left, right)
+    PictureBox *Picture7 = nullptr, *Picture26 = nullptr;  // spine work pictures (right, left)
+    QSlider *Slider1 = nullptr, *Slider2 = nullptr;
+    LineControl *Line1 = nullptr, *Line2 = nullptr;
+    // Disk tab.
+    QPushButton *Command20 = nullptr, *Command21 = nullptr;
+
     void TabStrip1_Click();
     void Image4_Click();
     void Picture25_Click();

@@ -85,7 +85,7 @@ private slots:
     {
         auto w = startWindow();
         const SpineDesign &s = Doc().spine();
-        const int max = w->Slider2->maximum();
+        const int max = control<QSlider>(*w, "Slider2")->maximum();
         QVERIFY(max > 900);
         QCOMPARE(int(s.replaceSides), 0);
         QCOMPARE(int(s.linked), 1);
@@ -104,19 +104,19 @@ private slots:
         {
             auto w = startWindow();
             answerDialogs();
-            w->Check3->click();
-            w->Check12->click();
+            control<QCheckBox>(*w, "Check3")->click();
+            control<QCheckBox>(*w, "Check12")->click();
             // A right text that Windows-1252 cannot hold goes into the UTF-8
             // entry; typed through the input method.
             QInputMethodEvent typed;
             typed.setCommitString(QStringLiteral("Über Ω"));
-            QApplication::sendEvent(w->Text1, &typed);
-            QTest::keyClicks(w->Text2, QStringLiteral("left side"));
-            w->Slider1->setValue(700);
-            w->Slider2->setValue(4000);
-            w->Command7->click();
-            w->Command8->click();
-            w->Check11->click();
+            QApplication::sendEvent(control<QLineEdit>(*w, "Text1"), &typed);
+            QTest::keyClicks(control<QLineEdit>(*w, "Text2"), QStringLiteral("left side"));
+            control<QSlider>(*w, "Slider1")->setValue(700);
+            control<QSlider>(*w, "Slider2")->setValue(4000);
+            control<QPushButton>(*w, "Command7")->click();
+            control<QPushButton>(*w, "Command8")->click();
+            control<QCheckBox>(*w, "Check11")->click();
             saved = Doc().spine();
             QVERIFY(w->projects->WriteProjectArchive(path));
         }
@@ -142,25 +142,25 @@ private slots:
         QCOMPARE(s.foreColor, OleColor(0x006600));
         QCOMPARE(s.backColor, OleColor(0xCCFFFF));
         // The controls show the same.
-        QCOMPARE(w->Text1->text(), saved.rightText);
-        QCOMPARE(w->Text2->text(), QStringLiteral("left side"));
-        QVERIFY(w->Check3->isChecked() && !w->Check12->isChecked() && !w->Check11->isChecked());
-        QCOMPARE(w->Slider1->value(), 700);
-        QCOMPARE(w->Slider2->value(), 4000);
-        QVERIFY(w->Text1->isEnabled());
-        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0x006600));
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), saved.rightText);
+        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("left side"));
+        QVERIFY(control<QCheckBox>(*w, "Check3")->isChecked() && !control<QCheckBox>(*w, "Check12")->isChecked() && !control<QCheckBox>(*w, "Check11")->isChecked());
+        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 700);
+        QCOMPARE(control<QSlider>(*w, "Slider2")->value(), 4000);
+        QVERIFY(control<QLineEdit>(*w, "Text1")->isEnabled());
+        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().ForeColor, OleColor(0x006600));
         QVERIFY(agrees(*w));
 
         // New: the template's blank spines, in the design and the controls.
         w->projects->Command22_Click(w->SaveQuestion);
         QVERIFY(s.rightText.isEmpty() && s.leftText.isEmpty());
-        QVERIFY(w->Text1->text().isEmpty());
+        QVERIFY(control<QLineEdit>(*w, "Text1")->text().isEmpty());
         QCOMPARE(int(s.replaceSides), 0);
         QCOMPARE(int(s.linked), 1);
         QCOMPARE(int(s.backEdge), 1);
         QCOMPARE(s.leftCut, 0);
         QCOMPARE(s.rightCut, s.cutRange);
-        QVERIFY(!w->Check3->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check3")->isChecked());
         QVERIFY(agrees(*w));
     }
 };

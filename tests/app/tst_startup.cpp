@@ -112,9 +112,9 @@ private slots:
         for (const FaceControls &fc : w->faces)
             QVERIFY(!fc.acquire->isEnabled());
         // The sliders lie under the back view, the right one at its maximum.
-        QCOMPARE(w->Slider2->value(), w->Slider2->maximum());
-        QCOMPARE(w->Slider1->value(), 0);
-        QCOMPARE(w->Slider1->maximum(), int(std::nearbyint(w->faces[FaceBack].view->Width())));
+        QCOMPARE(control<QSlider>(*w, "Slider2")->value(), control<QSlider>(*w, "Slider2")->maximum());
+        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 0);
+        QCOMPARE(control<QSlider>(*w, "Slider1")->maximum(), int(std::nearbyint(w->faces[FaceBack].view->Width())));
         if (qEnvironmentVariableIsSet("SW_SCREENSHOT")) {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -219,11 +219,11 @@ private slots:
         QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 0); // Tab alone does nothing
         // A key typed into a control still reaches the window first.
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1);
-        w->Check3->setChecked(true);
-        w->Text1->setEnabled(true);
-        w->Frame3->setEnabled(true);
-        w->Text1->setFocus();
-        QTest::keyClick(w->Text1, Qt::Key_Tab, Qt::ControlModifier);
+        control<QCheckBox>(*w, "Check3")->setChecked(true);
+        control<QLineEdit>(*w, "Text1")->setEnabled(true);
+        control<QGroupBox>(*w, "Frame3")->setEnabled(true);
+        control<QLineEdit>(*w, "Text1")->setFocus();
+        QTest::keyClick(control<QLineEdit>(*w, "Text1"), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(control<QTabBar>(*w, "TabStrip1")->currentIndex(), 2);
     }
 

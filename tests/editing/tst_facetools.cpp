@@ -510,7 +510,7 @@ private slots:
         QFETCH(bool, redraws);
         const FaceControls &fc = w->faces[face];
         load(face, stripes(50, 30, {Red, Green, Blue}));
-        w->Slider1->setValue(1000); // without Replace Sides the sliders do not matter
+        control<QSlider>(*w, "Slider1")->setValue(1000); // without Replace Sides the sliders do not matter
         const QImage work = fc.work->surface().image().copy();
         markWork(face);
         const QString target = path(QStringLiteral("face%1.bmp").arg(face));
@@ -730,19 +730,19 @@ private slots:
         QFETCH(double, right);
         QFETCH(QList<QRgb>, panel);
         load(FaceBack, stripes(400, 300, {Red, Green, Blue, Yellow}));
-        w->Check3->setChecked(true); // Replace Sides (draws the spine texts)
+        control<QCheckBox>(*w, "Check3")->setChecked(true); // Replace Sides (draws the spine texts)
         // Spines that tell their sides apart: texts of their own, on a colour
         // of their own.
-        w->Check12->setChecked(false);
-        w->Text1->setText(QStringLiteral("RIGHT SIDE"));
-        w->Text2->setText(QStringLiteral("L"));
+        control<QCheckBox>(*w, "Check12")->setChecked(false);
+        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("RIGHT SIDE"));
+        control<QLineEdit>(*w, "Text2")->setText(QStringLiteral("L"));
         ans.colour = QVariant::fromValue<uint>(0x402000);
-        w->Command8->click(); // the spines' colour
-        QVERIFY(!samePixels(w->Picture26->surface().image(), w->Picture7->surface().image()));
-        const int max = w->Slider2->maximum();
+        control<QPushButton>(*w, "Command8")->click(); // the spines' colour
+        QVERIFY(!samePixels(control<PictureBox>(*w, "Picture26")->surface().image(), control<PictureBox>(*w, "Picture7")->surface().image()));
+        const int max = control<QSlider>(*w, "Slider2")->maximum();
         QCOMPARE(double(max), std::nearbyint(w->faces[FaceBack].view->Width()));
-        w->Slider1->setValue(int(std::lround(left * max)));
-        w->Slider2->setValue(int(std::lround(right * max)));
+        control<QSlider>(*w, "Slider1")->setValue(int(std::lround(left * max)));
+        control<QSlider>(*w, "Slider2")->setValue(int(std::lround(right * max)));
         const QString target = path(QStringLiteral("strip.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
         w->faces[FaceBack].exportBtn->click();
@@ -760,9 +760,9 @@ private slots:
         shown.setTwipsPerPixel(w->faces[FaceBack].work->surface().twipsPerPixel());
         shown.setScaleMode(DrawSurface::Millimeters);
         shown.setOuterSize(backstrip::Width, backstrip::Height);
-        QVERIFY(backstrip::Compose(shown, w->Picture26->surface().image(), w->Picture7->surface().image(),
-                                   w->faces[FaceBack].work->surface().image(), w->Slider1->value(),
-                                   w->Slider2->value(), w->faces[FaceBack].view->Width()));
+        QVERIFY(backstrip::Compose(shown, control<PictureBox>(*w, "Picture26")->surface().image(), control<PictureBox>(*w, "Picture7")->surface().image(),
+                                   w->faces[FaceBack].work->surface().image(), control<QSlider>(*w, "Slider1")->value(),
+                                   control<QSlider>(*w, "Slider2")->value(), w->faces[FaceBack].view->Width()));
         QVERIFY(samePixels(strip, shown.image()));
         const auto at = [&](double xmm, double ymm) { return strip.pixel(int(xmm * pxPerMm), int(ymm * pxPerMm)); };
         // Both spines on the spines' colour.
@@ -792,9 +792,9 @@ private slots:
         QFETCH(bool, replaceSides);
         load(face, stripes(80, 60, {Red, Green, Blue, Yellow}));
         if (replaceSides) {
-            w->Check3->setChecked(true);
-            w->Text1->setText(QStringLiteral("spine"));
-            w->Slider1->setValue(1000);
+            control<QCheckBox>(*w, "Check3")->setChecked(true);
+            control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("spine"));
+            control<QSlider>(*w, "Slider1")->setValue(1000);
         }
         const QString first = path(QStringLiteral("first.bmp")), second = path(QStringLiteral("second.bmp"));
         ans.save = [&](const seam::Question &) { return first; };
@@ -805,7 +805,7 @@ private slots:
         w->hide();
         FaceControls &fc = w->faces[face];
         fc.view->setOuterSize(fc.view->Width() / 2, fc.view->Height() / 3);
-        for (PictureBox *pb : {fc.work, w->Picture7, w->Picture26})
+        for (PictureBox *pb : {fc.work, control<PictureBox>(*w, "Picture7"), control<PictureBox>(*w, "Picture26")})
             pb->surface().setImage(QImage());
         ans.save = [&](const seam::Question &) { return second; };
         fc.exportBtn->click();
@@ -816,9 +816,9 @@ private slots:
     void backStripEqualSliders()
     {
         load(FaceBack, stripes(400, 300, {Red, Green}));
-        w->Check3->setChecked(true);
-        w->Slider1->setValue(2000);
-        w->Slider2->setValue(2000);
+        control<QCheckBox>(*w, "Check3")->setChecked(true);
+        control<QSlider>(*w, "Slider1")->setValue(2000);
+        control<QSlider>(*w, "Slider2")->setValue(2000);
         const QString target = path(QStringLiteral("none.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
         markWork(FaceBack);
@@ -835,11 +835,11 @@ private slots:
     void backWithoutReplaceSides()
     {
         load(FaceBack, stripes(400, 300, {Red, Green}));
-        w->Check3->setChecked(true);
-        w->Slider1->setValue(1500);
-        w->Check3->setChecked(false); // puts the sliders back
-        w->Slider1->setValue(2500);   // and whatever they say now does not matter
-        w->Slider2->setValue(2500);
+        control<QCheckBox>(*w, "Check3")->setChecked(true);
+        control<QSlider>(*w, "Slider1")->setValue(1500);
+        control<QCheckBox>(*w, "Check3")->setChecked(false); // puts the sliders back
+        control<QSlider>(*w, "Slider1")->setValue(2500);   // and whatever they say now does not matter
+        control<QSlider>(*w, "Slider2")->setValue(2500);
         const QImage work = w->faces[FaceBack].work->surface().image().copy();
         const QString target = path(QStringLiteral("back.bmp"));
         ans.save = [&](const seam::Question &) { return target; };

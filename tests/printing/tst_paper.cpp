@@ -122,9 +122,9 @@ private slots:
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
-        w->Slider1->setMaximum(max);
-        w->Slider2->setMaximum(max);
-        w->Slider2->setValue(max);
+        control<QSlider>(*w, "Slider1")->setMaximum(max);
+        control<QSlider>(*w, "Slider2")->setMaximum(max);
+        control<QSlider>(*w, "Slider2")->setValue(max);
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
         setGeometryOverride(std::nullopt);
@@ -221,10 +221,10 @@ private slots:
         QImage img(301, 200, QImage::Format_RGB32);
         img.fill(QColor(0, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceBack, writePicture(img, "blue301.png"), false));
-        w->Check3->setChecked(true);
+        control<QCheckBox>(*w, "Check3")->setChecked(true);
         w->sheets->Command2_Click(); // cuts 450 twips in from both ends
         Doc().editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
-        w->Text1->setText(QString());
+        control<QLineEdit>(*w, "Text1")->setText(QString());
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *left = pieceOf(PieceRole::LeftSpine), *right = pieceOf(PieceRole::RightSpine);
@@ -317,11 +317,11 @@ private slots:
     // A spine text keeps its font's proportions at its point size.
     void spineTextKeepsItsProportions()
     {
-        w->Check3->setChecked(true);
+        control<QCheckBox>(*w, "Check3")->setChecked(true);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSizeF(14);
         Doc().editSpine([&](SpineDesign &s) { s.font = f; });
-        w->Text1->setText(QStringLiteral("HIH"));
+        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("HIH"));
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *right = pieceOf(PieceRole::RightSpine);
         QVERIFY(right);

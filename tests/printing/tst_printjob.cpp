@@ -162,9 +162,9 @@ private slots:
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
-        w->Slider1->setMaximum(max);
-        w->Slider2->setMaximum(max);
-        w->Slider2->setValue(max);
+        control<QSlider>(*w, "Slider1")->setMaximum(max);
+        control<QSlider>(*w, "Slider2")->setMaximum(max);
+        control<QSlider>(*w, "Slider2")->setValue(max);
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
         dialogOrientation = 0;
@@ -235,7 +235,7 @@ private slots:
         QFETCH(bool, replaceSides);
         if (inch)
             setGeometryOverride(inInches(SheetGeometry::builtIn()));
-        w->Check3->setChecked(replaceSides);
+        control<QCheckBox>(*w, "Check3")->setChecked(replaceSides);
         const double mmPerUnit = inch ? MmPerInch : 1.0;
         const double tol = 1.0; // 0.1 mm
 
@@ -308,8 +308,8 @@ private slots:
     {
         // The same text on both spines: the left one is the right one turned
         // by 180 degrees, so it reads upwards.
-        w->Check3->setChecked(true);
-        w->Text1->setText(QStringLiteral("TTTT"));
+        control<QCheckBox>(*w, "Check3")->setChecked(true);
+        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("TTTT"));
         fillFaces(false);
         JobInputs in = w->sheets->inputsFrom(Tab::Back, JobKind::Preview, AppPrinter());
         SheetJob job(in);
@@ -354,8 +354,8 @@ private slots:
 
     void equalSlidersRefusePrinting()
     {
-        w->Slider1->setValue(100);
-        w->Slider2->setValue(100);
+        control<QSlider>(*w, "Slider1")->setValue(100);
+        control<QSlider>(*w, "Slider2")->setValue(100);
         clickTab(Tab::Back);
         QCOMPARE(messages, QStringList{ResString(1055)});
         QCOMPARE(printerQuestions, 0);

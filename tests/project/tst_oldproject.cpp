@@ -171,15 +171,15 @@ private slots:
         QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
         QVERIFY(!control<QCheckBox>(*w, "Check9")->isChecked());
         QVERIFY(control<QCheckBox>(*w, "Check5")->isChecked());
-        QVERIFY(w->Check3->isChecked());
-        QCOMPARE(w->Text1->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
-        QCOMPARE(w->Text2->text(), QStringLiteral("Left side — Ü"));
-        QCOMPARE(w->Slider1->value(), 650);
-        QCOMPARE(w->Slider2->value(), 3900);
-        QCOMPARE(w->Picture7->surface().ForeColor, OleColor(0x00006600));
-        QCOMPARE(w->Picture7->surface().BackColor, OleColor(0x00CCFFFF));
-        QCOMPARE(w->Picture7->surface().Font.family(), QStringLiteral("DejaVu Serif"));
-        QVERIFY(w->Picture7->surface().Font.bold());
+        QVERIFY(control<QCheckBox>(*w, "Check3")->isChecked());
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
+        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("Left side — Ü"));
+        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 650);
+        QCOMPARE(control<QSlider>(*w, "Slider2")->value(), 3900);
+        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().ForeColor, OleColor(0x00006600));
+        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().BackColor, OleColor(0x00CCFFFF));
+        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(control<PictureBox>(*w, "Picture7")->surface().Font.bold());
         // The work pictures of the front inner and the disc hold the font and
         // colour of the last text drawn on them.
         const DrawSurface &inner = w->faces[FaceInner].work->surface();

@@ -188,16 +188,16 @@ class ProjectCommandsTest : public QObject {
         w.faces[FaceInner].work->setBackColor(0x0000FF);
         control<QCheckBox>(w, "Check10")->setChecked(false);
         control<QCheckBox>(w, "Check9")->setChecked(false);
-        w.Check3->setChecked(true); // Replace Sides: spine texts and sliders
-        w.Check12->setChecked(false);
-        w.Text1->setText(QStringLiteral("Über Côté"));
-        w.Text2->setText(QStringLiteral("left side"));
-        w.Slider1->setValue(700);
-        w.Slider2->setValue(4000);
-        w.Picture7->surface().ForeColor = 0x00FF00;
-        w.Picture7->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
-        w.Picture7->surface().Font.setPointSizeF(14);
-        w.Picture7->surface().Font.setItalic(true);
+        control<QCheckBox>(w, "Check3")->setChecked(true); // Replace Sides: spine texts and sliders
+        control<QCheckBox>(w, "Check12")->setChecked(false);
+        control<QLineEdit>(w, "Text1")->setText(QStringLiteral("Über Côté"));
+        control<QLineEdit>(w, "Text2")->setText(QStringLiteral("left side"));
+        control<QSlider>(w, "Slider1")->setValue(700);
+        control<QSlider>(w, "Slider2")->setValue(4000);
+        control<PictureBox>(w, "Picture7")->surface().ForeColor = 0x00FF00;
+        control<PictureBox>(w, "Picture7")->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
+        control<PictureBox>(w, "Picture7")->surface().Font.setPointSizeF(14);
+        control<PictureBox>(w, "Picture7")->surface().Font.setItalic(true);
         w.redrawAllFaces();
         // Selected texts (set after drawing, which would move them to their frames).
         selectTexts(w, {2, 0, 0, 1});
@@ -233,17 +233,17 @@ class ProjectCommandsTest : public QObject {
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
         QVERIFY(!control<QCheckBox>(w, "Check10")->isChecked());
         QVERIFY(!control<QCheckBox>(w, "Check9")->isChecked());
-        QVERIFY(w.Check3->isChecked());
-        QVERIFY(!w.Check12->isChecked());
-        QCOMPARE(w.Text1->text(), QStringLiteral("Über Côté"));
-        QCOMPARE(w.Text2->text(), QStringLiteral("left side"));
-        QCOMPARE(w.Slider1->value(), 700);
-        QCOMPARE(w.Slider2->value(), 4000);
-        QVERIFY(w.Command7->testAttribute(Qt::WA_ForceDisabled) == false);
-        QCOMPARE(w.Picture7->surface().ForeColor, OleColor(0x00FF00));
-        QCOMPARE(w.Picture7->surface().Font.family(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(w.Picture7->surface().Font.pointSizeF(), 14.0);
-        QVERIFY(w.Picture7->surface().Font.italic());
+        QVERIFY(control<QCheckBox>(w, "Check3")->isChecked());
+        QVERIFY(!control<QCheckBox>(w, "Check12")->isChecked());
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("left side"));
+        QCOMPARE(control<QSlider>(w, "Slider1")->value(), 700);
+        QCOMPARE(control<QSlider>(w, "Slider2")->value(), 4000);
+        QVERIFY(control<QPushButton>(w, "Command7")->testAttribute(Qt::WA_ForceDisabled) == false);
+        QCOMPARE(control<PictureBox>(w, "Picture7")->surface().ForeColor, OleColor(0x00FF00));
+        QCOMPARE(control<PictureBox>(w, "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(control<PictureBox>(w, "Picture7")->surface().Font.pointSizeF(), 14.0);
+        QVERIFY(control<PictureBox>(w, "Picture7")->surface().Font.italic());
         for (const FaceControls &fc : w.faces)
             QVERIFY(!fc.frame->isVisibleTo(fc.view));
     }
@@ -336,9 +336,9 @@ private slots:
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(Doc().textCount(f), 0);
         QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
-        QVERIFY(!w->Check3->isChecked());
+        QVERIFY(!control<QCheckBox>(*w, "Check3")->isChecked());
         QVERIFY(control<QCheckBox>(*w, "Check10")->isChecked());
-        QVERIFY(w->Text1->text().isEmpty());
+        QVERIFY(control<QLineEdit>(*w, "Text1")->text().isEmpty());
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!w->faces[FaceFront].source->hasPicture());
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceFront)));
@@ -488,17 +488,17 @@ private slots:
             control<QCheckBox>(*w, "Check5")->setChecked(false);
             control<QCheckBox>(*w, "Check9")->setTristate(true);
             control<QCheckBox>(*w, "Check9")->setCheckState(Qt::PartiallyChecked);
-            w->Check3->setChecked(true);
-            w->Text2->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
-            w->Check12->setChecked(false);
-            w->Text1->setText(QStringLiteral("right \u00c6"));
-            w->Slider1->setValue(450);
-            w->Slider2->setValue(w->Slider2->maximum() - 450);
-            w->Check11->setChecked(false);
+            control<QCheckBox>(*w, "Check3")->setChecked(true);
+            control<QLineEdit>(*w, "Text2")->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
+            control<QCheckBox>(*w, "Check12")->setChecked(false);
+            control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("right \u00c6"));
+            control<QSlider>(*w, "Slider1")->setValue(450);
+            control<QSlider>(*w, "Slider2")->setValue(control<QSlider>(*w, "Slider2")->maximum() - 450);
+            control<QCheckBox>(*w, "Check11")->setChecked(false);
         }
         if (state == QLatin1String("double")) {
             control<QCheckBox>(*w, "Check2")->setChecked(true);
-            w->Check3->setChecked(false);
+            control<QCheckBox>(*w, "Check3")->setChecked(false);
             w->faces[FaceDisk].useImage->setChecked(false);
         }
         const auto written = [&] {
@@ -715,8 +715,8 @@ private slots:
         QCOMPARE(Doc().texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(Doc().diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
         QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
-        QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
-        QCOMPARE(w->Slider1->value(), 700);
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 700);
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(w->windowTitle(), caption);
         // No staging folder is left behind.
@@ -888,7 +888,7 @@ private slots:
         QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
         QCOMPARE(Doc().textCount(FaceInner), 2);
         QCOMPARE(Doc().textCount(FaceBack), 0);
-        QCOMPARE(w->Text1->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
         // A later save works, and opens again.
@@ -966,13 +966,13 @@ private slots:
             auto w = startWindow();
             setTexts(FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
                                  text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
-            w->Picture7->surface().Font.setFamily(missing);
+            control<PictureBox>(*w, "Picture7")->surface().Font.setFamily(missing);
             QVERIFY(w->projects->WriteProjectArchive(path));
         }
         auto w = startWindow();
         Asked asked;
         asked.install();
-        const QString spineFont = w->Picture7->surface().Font.family();
+        const QString spineFont = control<PictureBox>(*w, "Picture7")->surface().Font.family();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
@@ -982,7 +982,7 @@ private slots:
         // The texts keep their font name; the spine keeps its font.
         QCOMPARE(Doc().textCount(FaceFront), 4);
         QCOMPARE(Doc().texts(FaceFront)[2].FontName.trimmed(), missing);
-        QCOMPARE(w->Picture7->surface().Font.family(), spineFont);
+        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().Font.family(), spineFont);
         // A second opening reports it again, once.
         asked.clear();
         App().ProjectToOpen = path;
@@ -1010,9 +1010,9 @@ private slots:
             setTexts(FaceFront, {text(t(greek))});
             setTexts(FaceBack, {text(t(lines))});
             setTexts(FaceDisk, {text(t(emoji)), text(t(backslash))});
-            w->Check12->setChecked(false); // two spine texts of their own
-            w->Text1->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
-            w->Text2->setText(t(greek));
+            control<QCheckBox>(*w, "Check12")->setChecked(false); // two spine texts of their own
+            control<QLineEdit>(*w, "Text1")->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
+            control<QLineEdit>(*w, "Text2")->setText(t(greek));
             QString why;
             QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
@@ -1054,8 +1054,8 @@ private slots:
         QCOMPARE(d.texts(FaceBack)[1].Text.raw(), lines);
         QCOMPARE(d.texts(FaceDisk)[1].Text.raw(), emoji);
         QCOMPARE(d.texts(FaceDisk)[2].Text.raw(), backslash);
-        QCOMPARE(w->Text1->text(), QStringLiteral("\u97f3\u697d \\ spine"));
-        QCOMPARE(w->Text2->text(), greek);
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("\u97f3\u697d \\ spine"));
+        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), greek);
     }
 
     // A design in Windows-1252 alone gets no extra entry.
@@ -1063,7 +1063,7 @@ private slots:
     {
         auto w = startWindow();
         setTexts(FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
-        w->Text1->setText(QStringLiteral("\u00c6r\u00f8"));
+        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("\u00c6r\u00f8"));
         const QString path = file(QStringLiteral("western.swp"));
         QVERIFY(w->projects->WriteProjectArchive(path));
         QStringList names;
@@ -1101,8 +1101,8 @@ private slots:
         QVERIFY(asked.messages.isEmpty());
         QCOMPARE(Doc().texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
         QCOMPARE(Doc().texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
-        QCOMPARE(w->Text1->text(), QStringLiteral("new spine"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("\u03b1\u03b2"));
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("new spine"));
+        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("\u03b1\u03b2"));
     }
 
     // A working copy that has gone is written again from the face's bytes.
