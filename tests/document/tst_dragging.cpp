@@ -1,8 +1,12 @@
-#include "model/AppState.h"
+#include "ControlRig.h"
 #include "FaceRig.h"
 #include "Sandbox.h"
+#include "document/FaceView.h"
+#include "model/LabelDocument.h"
 
-#include "app/Form2.h"
+#include <array>
+#include <cmath>
+#include <memory>
 
 namespace {
 // Widget pixel of a point given in the view's units.
@@ -13,20 +17,33 @@ QPoint viewPixel(PictureBox *v, double x, double y)
 }
 } // namespace
 
+// The four faces' views, work pictures and selection frames, sized as on the
+// window, each view with the face view's selecting and dragging attached and
+// redrawn as the window redraws a face.
 class DraggingTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form2> w;
+    std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
+
+    void redraw(int f) { faces[size_t(f)]->draw(boxChecked(Doc().diskMask())); }
 
 private slots:
     void init()
     {
         ResetDoc();
-        w = std::make_unique<Form2>();
-        w->applyBuiltInSizes();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (int f = 0; f < FaceCount; ++f) {
+            faces[size_t(f)] = controlrig::namedFace(f);
+            FaceRig &r = *faces[size_t(f)];
+            faceview::attach(Doc(), {f, r.view.get(), r.frame, [this, f] { redraw(f); }});
+            redraw(f);
+            r.view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(r.view.get()));
+        }
     }
-    void cleanup() { w.reset(); }
+    void cleanup()
+    {
+        for (auto &r : faces)
+            r.reset();
+    }
 
     void pressSelectsLowestIndexWithInclusiveEdges_data()
     {
@@ -46,7 +63,7 @@ private slots:
         const bool overlap = where == QLatin1String("overlap");
         setTexts(f, {makeText(QStringLiteral("First text"), 600, 600, 20),
                      makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
-        w->redrawFace(f);
+        redraw(f);
         const LabelDocument &d = Doc();
         const TextItem &b = d.texts(f)[2];
         const float left = b.X1 / view(f).scaleX, top = b.Y1 / view(f).scaleY;
@@ -58,23 +75,23 @@ private slots:
         else p = QPointF(b.X2 + 0.01f, b.Y2);
         if (where != QLatin1String("overlap"))
             QVERIFY(p.x() > d.texts(f)[1].X2 || p.y() > d.texts(f)[1].Y2); // outside the first box
-        emit w->faces[f].view->mouseDown(1, 0, float(p.x()), float(p.y()));
+        emit faces[f]->view->mouseDown(1, 0, float(p.x()), float(p.y()));
         QCOMPARE(int(view(f).selText), selected);
-        QCOMPARE(tagOf(w->faces[f].frame), selected ? QStringLiteral("True") : QStringLiteral("False"));
-        QCOMPARE(w->faces[f].frame->isVisibleTo(w->faces[f].view), selected != 0);
+        QCOMPARE(tagOf(faces[f]->frame), selected ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(faces[f]->frame->isVisibleTo(faces[f]->view.get()), selected != 0);
     }
 
     void otherButtonsDoNothingButReleaseRedraws()
     {
         const int f = FaceInner;
         setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
-        w->redrawFace(f);
-        PictureBox *v = w->faces[f].view;
+        redraw(f);
+        PictureBox *v = faces[f]->view.get();
         const TextItem &t = Doc().texts(f)[1];
         const QPoint inside = viewPixel(v, t.X1 / view(f).scaleX + 30, t.Y1 / view(f).scaleY + 30);
         QTest::mousePress(v, Qt::RightButton, {}, inside);
         QCOMPARE(int(view(f).selText), 0);
-        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+        QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
         QTest::mouseRelease(v, Qt::RightButton, {}, inside);
         QTest::mousePress(v, Qt::MiddleButton, {}, inside);
         QCOMPARE(int(view(f).selText), 0);
@@ -82,25 +99,25 @@ private slots:
         // The release of any button redraws: a frame moved by code lands the text.
         QTest::mousePress(v, Qt::LeftButton, {}, inside);
         QCOMPARE(int(view(f).selText), 1);
-        w->faces[f].frame->setLeft(1000);
+        faces[f]->frame->setLeft(1000);
         QTest::mouseRelease(v, Qt::RightButton, {}, inside);
         QCOMPARE(Doc().texts(f)[1].X1, 1000 * view(f).scaleX);
-        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+        QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
     }
 
     void dragMovesTheTextOnRelease()
     {
         const int f = FaceFront;
         setTexts(f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
-        w->redrawFace(f);
-        PictureBox *v = w->faces[f].view;
+        redraw(f);
+        PictureBox *v = faces[f]->view.get();
         const LabelDocument &d = Doc();
         const float x0 = d.texts(f)[1].X1;
         const QPoint start = viewPixel(v, x0 / view(f).scaleX + 45, 600 / view(f).scaleY + 45);
         QTest::mousePress(v, Qt::LeftButton, {}, start);
         QTest::mouseMove(v, start + QPoint(2, 0));   // takes the grab offset
-        QCOMPARE(w->faces[f].frame->Left(), x0 / view(f).scaleX);
-        QVERIFY(w->faces[f].frame->grabX() != 0);
+        QCOMPARE(faces[f]->frame->Left(), x0 / view(f).scaleX);
+        QVERIFY(faces[f]->frame->grabX() != 0);
         QTest::mouseMove(v, start + QPoint(20, 10)); // the frame follows
         QTest::mouseMove(v, start + QPoint(40, 20));
         // Only the frame moved so far.
@@ -108,29 +125,29 @@ private slots:
         QTest::mouseRelease(v, Qt::LeftButton, {}, start + QPoint(40, 20));
         const float dxViewTwips = 38 * 15; // from the grab move to the drop
         QVERIFY(std::abs(d.texts(f)[1].X1 - (x0 + dxViewTwips * view(f).scaleX)) < 2 * view(f).scaleX);
-        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
-        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
+        QCOMPARE(faces[f]->frame->grabX(), std::int16_t(0));
+        QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
     }
 
     void grabOffsetRoundingToZeroIsTakenAgain()
     {
         const int f = FaceFront;
         setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
-        w->redrawFace(f);
+        redraw(f);
         const LabelDocument &d = Doc();
-        SelectionShape *frame = w->faces[f].frame;
+        SelectionShape *frame = faces[f]->frame;
         const float left = d.texts(f)[1].X1 / view(f).scaleX, top = d.texts(f)[1].Y1 / view(f).scaleY;
-        emit w->faces[f].view->mouseDown(1, 0, left + 10, top + 10);
-        emit w->faces[f].view->mouseMove(1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
-        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
+        emit faces[f]->view->mouseDown(1, 0, left + 10, top + 10);
+        emit faces[f]->view->mouseMove(1, 0, left + 0.4f, top + 10); // rounds to 0: not taken
+        QCOMPARE(faces[f]->frame->grabX(), std::int16_t(0));
         QCOMPARE(frame->Left(), left);
-        emit w->faces[f].view->mouseMove(1, 0, left + 100, top + 10); // taken now, frame still
-        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(100));
+        emit faces[f]->view->mouseMove(1, 0, left + 100, top + 10); // taken now, frame still
+        QCOMPARE(faces[f]->frame->grabX(), std::int16_t(100));
         QCOMPARE(frame->Left(), left);
-        emit w->faces[f].view->mouseMove(1, 0, left + 300, top + 10); // follows
+        emit faces[f]->view->mouseMove(1, 0, left + 300, top + 10); // follows
         QCOMPARE(frame->Left(), left + 200);
         // Moves without the left button change nothing.
-        emit w->faces[f].view->mouseMove(0, 0, left + 900, top + 10);
+        emit faces[f]->view->mouseMove(0, 0, left + 900, top + 10);
         QCOMPARE(frame->Left(), left + 200);
     }
 
@@ -138,55 +155,56 @@ private slots:
     {
         const int f = FaceBack;
         setTexts(f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
-        w->redrawFace(f);
+        redraw(f);
         const LabelDocument &d = Doc();
         const float left = 600 / view(f).scaleX, top = 600 / view(f).scaleY;
-        emit w->faces[f].view->mouseDown(1, 0, left + 10, top + 10);
-        emit w->faces[f].view->mouseMove(1, 0, left + 20, top + 20);
-        emit w->faces[f].view->mouseMove(1, 0, 9000, 7000);
-        emit w->faces[f].view->mouseUp(1, 0, 9000, 7000);
+        emit faces[f]->view->mouseDown(1, 0, left + 10, top + 10);
+        emit faces[f]->view->mouseMove(1, 0, left + 20, top + 20);
+        emit faces[f]->view->mouseMove(1, 0, 9000, 7000);
+        emit faces[f]->view->mouseUp(1, 0, 9000, 7000);
         QCOMPARE(d.texts(f)[1].X1, (9000 - 20) * view(f).scaleX); // less the grab offset
-        QVERIFY(d.texts(f)[1].X1 > w->faces[f].work->ScaleWidth());
+        QVERIFY(d.texts(f)[1].X1 > faces[f]->work->ScaleWidth());
         // It is hit-tested where it now lies.
         view(f).selText = 0;
-        emit w->faces[f].view->mouseDown(1, 0, 9000 - 5, 7000 - 5);
+        emit faces[f]->view->mouseDown(1, 0, 9000 - 5, 7000 - 5);
         QCOMPARE(int(view(f).selText), 1);
     }
 
     void eachFaceUsesItsOwnScale()
     {
         // A front inner sheet narrower than the front.
-        w->faces[FaceInner].work->setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
-        LabelDocument &d = Doc();
-        view(FaceInner).scaleX = float(w->faces[FaceInner].work->ScaleWidth() / w->faces[FaceInner].view->ScaleWidth());
+        PictureBox &innerWork = *faces[FaceInner]->work;
+        innerWork.setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
+        Doc().setFaceSize(FaceInner, QSizeF(innerWork.Width(), innerWork.Height()),
+                          QSizeF(innerWork.ScaleWidth(), innerWork.ScaleHeight()));
+        view(FaceInner).scaleX = float(faces[FaceInner]->work->ScaleWidth() / faces[FaceInner]->view->ScaleWidth());
         QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
         for (int f : {int(FaceInner), int(FaceFront)}) {
             setTexts(f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
-            w->redrawFace(f);
+            redraw(f);
         }
         const float innerLeft = 2000 / view(FaceInner).scaleX;
         const float frontLeft = 2000 / view(FaceFront).scaleX;
         // Between the two left edges: a hit on the front, a miss on the front inner.
         const float x = (innerLeft + frontLeft) / 2;
-        emit w->faces[FaceFront].view->mouseDown(1, 0, x, 600 / view(FaceFront).scaleY + 5);
+        emit faces[FaceFront]->view->mouseDown(1, 0, x, 600 / view(FaceFront).scaleY + 5);
         QCOMPARE(int(view(FaceFront).selText), 1);
-        emit w->faces[FaceInner].view->mouseDown(1, 0, x, 600 / view(FaceInner).scaleY + 5);
+        emit faces[FaceInner]->view->mouseDown(1, 0, x, 600 / view(FaceInner).scaleY + 5);
         QCOMPARE(int(view(FaceInner).selText), 0);
     }
 
     void faceWithoutTextsIgnoresPresses()
     {
         const int f = FaceDisk;
-        emit w->faces[f].view->mouseDown(1, 0, 100, 100);
-        QCOMPARE(tagOf(w->faces[f].frame), QStringLiteral("False"));
-        emit w->faces[f].view->mouseMove(1, 0, 200, 200);
-        QCOMPARE(w->faces[f].frame->grabX(), std::int16_t(0));
+        emit faces[f]->view->mouseDown(1, 0, 100, 100);
+        QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
+        emit faces[f]->view->mouseMove(1, 0, 200, 200);
+        QCOMPARE(faces[f]->frame->grabX(), std::int16_t(0));
     }
 
 private:
-    static LabelDocument &d() { return Doc(); }
     // The state of a face's view: its scale and its selected text.
-    FaceViewState &view(int f) { return w->faces[f].frame->viewState(); }
+    FaceViewState &view(int f) { return faces[f]->frame->viewState(); }
 };
 
 SW_TEST_MAIN(DraggingTest)
