@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     PictureBox work(nullptr, 4.8, 60.0);
     work.setOuterSize(138 * TwipsPerMm, 118 * TwipsPerMm);
     SelectionShape *frame = new SelectionShape(&view);
-    d.setFaceSize(f, QSizeF(work.Width(), work.Height()), QSizeF(work.ScaleWidth(), work.ScaleHeight()));
+    takeFaceSize(d, f, work);
     frame->viewState().scaleX = float(work.ScaleWidth() / view.ScaleWidth());
     frame->viewState().scaleY = float(work.ScaleHeight() / view.ScaleHeight());
 

@@ -373,11 +373,6 @@ void Form2::buildControls()
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
-        // The design keeps the size the label setup gives the face, as it is
-        // set on its work picture.
-        connect(fc.work, &PictureBox::outerSizeChanged, this, [work = fc.work, f] {
-            Doc().setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
-        });
         // The image control stands for the design's picture of the face; a
         // display copy made on the pool redraws the face.
         FacePicture &picture = Doc().pictureRecord(f);
@@ -700,6 +695,7 @@ void Form2::applyBuiltInSizes()
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
         fc.work->setOuterSize(mm[f][0] * TwipsPerMm, mm[f][1] * TwipsPerMm);
+        takeFaceSize(Doc(), f, *fc.work);
         fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
         fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
     }

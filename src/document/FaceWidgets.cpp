@@ -56,7 +56,6 @@ void PictureBox::setOuterSize(double w, double h)
     const double t = m_surface.unitTwips();
     resize(std::max(1, int(std::lround(w * t / m_screenTpp))), std::max(1, int(std::lround(h * t / m_screenTpp))));
     update();
-    emit outerSizeChanged();
 }
 
 void PictureBox::setLeftTop(double left, double top)
@@ -68,7 +67,6 @@ void PictureBox::setBackColor(OleColor c)
 {
     m_surface.BackColor = c;
     update();
-    emit backColorChanged();
 }
 
 int PictureBox::borderPixels() const

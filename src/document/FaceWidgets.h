@@ -9,6 +9,7 @@
 #include "model/TextItem.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <cstdint>
 #include <QWidget>
 
@@ -62,9 +63,6 @@ signals:
     void mouseMove(int button, int shift, float x, float y);
     void mouseUp(int button, int shift, float x, float y);
     void clicked();
-    // The outer size or the background colour was set.
-    void outerSizeChanged();
-    void backColorChanged();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -176,6 +174,13 @@ struct FaceControls {
     QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
     QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
 };
+
+// The design takes a face's size as its work picture has it: the whole
+// picture (what print fills) and its inner area (what a face is composed in).
+inline void takeFaceSize(LabelDocument &d, int face, const PictureBox &work)
+{
+    d.setFaceSize(face, QSizeF(work.Width(), work.Height()), QSizeF(work.ScaleWidth(), work.ScaleHeight()));
+}
 
 // Converts twips to screen pixels of the main window (15 twips per pixel).
 inline int tw(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }

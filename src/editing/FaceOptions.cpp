@@ -108,6 +108,7 @@ void FaceOptionsController::Check2_Click()
         image1->resize(image1->width() * 2, image1->height());
         picture10->setOuterSize(picture10->Width() * 2, picture10->Height());
         picture11->setOuterSize(picture11->Width() * 2, picture11->Height());
+        takeFaceSize(Doc(), FaceFront, *picture11);
         // The source images are never shown on screen here; their hiding is
         // what the view's hiding below shows.
         Line3->X1 = Line3->X2 = picture10->Width() / 2;
@@ -128,6 +129,7 @@ void FaceOptionsController::Check2_Click()
         image1->resize(image1->width() / 2, image1->height());
         picture10->setOuterSize(picture10->Width() / 2, picture10->Height());
         picture11->setOuterSize(picture11->Width() / 2, picture11->Height());
+        takeFaceSize(Doc(), FaceFront, *picture11);
         image1->move(image3->x() + image3->width(), image1->y());
         // Image1 lives on the window, the view on the tab page.
         picture10->move(tab->mapFrom(w.owner, image1->pos()).x(), picture10->y());

@@ -100,6 +100,9 @@ bool ApplyLayoutSizes(QString *problem)
     for (int face = 0; face < FaceCount; ++face) {
         const QSizeF work = t->workInnerSize(face);
         const QSizeF view = t->viewInnerSize(face);
+        // The design keeps the face's size: the whole piece and the area its
+        // work picture composes it in.
+        Doc().setFaceSize(face, sizes[face], work);
         if (view.width() > 0)
             t->setScaleX(face, float(work.width() / view.width()));
         if (view.height() > 0)

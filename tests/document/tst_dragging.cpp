@@ -175,8 +175,7 @@ private slots:
         // A front inner sheet narrower than the front.
         PictureBox &innerWork = *faces[FaceInner]->work;
         innerWork.setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
-        Doc().setFaceSize(FaceInner, QSizeF(innerWork.Width(), innerWork.Height()),
-                          QSizeF(innerWork.ScaleWidth(), innerWork.ScaleHeight()));
+        takeFaceSize(Doc(), FaceInner, innerWork);
         view(FaceInner).scaleX = float(faces[FaceInner]->work->ScaleWidth() / faces[FaceInner]->view->ScaleWidth());
         QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
         for (int f : {int(FaceInner), int(FaceFront)}) {

@@ -43,7 +43,7 @@ struct PicturesRig {
             p.work = win.work(f);
             if (f == FaceDisk)
                 p.work->surface().FillStyle = DrawSurface::FillSolid;
-            d.setFaceSize(f, QSizeF(p.work->Width(), p.work->Height()), QSizeF(p.work->ScaleWidth(), p.work->ScaleHeight()));
+            takeFaceSize(d, f, *p.work);
             FacePicture &picture = d.pictureRecord(f);
             picture.setImage(QImage());
             picture.setOnDisplayReady([this, f] { redraw(f); });

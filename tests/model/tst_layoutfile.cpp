@@ -402,6 +402,11 @@ private slots:
             QCOMPARE(m_faces.scaleY[face], float(inner.height() / m_faces.view[face].height()));
         }
         QVERIFY(m_faces.scaleX[FaceBack] != m_faces.scaleY[FaceBack]);
+        // The design keeps each face's size: the whole piece and its work area.
+        for (int face = 0; face < FaceCount; ++face) {
+            QCOMPARE(Doc().faceSize(face), m_faces.outer[face]);
+            QCOMPARE(Doc().faceArea(face), m_faces.outer[face] - QSizeF(60, 60));
+        }
 
         QVERIFY(Geometry().setUnitMm(false));
         QCOMPARE(Geometry().text(G::InnerWidth), QStringLiteral("4.76378"));
@@ -430,6 +435,7 @@ private slots:
         QVERIFY(why.contains(G::describe(G::Field(field))));
         QCOMPARE(m_faces.calls, 0);
         QCOMPARE(m_faces.scaleX[FaceInner], 7.0f);
+        QCOMPARE(Doc().faceSize(FaceInner), QSizeF()); // nor does the design take a size
     }
 
     // Spine sizes and offsets are not used for the faces.

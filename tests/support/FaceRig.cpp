@@ -14,7 +14,7 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
     frame = new SelectionShape(view.get());
     LabelDocument &d = Doc();
     // The design's size of the face, as the window keeps it from its work picture.
-    d.setFaceSize(f, QSizeF(work->Width(), work->Height()), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
+    takeFaceSize(d, f, *work);
     frame->viewState().scaleX = float(work->ScaleWidth() / view->ScaleWidth());
     frame->viewState().scaleY = float(work->ScaleHeight() / view->ScaleHeight());
 }
