@@ -1,5 +1,6 @@
 // Print and preview jobs of the main window, measured on the PDF they produce.
 
+#include "TestSupport.h"
 #include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
@@ -39,16 +40,7 @@ QRect boxOf(const QImage &img, const QColor &c, int tol = 60)
     return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
 
-double inkShareRight(const QImage &src, QColor bg)
-{
-    const QImage img = src.convertToFormat(QImage::Format_RGB32);
-    double left = 0, right = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixelColor(x, y) != bg)
-                (x < img.width() / 2 ? left : right) += 1;
-    return left + right == 0 ? -1 : right / (left + right);
-}
+using testsupport::inkShareRight;
 
 SheetGeometry inInches(SheetGeometry g)
 {

@@ -4,6 +4,7 @@
 // the side font and colour through the dialog seam, and the spine design and
 // picture holders shown in the controls and taken back from them.
 
+#include "TestSupport.h"
 #include "ControlRig.h"
 #include "Sandbox.h"
 #include "WindowControls.h"
@@ -33,18 +34,7 @@ namespace {
 
 const char *const HolderNames[FaceCount] = {"Picture20", "Picture19", "Picture23", "Picture22"};
 
-// The share of the picture's ink (pixels other than `bg`) in its right half;
-// -1 without ink.
-double inkShareRight(const QImage &src, QColor bg)
-{
-    const QImage img = src.convertToFormat(QImage::Format_RGB32);
-    double left = 0, right = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixelColor(x, y) != bg)
-                (x < img.width() / 2 ? left : right) += 1;
-    return left + right == 0 ? -1 : right / (left + right);
-}
+using testsupport::inkShareRight;
 
 // The sheet controller's controls, made and preset as on a started window
 // (Replace Sides off, the link on, the back's edge on, the cut sliders over

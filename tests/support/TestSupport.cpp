@@ -69,6 +69,17 @@ bool nearColour(QRgb a, QRgb b, int tol)
            std::abs(qBlue(a) - qBlue(b)) <= tol;
 }
 
+double inkShareRight(const QImage &picture, QColor background)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    double left = 0, right = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != background)
+                (x < img.width() / 2 ? left : right) += 1;
+    return left + right == 0 ? -1 : right / (left + right);
+}
+
 bool samePixels(const QImage &a, const QImage &b)
 {
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 // Helpers shared by the tests.
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -40,6 +41,9 @@ QImage noise(int w, int h, unsigned seed);
 QImage stripes(int w, int h, const QList<QRgb> &colours);
 // Whether two colours differ by at most `tol` in each of red, green and blue.
 bool nearColour(QRgb a, QRgb b, int tol);
+// The share of a picture's ink (pixels other than `background`) that lies in
+// its right half; -1 without ink.
+double inkShareRight(const QImage &picture, QColor background);
 
 // Whether two pictures have the same size and colours, the unused alpha
 // byte of RGB32 aside.
