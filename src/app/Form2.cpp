@@ -660,7 +660,7 @@ bool Form2::Form_Load(const QString &commandLine)
     const double backLeft = back->x() * 15.0, backWidth = back->Width();
     for (QSlider *s : {Slider1, Slider2}) {
         s->setGeometry(tw(backLeft - 150), s->y(), tw(backWidth + 300), s->height());
-        s->setMaximum(int(std::nearbyint(backWidth)));
+        s->setMaximum(SpineDesign::CutRange); // the back view's width: the cuts' scale
     }
     Slider2->setValue(Slider2->maximum());
     // 17. Cut lines.

@@ -180,11 +180,11 @@ bool FaceToolsController::ComposeBackStrip()
     if (!Picture15)
         return false;
     // The spines and the back face are composed from the design; the cuts
-    // are positions along the back view, whose width is the cut range.
+    // are positions along the back view, whose width is their range.
     const LabelDocument &d = Doc();
     const SpineDesign &spine = d.spine();
     return backstrip::Compose(Picture15->surface(), SpineImage(spine, false), SpineImage(spine, true),
-                              FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, spine.cutRange);
+                              FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, SpineDesign::CutRange);
 }
 
 QString &FaceToolsController::ExportFileOf(int face)

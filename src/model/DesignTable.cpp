@@ -56,11 +56,9 @@ DesignRow cutRow(const char *control, bool left)
     r.get = [left](const LabelDocument &d, StateAssignment &out) {
         out.number = left ? d.spine().leftCut : d.spine().rightCut;
     };
-    // The cuts stay within the back view's width when it is known.
+    // The cuts stay within the back view's width.
     r.set = [left](LabelDocument &d, const StateAssignment &a, const FontGate &) {
-        std::int32_t v = a.number;
-        if (d.spine().cutRange > 0)
-            v = std::clamp<std::int32_t>(v, 0, d.spine().cutRange);
+        const std::int32_t v = std::clamp<std::int32_t>(a.number, 0, SpineDesign::CutRange);
         d.editSpine([&](SpineDesign &s) { (left ? s.leftCut : s.rightCut) = v; });
     };
     return r;

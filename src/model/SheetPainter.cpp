@@ -77,7 +77,7 @@ void applySpine(JobInputs &in, const SpineDesign &spine)
 {
     in.options.replaceSides = boxChecked(spine.replaceSides);
     in.options.backEdge = boxChecked(spine.backEdge);
-    in.sliders = {spine.leftCut, spine.rightCut, spine.cutRange};
+    in.sliders = {spine.leftCut, spine.rightCut, SpineDesign::CutRange};
 }
 
 void applySpine(SheetContent &content, const SpineDesign &spine)

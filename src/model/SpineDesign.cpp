@@ -19,6 +19,6 @@ void SpineDesign::setReplaceSides(BoxValue v)
     replaceSides = v;
     if (v != 1) {
         leftCut = 0;
-        rightCut = cutRange;
+        rightCut = CutRange;
     }
 }

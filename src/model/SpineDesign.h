@@ -23,16 +23,15 @@ struct SpineDesign {
     BoxValue replaceSides = 0; // the spines are printed beside the cut back panel
     BoxValue linked = 1;       // a change of one text is copied to the other
     BoxValue backEdge = 1;     // Enable Edge of the back: cut lines around the pieces
-    // The cut sliders under the back view, in twips along it: the left cut
-    // (0: none) and the right one (cutRange: none), cutRange being the view's
-    // width. That width is fixed by the window's layout, not by the label
-    // setup (the back face's size does not change it): it is the scale the
-    // cuts are kept in, which a project's slider values share, and the window
-    // gives it with the sliders' range (0 until then: the cuts are not
-    // clamped).
+    // The scale of the cuts: they are positions in twips along the back
+    // view, whose width the window's layout fixes (the label setup's back
+    // size does not change it). A project's slider values share it, and the
+    // window gives the cut sliders this range.
+    static constexpr std::int32_t CutRange = 5685;
+    // The cut sliders under the back view: the left cut (0: none) and the
+    // right one (CutRange: none).
     std::int32_t leftCut = 0;
-    std::int32_t rightCut = 0;
-    std::int32_t cutRange = 0;
+    std::int32_t rightCut = CutRange;
 
     // Sets the right (Text1) or left text; while the texts are linked, the
     // other one too.

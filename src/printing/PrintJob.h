@@ -83,8 +83,8 @@ public:
     // the spine design from them.
     void install();
     // Reads the spine controls and the picture holders' Tags into the
-    // document, walking the design table's rows they show (the cut sliders'
-    // range first): after something set them directly.
+    // document, walking the design table's rows they show: after something
+    // set them directly.
     void takeFromControls();
     // Shows the document's spine design in the Back tab's boxes, spine texts
     // and cut sliders, and whether a picture was put into each face in the

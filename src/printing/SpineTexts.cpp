@@ -74,9 +74,6 @@ QVector<project::ShownRow> SheetController::designRows() const
 void SheetController::takeFromControls()
 {
     LabelDocument &d = Doc();
-    // The cuts are kept within the range the sliders have.
-    const std::int32_t range = c.Slider2->maximum();
-    d.editSpine([range](SpineDesign &s) { s.cutRange = range; });
     // Row by row, in the table's order, as an opening puts them into the
     // design. The spine picture's font and colours are not taken: it shows
     // the spine design (PrintSide draws it) and nothing else sets them.
@@ -116,7 +113,6 @@ void SheetController::takeCuts()
     Doc().editSpine([&](SpineDesign &s) {
         s.leftCut = c.Slider1->value();
         s.rightCut = c.Slider2->value();
-        s.cutRange = c.Slider2->maximum();
     });
 }
 
@@ -293,7 +289,7 @@ void SheetController::Slider2_Change()
 {
     takeCuts();
     const std::int32_t v = Doc().spine().rightCut;
-    const std::int32_t m = Doc().spine().cutRange;
+    const std::int32_t m = SpineDesign::CutRange;
     if (v < m) {
         c.Line1->X1 = c.Line1->X2 = c.Picture12->Width() - (m - v);
         c.Line1->relayout();

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(int(s.backEdge), 1);
         QCOMPARE(s.leftCut, 0);
         QCOMPARE(s.rightCut, max);
-        QCOMPARE(s.cutRange, max);
+        QCOMPARE(max, SpineDesign::CutRange); // the sliders' range is the cuts' scale
         QCOMPARE(s.font, SpineDesign::defaultFont());
         QVERIFY(agrees(*w));
     }
@@ -135,7 +135,6 @@ private slots:
         QCOMPARE(int(s.backEdge), 0);
         QCOMPARE(s.leftCut, 700);
         QCOMPARE(s.rightCut, 4000);
-        QCOMPARE(s.cutRange, saved.cutRange);
         QCOMPARE(s.font.family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(s.font.pointSizeF(), 14.0);
         QVERIFY(s.font.italic() && !s.font.bold());
@@ -159,7 +158,7 @@ private slots:
         QCOMPARE(int(s.linked), 1);
         QCOMPARE(int(s.backEdge), 1);
         QCOMPARE(s.leftCut, 0);
-        QCOMPARE(s.rightCut, s.cutRange);
+        QCOMPARE(s.rightCut, SpineDesign::CutRange);
         QVERIFY(!control<QCheckBox>(*w, "Check3")->isChecked());
         QVERIFY(agrees(*w));
     }

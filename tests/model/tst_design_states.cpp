@@ -68,7 +68,6 @@ LabelDocument sampleDesign()
     s.leftText = QStringLiteral("left side");
     s.leftCut = 700;
     s.rightCut = 4000;
-    s.cutRange = 5685;
     d.setSpine(s);
     d.setSourceTag(FaceInner, QStringLiteral("no"));
     d.setSourceTag(FaceBack, QStringLiteral(" odd \u00e9 tag "));
@@ -361,10 +360,7 @@ private slots:
         QFETCH(int, leftCut);
         QFETCH(int, rightCut);
         LabelDocument d;
-        d.editSpine([](SpineDesign &s) {
-            s.cutRange = 5685;
-            s.rightCut = 5685;
-        });
+        QCOMPARE(d.spine().rightCut, SpineDesign::CutRange); // a new design's right cut: none
         const auto assignments = resolveControlState(
             ControlStateTable(), {{QString::fromLatin1(key) + QStringLiteral(".Value"), QString::number(number)}});
         QVERIFY(assignments);

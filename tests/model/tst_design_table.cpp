@@ -50,8 +50,9 @@ StateAssignment otherValue(const DesignRow &r, const LabelDocument &fresh)
     r.get(fresh, a);
     switch (r.property) {
     case StateProperty::Value:
-        // A check box's 0..2 (2 is no box's starting value), or a cut.
-        a.number = r.kind == ControlKind::CheckBox ? 2 : a.number + 1234;
+        // A check box's 0..2 (2 is no box's starting value), or another cut
+        // within the cuts' range.
+        a.number = r.kind == ControlKind::CheckBox ? 2 : (a.number + 1234) % SpineDesign::CutRange;
         break;
     case StateProperty::FontSize: a.number += 7; break;
     case StateProperty::BackColor:

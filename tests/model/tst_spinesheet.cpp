@@ -29,9 +29,8 @@ SpineDesign replacedSides(const QString &right, const QString &left, double poin
     SpineDesign s;
     s.replaceSides = 1;
     s.linked = 0;
-    s.cutRange = 5685;
     s.leftCut = 450;
-    s.rightCut = s.cutRange - 450;
+    s.rightCut = SpineDesign::CutRange - 450;
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(points);
     s.font = f;

@@ -95,7 +95,7 @@ struct SheetRig {
         const double width = c.Picture12->Width();
         for (QSlider **s : {&c.Slider1, &c.Slider2}) {
             *s = new QSlider(Qt::Horizontal, back);
-            (*s)->setMaximum(int(std::nearbyint(width)));
+            (*s)->setMaximum(SpineDesign::CutRange); // as the window gives them
         }
         win.named(c.Slider1, "Slider1");
         win.named(c.Slider2, "Slider2");
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(int(s.backEdge), 1);
         QCOMPARE(s.leftCut, 0);
         QCOMPARE(s.rightCut, max);
-        QCOMPARE(s.cutRange, max);
+        QCOMPARE(max, SpineDesign::CutRange); // the sliders' range is the cuts' scale
         QCOMPARE(s.font, SpineDesign::defaultFont());
         QVERIFY(rig->agrees());
 
@@ -255,8 +255,6 @@ private slots:
             c.Check11->setCheckState(Qt::PartiallyChecked);
             c.Text1->setText(QStringLiteral("right"));
             c.Text2->setText(QStringLiteral("left"));
-            c.Slider1->setMaximum(4000);
-            c.Slider2->setMaximum(4000);
             c.Slider1->setValue(300);
             c.Slider2->setValue(3900);
         }
@@ -274,7 +272,6 @@ private slots:
         QCOMPARE(int(s.backEdge), 2);
         QCOMPARE(s.rightText, QStringLiteral("right"));
         QCOMPARE(s.leftText, QStringLiteral("left"));
-        QCOMPARE(s.cutRange, 4000);
         QCOMPARE(s.leftCut, 300);
         QCOMPARE(s.rightCut, 3900);
         QCOMPARE(Doc().holderTag(FaceBack), QStringLiteral("A"));
