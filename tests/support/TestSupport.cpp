@@ -46,9 +46,11 @@ QImage noise(int w, int h, unsigned seed)
 {
     std::mt19937 rnd(seed);
     QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
+            line[x] = 0xFF000000u | (rnd() & 0xFFFFFFu);
+    }
     return img;
 }
 
