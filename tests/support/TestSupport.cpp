@@ -33,6 +33,18 @@ QStringList filesUnder(const QString &dir)
     return out;
 }
 
+TextItem makeText(const QString &text, float x1, float y1, float size, OleColor color)
+{
+    TextItem t;
+    t.Text = text;
+    t.X1 = x1;
+    t.Y1 = y1;
+    t.FontName = QStringLiteral("DejaVu Sans");
+    t.FontSize = size;
+    t.ForeColor = color;
+    return t;
+}
+
 QImage numbered(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include "model/TextItem.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -32,6 +34,9 @@ QStringList filesUnder(const QString &dir);
 // work file in `workDir`; a crop rectangle in millimetres keeps high
 // resolutions small. Null when the page could not be rendered.
 QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm = QRectF());
+
+// A text object in DejaVu Sans at the given place.
+TextItem makeText(const QString &text, float x1, float y1, float size = 24, OleColor color = 0x000000);
 
 // A picture whose every pixel has its own colour (RGB32).
 QImage numbered(int w, int h);
