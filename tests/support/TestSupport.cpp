@@ -17,6 +17,10 @@
 
 namespace testsupport {
 
+QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+QString localeDecimals(QString s) { return s.replace(u'.', QLocale().decimalPoint()); }
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QLocale>
 #include <QList>
 #include <QRectF>
 #include <QRgb>
@@ -25,6 +26,12 @@ QString binaryDir();
 // Copies the template the build wrote (New.sta) into `dir`, where a program
 // folder expects it; false when there is none or it cannot be copied.
 bool copyBuiltTemplate(const QString &dir);
+
+// Locales with a decimal point and with a decimal comma, for number texts.
+QLocale pointLocale();
+QLocale commaLocale();
+// `s` with every "." turned into the default locale's decimal separator.
+QString localeDecimals(QString s);
 
 // The whole file (empty when it cannot be read).
 QByteArray readFile(const QString &path);
