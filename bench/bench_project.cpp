@@ -90,11 +90,7 @@ QVector<ControlSnapshot> makeControls()
     return out;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchwindow::median;
 
 bool writePieces(const QString &dir, const LabelDocument &doc, const QVector<ControlSnapshot> &controls)
 {

@@ -3,6 +3,7 @@
 
 #include "model/FileUtil.h"
 #include "model/ZipArchive.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -17,11 +18,7 @@ using namespace project;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 // The hidden files a writer may leave in `dir`.
 QStringList leftovers(const QString &dir)
@@ -81,7 +78,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
         QString why;
         QVERIFY2(writeFileAtomically(target, QByteArray(300000, 'x'), &why), qPrintable(why));
-        QCOMPARE(bytesOf(target), QByteArray(300000, 'x'));
+        QCOMPARE(readFile(target), QByteArray(300000, 'x'));
         struct stat st {};
         QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), 0640);
@@ -93,7 +90,7 @@ private slots:
             QVERIFY(w.open());
             QVERIFY(w.write("partial", 7));
         }
-        QCOMPARE(bytesOf(target), QByteArray(300000, 'x'));
+        QCOMPARE(readFile(target), QByteArray(300000, 'x'));
         QCOMPARE(leftovers(m_dir.path()), QStringList());
     }
 
@@ -105,14 +102,14 @@ private slots:
         QVERIFY(writeFileAtomically(real, "old"));
         QVERIFY(QFile::link(real, link));
         QVERIFY(writeFileAtomically(link, "through"));
-        QCOMPARE(bytesOf(real), QByteArray("through"));
+        QCOMPARE(readFile(real), QByteArray("through"));
         QVERIFY(QFileInfo(link).isSymLink());
 
         AtomicFileWriter w(link, AtomicFileWriter::AtLink::Replace);
         QVERIFY(w.open() && w.write("own", 3) && w.commit());
         QVERIFY(!QFileInfo(link).isSymLink());
-        QCOMPARE(bytesOf(link), QByteArray("own"));
-        QCOMPARE(bytesOf(real), QByteArray("through"));
+        QCOMPARE(readFile(link), QByteArray("own"));
+        QCOMPARE(readFile(real), QByteArray("through"));
     }
 
     void failuresLeaveTheTarget_data()
@@ -135,7 +132,7 @@ private slots:
         QString why;
         QVERIFY(!writeFileAtomically(path(target), "new", &why));
         QVERIFY(!why.isEmpty());
-        QCOMPARE(bytesOf(path(QStringLiteral("plain"))), QByteArray("a file"));
+        QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("a file"));
         QVERIFY(QFileInfo(path(QStringLiteral("adir/inside"))).isDir());
         QCOMPARE(leftovers(m_dir.path()), QStringList());
     }
@@ -155,7 +152,7 @@ private slots:
         const QString target = path(QStringLiteral("project.swp"));
         QVERIFY(writeFileAtomically(target, "old project"));
         QVERIFY(killedWhileWriting(target, QByteArray(1 << 20, 'p'), unnamed));
-        QCOMPARE(bytesOf(target), QByteArray("old project"));
+        QCOMPARE(readFile(target), QByteArray("old project"));
         if (unnamed)
             QCOMPARE(leftovers(m_dir.path()), QStringList());
         else
@@ -164,7 +161,7 @@ private slots:
         // The next save (here an archive) clears what the killed one left.
         QVERIFY(writeFileAtomically(path(QStringLiteral("piece.set")), "piece"));
         QVERIFY(ZipFiles(m_dir.path(), {QStringLiteral("piece.set")}, target));
-        QCOMPARE(bytesOf(target).left(2), QByteArray("PK"));
+        QCOMPARE(readFile(target).left(2), QByteArray("PK"));
         QCOMPARE(leftovers(m_dir.path()), QStringList());
     }
 
@@ -182,7 +179,7 @@ private slots:
         QCOMPARE(leftovers(m_dir.path()).size(), 1);
         QVERIFY(slow.write(" and the rest", 13));
         QVERIFY(slow.commit());
-        QCOMPARE(bytesOf(target), QByteArray("half and the rest"));
+        QCOMPARE(readFile(target), QByteArray("half and the rest"));
         QCOMPARE(leftovers(m_dir.path()), QStringList());
 
         // Only the program's own names are touched.

@@ -10,25 +10,10 @@
 #include <QtTest>
 
 namespace {
+using testsupport::numbered;
 using testsupport::readBmp;
+using testsupport::readFile;
 using testsupport::samePixels;
-
-// A picture whose every pixel has its own colour.
-QImage numbered(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x + y * 7 + 1) & 0xFF));
-    return img;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class BmpFileTest : public QObject {
@@ -70,7 +55,7 @@ private slots:
         QByteArray format;
         QVERIFY(samePixels(readBmp(path(name), &format), numbered(width, height)));
         QCOMPARE(format, QByteArray("bmp"));
-        QVERIFY(fileBytes(path(name)).startsWith("BM"));
+        QVERIFY(readFile(path(name)).startsWith("BM"));
         QVERIFY(!QFile::exists(path(name) + QStringLiteral(".bmp")));
     }
 
@@ -79,11 +64,11 @@ private slots:
     {
         const QString target = path(QStringLiteral("keep.bmp"));
         QVERIFY(WriteBmpFile(numbered(4, 4), target));
-        const QByteArray before = fileBytes(target);
+        const QByteArray before = readFile(target);
         QString why;
         QVERIFY(!WriteBmpFile(QImage(), target, &why));
         QVERIFY(!why.isEmpty());
-        QCOMPARE(fileBytes(target), before);
+        QCOMPARE(readFile(target), before);
         QVERIFY(!WriteBmpFile(numbered(4, 4), QString(), &why));
         QVERIFY(!why.isEmpty());
     }

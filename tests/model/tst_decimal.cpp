@@ -2,16 +2,16 @@
 // conversion, in a point locale and in a comma locale.
 #include "model/Decimal.h"
 #include "model/LabelGeometry.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
 namespace {
 // The locales the tests run in; "." texts in the tables are turned into the
 // locale's separator.
-QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
-QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
-
-QString loc(QString s) { return s.replace(u'.', QLocale().decimalPoint()); }
+using testsupport::commaLocale;
+using testsupport::localeDecimals;
+using testsupport::pointLocale;
 } // namespace
 
 class TestDecimal : public QObject {
@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, in);
         QFETCH(QString, out);
         useLocale(locale);
-        QCOMPARE(LocalDecimal(in), loc(out));
+        QCOMPARE(LocalDecimal(in), localeDecimals(out));
     }
 
     void readNumber_data()
@@ -119,7 +119,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         useLocale(locale);
-        QCOMPARE(mm ? FormatMillimetres(value) : FormatInches(value), loc(text));
+        QCOMPARE(mm ? FormatMillimetres(value) : FormatInches(value), localeDecimals(text));
     }
 
     // The built-in values there and back.
@@ -153,9 +153,9 @@ private slots:
         useLocale(locale);
         QString there, again;
         QVERIFY(ConvertUnitText(mm, false, there));
-        QCOMPARE(there, loc(inch));
+        QCOMPARE(there, localeDecimals(inch));
         QVERIFY(ConvertUnitText(there, true, again));
-        QCOMPARE(again, loc(back));
+        QCOMPARE(again, localeDecimals(back));
     }
 
     void inchesToMillimetres_data()
@@ -175,7 +175,7 @@ private slots:
             QLocale::setDefault(l);
             QString out;
             QVERIFY(ConvertUnitText(inch, true, out));
-            QCOMPARE(out, loc(mm));
+            QCOMPARE(out, localeDecimals(mm));
         }
     }
 
@@ -200,13 +200,13 @@ private slots:
             LabelGeometry g;
             QVERIFY(g.setUnitMm(false));
             QVERIFY(!g.unitIsMm());
-            QCOMPARE(g.text(LabelGeometry::FrontWidth), loc("4.76378"));
-            QCOMPARE(g.text(LabelGeometry::LeftSideWidth), loc(".25591"));
+            QCOMPARE(g.text(LabelGeometry::FrontWidth), localeDecimals("4.76378"));
+            QCOMPARE(g.text(LabelGeometry::LeftSideWidth), localeDecimals(".25591"));
             QCOMPARE(g.twipsPerUnit(), 1440.0f);
             QVERIFY(g.setUnitMm(true));
             for (int f = 0; f < LabelGeometry::FieldCount; ++f) {
                 const auto field = LabelGeometry::Field(f);
-                QCOMPARE(g.text(field), loc(LabelGeometry::builtinText(field).replace(u',', u'.')));
+                QCOMPARE(g.text(field), localeDecimals(LabelGeometry::builtinText(field).replace(u',', u'.')));
             }
             QCOMPARE(g.twipsPerUnit(), 56.7f);
         }

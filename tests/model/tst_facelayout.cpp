@@ -4,6 +4,7 @@
 #include "model/DrawSurface.h"
 #include "model/FaceLayout.h"
 #include "model/LabelDocument.h"
+#include "TestSupport.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,17 +12,7 @@
 #include <limits>
 
 namespace {
-TextItem text(const QString &t, float x, float y, float size = 24, OleColor colour = 0)
-{
-    TextItem it;
-    it.Text = t;
-    it.X1 = x;
-    it.Y1 = y;
-    it.FontName = QStringLiteral("DejaVu Sans");
-    it.FontSize = size;
-    it.ForeColor = colour;
-    return it;
-}
+using testsupport::makeText;
 
 // The front inner face's view: units of 1.75 (1.7375) twips.
 constexpr float innerScaleX = 1.75f, innerScaleY = 1.7375f;
@@ -30,11 +21,11 @@ constexpr float innerScaleX = 1.75f, innerScaleY = 1.7375f;
 LabelDocument design()
 {
     LabelDocument d;
-    TextItem serif = text(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
+    TextItem serif = makeText(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
     serif.FontName = QStringLiteral("DejaVu Serif");
     serif.FontBold = VbTrue;
-    d.setTexts(FaceInner, {TextItem(), text(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
-                          text(QStringLiteral("   "), 300, 4000, 12)});
+    d.setTexts(FaceInner, {TextItem(), makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
+                          makeText(QStringLiteral("   "), 300, 4000, 12)});
     return d;
 }
 
@@ -135,10 +126,10 @@ private slots:
         QFETCH(float, y);
         QFETCH(int, expected);
         LabelDocument d;
-        TextItem a = text(QStringLiteral("a"), 200, 400);
+        TextItem a = makeText(QStringLiteral("a"), 200, 400);
         a.X2 = 200;
         a.Y2 = 150;
-        TextItem b = text(QStringLiteral("b"), 360, 520);
+        TextItem b = makeText(QStringLiteral("b"), 360, 520);
         b.X2 = 300;
         b.Y2 = 200;
         d.setTexts(FaceBack, {TextItem(), a, b});

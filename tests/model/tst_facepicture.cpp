@@ -11,21 +11,10 @@
 #include <QThreadPool>
 #include <QtTest>
 
-#include <random>
+#include "TestSupport.h"
 
 namespace {
-
-QImage noise(int w, int h, unsigned seed)
-{
-    std::mt19937 rnd(seed);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = 0xFF000000u | (rnd() & 0xFFFFFFu);
-    }
-    return img;
-}
+using testsupport::noise;
 
 QImage plain(int w, int h, QRgb c)
 {

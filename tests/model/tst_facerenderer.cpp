@@ -3,6 +3,7 @@
 
 #include "model/DrawSurface.h"
 #include "model/FaceRenderer.h"
+#include "TestSupport.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -37,17 +38,7 @@ QImage render(const FaceScene &s, QSize pixels, double pixelsPerTwip)
     return img;
 }
 
-TextItem text(const QString &t, float x, float y, float size = 24)
-{
-    TextItem it;
-    it.Text = t;
-    it.X1 = x;
-    it.Y1 = y;
-    it.FontName = QStringLiteral("DejaVu Sans");
-    it.FontSize = size;
-    it.ForeColor = 0x000000;
-    return it;
-}
+using testsupport::makeText;
 
 QRect boxOf(const QImage &img, const std::function<bool(QRgb)> &hit)
 {
@@ -77,7 +68,7 @@ private slots:
     // the larger one scaled down.
     void sameDesignAtTwoResolutions()
     {
-        QVector<TextItem> items{TextItem(), text(QStringLiteral("Hello\r\nWorld"), 600, 900, 28)};
+        QVector<TextItem> items{TextItem(), makeText(QStringLiteral("Hello\r\nWorld"), 600, 900, 28)};
         items[1].ShadowOn = VbTrue;
         items[1].ShadowDir = 3;
         items[1].ShadowDist = 45;
@@ -192,7 +183,7 @@ private slots:
     // another at their advances.
     void linesDrawnAtOnceMatchCharacters()
     {
-        const TextItem it = text(QStringLiteral("AVATAR Wolf, yoyo"), 150, 150, 20);
+        const TextItem it = makeText(QStringLiteral("AVATAR Wolf, yoyo"), 150, 150, 20);
         const QFont f = TextItemFont(it);
         QImage byLine(700, 120, QImage::Format_RGB32), byChar(700, 120, QImage::Format_RGB32);
         byLine.fill(Qt::white);
@@ -223,8 +214,8 @@ private slots:
     // widest line by all lines.
     void lineBreaksAndBoxes()
     {
-        const TextItem two = text(QStringLiteral("W\r\nWWW"), 300, 300);
-        const TextItem one = text(QStringLiteral("WWW"), 300, 300);
+        const TextItem two = makeText(QStringLiteral("W\r\nWWW"), 300, 300);
+        const TextItem one = makeText(QStringLiteral("WWW"), 300, 300);
         const QRectF b2 = LayoutTextBox(two), b1 = LayoutTextBox(one);
         QCOMPARE(b2.topLeft(), QPointF(300, 300));
         QVERIFY(qFuzzyCompare(b2.width(), b1.width()));
@@ -235,14 +226,14 @@ private slots:
         {
             QPainter p(&img);
             p.scale(0.1, 0.1);
-            DrawTextItemAt(p, text(QStringLiteral("\r\nX"), 300, 300));
+            DrawTextItemAt(p, makeText(QStringLiteral("\r\nX"), 300, 300));
         }
         const QRect ink = boxOf(img, isDark);
         QVERIFY(!ink.isNull());
         QVERIFY(ink.top() * 10 > 300 + b1.height());
         // Blank texts draw nothing and measure one line.
-        QCOMPARE(LayoutTextBox(text(QStringLiteral("   "), 0, 0)).width(), 0.0);
-        QVERIFY(LayoutTextBox(text(QStringLiteral("   "), 0, 0)).height() > 0);
+        QCOMPARE(LayoutTextBox(makeText(QStringLiteral("   "), 0, 0)).width(), 0.0);
+        QVERIFY(LayoutTextBox(makeText(QStringLiteral("   "), 0, 0)).height() > 0);
     }
 
     // Values a project may hold that cannot be drawn are skipped, never
@@ -269,7 +260,7 @@ private slots:
         QFETCH(float, x);
         QFETCH(float, size);
         QFETCH(int, shadow);
-        TextItem it = text(QStringLiteral("X"), x, 100, size);
+        TextItem it = makeText(QStringLiteral("X"), x, 100, size);
         it.ShadowOn = VbTrue;
         it.ShadowDist = shadow;
         QVERIFY(!TextItemDrawable(it));

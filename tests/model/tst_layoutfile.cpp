@@ -17,9 +17,9 @@ const QByteArray kBuiltinFile =
     "Sleeve-wright Configuration File V1\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
     "121\r\n120\r\n120\r\n121\r\n118\r\n6,5\r\n6,5\r\n118\r\n138\r\n118\r\n117\r\n";
 
-QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
-QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
-QString loc(QString s) { return s.replace(u'.', QLocale().decimalPoint()); }
+using testsupport::commaLocale;
+using testsupport::localeDecimals;
+using testsupport::pointLocale;
 
 // A header file: unit line, then the seventeen values in file order.
 QByteArray headerFile(const QByteArray &unit, const QList<QByteArray> &values)
@@ -93,8 +93,8 @@ private slots:
         QLocale::setDefault(comma ? commaLocale() : pointLocale());
         QVERIFY(LoadLayoutSetup());
         QCOMPARE(readFile(folder() + "default.swl"), kBuiltinFile);
-        QCOMPARE(Geometry().text(G::LeftSideWidth), loc("6.5"));
-        QCOMPARE(Geometry().text(G::RightSideWidth), loc("6.5"));
+        QCOMPARE(Geometry().text(G::LeftSideWidth), localeDecimals("6.5"));
+        QCOMPARE(Geometry().text(G::RightSideWidth), localeDecimals("6.5"));
         QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("121"));
         QVERIFY(Geometry().unitIsMm());
         QCOMPARE(m_faces.calls, 4);

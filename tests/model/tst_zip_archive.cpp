@@ -6,6 +6,7 @@
 #include "model/ZipArchive.h"
 
 #include "RawZip.h"
+#include "TestSupport.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -72,12 +73,6 @@ QVector<qsizetype> centralRecords(const QByteArray &zip, quint16 *commentLength 
     return out;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -86,6 +81,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 using testsupport::RawEntry;
+using testsupport::readFile;
 
 // An archive written with minizip directly, names as given.
 void rawZip(const QString &path, const QVector<RawEntry> &entries) { QVERIFY(testsupport::writeRawZip(path, entries)); }
@@ -144,7 +140,7 @@ private slots:
         QVERIFY2(ZipFiles(m_src, {"~swl~##.set", "missing.bmp", "~swl~#3.bmp", "empty.bmp", "~swl~Inf.txt"},
                           m_zip, &error),
                  qPrintable(error));
-        const QByteArray zip = readAll(m_zip);
+        const QByteArray zip = readFile(m_zip);
         QVERIFY(zip.startsWith("PK"));
         const auto entries = localEntries(zip);
         QCOMPARE(entries.size(), 3);
@@ -174,16 +170,16 @@ private slots:
 
         QVERIFY2(UnzipAll(m_dest, m_zip, &error), qPrintable(error));
         QCOMPARE(tree(m_dest), (QStringList{"~swl~##.set", "~swl~#3.bmp", "~swl~Inf.txt"}));
-        QCOMPARE(readAll(m_dest + "/~swl~##.set"), a);
-        QCOMPARE(readAll(m_dest + "/~swl~#3.bmp"), b);
-        QCOMPARE(readAll(m_dest + "/~swl~Inf.txt"), c);
+        QCOMPARE(readFile(m_dest + "/~swl~##.set"), a);
+        QCOMPARE(readFile(m_dest + "/~swl~#3.bmp"), b);
+        QCOMPARE(readFile(m_dest + "/~swl~Inf.txt"), c);
     }
 
     void entryNamesAreWindows1252()
     {
         writeBytes(m_src + QString::fromUtf8("/caf\u00E9\u20AC.txt"), "x");
         QVERIFY(ZipFiles(m_src + "/", {QString::fromUtf8("caf\u00E9\u20AC.txt")}, m_zip));
-        QCOMPARE(localEntries(readAll(m_zip)).value(0).name, QByteArray("caf\xE9\x80.txt"));
+        QCOMPARE(localEntries(readFile(m_zip)).value(0).name, QByteArray("caf\xE9\x80.txt"));
         QVERIFY(UnzipAll(m_dest + "/", m_zip));
         QVERIFY(QFileInfo(m_dest + QString::fromUtf8("/caf\u00E9\u20AC.txt")).isFile());
     }
@@ -202,7 +198,7 @@ private slots:
         writeBytes(m_src + "/empty", QByteArray());
         QVERIFY(QDir(m_src).mkdir("folder"));
         QVERIFY(ZipFiles(m_src, {"nothing", "empty", "folder"}, m_zip));
-        const QByteArray zip = readAll(m_zip);
+        const QByteArray zip = readFile(m_zip);
         QVERIFY(localEntries(zip).isEmpty());
         QVERIFY(centralRecords(zip).isEmpty());
         QString error;
@@ -225,7 +221,7 @@ private slots:
         QString error;
         QVERIFY(!ZipFiles(m_src, {name}, m_zip, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readAll(m_zip), QByteArray("old archive"));
+        QCOMPARE(readFile(m_zip), QByteArray("old archive"));
     }
 
     void saveReplacesOnlyWhenComplete()
@@ -234,14 +230,14 @@ private slots:
         writeBytes(m_zip, "old archive");
         QVERIFY(::chmod(QFile::encodeName(m_zip).constData(), 0640) == 0);
         QVERIFY(ZipFiles(m_src, {"a.bmp"}, m_zip));
-        QVERIFY(readAll(m_zip).startsWith("PK"));
+        QVERIFY(readFile(m_zip).startsWith("PK"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(m_zip).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0640));
         QCOMPARE(tree(m_tmp.path()), (QStringList{"dest", "out.swp", "src", "src/a.bmp"}));
 
         // Too large to open again: refused, and the old archive stays as it was.
-        const QByteArray before = readAll(m_zip);
+        const QByteArray before = readFile(m_zip);
         QFile big(m_src + "/big.bmp");
         QVERIFY(big.open(QIODevice::WriteOnly));
         QVERIFY(big.resize(MaxProjectBytes + 1));
@@ -249,7 +245,7 @@ private slots:
         QString error;
         QVERIFY(!ZipFiles(m_src, {"a.bmp", "big.bmp"}, m_zip, &error));
         QVERIFY(error.contains("MiB"));
-        QCOMPARE(readAll(m_zip), before);
+        QCOMPARE(readFile(m_zip), before);
         QCOMPARE(tree(m_tmp.path()), (QStringList{"dest", "out.swp", "src", "src/a.bmp", "src/big.bmp"}));
 
         // A folder that does not exist.
@@ -266,7 +262,7 @@ private slots:
         QVERIFY(QFile::link(m_tmp.path() + "/real.swp", m_zip));
         QVERIFY(ZipFiles(m_src, {"a.bmp"}, m_zip));
         QVERIFY(QFileInfo(m_zip).isSymLink());
-        QVERIFY(readAll(m_tmp.path() + "/real.swp").startsWith("PK"));
+        QVERIFY(readFile(m_tmp.path() + "/real.swp").startsWith("PK"));
     }
 
     void folderEntries()
@@ -275,14 +271,14 @@ private slots:
         QString error;
         QVERIFY2(UnzipAll(m_dest, m_zip, &error), qPrintable(error));
         QCOMPARE(tree(m_dest), (QStringList{"c.txt", "deep", "deep/er", "deep/er/b.txt", "pics", "pics/a.bmp"}));
-        QCOMPARE(readAll(m_dest + "/pics/a.bmp"), QByteArray("AAAA"));
+        QCOMPARE(readFile(m_dest + "/pics/a.bmp"), QByteArray("AAAA"));
     }
 
     void backslashesAreSeparators()
     {
         rawZip(m_zip, {{"pics\\b.bmp", "BB"}});
         QVERIFY(UnzipAll(m_dest, m_zip));
-        QCOMPARE(readAll(m_dest + "/pics/b.bmp"), QByteArray("BB"));
+        QCOMPARE(readFile(m_dest + "/pics/b.bmp"), QByteArray("BB"));
     }
 
     void existingFileIsReplaced()
@@ -290,7 +286,7 @@ private slots:
         writeBytes(m_dest + "/~swl~#1.set", "old content that is longer");
         rawZip(m_zip, {{"~swl~#1.set", "new"}});
         QVERIFY(UnzipAll(m_dest, m_zip));
-        QCOMPARE(readAll(m_dest + "/~swl~#1.set"), QByteArray("new"));
+        QCOMPARE(readFile(m_dest + "/~swl~#1.set"), QByteArray("new"));
     }
 
     void refusedNames_data()
@@ -332,7 +328,7 @@ private slots:
         rawZip(m_zip, {{name, "ok"}});
         QString error;
         QVERIFY2(UnzipAll(m_dest, m_zip, &error), qPrintable(error));
-        QCOMPARE(readAll(m_dest + '/' + QString::fromLatin1(name)), QByteArray("ok"));
+        QCOMPARE(readFile(m_dest + '/' + QString::fromLatin1(name)), QByteArray("ok"));
     }
 
     void emptyArchiveWithComment()
@@ -360,20 +356,20 @@ private slots:
         QVERIFY(QFile::link(outside + "/victim", m_dest + "/b.bmp"));
         rawZip(m_zip, {{"b.bmp", "BBBB"}});
         QVERIFY(UnzipAll(m_dest, m_zip));
-        QCOMPARE(readAll(outside + "/victim"), QByteArray("keep"));
+        QCOMPARE(readFile(outside + "/victim"), QByteArray("keep"));
         QVERIFY(!QFileInfo(m_dest + "/b.bmp").isSymLink());
-        QCOMPARE(readAll(m_dest + "/b.bmp"), QByteArray("BBBB"));
+        QCOMPARE(readFile(m_dest + "/b.bmp"), QByteArray("BBBB"));
     }
 
     void damagedArchives()
     {
         const QByteArray payload = pseudoRandom(4000, 7);
         rawZip(m_zip, {{"a.bin", payload, 0}}); // stored, so one byte can be changed cleanly
-        QByteArray zip = readAll(m_zip);
+        QByteArray zip = readFile(m_zip);
         const auto entries = localEntries(zip);
         QCOMPARE(entries.size(), 1);
         QVERIFY(UnzipAll(m_dest, m_zip));
-        QCOMPARE(readAll(m_dest + "/a.bin"), payload);
+        QCOMPARE(readFile(m_dest + "/a.bin"), payload);
         QVERIFY(QFile::remove(m_dest + "/a.bin"));
 
         // CRC damage: the data changed, the sizes still agree.
@@ -404,7 +400,7 @@ private slots:
     {
         // An entry that declares more bytes than its data gives, in both headers.
         rawZip(m_zip, {{"a.bin", QByteArray(3000, 'q')}});
-        QByteArray zip = readAll(m_zip);
+        QByteArray zip = readFile(m_zip);
         const auto entries = localEntries(zip);
         const auto central = centralRecords(zip);
         QCOMPARE(central.size(), 1);
@@ -481,7 +477,7 @@ private slots:
         const auto pairs = parseControlState(*states);
         QVERIFY(pairs);
         QCOMPARE(pairs->first().key, QStringLiteral("Check9.Value"));
-        QCOMPARE(readAll(m_dest + "/~swl~#2.bmp"), picture);
+        QCOMPARE(readFile(m_dest + "/~swl~#2.bmp"), picture);
         QVERIFY(!readWholeFile(m_dest + "/no-such-file", 10));
     }
 
@@ -539,14 +535,14 @@ private slots:
 
         // The same answer in memory.
         QString memoryError;
-        const auto inMemory = UnzipInMemory(readAll(m_zip), rules, &memoryError);
+        const auto inMemory = UnzipInMemory(readFile(m_zip), rules, &memoryError);
         QCOMPARE(bool(inMemory), ok);
         QCOMPARE(memoryError, error);
         if (inMemory) {
             QStringList names;
             for (const ZipEntry &e : *inMemory) {
                 names << e.name;
-                QCOMPARE(e.bytes, readAll(m_dest + "/" + e.name));
+                QCOMPARE(e.bytes, readFile(m_dest + "/" + e.name));
             }
             names.sort();
             QCOMPARE(names, unpacked);
@@ -574,10 +570,10 @@ private slots:
         QTest::addColumn<QByteArray>("archive");
         QTest::addColumn<bool>("ok");
         rawZip(m_tmp.path() + "/a.zip", {{"pics/a.bmp", "AAAA"}, {"b.txt", "B"}, {"empty", ""}});
-        QTest::newRow("folders") << readAll(m_tmp.path() + "/a.zip") << true;
+        QTest::newRow("folders") << readFile(m_tmp.path() + "/a.zip") << true;
         rawZip(m_tmp.path() + "/b.zip", {{"../evil", "E"}});
-        QTest::newRow("leaving the folder") << readAll(m_tmp.path() + "/b.zip") << false;
-        QByteArray crc = readAll(m_tmp.path() + "/a.zip");
+        QTest::newRow("leaving the folder") << readFile(m_tmp.path() + "/b.zip") << false;
+        QByteArray crc = readFile(m_tmp.path() + "/a.zip");
         QTest::newRow("not an archive") << QByteArray("PK and nothing else") << false;
         QTest::newRow("empty archive") << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') << true;
         QTest::newRow("cut in half") << crc.left(crc.size() / 2) << false;
@@ -596,7 +592,7 @@ private slots:
         QStringList names;
         for (const ZipEntry &e : *entries) {
             names << e.name;
-            QCOMPARE(e.bytes, readAll(m_dest + "/" + e.name));
+            QCOMPARE(e.bytes, readFile(m_dest + "/" + e.name));
         }
         QStringList files;
         for (const QString &p : tree(m_dest))
@@ -611,8 +607,8 @@ private slots:
         writeBytes(m_src + "/victim", "keep");
         QVERIFY(QFile::link(m_src + "/victim", m_dest + "/piece"));
         QVERIFY(writeNewFile(m_dest + "/piece", "fresh"));
-        QCOMPARE(readAll(m_src + "/victim"), QByteArray("keep"));
-        QCOMPARE(readAll(m_dest + "/piece"), QByteArray("fresh"));
+        QCOMPARE(readFile(m_src + "/victim"), QByteArray("keep"));
+        QCOMPARE(readFile(m_dest + "/piece"), QByteArray("fresh"));
         QVERIFY(!writeNewFile(m_tmp.path() + "/no/such/piece", "x"));
     }
 };

@@ -34,18 +34,6 @@ QRgb FaceRig::workPixelAt(double x, double y) const
     return img.pixel(px, py) & 0xFFFFFF;
 }
 
-TextItem makeText(const QString &text, float x1, float y1, float size, OleColor color)
-{
-    TextItem t;
-    t.Text = text;
-    t.X1 = x1;
-    t.Y1 = y1;
-    t.FontName = QStringLiteral("DejaVu Sans");
-    t.FontSize = size;
-    t.ForeColor = color;
-    return t;
-}
-
 void setTexts(int face, const QVector<TextItem> &objects)
 {
     Doc().setTexts(face, QVector<TextItem>{TextItem()} + objects);

@@ -4,6 +4,7 @@
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 #include "document/Renderer.h"
+#include "TestSupport.h"
 
 #include <memory>
 
@@ -22,7 +23,6 @@ struct FaceRig {
     QRgb workPixelAt(double xTwips, double yTwips) const;
 };
 
-// A text object with DejaVu Sans at the given place.
-TextItem makeText(const QString &text, float x1, float y1, float size = 24, OleColor color = 0x000000);
+using testsupport::makeText;
 // Puts items as the face's objects 1..n (with the spare element 0) and counts them.
 void setTexts(int face, const QVector<TextItem> &objects);

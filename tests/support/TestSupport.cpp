@@ -17,6 +17,10 @@
 
 namespace testsupport {
 
+QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+QString localeDecimals(QString s) { return s.replace(u'.', QLocale().decimalPoint()); }
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -33,6 +37,18 @@ QStringList filesUnder(const QString &dir)
     return out;
 }
 
+TextItem makeText(const QString &text, float x1, float y1, float size, OleColor color)
+{
+    TextItem t;
+    t.Text = text;
+    t.X1 = x1;
+    t.Y1 = y1;
+    t.FontName = QStringLiteral("DejaVu Sans");
+    t.FontSize = size;
+    t.ForeColor = color;
+    return t;
+}
+
 QImage numbered(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -46,9 +62,11 @@ QImage noise(int w, int h, unsigned seed)
 {
     std::mt19937 rnd(seed);
     QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFFu));
+            line[x] = 0xFF000000u | (rnd() & 0xFFFFFFu);
+    }
     return img;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include "model/TextItem.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QLocale>
 #include <QList>
 #include <QRectF>
 #include <QRgb>
@@ -24,6 +27,12 @@ QString binaryDir();
 // folder expects it; false when there is none or it cannot be copied.
 bool copyBuiltTemplate(const QString &dir);
 
+// Locales with a decimal point and with a decimal comma, for number texts.
+QLocale pointLocale();
+QLocale commaLocale();
+// `s` with every "." turned into the default locale's decimal separator.
+QString localeDecimals(QString s);
+
 // The whole file (empty when it cannot be read).
 QByteArray readFile(const QString &path);
 // Every file below `dir`, hidden ones too, as sorted paths.
@@ -32,6 +41,9 @@ QStringList filesUnder(const QString &dir);
 // work file in `workDir`; a crop rectangle in millimetres keeps high
 // resolutions small. Null when the page could not be rendered.
 QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm = QRectF());
+
+// A text object in DejaVu Sans at the given place.
+TextItem makeText(const QString &text, float x1, float y1, float size = 24, OleColor color = 0x000000);
 
 // A picture whose every pixel has its own colour (RGB32).
 QImage numbered(int w, int h);
