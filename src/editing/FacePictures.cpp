@@ -275,6 +275,14 @@ QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString 
     return cdlg.Cancel() ? QString() : cdlg.filename;
 }
 
+QString WriteWorkingCopy(const QString &copyPath, const QByteArray &bytes)
+{
+    QString error;
+    if (files::writeFileAtomically(copyPath, bytes, &error))
+        return QString();
+    return error.isEmpty() ? QStringLiteral("Unknown error.") : error;
+}
+
 namespace editing {
 
 void UserFiles::note(const QString &path)
@@ -426,12 +434,8 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
         } else if (!moveIntoPlace(moveFrom, copyPath)) {
             // Written on the pool, so that the window paints while the disk works.
             const QByteArray bytes = pic.bytes;
-            QFuture<QString> write = background::run<QString>([copyPath, bytes] {
-                QString error;
-                if (files::writeFileAtomically(copyPath, bytes, &error))
-                    return QString();
-                return error.isEmpty() ? QStringLiteral("Unknown error.") : error;
-            });
+            QFuture<QString> write =
+                background::run<QString>([copyPath, bytes] { return WriteWorkingCopy(copyPath, bytes); });
             background::awaitPainting(write);
             why = write.result();
         }
