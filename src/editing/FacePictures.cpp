@@ -157,7 +157,7 @@ PictureCheck CheckPictureFile(const QString &path, QString *why)
 QSize PictureFileSize(const QString &path)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    if (!files::openRegularFile(f, path))
         return QSize();
     QImageReader probe(&f);
     probe.setDecideFormatFromContent(true);
