@@ -398,15 +398,18 @@ void PictureController::ReleaseAllPictures()
 
 void PictureController::PrepareTurn(int face)
 {
-    const qint64 total = Doc().picturePixels();
-    QSize largest;
-    for (int f = 0; f < FaceCount; ++f) {
-        const QSize size = Doc().picture(f).image().size();
-        if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
-            largest = size;
+    // The face's picture, or the largest of the design.
+    QSize size;
+    if (face >= 0 && face < FaceCount) {
+        size = Doc().picture(face).image().size();
+    } else {
+        for (int f = 0; f < FaceCount; ++f) {
+            const QSize s = Doc().picture(f).image().size();
+            if (qint64(s.width()) * s.height() > qint64(size.width()) * size.height())
+                size = s;
+        }
     }
-    const QSize size = face >= 0 && face < FaceCount ? Doc().picture(face).image().size() : largest;
-    if (size.isEmpty() || total + qint64(size.width()) * size.height() > MaxDesignPixels)
+    if (size.isEmpty() || Doc().picturePixels() + qint64(size.width()) * size.height() > MaxDesignPixels)
         return;
     PrepareTurnBuffer(size);
 }
