@@ -47,9 +47,8 @@ void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Fac
     d.setTextPosition(Face, s, SelFrame.Left() * v.scaleX, SelFrame.Top() * v.scaleY);
 }
 
-void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face)
+void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items)
 {
-    Q_UNUSED(Face);
     const FaceViewState &v = SelFrame.viewState();
     const int s = v.selText;
     if (s < 0 || s >= Items.size())
@@ -83,10 +82,10 @@ void press(LabelDocument &d, const DragTarget &t, int button, float x, float y)
         return;
     const QVector<TextItem> &items = d.texts(face);
     v.selText = std::int16_t(i);
-    PlaceSelectionFrame(*t.frame, items, face);
+    PlaceSelectionFrame(*t.frame, items);
     if (t.redraw)
         t.redraw();
-    PlaceSelectionFrame(*t.frame, items, face);
+    PlaceSelectionFrame(*t.frame, items);
     setTag(t.frame, QStringLiteral("True"));
 }
 

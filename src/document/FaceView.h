@@ -35,7 +35,7 @@ void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Fac
 // Puts the face's selection frame on its selected text object (of the face's
 // list `Items`) and shows it. The frame's selection must name an existing
 // element.
-void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items, int Face);
+void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items);
 
 namespace faceview {
 

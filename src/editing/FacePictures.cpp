@@ -157,7 +157,7 @@ PictureCheck CheckPictureFile(const QString &path, QString *why)
 QSize PictureFileSize(const QString &path)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    if (!files::openRegularFile(f, path))
         return QSize();
     QImageReader probe(&f);
     probe.setDecideFormatFromContent(true);
@@ -275,6 +275,14 @@ QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString 
     return cdlg.Cancel() ? QString() : cdlg.filename;
 }
 
+QString WriteWorkingCopy(const QString &copyPath, const QByteArray &bytes)
+{
+    QString error;
+    if (files::writeFileAtomically(copyPath, bytes, &error))
+        return QString();
+    return error.isEmpty() ? QStringLiteral("Unknown error.") : error;
+}
+
 namespace editing {
 
 void UserFiles::note(const QString &path)
@@ -390,15 +398,18 @@ void PictureController::ReleaseAllPictures()
 
 void PictureController::PrepareTurn(int face)
 {
-    const qint64 total = Doc().picturePixels();
-    QSize largest;
-    for (int f = 0; f < FaceCount; ++f) {
-        const QSize size = Doc().picture(f).image().size();
-        if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
-            largest = size;
+    // The face's picture, or the largest of the design.
+    QSize size;
+    if (face >= 0 && face < FaceCount) {
+        size = Doc().picture(face).image().size();
+    } else {
+        for (int f = 0; f < FaceCount; ++f) {
+            const QSize s = Doc().picture(f).image().size();
+            if (qint64(s.width()) * s.height() > qint64(size.width()) * size.height())
+                size = s;
+        }
     }
-    const QSize size = face >= 0 && face < FaceCount ? Doc().picture(face).image().size() : largest;
-    if (size.isEmpty() || total + qint64(size.width()) * size.height() > MaxDesignPixels)
+    if (size.isEmpty() || Doc().picturePixels() + qint64(size.width()) * size.height() > MaxDesignPixels)
         return;
     PrepareTurnBuffer(size);
 }
@@ -426,12 +437,8 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
         } else if (!moveIntoPlace(moveFrom, copyPath)) {
             // Written on the pool, so that the window paints while the disk works.
             const QByteArray bytes = pic.bytes;
-            QFuture<QString> write = background::run<QString>([copyPath, bytes] {
-                QString error;
-                if (files::writeFileAtomically(copyPath, bytes, &error))
-                    return QString();
-                return error.isEmpty() ? QStringLiteral("Unknown error.") : error;
-            });
+            QFuture<QString> write =
+                background::run<QString>([copyPath, bytes] { return WriteWorkingCopy(copyPath, bytes); });
             background::awaitPainting(write);
             why = write.result();
         }

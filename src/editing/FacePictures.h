@@ -92,6 +92,10 @@ bool IsSameFile(const QString &a, const QString &b);
 class CdlgEx;
 QString AskPictureFileName(CdlgEx &cdlg, const QString &lastFile, const QString &initDir);
 
+// Writes a face's working copy `bytes` to `copyPath` (replaced only by a
+// complete file). Why it could not be written; an empty text when it was.
+QString WriteWorkingCopy(const QString &copyPath, const QByteArray &bytes);
+
 class QMimeData;
 
 namespace editing {

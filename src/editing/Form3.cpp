@@ -235,9 +235,9 @@ void Form3::setText(const QString &docText) { Text1->setPlainText(ToBoxText(docT
 void Form3::setDraft(const TextItem &d)
 {
     m_draft = d;
+    // The box's change handler takes the text into the draft as the box
+    // holds it and draws the sample.
     setText(d.Text.raw());
-    m_draft.Text = StorableText(text()); // as the box holds it
-    UpdatePic();
 }
 
 QFont Form3::sampleFont()
@@ -319,9 +319,7 @@ void Form3::Command3_Click()
 {
     // The text, font and colour go back to the opening; the shadow stays.
     m_draft.takeFontAndColor(m_opening);
-    setText(m_opening.Text.raw());
-    m_draft.Text = StorableText(text());
-    UpdatePic();
+    setText(m_opening.Text.raw()); // its change handler takes it and draws the sample
     QDialog::reject();
     App().DialogOpen = false;
 }

@@ -7,7 +7,6 @@
 #include "editing/FacePictures.h"
 #include "editing/ScanDevice.h"
 #include "editing/Twain.h"
-#include "model/FileUtil.h"
 #include "model/PrintPicture.h"
 #include "model/FaceSizes.h"
 
@@ -105,8 +104,8 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
         why = QStringLiteral("The picture could not be encoded as a BMP file.");
     else if (tempDir.isEmpty())
         why = QStringLiteral("There is no temporary folder.");
-    else if (!files::writeFileAtomically(copyPath, bytes, &why) && why.isEmpty())
-        why = QStringLiteral("Unknown error.");
+    else
+        why = WriteWorkingCopy(copyPath, bytes);
     if (!why.isEmpty()) {
         if (ShowError)
             seam::MsgBox(QStringLiteral("The scanned picture could not be saved to the temporary folder, so it was not "

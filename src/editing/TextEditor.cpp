@@ -21,9 +21,8 @@ constexpr OleColor NewShadowColor = 0xC0C0C0;
 constexpr std::int32_t NewShadowDist = 100;
 
 // The selection frame takes the size of the text in the draft's font, as the sample measures it.
-void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item, int face)
+void sizeFrame(Form3 &dlg, SelectionShape &frame, const TextItem &item)
 {
-    Q_UNUSED(face);
     const FaceViewState &v = frame.viewState();
     DrawSurface &sample = dlg.Picture1->surface();
     sample.setFontFromItem(dlg.draft());
@@ -87,7 +86,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
         TextItem &it = Items[count];
         it = TextItem();
         it.Text = done.Text;
-        sizeFrame(Dlg, SelFrame, it, Face);
+        sizeFrame(Dlg, SelFrame, it);
         SelFrame.setTop(0);
         SelFrame.setLeft(0);
         SelFrame.setVisible(true);
@@ -126,7 +125,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     const TextItem &done = Dlg.draft();
     if (!done.Text.raw().isEmpty()) {
         it.Text = done.Text;
-        sizeFrame(Dlg, SelFrame, it, Face);
+        sizeFrame(Dlg, SelFrame, it);
     }
     writeBack(done, SelFrame, it);
 }
@@ -178,7 +177,7 @@ void TextController::DeleteText_Click(int face)
     LabelDocument &d = Doc();
     if (!DeleteSelectedText(d, this->face(face).frame->viewState(), face))
         return;
-    PlaceSelectionFrame(*this->face(face).frame, d.texts(face), face);
+    PlaceSelectionFrame(*this->face(face).frame, d.texts(face));
     w.redrawFace(face);
 }
 

@@ -144,7 +144,6 @@ inline std::unique_ptr<Form2> makeWindow()
     return w;
 }
 
-// Removes what earlier tests left in the instance's temporary folder.
 // A face's working copy in the temporary folder.
 inline QString copyPathOf(int face) { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
@@ -212,6 +211,7 @@ inline bool writePictureFixtures(const QString &dir)
            cut.write(fileBytes(at("red.jpg")).left(200)) == 200;
 }
 
+// Removes what earlier tests left in the instance's temporary folder.
 inline void clearTempDir()
 {
     QDir dir(GetTempDir());

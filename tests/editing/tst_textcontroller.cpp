@@ -296,9 +296,9 @@ private slots:
     {
         putTexts(FaceFront, {QStringLiteral("old")}, 1);
         // Selected as a mouse press selects it.
-        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront), FaceFront);
+        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront));
         rig->faces[FaceFront]->draw();
-        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront), FaceFront);
+        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront));
         const float left = rig->frame(FaceFront)->Left();
         const float widthBefore = rig->frame(FaceFront)->Width();
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("a much longer text than before")); };
