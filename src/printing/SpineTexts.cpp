@@ -81,13 +81,7 @@ void SheetController::takeFromControls()
         project::takeRow(r, d);
 }
 
-QVector<QWidget *> SheetController::holders() const
-{
-    QVector<QWidget *> out;
-    for (QWidget *h : c.holders)
-        out << h;
-    return out;
-}
+QVector<QWidget *> SheetController::holders() const { return QVector<QWidget *>(c.holders.begin(), c.holders.end()); }
 
 void SheetController::showDesign()
 {

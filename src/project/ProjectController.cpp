@@ -307,12 +307,17 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         return openingError(why);
     // Pictures too large to decode, alone or together, are refused from their
     // headers, before anything is decoded or the design is touched.
+    std::array<bool, FaceCount> withPicture{}; // the faces whose picture the project holds
+    for (int f = 0; f < FaceCount; ++f) {
+        const QFileInfo fi(stage + WorkingCopyName(f));
+        withPicture[f] = fi.isFile() && fi.size() > 0;
+    }
     qint64 designPixels = 0;
     int overBudget = -1;
     for (int f = 0; f < FaceCount; ++f) {
-        const QString staged = stage + WorkingCopyName(f);
-        if (!QFileInfo(staged).isFile() || QFileInfo(staged).size() <= 0)
+        if (!withPicture[f])
             continue;
+        const QString staged = stage + WorkingCopyName(f);
         if (CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
             return openingError(ResString(1107).trimmed() + QLatin1Char('\n') + why);
         const QSize size = PictureFileSize(staged);
@@ -369,11 +374,9 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // is in. One that cannot be read leaves its face without a picture.
     v.pictures->ReleaseAllPictures();
     std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
-    for (int f = 0; f < FaceCount; ++f) {
-        const QFileInfo fi(stage + WorkingCopyName(f));
-        if (fi.isFile() && fi.size() > 0)
-            reads[f] = ReadPictureFileInBackground(fi.filePath(), v.pictures->FaceDisplaySize(f));
-    }
+    for (int f = 0; f < FaceCount; ++f)
+        if (withPicture[f])
+            reads[f] = ReadPictureFileInBackground(stage + WorkingCopyName(f), v.pictures->FaceDisplaySize(f));
     QStringList notShown; // faces whose picture this machine cannot decode
     for (int f = 0; f < FaceCount; ++f) {
         if (!reads[f])

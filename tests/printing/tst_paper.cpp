@@ -6,12 +6,12 @@
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
 #include "model/QuarterTurn.h"
+#include "PdfImages.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
 
 #include <QFontDatabase>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTransform>
 #include "TestSupport.h"
@@ -353,21 +353,13 @@ private slots:
         control<QCheckBox>(*w, "Check9")->setChecked(true);
         w->redrawAllFaces();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        QVERIFY(p.waitForFinished(60000));
-        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        int images = 0;
+        const QList<QStringList> images = pdfImages(pdf);
         const double maxPixels = std::ceil(117 * 56.7 * 300 / 1440); // the disc's twips at 300 ppi
-        for (const QString &line : lines.mid(2)) {
-            const QStringList c = line.simplified().split(' ');
-            if (c.size() < 10 || c.at(2) != QLatin1String("image"))
-                continue;
-            ++images;
-            QVERIFY2(c.at(3).toInt() <= maxPixels && c.at(4).toInt() <= maxPixels, qPrintable(line));
-            QVERIFY2(c.at(8) == QLatin1String("jpeg"), qPrintable(line));
+        for (const QStringList &c : images) {
+            QVERIFY2(c.at(3).toInt() <= maxPixels && c.at(4).toInt() <= maxPixels, qPrintable(c.join(' ')));
+            QVERIFY2(c.at(8) == QLatin1String("jpeg"), qPrintable(c.join(' ')));
         }
-        QVERIFY(images >= 1);
+        QVERIFY(!images.isEmpty());
     }
 };
 

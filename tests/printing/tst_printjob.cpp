@@ -13,7 +13,6 @@
 #include "WindowControls.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -92,18 +91,7 @@ class TestPrintJob : public QObject {
         });
     }
 
-    QImage render()
-    {
-        if (!QFile::exists(pdf))
-            return {};
-        QProcess p;
-        const QString out = tmp->filePath(QStringLiteral("page"));
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), pdf, out});
-        p.waitForFinished(60000);
-        QImage img(out + QStringLiteral(".png"));
-        return img.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage render() { return QFile::exists(pdf) ? testsupport::pdfPage(pdf, tmp->path(), 254) : QImage(); }
 
     // Faces without pictures or texts in one colour each (white: all white);
     // the disc is filled to its corners.

@@ -10,6 +10,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/LabelDocument.h"
 #include "model/PrintPicture.h"
+#include "PdfImages.h"
 #include "printing/Form1.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
@@ -20,7 +21,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -213,22 +213,6 @@ bool close(const QColor &a, const QColor &b, int tol)
 }
 
 QString named(const QColor &c) { return c.isValid() ? c.name() : QStringLiteral("<none>"); }
-
-// The rows of `pdfimages -list` that are pictures (not soft masks), split in columns.
-QList<QStringList> pdfImages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    p.waitForFinished(60000);
-    QList<QStringList> out;
-    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (const QString &line : lines.mid(2)) {
-        const QStringList c = line.simplified().split(' ');
-        if (c.size() >= 14 && c.at(2) == QLatin1String("image"))
-            out << c;
-    }
-    return out;
-}
 
 } // namespace
 

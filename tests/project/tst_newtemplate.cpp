@@ -3,6 +3,7 @@
 // the New.sta the build wrote, and holding the fixed reference state.
 
 #include "Sandbox.h"
+#include "TestSupport.h"
 
 #include "model/ControlStateFile.h"
 #include "model/ZipArchive.h"
@@ -17,11 +18,7 @@ using Env = QMap<QString, QString>; // variable -> value (empty: removed)
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -94,7 +91,7 @@ class NewTemplateTest : public QObject {
             qWarning("writer failed: %s", p.readAllStandardError().constData());
             return QByteArray();
         }
-        return bytesOf(out);
+        return readFile(out);
     }
 
     QString folder(const QString &name)
@@ -170,7 +167,7 @@ private slots:
         QVERIFY(b.startsWith("PK"));
         QCOMPARE(b.size(), a.size());
         QVERIFY(a == b);
-        QVERIFY2(bytesOf(m_built) == a, "the build's New.sta differs from the writer's output");
+        QVERIFY2(readFile(m_built) == a, "the build's New.sta differs from the writer's output");
     }
 
     // The reference state: scanner buttons off, fixed entry times, "." in
@@ -179,7 +176,7 @@ private slots:
     {
         QTemporaryDir out;
         QVERIFY(project::UnzipAll(out.path(), m_built));
-        const auto pairs = project::parseControlState(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))));
+        const auto pairs = project::parseControlState(readFile(out.filePath(QStringLiteral("~swl~#1.set"))));
         QVERIFY(pairs);
         Env values;
         for (const project::StatePair &p : *pairs)
@@ -192,7 +189,7 @@ private slots:
         QCOMPARE(values.value(QStringLiteral("Picture7.FontSize")), QStringLiteral("20.25"));
         QCOMPARE(values.value(QStringLiteral("picInnerName.FontName")), QStringLiteral("DejaVu Sans"));
 
-        const QByteArray info = bytesOf(out.filePath(QStringLiteral("~swl~Inf.txt")));
+        const QByteArray info = readFile(out.filePath(QStringLiteral("~swl~Inf.txt")));
         QVERIFY(info.contains("User Name = Sleevewright\r\n"));
         QVERIFY(info.contains("Creation Time = 00:00:00\r\n"));
 

@@ -32,12 +32,7 @@
 namespace {
 
 using testsupport::archiveEntries;
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 // The information text without the lines that name the build and the time of
 // the save.
@@ -196,7 +191,7 @@ private slots:
         // The pictures are the bytes the project carries.
         for (const auto &e : archiveEntries(m_fixture))
             if (e.first.endsWith(QStringLiteral(".bmp")))
-                QCOMPARE(bytesOf(GetTempDir() + e.first), e.second);
+                QCOMPARE(readFile(GetTempDir() + e.first), e.second);
     }
 
     // Saved again, the archive holds the same entries with the same bytes

@@ -45,6 +45,7 @@
 namespace {
 
 using testsupport::archiveEntries;
+using testsupport::readFile;
 
 // Records every question and answers it from the test's rules.
 struct Asked {
@@ -110,12 +111,6 @@ project::StateProperty propertyOfKey(const QString &key)
         if (project::propertyName(project::StateProperty(p)) == suffix)
             return project::StateProperty(p);
     qFatal("no property in %s", qPrintable(key));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The peak resident size of this process so far, in MiB.
@@ -228,7 +223,7 @@ class ProjectCommandsTest : public QObject {
         QCOMPARE(tagOf(w.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(tagOf(w.faces[FaceFront].holder), QStringLiteral("A"));
         QVERIFY(w.faces[FaceFront].source->hasPicture());
-        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), readFile(m_jpeg));
         QCOMPARE(tagOf(w.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
         QVERIFY(!control<QCheckBox>(w, "Check10")->isChecked());
@@ -279,7 +274,7 @@ private slots:
         const QStringList names = entriesOf(m_app->filePath(QStringLiteral("New.sta")), out);
         QCOMPARE(names, (QStringList{QStringLiteral("~swl~##.set"), QStringLiteral("~swl~#1.set"),
                                      QStringLiteral("~swl~Inf.txt")}));
-        const auto texts = project::readTextObjects(bytesOf(out.filePath(QStringLiteral("~swl~##.set"))));
+        const auto texts = project::readTextObjects(readFile(out.filePath(QStringLiteral("~swl~##.set"))));
         QVERIFY(texts);
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(int(texts->counts[f]), 0);
@@ -311,7 +306,7 @@ private slots:
             // Each control's own Enabled flag is stored: the Back tab is not
             // shown (its frame is disabled) but its enabled buttons say so.
             QVERIFY(!control<QWidget>(*w, "Frame2")->isEnabled());
-            const auto pairs = project::parseControlState(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))));
+            const auto pairs = project::parseControlState(readFile(out.filePath(QStringLiteral("~swl~#1.set"))));
             QVERIFY(pairs);
             bool found = false;
             for (const project::StatePair &p : *pairs)
@@ -368,7 +363,7 @@ private slots:
         QVERIFY(w->projects->LastSaveCancelled);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
         // The second archive holds the same design.
-        QCOMPARE(bytesOf(demo2).left(2), QByteArray("PK"));
+        QCOMPARE(readFile(demo2).left(2), QByteArray("PK"));
     }
 
     // The source images' and name boxes' Tags are the design's: loading a
@@ -425,8 +420,8 @@ private slots:
         {
             QTemporaryDir out;
             QVERIFY(entriesOf(path, out).contains(QStringLiteral("~swl~#1.set")));
-            states = bytesOf(out.filePath(QStringLiteral("~swl~#1.set")));
-            info = bytesOf(out.filePath(QStringLiteral("~swl~Inf.txt")));
+            states = readFile(out.filePath(QStringLiteral("~swl~#1.set")));
+            info = readFile(out.filePath(QStringLiteral("~swl~Inf.txt")));
         }
         QVERIFY(states.contains("\r\nImage3.Tag\r\n any \xe9 text \r\n"));
         QVERIFY(states.contains("\r\nImage2.Tag\r\nno\r\n"));
@@ -521,7 +516,7 @@ private slots:
         QVERIFY(w->projects->WriteProjectArchive(path, stamp));
         QTemporaryDir out;
         QVERIFY(entriesOf(path, out).contains(QStringLiteral("~swl~#1.set")));
-        QCOMPARE(bytesOf(out.filePath(QStringLiteral("~swl~#1.set"))), fromDesign);
+        QCOMPARE(readFile(out.filePath(QStringLiteral("~swl~#1.set"))), fromDesign);
 
         // Opened over the blank design of the template.
         QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
@@ -610,7 +605,7 @@ private slots:
         plain.close();
         if (oldFileExists && !QFileInfo(target).isFile())
             QSKIP("this system has no /proc/version to stand for a file in a read-only folder");
-        const QByteArray old = bytesOf(target);
+        const QByteArray old = readFile(target);
 
         auto w = startWindow();
         Asked asked;
@@ -626,7 +621,7 @@ private slots:
         QVERIFY(!w->projects->LastSaveCancelled);
         QVERIFY(!asked.messages.isEmpty());
         QVERIFY2(asked.messages.last().startsWith(ResString(1123)), qPrintable(asked.messages.last()));
-        QCOMPARE(bytesOf(target), old);
+        QCOMPARE(readFile(target), old);
         QCOMPARE(QFileInfo::exists(target), oldFileExists);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
@@ -694,7 +689,7 @@ private slots:
         asked.install();
         makeDesign(*w);
         selectTexts(*w, {0, 0, 0, 0});
-        const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
         const QString caption = w->windowTitle();
 
         App().ProjectToOpen = bad;
@@ -710,7 +705,7 @@ private slots:
         QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(asked.messages[0]));
         QVERIFY(App().ProjectToOpen.isEmpty());
         // The design and its working copies as they were.
-        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
         QCOMPARE(Doc().textCount(FaceInner), 2);
         QCOMPARE(Doc().texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(Doc().diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
@@ -871,7 +866,7 @@ private slots:
         asked.install();
         makeDesign(*w);
         selectTexts(*w, {0, 0, 0, 0});
-        const QByteArray copy = bytesOf(GetTempDir() + WorkingCopyName(FaceFront));
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
         const qint64 peakBefore = peakMiB();
 
         App().ProjectToOpen = bad;
@@ -885,7 +880,7 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
         QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
         // The design as it was.
-        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
         QCOMPARE(Doc().textCount(FaceInner), 2);
         QCOMPARE(Doc().textCount(FaceBack), 0);
         QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
@@ -1117,22 +1112,22 @@ private slots:
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
         const QString backCopy = GetTempDir() + WorkingCopyName(FaceBack);
         const QString scanCopy = GetTempDir() + WorkingCopyName(FaceDisk);
-        const QByteArray scanBytes = bytesOf(scanCopy);
+        const QByteArray scanBytes = readFile(scanCopy);
         QVERIFY(!scanBytes.isEmpty());
         QVERIFY(QFile::remove(copy));
         // A copy emptied behind the program's back counts as gone too, and
         // so does one overwritten with other bytes of the same length.
         QVERIFY(files::writeNewFile(scanCopy, QByteArray()));
-        QVERIFY(files::writeNewFile(backCopy, QByteArray(bytesOf(m_jpeg).size(), 'x')));
+        QVERIFY(files::writeNewFile(backCopy, QByteArray(readFile(m_jpeg).size(), 'x')));
         const QString path = file(QStringLiteral("nocopy.swp"));
         QString why;
         QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
         const auto entries = archiveEntries(path);
-        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), readFile(m_jpeg));
         QCOMPARE(entryBytes(entries, WorkingCopyName(FaceDisk)), scanBytes);
-        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceBack)), bytesOf(m_jpeg));
-        QCOMPARE(bytesOf(copy), bytesOf(m_jpeg));
-        QCOMPARE(bytesOf(backCopy), bytesOf(m_jpeg));
+        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceBack)), readFile(m_jpeg));
+        QCOMPARE(readFile(copy), readFile(m_jpeg));
+        QCOMPARE(readFile(backCopy), readFile(m_jpeg));
 
         // The reopened face has its picture.
         w = startWindow();
@@ -1162,13 +1157,13 @@ private slots:
         QFETCH(bool, saved);
         auto w = startWindow();
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
-        const QByteArray original = bytesOf(m_jpeg);
+        const QByteArray original = readFile(m_jpeg);
         QVERIFY(Doc().picture(FaceFront).kept);
         QCOMPARE(Doc().picture(FaceFront).kept->bytesInMemory(), qint64(0));
         QCOMPARE(Doc().picture(FaceFront).keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
         QVERIFY(w->projects->WriteProjectArchive(path));
-        const QByteArray old = bytesOf(path);
+        const QByteArray old = readFile(path);
         setTexts(FaceFront, {text(QStringLiteral("changed since"))});
 
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
@@ -1194,7 +1189,7 @@ private slots:
         QCOMPARE(w->projects->WriteProjectArchive(path, &why), saved);
         if (saved) {
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
-            QCOMPARE(bytesOf(copy), original);
+            QCOMPARE(readFile(copy), original);
             // The copy written again is the one held from now on.
             QVERIFY(Doc().picture(FaceFront).kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
@@ -1203,7 +1198,7 @@ private slots:
         } else {
             QVERIFY2(why.contains(QStringLiteral("picture of the front face could not be written again")), qPrintable(why));
             QVERIFY2(why.contains(QStringLiteral("was changed")), qPrintable(why));
-            QCOMPARE(bytesOf(path), old);
+            QCOMPARE(readFile(path), old);
         }
     }
 
@@ -1254,8 +1249,8 @@ private slots:
         QVERIFY(!w->faces[FaceInner].source->hasPicture());
         QVERIFY(!w->faces[FaceDisk].source->hasPicture());
         // The working copies are the project's bytes.
-        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceInner)), picture);
-        QCOMPARE(bytesOf(GetTempDir() + WorkingCopyName(FaceDisk)), picture);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceInner)), picture);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceDisk)), picture);
 
         // Saved, the archive holds them unchanged, in their places.
         const QString again = file(QStringLiteral("again-%1.swp").arg(row));
@@ -1272,7 +1267,7 @@ private slots:
                                      project::infoTextFileName()}));
         QCOMPARE(entryBytes(saved, WorkingCopyName(FaceInner)), picture);
         QCOMPARE(entryBytes(saved, WorkingCopyName(FaceDisk)), picture);
-        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceFront)), readFile(m_jpeg));
 
         // Without its working copy the face still keeps the bytes.
         QVERIFY(QFile::remove(GetTempDir() + WorkingCopyName(FaceDisk)));
@@ -1302,7 +1297,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
         QVERIFY(w->projects->WriteProjectArchive(path));
-        const QByteArray old = bytesOf(path);
+        const QByteArray old = readFile(path);
         setTexts(FaceFront, {text(QStringLiteral("changed since"))});
 
         const QByteArray tmpdir = qgetenv("TMPDIR");
@@ -1326,7 +1321,7 @@ private slots:
         if (block == QLatin1String("folder"))
             QVERIFY2(asked.messages.last().contains(QStringLiteral("picture of the front face")),
                      qPrintable(asked.messages.last()));
-        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(readFile(path), old);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         qputenv("TMPDIR", tmpdir);
         QFile::remove(tempDir.chopped(1));
@@ -1335,7 +1330,7 @@ private slots:
         asked.messages.clear();
         w->projects->Command59_Click();
         QVERIFY2(w->projects->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
-        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), bytesOf(m_jpeg));
+        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), readFile(m_jpeg));
     }
 
     // After Open, Export proposes the face's name beside the project, never
@@ -1353,12 +1348,12 @@ private slots:
         asked.openPath = path;
         control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
-        const QByteArray project = bytesOf(path);
+        const QByteArray project = readFile(path);
         asked.savePath = QVariant();
         w->faceTools->ExportButton_Click(FaceDisk);
         w->faceTools->ExportButton_Click(FaceInner);
         QCOMPARE(asked.proposedSaves, (QStringList{file(QStringLiteral("Disk 2.bmp")), file(QStringLiteral("Inner.bmp"))}));
-        QCOMPARE(bytesOf(path), project);
+        QCOMPARE(readFile(path), project);
     }
 
     // Opening the template by name gives the same caption as New.

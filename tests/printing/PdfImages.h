@@ -1,0 +1,25 @@
+#pragma once
+// The pictures in a printed PDF, as `pdfimages -list` reports them.
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The rows of `pdfimages -list` for `pdf` that are pictures (not soft masks),
+// split in columns: page, num, type, width, height, color, comp, bpc, enc, ...
+// Empty when the tool could not list the file.
+inline QList<QStringList> pdfImages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    p.waitForFinished(60000);
+    QList<QStringList> out;
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(2)) {
+        const QStringList c = line.simplified().split(' ');
+        if (c.size() >= 14 && c.at(2) == QLatin1String("image"))
+            out << c;
+    }
+    return out;
+}
