@@ -82,11 +82,7 @@ inline QString writePicture(const QString &path, const QColor &c, int w = 64, in
 // A control's own Enabled state (its tab page may be disabled while hidden).
 inline bool selfEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 inline ino_t inodeOf(const QString &path)
 {
@@ -177,7 +173,7 @@ inline FaceState faceStateOf(QObject *root, int face)
     s.sourceSize = source->picture().size();
     s.holderSize = holder->surface().image().size();
     s.copyExists = QFileInfo::exists(copyPathOf(face));
-    s.copy = fileBytes(copyPathOf(face));
+    s.copy = readFile(copyPathOf(face));
     s.rot = Doc().rotCount(face);
     s.flipH = Doc().flipH(face);
     s.flipV = Doc().flipV(face);
@@ -208,7 +204,7 @@ inline bool writePictureFixtures(const QString &dir)
         junk.append(char((i * 7919 + 13) & 0xFF));
     QFile corrupt(at("corrupt.jpg")), cut(at("cut.jpg"));
     return corrupt.open(QIODevice::WriteOnly) && corrupt.write(junk) == junk.size() && cut.open(QIODevice::WriteOnly) &&
-           cut.write(fileBytes(at("red.jpg")).left(200)) == 200;
+           cut.write(readFile(at("red.jpg")).left(200)) == 200;
 }
 
 // Removes what earlier tests left in the instance's temporary folder.

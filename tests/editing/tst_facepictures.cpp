@@ -102,7 +102,7 @@ private slots:
 
         QVERIFY(callLoader(*w, face, jpg, true));
         QVERIFY(rec.messages().isEmpty());
-        QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(jpg));
+        QCOMPARE(readFile(copyPathOf(face)), readFile(jpg));
 
         auto *source = child<ImageControl>(w.get(), n.source);
         auto *holder = child<PictureBox>(w.get(), n.holder);
@@ -137,7 +137,7 @@ private slots:
             QVERIFY(callLoader(*w, face, same, true));
             QVERIFY(rec.messages().isEmpty());
             QCOMPARE(inodeOf(copyPathOf(face)), inode);
-            QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(jpg));
+            QCOMPARE(readFile(copyPathOf(face)), readFile(jpg));
             QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QLatin1String(n.copy));
             QCOMPARE(source->picture().size(), QSize(80, 60));
             QCOMPARE(Doc().rotCount(face), std::int16_t(0));
@@ -145,7 +145,7 @@ private slots:
 
         // A further load replaces picture and working copy.
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("green.png")), true));
-        QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(fixture(QStringLiteral("green.png"))));
+        QCOMPARE(readFile(copyPathOf(face)), readFile(fixture(QStringLiteral("green.png"))));
         QCOMPARE(source->picture().size(), QSize(50, 40));
         QVERIFY(holder->surface().image().isNull());
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(entered);
         QVERIFY(dropped);
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
-        QCOMPARE(fileBytes(copyPathOf(face)), fileBytes(fixture(QStringLiteral("green.png"))));
+        QCOMPARE(readFile(copyPathOf(face)), readFile(fixture(QStringLiteral("green.png"))));
         QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
         QVERIFY(rec.messages().isEmpty());
         // A drop is not remembered as the Load button's file or folder.
@@ -355,7 +355,7 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
         QCOMPARE(w->faces[FaceFront].source->picture().size(), QSize(12000, 8400));
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
-        QCOMPARE(fileBytes(copyPathOf(FaceFront)), fileBytes(path));
+        QCOMPARE(readFile(copyPathOf(FaceFront)), readFile(path));
         // Free the picture before the next test.
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, QString(), false));
         QFile::remove(path);
@@ -461,7 +461,7 @@ private slots:
     {
         // Three JPEGs carrying bytes after their end (kept and saved as they
         // are) take the design to just under the limit.
-        const QByteArray red = fileBytes(fixture(QStringLiteral("red.jpg")));
+        const QByteArray red = readFile(fixture(QStringLiteral("red.jpg")));
         const qint64 each = (MaxDesignPictureBytes - 64) / 3;
         for (int face : {FaceInner, FaceFront, FaceBack}) {
             const QString path = fixture(QStringLiteral("padded%1.jpg").arg(face));
@@ -514,7 +514,7 @@ private slots:
         const QString target = fixture(QStringLiteral("written.bin"));
         QVERIFY(files::writeFileAtomically(target, "one"));
         QVERIFY(files::writeFileAtomically(target, "second"));
-        QCOMPARE(fileBytes(target), QByteArray("second"));
+        QCOMPARE(readFile(target), QByteArray("second"));
         QString why;
         QVERIFY(!files::writeFileAtomically(m_fixtures + QStringLiteral("/no/such/folder/x"), "x", &why));
         QVERIFY(!why.isEmpty());
@@ -525,7 +525,7 @@ private slots:
         QVERIFY(QFile::copy(a, renamed));
         QVERIFY(ReadPictureFile(renamed, pf));
         QCOMPARE(pf.image.size(), QSize(80, 60));
-        QCOMPARE(pf.bytes, fileBytes(a));
+        QCOMPARE(pf.bytes, readFile(a));
         QVERIFY(!ReadPictureFile(fixture(QStringLiteral("corrupt.jpg")), pf));
         QVERIFY(pf.bytes.isEmpty() && pf.image.isNull() && !pf.error.isEmpty());
         QVERIFY(!ReadPictureFile(QStringLiteral("/dev/zero"), pf));

@@ -70,11 +70,7 @@ using testsupport::stripes;
 
 bool near(QRgb a, QRgb b, int tol = 24) { return testsupport::nearColour(a, b, tol); }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 const QRgb Red = qRgb(230, 20, 20), Green = qRgb(20, 200, 40), Blue = qRgb(30, 40, 220),
            Yellow = qRgb(240, 220, 30);
@@ -139,7 +135,7 @@ private slots:
         load(FaceFront, pic);
         // The picture as loaded, which the face derives by turning its picture back.
         const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().rotCount(FaceFront)); };
-        const QByteArray copy = fileBytes(GetTempDir() + WorkingCopyName(FaceFront));
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
         QVERIFY(!copy.isEmpty());
         const FaceControls &fc = w->faces[FaceFront];
         QVERIFY(fc.rotL->isEnabled() && fc.rotR->isEnabled());
@@ -179,7 +175,7 @@ private slots:
         QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
-        QCOMPARE(fileBytes(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
 
         // The face shows the turned picture: a left half red / right half blue
         // picture turned right has red on top.
@@ -799,7 +795,7 @@ private slots:
         const QString first = path(QStringLiteral("first.bmp")), second = path(QStringLiteral("second.bmp"));
         ans.save = [&](const seam::Question &) { return first; };
         w->faces[face].exportBtn->click();
-        const QByteArray written = fileBytes(first);
+        const QByteArray written = readFile(first);
         QVERIFY(!written.isEmpty());
 
         w->hide();
@@ -810,7 +806,7 @@ private slots:
         ans.save = [&](const seam::Question &) { return second; };
         fc.exportBtn->click();
         QVERIFY(ans.of("msgbox").isEmpty());
-        QCOMPARE(fileBytes(second), written);
+        QCOMPARE(readFile(second), written);
     }
 
     void backStripEqualSliders()

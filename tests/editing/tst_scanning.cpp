@@ -395,7 +395,7 @@ private slots:
         QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
 
         // The working copy is a BMP file of the scanned picture.
-        const QByteArray copy = fileBytes(copyPathOf(face));
+        const QByteArray copy = readFile(copyPathOf(face));
         QVERIFY(copy.startsWith("BM"));
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(copy, "BMP"));
@@ -419,7 +419,7 @@ private slots:
     {
         const int face = FaceFront;
         acquire(face);
-        const QByteArray firstCopy = fileBytes(copyPathOf(face));
+        const QByteArray firstCopy = readFile(copyPathOf(face));
         QVERIFY(!firstCopy.isEmpty());
         const qint64 firstKey = w->faces[face].source->picture().cacheKey();
 
@@ -436,7 +436,7 @@ private slots:
         QVERIFY(source.cacheKey() != firstKey);
         QCOMPARE(source.size(), m_expected);
         QVERIFY(!isGrey(source));
-        const QByteArray secondCopy = fileBytes(copyPathOf(face));
+        const QByteArray secondCopy = readFile(copyPathOf(face));
         QVERIFY(secondCopy != firstCopy);
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(secondCopy, "BMP"));

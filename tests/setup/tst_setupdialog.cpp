@@ -1,5 +1,6 @@
 // The label setup dialog driven through QTest, with the dialog seam answering
 // its message boxes and file dialogs.
+#include "TestSupport.h"
 #include "model/AppState.h"
 #include "FakeFaces.h"
 #include "dialogs/DialogSeam.h"
@@ -15,7 +16,7 @@
 namespace {
 using G = LabelGeometry;
 
-QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+using testsupport::pointLocale;
 
 QByteArray readFile(const QString &path)
 {

@@ -1,6 +1,7 @@
 // The test sandbox removes what it makes, and the failure injection stops a
 // write for every user, root included.
 
+#include "TestSupport.h"
 #include "Sandbox.h"
 
 #include <QSaveFile>
@@ -22,11 +23,7 @@ int openError(const QString &path)
     return errno;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 } // namespace
 
 class TestSandbox : public QObject {
