@@ -2,6 +2,7 @@
 // with its colour button, the file dialog's case-blind filters and starting
 // folder, and the print dialog's print-to-file name check.
 
+#include "WindowControls.h"
 #include "model/AppState.h"
 #include "TestSupport.h"
 #include "dialogs/AppPrinter.h"
@@ -34,25 +35,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `fn` on the modal window of class `cls` as soon as it is up. A window
-// that never comes leaves `*missed` set and closes whatever modal window is
-// open, so that the test ends instead of hanging.
-void onModal(const char *cls, std::function<void(QWidget *)> fn, bool *missed, int tries = 3000)
-{
-    QWidget *w = QApplication::activeModalWidget();
-    if (w && w->inherits(cls) && w->isVisible()) {
-        fn(w);
-        return;
-    }
-    if (tries <= 0) {
-        *missed = true;
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
-        return;
-    }
-    QTimer::singleShot(10, [=] { onModal(cls, fn, missed, tries - 1); });
-}
 
 // The names the dialog lists, once it lists `expected` of them (the folder
 // arrives asynchronously) or 5 s have passed.

@@ -92,23 +92,6 @@ QString differences(const TextItem &a, const TextItem &b)
 
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Black = qRgb(0, 0, 0);
-// Runs `fn` on the visible modal window of class `cls` as soon as it is up;
-// one that never comes sets *missed and closes whatever modal window is open.
-void onModal(const char *cls, std::function<void(QWidget *)> fn, bool *missed, int tries = 3000)
-{
-    QWidget *w = QApplication::activeModalWidget();
-    if (w && w->inherits(cls) && w->isVisible()) {
-        fn(w);
-        return;
-    }
-    if (tries <= 0) {
-        *missed = true;
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
-        return;
-    }
-    QTimer::singleShot(10, [=] { onModal(cls, fn, missed, tries - 1); });
-}
 } // namespace
 
 class TextDialogsTest : public QObject {
