@@ -9,19 +9,7 @@ namespace {
 constexpr QRgb White = 0xFFFFFF;
 constexpr QRgb Black = 0x000000;
 
-// A picture with four coloured quadrants: red top-left, green top-right,
-// blue bottom-left, yellow bottom-right.
-QImage quadrants(int w = 200, int h = 200)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool right = x >= w / 2, bottom = y >= h / 2;
-            img.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
-                                       : (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)));
-        }
-    return img;
-}
+using testsupport::quadrants;
 
 QRgb rgb(QRgb c) { return c & 0xFFFFFF; }
 

@@ -14,17 +14,7 @@
 
 namespace {
 
-QImage quadrants(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool right = x >= w / 2, bottom = y >= h / 2;
-            img.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
-                                       : (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)));
-        }
-    return img;
-}
+using testsupport::quadrants;
 
 // Draws the scene onto a white image of `pixels` with `pixelsPerTwip`.
 QImage render(const FaceScene &s, QSize pixels, double pixelsPerTwip)

@@ -70,6 +70,18 @@ QImage noise(int w, int h, unsigned seed)
     return img;
 }
 
+QImage quadrants(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            img.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                                       : (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)));
+        }
+    return img;
+}
+
 QImage stripes(int w, int h, const QList<QRgb> &colours)
 {
     QImage img(w, h, QImage::Format_RGB32);

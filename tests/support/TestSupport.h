@@ -49,6 +49,9 @@ TextItem makeText(const QString &text, float x1, float y1, float size = 24, OleC
 QImage numbered(int w, int h);
 // A picture of random opaque pixels from `seed` (RGB32).
 QImage noise(int w, int h, unsigned seed);
+// A picture with four coloured quadrants (RGB32): red top-left, green
+// top-right, blue bottom-left, yellow bottom-right.
+QImage quadrants(int w = 200, int h = 200);
 // Vertical stripes of the given colours, equally wide (RGB32).
 QImage stripes(int w, int h, const QList<QRgb> &colours);
 // Whether two colours differ by at most `tol` in each of red, green and blue.
