@@ -91,14 +91,7 @@ class TestPaper : public QObject {
 
     void setText(int face, const QString &t, float x, float y, float size)
     {
-        TextItem it;
-        it.Text = t;
-        it.X1 = x;
-        it.Y1 = y;
-        it.FontName = QStringLiteral("DejaVu Sans");
-        it.FontSize = size;
-        it.ForeColor = 0x000000;
-        Doc().setTexts(face, {TextItem(), it});
+        Doc().setTexts(face, {TextItem(), testsupport::makeText(t, x, y, size)});
         w->faces[face].frame->viewState().selText = 0;
     }
 
