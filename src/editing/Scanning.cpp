@@ -7,33 +7,24 @@
 #include "editing/FacePictures.h"
 #include "editing/ScanDevice.h"
 #include "editing/Twain.h"
+#include "model/BmpFile.h"
 #include "model/PrintPicture.h"
 #include "model/FaceSizes.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPushButton>
 
 namespace {
 
-// The picture as a BMP file's bytes; empty when it cannot be encoded.
+// The scanned picture as a BMP file's bytes, full colour without alpha;
+// empty when it cannot be encoded.
 QByteArray bmpBytes(const QImage &picture)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return QByteArray();
-    QImageWriter writer(&buffer, "BMP");
-    const QImage img = picture.hasAlphaChannel() || picture.format() == QImage::Format_Grayscale8 ||
-                               picture.format() == QImage::Format_Grayscale16
-                           ? picture.convertToFormat(QImage::Format_RGB32)
-                           : picture;
-    if (!writer.write(img))
-        return QByteArray();
-    return bytes;
+    const bool convert = picture.hasAlphaChannel() || picture.format() == QImage::Format_Grayscale8 ||
+                         picture.format() == QImage::Format_Grayscale16;
+    return BmpBytes(convert ? picture.convertToFormat(QImage::Format_RGB32) : picture);
 }
 
 } // namespace

@@ -6,6 +6,20 @@
 #include <QByteArray>
 #include <QImageWriter>
 
+QByteArray BmpBytes(const QImage &image, QString *why)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image)) {
+        if (why)
+            *why = writer.errorString();
+        return QByteArray();
+    }
+    return bytes;
+}
+
 bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
 {
     const auto fail = [why](const QString &text) {
@@ -18,14 +32,10 @@ bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
     if (image.isNull())
         return fail(QStringLiteral("There is no picture."));
     // Encoded whole first: the file is replaced only by a complete picture.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(image))
-        return fail(writer.errorString());
-    buffer.close();
     QString error;
+    const QByteArray bytes = BmpBytes(image, &error);
+    if (bytes.isEmpty())
+        return fail(error);
     if (!files::writeFileAtomically(path, bytes, &error))
         return fail(error);
     return true;
