@@ -12,7 +12,10 @@
 #include "tracklist/CDDB.h"
 #include "WindowControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -332,6 +335,43 @@ private slots:
         QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
+        QCOMPARE(it.FontBold, VbTrue);
+    }
+
+    // The real font dialog left with OK and no change: a family drawn here
+    // with a substitute (Times New Roman with Liberation Serif) stays the
+    // family, and the size comes back in whole points.
+    void unchangedRealFontDialogKeepsTheFamily()
+    {
+        w->faces[FaceInner].view->surface().Font.setFamily(QStringLiteral("Times New Roman"));
+        seam::setAnswerer({});
+        bool missed = false, fontSeen = false;
+        QString shown;
+        onModal("Form3", [&](QWidget *wd) {
+            auto *dlg = static_cast<Form3 *>(wd);
+            onModal("FontColorDialog", [&](QWidget *fd) {
+                fontSeen = true;
+                if (auto *box = fd->findChild<QFontComboBox *>(QStringLiteral("fontCombo")))
+                    shown = box->currentFont().family();
+                auto *buttons = fd->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                if (buttons)
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                else
+                    static_cast<QDialog *>(fd)->reject();
+            }, &missed);
+            dlg->Command2->click();
+            dlg->Text1->setPlainText(QStringLiteral("unchanged font"));
+            dlg->Command1->click();
+        }, &missed);
+        press(FaceInner, &FaceControls::addText);
+        QVERIFY(!missed);
+        QVERIFY(fontSeen);
+        if (!QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+            QVERIFY2(shown != QLatin1String("Times New Roman"), qPrintable(shown));
+        QCOMPARE(Doc().textCount(FaceInner), 1);
+        const TextItem &it = Doc().texts(FaceInner)[1];
+        QCOMPARE(it.FontName.trimmed(), QStringLiteral("Times New Roman"));
+        QCOMPARE(it.FontSize, 14.0f);
         QCOMPARE(it.FontBold, VbTrue);
     }
 
