@@ -375,6 +375,49 @@ private slots:
         QCOMPARE(it.FontBold, VbTrue);
     }
 
+    // The text box has the focus at every opening of the dialog, not only at
+    // the first: typed keys land in it although a button of the dialog had
+    // the focus when it last closed.
+    void textBoxHasTheFocusAtEveryOpening_data()
+    {
+        QTest::addColumn<QStringList>("pressed"); // clicked, in order, at the first opening
+        QTest::newRow("OK") << QStringList{QStringLiteral("Command1")};
+        QTest::newRow("Cancel") << QStringList{QStringLiteral("Command3")};
+        QTest::newRow("Enable, then OK") << QStringList{QStringLiteral("Check1"), QStringLiteral("Command1")};
+        QTest::newRow("Font, then Cancel") << QStringList{QStringLiteral("Command2"), QStringLiteral("Command3")};
+    }
+    void textBoxHasTheFocusAtEveryOpening()
+    {
+        QFETCH(QStringList, pressed);
+        QStringList focused; // the focus widget at each opening
+        QString typed;
+        onText = [&](Form3 *dlg) {
+            if (!QTest::qWaitForWindowActive(dlg)) {
+                focused << QStringLiteral("(not active)");
+                return;
+            }
+            QWidget *f = QApplication::focusWidget();
+            focused << (f ? f->objectName() : QStringLiteral("(none)"));
+            if (focused.size() == 1) {
+                dlg->Text1->setPlainText(QStringLiteral("first"));
+                for (const QString &name : pressed)
+                    QTest::mouseClick(control<QAbstractButton>(*dlg, name), Qt::LeftButton);
+                return;
+            }
+            // Typed as a user types: to the window, which hands the keys to its focus.
+            for (char ch : QByteArrayLiteral("typed"))
+                QTest::keyClick(dlg->windowHandle(), ch);
+            typed = dlg->Text1->toPlainText();
+            dlg->Command1->click();
+        };
+        press(FaceFront, &FaceControls::addText);
+        QCOMPARE(focused.size(), 1);
+        press(FaceFront, &FaceControls::addText);
+        QCOMPARE(focused, (QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}));
+        QCOMPARE(typed, QStringLiteral("typed"));
+        QCOMPARE(Doc().texts(FaceFront).last().Text.trimmed(), QStringLiteral("typed"));
+    }
+
     void frameCloseCountsAsCancel()
     {
         putSelected(*w, FaceBack, object(QStringLiteral("Back text")));
