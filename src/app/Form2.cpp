@@ -514,7 +514,8 @@ void Form2::buildControls()
     Frame3 = new QGroupBox(QStringLiteral("1035"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     setTag(Frame3, QStringLiteral("1035"));
-    Frame3->setGeometry(tw(4700), tw(5200), tw(2650), tw(750));
+    // Wide enough for the Link box at its right end, inside the frame.
+    Frame3->setGeometry(tw(4700), tw(5200), tw(3000), tw(750));
     Frame3->setEnabled(false);
     Label3 = new QLabel(QStringLiteral("1104"), Frame3);
     Label3->setObjectName(QStringLiteral("Label3"));

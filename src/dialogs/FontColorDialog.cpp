@@ -121,6 +121,10 @@ void FontColorDialog::setChoice(const FontChoice &c)
     const QFont appFont = QApplication::font();
     QFont f(c.name.trimmed().isEmpty() ? appFont.family() : c.name.trimmed());
     m_font->setCurrentFont(f);
+    // The box lists installed families only: a family that is not installed
+    // shows as the one drawn in its place.
+    m_presetFamily = c.name.trimmed();
+    m_presetShown = m_font->currentFont().family();
     const double size = c.size > 0 ? c.size : (appFont.pointSizeF() > 0 ? appFont.pointSizeF() : 10.0);
     m_lastSize = size;
     m_size->setCurrentText(sizeText(size));
@@ -135,6 +139,9 @@ FontChoice FontColorDialog::choice() const
 {
     FontChoice c;
     c.name = m_font->currentFont().family();
+    // Still the family shown for the preset: the preset's own name.
+    if (!m_presetFamily.isEmpty() && c.name == m_presetShown)
+        c.name = m_presetFamily;
     c.size = sizeValue();
     c.bold = m_bold->isChecked();
     c.italic = m_italic->isChecked();

@@ -37,7 +37,11 @@ public:
 
     void setChoice(const FontChoice &c);
     // The values as they stand in the controls. The size is the number typed
-    // or picked; an unreadable size gives the last good one.
+    // or picked; an unreadable size gives the last good one. The family is
+    // the preset's name while the family box shows the family it showed for
+    // the preset at setChoice: the box lists installed families only, so a
+    // preset "Times New Roman" shows as Liberation Serif where that stands in
+    // for it, and comes back as "Times New Roman" unless another is picked.
     FontChoice choice() const;
 
     void setColor(OleColor c);
@@ -59,6 +63,8 @@ private:
     QDialogButtonBox *m_buttons = nullptr;
     OleColor m_color = 0;
     double m_lastSize = 10;
+    QString m_presetFamily; // the family asked for at setChoice
+    QString m_presetShown;  // the family the box showed for it
 };
 
 // Shows the colour dialog preset with `initial` (modal, through the dialog seam's

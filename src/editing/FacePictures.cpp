@@ -508,6 +508,18 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     d.setFlipV(face, VbFalse);
 }
 
+void PictureController::ShowWithoutPicture(int face)
+{
+    if (face < 0 || face >= FaceCount)
+        return;
+    PictureFace &fc = this->face(face);
+    fc.useImage->setEnabled(false);
+    if (face == FaceDisk)
+        c.Check9->setEnabled(false);
+    for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
+        b->setEnabled(false);
+}
+
 QString &PictureController::LastFileOf(int face)
 {
     switch (face) {

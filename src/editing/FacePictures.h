@@ -178,6 +178,11 @@ public:
     // (MaxDesignPixels, MaxDesignPictureBytes). False with the message, which
     // names the face or the picture, in *why.
     bool FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName, QString *why) const;
+    // Shows the face as one that no picture was put into: Use Image, the
+    // quarter-turn and flip buttons (and, for the disc, Use Disk Mask)
+    // disabled. For a face whose picture a project holds but this machine
+    // cannot decode, whatever the project's saved states say of them.
+    void ShowWithoutPicture(int face);
     // Lets every face's picture go before a project's pictures are decoded:
     // each face is cleared as by an empty name, and what its work picture
     // would draw of the old picture goes too (the caller draws the faces

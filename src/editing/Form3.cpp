@@ -333,6 +333,9 @@ void Form3::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return; // the window coming back from the task bar is no new opening
+    // Every opening starts in the text box, not on the button last pressed
+    // in the dialog kept from the previous opening.
+    Text1->setFocus(Qt::OtherFocusReason);
     // The backup is what Cancel returns to: the text, font and colour the dialog opened with.
     takeBackup();
     UpdatePic();

@@ -249,6 +249,10 @@ void Form5::Form_Load()
     QTreeWidgetItem *header = ListView1->headerItem();
     for (int c = 0; c < ColumnCount; ++c)
         header->setText(c, ResString(HeaderIds[c]));
+    // A column is at least as wide as its title in this language and font
+    // (a narrower one would cut the title short); a wider one stays.
+    for (int c = 0; c < ColumnCount; ++c)
+        ListView1->setColumnWidth(c, std::max(ListView1->columnWidth(c), ListView1->header()->sectionSizeHint(c)));
     const std::pair<QCheckBox *, int> boxes[] = {
         {Check3, ColTitle}, {Check4, ColArtist}, {Check5, ColDuration},
         {Check6, ColGenre}, {Check10, ColAlbum}, {Check11, ColYear},

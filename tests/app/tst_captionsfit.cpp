@@ -1,10 +1,14 @@
 // Every caption of every window fits its control: in English and Italian, at
-// the default font and with the application font a quarter larger. A caption
-// is the text of a label, a button (push button, check box, radio button), a
-// group box's title or a tab; it fits when the style's text area of the
-// control is at least as wide as the text (and, for a word-wrapped label, as
-// tall as the wrapped text), and the control lies on none of its shown
-// neighbours.
+// the default font and with the application font a quarter larger, in the
+// families the program depends on (DejaVu Sans, the desktop's default here,
+// and Liberation Sans). A caption is the text of a label, a button (push
+// button, check box, radio button), a group box's title, a tab or a list's
+// column header; it fits when the style's text area of the control is at
+// least as wide as the text (and, for a word-wrapped label, as tall as the
+// wrapped text), and the control lies on none of its shown neighbours. Every
+// shown control (button, label, group box, tab bar, text box, list, slider)
+// lies whole inside its parent, inside a group box's frame, so that none is
+// cut off, a check box without a caption included.
 
 #include "Sandbox.h"
 #include "model/AppState.h"
@@ -12,6 +16,8 @@
 #include "app/Form2.h"
 #include "app/frmSplash.h"
 #include "dialogs/DialogSeam.h"
+#include "dialogs/FontColorDialog.h"
+#include "dialogs/HelpWindow.h"
 #include "model/SharedProcs.h"
 #include "editing/Form3.h"
 #include "editing/Form4.h"
@@ -26,8 +32,15 @@
 #include "tracklist/Form5.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +48,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QtTest>
 
@@ -68,13 +82,22 @@ int widest(const QFontMetrics &fm, const QString &text)
     return w;
 }
 
+// A control's name in a report: its object name, else its class in its parent.
+QString nameOf(const QWidget *c)
+{
+    if (!c->objectName().isEmpty())
+        return c->objectName();
+    const QString cls = QString::fromLatin1(c->metaObject()->className());
+    return c->parentWidget() ? nameOf(c->parentWidget()) + QStringLiteral("'s ") + cls : cls;
+}
+
 // What does not fit in `c`, or an empty text.
 QString misfit(QWidget *c)
 {
     const QFontMetrics fm = c->fontMetrics();
     QStyle *style = c->style();
     const auto report = [c](const QString &text, int need, int have) {
-        return QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(c->objectName(), text).arg(need).arg(have);
+        return QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(nameOf(c), text).arg(need).arg(have);
     };
     if (auto *l = qobject_cast<QLabel *>(c)) {
         if (l->text().isEmpty() || l->pixmap().cacheKey() != 0 || l->movie())
@@ -162,6 +185,35 @@ QString misfit(QWidget *c)
             return report(text, need, g->width());
         return QString();
     }
+    if (auto *h = qobject_cast<QHeaderView *>(c)) {
+        // Each shown column's title in the room its section gives the label
+        // (the header cuts a longer one short).
+        if (h->orientation() != Qt::Horizontal || !h->model())
+            return QString();
+        QStringList out;
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i))
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            QStyleOptionHeader opt;
+            opt.initFrom(h);
+            opt.rect = QRect(0, 0, h->sectionSize(i), h->height());
+            opt.section = i;
+            opt.text = text;
+            opt.orientation = Qt::Horizontal;
+            opt.textAlignment = h->defaultAlignment();
+            if (h->isSortIndicatorShown() && h->sortIndicatorSection() == i)
+                opt.sortIndicator = h->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                   : QStyleOptionHeader::SortUp;
+            const int room = style->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+            const int need = fm.horizontalAdvance(text);
+            if (need > room)
+                out << report(text, need, room) + QStringLiteral(" (column header)");
+        }
+        return out.join(QStringLiteral("; "));
+    }
     if (auto *bar = qobject_cast<QTabBar *>(c)) {
         const int hspace = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
         QStringList out;
@@ -179,19 +231,71 @@ QString misfit(QWidget *c)
     return QString();
 }
 
-// The captions of the shown controls of `window` that do not fit or that lie
-// on another control; `seen` collects the controls looked at.
+// Whether `c` is a control the user reads or works: a button (a check box
+// without a caption too), a label with a text, a group box, a tab bar, a
+// text box, a list, a slider. Drawing surfaces and plain containers are not.
+bool isControl(QWidget *c)
+{
+    if (auto *l = qobject_cast<QLabel *>(c))
+        return !l->text().isEmpty();
+    return qobject_cast<QAbstractButton *>(c) || qobject_cast<QGroupBox *>(c) || qobject_cast<QTabBar *>(c)
+           || qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractSpinBox *>(c)
+           || qobject_cast<QAbstractSlider *>(c) || qobject_cast<QAbstractScrollArea *>(c);
+}
+
+// How the control `c` sticks out of its parent, or an empty text. Its parent
+// clips it: a control must lie inside the parent's rectangle, and inside the
+// frame of a group box. What a scrolled area shows is scrolled, not cut.
+QString outside(QWidget *c)
+{
+    QWidget *parent = c->parentWidget();
+    if (!parent || c->isWindow())
+        return QString();
+    for (QWidget *p = parent; p && p != c->window(); p = p->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            return QString();
+    QRect room = parent->rect();
+    if (auto *g = qobject_cast<QGroupBox *>(parent)) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        opt.textAlignment = g->alignment();
+        opt.lineWidth = 1;
+        const QRect frame = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
+        // The frame's line is its own; the title above it is checked apart.
+        room = QRect(QPoint(frame.left() + 1, 0), QPoint(frame.right() - 1, frame.bottom() - 1));
+    }
+    if (room.contains(c->geometry()))
+        return QString();
+    const QRect g = c->geometry();
+    return QStringLiteral("%1 (%2,%3 %4x%5) sticks out of %6 (%7,%8 to %9,%10)")
+        .arg(nameOf(c))
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(nameOf(parent))
+        .arg(room.left())
+        .arg(room.top())
+        .arg(room.right())
+        .arg(room.bottom());
+}
+
+// The shown controls of `window` that stick out of their parents, whose
+// captions do not fit or that lie on another control; `seen` collects the
+// controls looked at.
 void walk(QWidget *window, QStringList &misfits, QSet<QWidget *> &seen)
 {
     const QList<QWidget *> all = window->findChildren<QWidget *>();
     for (QWidget *c : all) {
-        if (!c->isVisible() || c->window() != window || seen.contains(c))
-            continue;
-        if (!qobject_cast<QLabel *>(c) && !qobject_cast<QAbstractButton *>(c) && !qobject_cast<QGroupBox *>(c) &&
-            !qobject_cast<QTabBar *>(c))
+        if (!c->isVisible() || c->window() != window || seen.contains(c) || !isControl(c))
             continue;
         seen.insert(c);
-        QString m = misfit(c);
+        QString m = outside(c);
+        const QString caption = misfit(c);
+        if (!caption.isEmpty())
+            m += (m.isEmpty() ? QString() : QStringLiteral("; ")) + caption;
         // A caption control lies on no shown sibling.
         if (QWidget *parent = c->parentWidget()) {
             for (QObject *o : parent->children()) {
@@ -263,6 +367,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_appDir.isValid());
+        // The families the program depends on, which the rows below use.
+        for (const char *family : {"DejaVu Sans", "Liberation Sans", "Liberation Serif"})
+            QVERIFY2(QFontDatabase::families().contains(QString::fromLatin1(family)), family);
         m_font = QApplication::font();
         seam::setAnswerer([](const seam::Question &) { return QVariant(int(seam::vbOK)); });
         CDDB::drivesSource() = [] { return QStringList{QStringLiteral("/dev/cdrom")}; };
@@ -289,23 +396,30 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("italian");
         QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("family"); // empty: the desktop's default
         const QStringList windows{QStringLiteral("Form2"),  QStringLiteral("frmOptions"), QStringLiteral("Form3"),
                                   QStringLiteral("Form6"),  QStringLiteral("Form4"),      QStringLiteral("Form1"),
                                   QStringLiteral("Form5"),  QStringLiteral("CDDB"),       QStringLiteral("CDDB1"),
                                   QStringLiteral("CDDB2"),  QStringLiteral("splash"),     QStringLiteral("about"),
-                                  QStringLiteral("ScanDialog")};
+                                  QStringLiteral("ScanDialog"), QStringLiteral("FontColorDialog"),
+                                  QStringLiteral("HelpWindow")};
+        const std::pair<const char *, double> fonts[] = {{"", 1.0}, {"", 1.25}, {"Liberation Sans", 1.0}};
         for (const QString &w : windows)
             for (bool italian : {false, true})
-                for (double scale : {1.0, 1.25})
-                    QTest::addRow("%s %s %d%%", qPrintable(w), italian ? "Italian" : "English", int(scale * 100))
-                        << w << italian << scale;
+                for (const auto &[family, scale] : fonts)
+                    QTest::addRow("%s %s %d%%%s%s", qPrintable(w), italian ? "Italian" : "English", int(scale * 100),
+                                  *family ? " " : "", family)
+                        << w << italian << scale << QString::fromLatin1(family);
     }
     void everyCaptionFits()
     {
         QFETCH(QString, window);
         QFETCH(bool, italian);
         QFETCH(double, scale);
+        QFETCH(QString, family);
         QFont font = m_font;
+        if (!family.isEmpty())
+            font.setFamily(family);
         font.setPointSizeF(m_font.pointSizeF() * scale);
         QApplication::setFont(font);
         setLanguageSetting(italian);
@@ -358,8 +472,14 @@ private slots:
             o.defaultMode = QStringLiteral("Gray");
             o.bedMm = QSizeF(215.9, 296.9);
             owned = std::make_unique<twain::ScanDialog>(o, QStringLiteral("Test scanner (test:0)"), 0u);
+        } else if (window == QLatin1String("FontColorDialog")) {
+            owned = std::make_unique<FontColorDialog>();
+        } else if (window == QLatin1String("HelpWindow")) {
+            // Its owner takes it along.
+            owned = std::make_unique<QWidget>();
+            w = HelpWindow::showPage(HelpPageFile(App().AppFolder, italian), owned.get());
         }
-        if (owned)
+        if (owned && !w)
             w = owned.get();
         QVERIFY(w);
         // The window speaks the language asked for.

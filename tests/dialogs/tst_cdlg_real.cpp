@@ -9,6 +9,7 @@
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "dialogs/FontColorDialog.h"
+#include "model/FontSubstitutes.h"
 #include "model/LabelDocument.h"
 #include "model/Strings.h"
 
@@ -19,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -71,6 +73,8 @@ private slots:
 
     void fontDialogWithColour();
     void fontDialogCancelled();
+    void fontDialogKeepsTheFamilyItShowsASubstituteFor_data();
+    void fontDialogKeepsTheFamilyItShowsASubstituteFor();
     void openDialogMatchesAnyCase();
     void pictureChooserTakesPngAndTypedNames_data();
     void pictureChooserTakesPngAndTypedNames();
@@ -176,6 +180,66 @@ void TstCdlgReal::fontDialogCancelled()
     QCOMPARE(c.FontSize, 14);
     QCOMPARE(c.FontName, QStringLiteral("DejaVu Sans"));
     QCOMPARE(c.RGBResult, OleColor(0x000000FF));
+}
+
+// The family box lists installed families only: a preset family that is not
+// installed shows as what stands in for it. OK without another pick, or
+// Cancel, gives back the preset family; a family picked in the box is taken.
+void TstCdlgReal::fontDialogKeepsTheFamilyItShowsASubstituteFor_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("pick"); // a family picked in the box, or none
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("substituted"); // shown as another family here
+    for (const char *f : {"Times New Roman", "Arial", "Courier New", "No Such Family Here", "DejaVu Sans"}) {
+        const QString family = QString::fromLatin1(f);
+        const bool classic = !ClassicFontSubstitutes(family).isEmpty();
+        QTest::addRow("%s, OK", f) << family << QString() << true << family << classic;
+        QTest::addRow("%s, Cancel", f) << family << QString() << false << family << classic;
+    }
+    QTest::newRow("Times New Roman, DejaVu Serif picked") << QStringLiteral("Times New Roman")
+                                                          << QStringLiteral("DejaVu Serif") << true
+                                                          << QStringLiteral("DejaVu Serif") << true;
+    QTest::newRow("Arial, DejaVu Sans Mono picked") << QStringLiteral("Arial") << QStringLiteral("DejaVu Sans Mono")
+                                                    << true << QStringLiteral("DejaVu Sans Mono") << true;
+}
+
+void TstCdlgReal::fontDialogKeepsTheFamilyItShowsASubstituteFor()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, pick);
+    QFETCH(bool, ok);
+    QFETCH(QString, expected);
+    QFETCH(bool, substituted);
+    CdlgEx c;
+    c.FontName = family;
+    c.FontSize = 14;
+    bool missed = false;
+    QString shown;
+    onModal("FontColorDialog", [&](QWidget *w) {
+        auto *box = w->findChild<QFontComboBox *>(QStringLiteral("fontCombo"));
+        auto *buttons = w->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (!box || !buttons) {
+            static_cast<QDialog *>(w)->reject();
+            return;
+        }
+        shown = box->currentFont().family();
+        if (!pick.isEmpty())
+            box->setCurrentFont(QFont(pick));
+        QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    }, &missed);
+    c.ShowFont();
+    QVERIFY(!missed);
+    // A classic family shows as its substitute where it is not installed
+    // (the row then tests what it says).
+    if (substituted && QFontDatabase::families().contains(family))
+        QSKIP("The family is installed on this machine.");
+    if (substituted)
+        QVERIFY2(shown != family, qPrintable(shown));
+    QCOMPARE(c.Cancel(), !ok);
+    QCOMPARE(c.FontName, expected);
+    QCOMPARE(c.FontSize, 14);
 }
 
 void TstCdlgReal::openDialogMatchesAnyCase()

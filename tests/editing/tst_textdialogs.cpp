@@ -12,7 +12,10 @@
 #include "tracklist/CDDB.h"
 #include "WindowControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -333,6 +336,86 @@ private slots:
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontBold, VbTrue);
+    }
+
+    // The real font dialog left with OK and no change: a family drawn here
+    // with a substitute (Times New Roman with Liberation Serif) stays the
+    // family, and the size comes back in whole points.
+    void unchangedRealFontDialogKeepsTheFamily()
+    {
+        w->faces[FaceInner].view->surface().Font.setFamily(QStringLiteral("Times New Roman"));
+        seam::setAnswerer({});
+        bool missed = false, fontSeen = false;
+        QString shown;
+        onModal("Form3", [&](QWidget *wd) {
+            auto *dlg = static_cast<Form3 *>(wd);
+            onModal("FontColorDialog", [&](QWidget *fd) {
+                fontSeen = true;
+                if (auto *box = fd->findChild<QFontComboBox *>(QStringLiteral("fontCombo")))
+                    shown = box->currentFont().family();
+                auto *buttons = fd->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                if (buttons)
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                else
+                    static_cast<QDialog *>(fd)->reject();
+            }, &missed);
+            dlg->Command2->click();
+            dlg->Text1->setPlainText(QStringLiteral("unchanged font"));
+            dlg->Command1->click();
+        }, &missed);
+        press(FaceInner, &FaceControls::addText);
+        QVERIFY(!missed);
+        QVERIFY(fontSeen);
+        if (!QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+            QVERIFY2(shown != QLatin1String("Times New Roman"), qPrintable(shown));
+        QCOMPARE(Doc().textCount(FaceInner), 1);
+        const TextItem &it = Doc().texts(FaceInner)[1];
+        QCOMPARE(it.FontName.trimmed(), QStringLiteral("Times New Roman"));
+        QCOMPARE(it.FontSize, 14.0f);
+        QCOMPARE(it.FontBold, VbTrue);
+    }
+
+    // The text box has the focus at every opening of the dialog, not only at
+    // the first: typed keys land in it although a button of the dialog had
+    // the focus when it last closed.
+    void textBoxHasTheFocusAtEveryOpening_data()
+    {
+        QTest::addColumn<QStringList>("pressed"); // clicked, in order, at the first opening
+        QTest::newRow("OK") << QStringList{QStringLiteral("Command1")};
+        QTest::newRow("Cancel") << QStringList{QStringLiteral("Command3")};
+        QTest::newRow("Enable, then OK") << QStringList{QStringLiteral("Check1"), QStringLiteral("Command1")};
+        QTest::newRow("Font, then Cancel") << QStringList{QStringLiteral("Command2"), QStringLiteral("Command3")};
+    }
+    void textBoxHasTheFocusAtEveryOpening()
+    {
+        QFETCH(QStringList, pressed);
+        QStringList focused; // the focus widget at each opening
+        QString typed;
+        onText = [&](Form3 *dlg) {
+            if (!QTest::qWaitForWindowActive(dlg)) {
+                focused << QStringLiteral("(not active)");
+                return;
+            }
+            QWidget *f = QApplication::focusWidget();
+            focused << (f ? f->objectName() : QStringLiteral("(none)"));
+            if (focused.size() == 1) {
+                dlg->Text1->setPlainText(QStringLiteral("first"));
+                for (const QString &name : pressed)
+                    QTest::mouseClick(control<QAbstractButton>(*dlg, name), Qt::LeftButton);
+                return;
+            }
+            // Typed as a user types: to the window, which hands the keys to its focus.
+            for (char ch : QByteArrayLiteral("typed"))
+                QTest::keyClick(dlg->windowHandle(), ch);
+            typed = dlg->Text1->toPlainText();
+            dlg->Command1->click();
+        };
+        press(FaceFront, &FaceControls::addText);
+        QCOMPARE(focused.size(), 1);
+        press(FaceFront, &FaceControls::addText);
+        QCOMPARE(focused, (QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}));
+        QCOMPARE(typed, QStringLiteral("typed"));
+        QCOMPARE(Doc().texts(FaceFront).last().Text.trimmed(), QStringLiteral("typed"));
     }
 
     void frameCloseCountsAsCancel()

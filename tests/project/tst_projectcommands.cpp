@@ -1202,6 +1202,59 @@ private slots:
         }
     }
 
+    // A face whose project picture cannot be decoded here is a face without
+    // a picture: Use Image, the quarter turns and flips (and the disc's Use
+    // Disk Mask) are disabled, although the project was saved with them
+    // enabled beside its picture. A face whose picture is shown keeps them.
+    void undecodablePictureDisablesItsControls_data()
+    {
+        QTest::addColumn<int>("face");
+        QTest::newRow("front") << int(FaceFront);
+        QTest::newRow("back") << int(FaceBack);
+        QTest::newRow("disc") << int(FaceDisk);
+    }
+    void undecodablePictureDisablesItsControls()
+    {
+        QFETCH(int, face);
+        const int other = face == FaceFront ? FaceInner : FaceFront;
+        auto w = startWindow();
+        QVERIFY(w->pictures->LoadFacePicture(face, m_jpeg, false));
+        QVERIFY(w->pictures->LoadFacePicture(other, m_jpeg, false));
+        const auto controlsOf = [&w](int f) {
+            QVector<QWidget *> out{w->faces[f].useImage, w->faces[f].rotL, w->faces[f].rotR, w->faces[f].flipH,
+                                   w->faces[f].flipV};
+            if (f == FaceDisk)
+                out << control<QCheckBox>(*w, "Check9");
+            return out;
+        };
+        const auto ownEnabled = [](QWidget *c) { return !c->testAttribute(Qt::WA_ForceDisabled); };
+        for (QWidget *c : controlsOf(face))
+            QVERIFY2(ownEnabled(c), qPrintable(c->objectName()));
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
+        const QString made = file(QStringLiteral("enabled-%1.swp").arg(row));
+        QVERIFY(w->projects->WriteProjectArchive(made));
+        QVector<RawEntry> entries;
+        for (const auto &e : archiveEntries(made))
+            entries.append({e.first.toLatin1(), e.first == WorkingCopyName(face)
+                                                    ? QByteArray("SWX1 no decoder knows this picture format").repeated(4)
+                                                    : e.second});
+        const QString path = file(QStringLiteral("undecodable-enabled-%1.swp").arg(row));
+        QVERIFY(testsupport::writeRawZip(path, entries));
+
+        w = startWindow();
+        Asked asked;
+        asked.install();
+        App().ProjectToOpen = path;
+        w->projects->Command60_Click(w->SaveQuestion);
+        QCOMPARE(asked.messages.size(), 1); // the picture that could not be shown
+        QVERIFY(!w->faces[face].source->hasPicture());
+        QVERIFY(w->faces[other].source->hasPicture());
+        for (QWidget *c : controlsOf(face))
+            QVERIFY2(!ownEnabled(c), qPrintable(c->objectName()));
+        for (QWidget *c : controlsOf(other))
+            QVERIFY2(ownEnabled(c), qPrintable(c->objectName()));
+    }
+
     // A picture this machine cannot decode stays in the project: the face
     // shows none, one message names the faces, and a save writes the
     // picture's bytes back unchanged.
