@@ -499,25 +499,21 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     d.setHolderTag(face, QStringLiteral("A"));
     setTag(fc.holder, d.holderTag(face));
 
-    fc.useImage->setEnabled(true);
-    if (face == FaceDisk)
-        c.Check9->setEnabled(true);
-    for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
-        b->setEnabled(true);
+    EnablePictureControls(face, true);
     d.setFlipH(face, VbFalse);
     d.setFlipV(face, VbFalse);
 }
 
-void PictureController::ShowWithoutPicture(int face)
+void PictureController::EnablePictureControls(int face, bool withPicture)
 {
     if (face < 0 || face >= FaceCount)
         return;
     PictureFace &fc = this->face(face);
-    fc.useImage->setEnabled(false);
+    fc.useImage->setEnabled(withPicture);
     if (face == FaceDisk)
-        c.Check9->setEnabled(false);
+        c.Check9->setEnabled(withPicture);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
-        b->setEnabled(false);
+        b->setEnabled(withPicture);
 }
 
 QString &PictureController::LastFileOf(int face)

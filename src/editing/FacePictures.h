@@ -178,11 +178,12 @@ public:
     // (MaxDesignPixels, MaxDesignPictureBytes). False with the message, which
     // names the face or the picture, in *why.
     bool FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName, QString *why) const;
-    // Shows the face as one that no picture was put into: Use Image, the
-    // quarter-turn and flip buttons (and, for the disc, Use Disk Mask)
-    // disabled. For a face whose picture a project holds but this machine
-    // cannot decode, whatever the project's saved states say of them.
-    void ShowWithoutPicture(int face);
+    // Enables the controls that act on a face's picture (Use Image, the
+    // quarter-turn and flip buttons and, for the disc, Use Disk Mask) when
+    // the face shows a picture, and disables them when it shows none: a face
+    // whose picture a project holds but this machine cannot decode is one
+    // without a picture, whatever the project's saved states say of them.
+    void EnablePictureControls(int face, bool withPicture);
     // Lets every face's picture go before a project's pictures are decoded:
     // each face is cleared as by an empty name, and what its work picture
     // would draw of the old picture goes too (the caller draws the faces

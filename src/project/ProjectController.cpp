@@ -419,11 +419,13 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // the document, which the controls then show; the window's own into its
     // controls.
     applyControlState(*v.window, *states, fontGate, v.showDesign);
-    // A picture that could not be decoded leaves its face as one without a
-    // picture: the states saved with the picture do not enable its controls.
+    // A face's picture controls follow whether its picture is shown, not the
+    // states saved with it: a picture that could not be decoded leaves its
+    // face as one without a picture, one decoded here has them enabled even
+    // when the project was saved where it could not be.
     for (int f = 0; f < FaceCount; ++f)
-        if (withPicture[f] && !d.picture(f).hasImage())
-            v.pictures->ShowWithoutPicture(f);
+        if (withPicture[f])
+            v.pictures->EnablePictureControls(f, d.picture(f).hasImage());
     v.designReplaced();
     // The spare for the next turn is made while the user looks.
     v.pictures->PrepareTurn(-1);

@@ -1253,6 +1253,30 @@ private slots:
             QVERIFY2(!ownEnabled(c), qPrintable(c->objectName()));
         for (QWidget *c : controlsOf(other))
             QVERIFY2(ownEnabled(c), qPrintable(c->objectName()));
+
+        // Saved so, the states hold the controls disabled; where the picture
+        // decodes again (its own bytes put back), they are enabled with it.
+        const QString resaved = file(QStringLiteral("undecodable-resaved-%1.swp").arg(row));
+        QVERIFY(w->projects->WriteProjectArchive(resaved));
+        QByteArray original;
+        for (const auto &e : archiveEntries(made))
+            if (e.first == WorkingCopyName(face))
+                original = e.second;
+        QVERIFY(!original.isEmpty());
+        QVector<RawEntry> decodable;
+        for (const auto &e : archiveEntries(resaved))
+            decodable.append({e.first.toLatin1(), e.first == WorkingCopyName(face) ? original : e.second});
+        const QString again = file(QStringLiteral("decodable-again-%1.swp").arg(row));
+        QVERIFY(testsupport::writeRawZip(again, decodable));
+        w = startWindow();
+        Asked quiet;
+        quiet.install();
+        App().ProjectToOpen = again;
+        w->projects->Command60_Click(w->SaveQuestion);
+        QCOMPARE(quiet.messages.size(), 0);
+        QVERIFY(w->faces[face].source->hasPicture());
+        for (QWidget *c : controlsOf(face))
+            QVERIFY2(ownEnabled(c), qPrintable(c->objectName()));
     }
 
     // A picture this machine cannot decode stays in the project: the face
