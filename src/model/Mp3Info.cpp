@@ -216,7 +216,9 @@ std::array<QString, 5> v1Texts(const QByteArray &tag)
     bool utf8 = true, multi = false;
     for (int k = 0; k < 5; ++k) {
         raw[k] = v1Bytes(tag, kFields[k][0], kFields[k][1]);
-        const Utf8Kind kind = utf8Kind(raw[k], raw[k].size() == kFields[k][1], &whole[k]);
+        // An ID3v1.1 comment (a NUL, then the track number) is 28 bytes wide.
+        const int width = k == 4 && tag.size() == 128 && tag[125] == '\0' && tag[126] != '\0' ? 28 : kFields[k][1];
+        const Utf8Kind kind = utf8Kind(raw[k], raw[k].size() == width, &whole[k]);
         utf8 = utf8 && kind != Utf8Kind::Invalid;
         multi = multi || kind == Utf8Kind::MultiByte;
     }

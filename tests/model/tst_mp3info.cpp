@@ -280,6 +280,11 @@ private slots:
             << a + id3v1("M\xC3\xBC" + QByteArray(26, 'x') + "\xC3", "\xC3\xA9t\xC3\xA9")
             << QStringLiteral("Mü") + QString(26, QLatin1Char('x')) << QStringLiteral("été") << "" << "" << ""
             << "" << true;
+        QByteArray cutComment = id3v1("M\xC3\xBCller", {}, {}, {}, QByteArray(27, 'c') + "\xC3", 1, '\0');
+        cutComment[126] = char(3); // ID3v1.1: the comment ends at byte 125, the track number follows
+        QTest::newRow("UTF-8, ID3v1.1 comment cut at its width")
+            << a + cutComment << QStringLiteral("Müller") << "" << "" << "" << QString(27, QLatin1Char('c'))
+            << "Classic Rock" << true;
         QTest::newRow("NUL filled UTF-8") << a + id3v1("\xC3\x87" "a", {}, {}, {}, {}, 255, '\0') << QStringLiteral("Ça")
                                           << "" << "" << "" << "" << "" << true;
         // Bytes that are not valid UTF-8 stay Windows-1252.
