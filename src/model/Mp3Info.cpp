@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -135,14 +137,96 @@ quint32 syncsafe(const QByteArray &b, qsizetype i)
            (quint32(at(b, i + 2) & 0x7F) << 7) | quint32(at(b, i + 3) & 0x7F);
 }
 
-// An ID3v1 field: up to the first NUL (the filler of most writers), without trailing blanks.
-QString v1Field(const QByteArray &tag, int from, int len)
+// The bytes of an ID3v1 field: up to the first NUL (the filler of most writers).
+QByteArray v1Bytes(const QByteArray &tag, int from, int len)
 {
     QByteArray f = tag.mid(from, len);
     const qsizetype nul = f.indexOf('\0');
     if (nul >= 0)
         f.truncate(nul);
-    return WithoutTrailingBlanks(fromCp1252(f));
+    return f;
+}
+
+// How a byte string reads as UTF-8.
+enum class Utf8Kind { Invalid, Ascii, MultiByte };
+
+// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+// With `cutAllowed`, a sequence cut short by the end of the bytes is no fault
+// (a writer that fills a fixed-width field cuts the text at a byte count);
+// *whole then gets the length without it.
+Utf8Kind utf8Kind(const QByteArray &bytes, bool cutAllowed, qsizetype *whole)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool multi = false;
+    qsizetype i = 0;
+    *whole = n;
+    while (i < n) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more;
+        uchar lo = 0x80, hi = 0xBF; // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0; // overlong
+            else if (c == 0xED)
+                hi = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90; // overlong
+            else if (c == 0xF4)
+                hi = 0x8F; // past U+10FFFF
+        } else {
+            return Utf8Kind::Invalid;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n) {
+                if (!cutAllowed)
+                    return Utf8Kind::Invalid;
+                *whole = i;
+                return multi ? Utf8Kind::MultiByte : Utf8Kind::Ascii;
+            }
+            const uchar d = p[i + k];
+            if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF))
+                return Utf8Kind::Invalid;
+        }
+        multi = true;
+        i += 1 + more;
+    }
+    return multi ? Utf8Kind::MultiByte : Utf8Kind::Ascii;
+}
+
+// The text fields of an ID3v1 tag (title, artist, album, year, comment).
+// Most writers fill them with Windows-1252 text; some write UTF-8. The tag is
+// read as UTF-8 when every field is valid UTF-8 (a field filled to its width
+// may end in a sequence cut short, which is left out) and one field at least
+// holds a character of more than one byte; otherwise as Windows-1252.
+std::array<QString, 5> v1Texts(const QByteArray &tag)
+{
+    static constexpr int kFields[5][2] = {{3, 30}, {33, 30}, {63, 30}, {93, 4}, {97, 30}};
+    std::array<QByteArray, 5> raw;
+    std::array<qsizetype, 5> whole{};
+    bool utf8 = true, multi = false;
+    for (int k = 0; k < 5; ++k) {
+        raw[k] = v1Bytes(tag, kFields[k][0], kFields[k][1]);
+        // An ID3v1.1 comment (a NUL, then the track number) is 28 bytes wide.
+        const int width = k == 4 && tag.size() == 128 && tag[125] == '\0' && tag[126] != '\0' ? 28 : kFields[k][1];
+        const Utf8Kind kind = utf8Kind(raw[k], raw[k].size() == width, &whole[k]);
+        utf8 = utf8 && kind != Utf8Kind::Invalid;
+        multi = multi || kind == Utf8Kind::MultiByte;
+    }
+    std::array<QString, 5> out;
+    for (int k = 0; k < 5; ++k)
+        out[k] = WithoutTrailingBlanks(utf8 && multi ? QString::fromUtf8(raw[k].constData(), whole[k])
+                                                     : fromCp1252(raw[k]));
+    return out;
 }
 
 // Removes the unsynchronisation bytes: FF 00 becomes FF.
@@ -398,27 +482,65 @@ int samplesPerFrame(const FrameHeader &h)
     return 1152;
 }
 
-// The frame count of a Xing/Info or VBRI frame, when the first frame is one.
-std::optional<quint32> countedFrames(const QByteArray &b, qsizetype i, const FrameHeader &h)
+// What a Xing, Info or VBRI frame (a count frame) says of the stream it
+// begins: its frames (without the count frame) and, when given, its bytes.
+struct CountFrame {
+    quint32 frames = 0;
+    quint32 bytes = 0; // 0: not given
+};
+
+// Where the mark "Xing" or "Info" stands in a layer III frame whose header is
+// at `p`: behind the side information.
+inline int xingOffset(const uchar *p)
 {
+    const bool mpeg1 = ((p[1] >> 3) & 3) == 3;
+    const bool mono = (p[3] >> 6) == 3;
+    return 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+}
+constexpr int kVbriOffset = 36;
+// How far into a frame its marks reach; a shorter frame is no count frame.
+constexpr int kMarkReach = kVbriOffset + 4;
+
+// Whether the frame at `p` (kMarkReach bytes of it at hand) is a count frame.
+inline bool isCountFrame(const uchar *p)
+{
+    if (((p[1] >> 1) & 3) == 1) { // layer III
+        const uchar *x = p + xingOffset(p);
+        if (std::memcmp(x, "Xing", 4) == 0 || std::memcmp(x, "Info", 4) == 0)
+            return true;
+    }
+    return std::memcmp(p + kVbriOffset, "VBRI", 4) == 0;
+}
+
+// What the count frame at `i` of `b` says, when the frame `h` is one that
+// gives a frame count.
+std::optional<CountFrame> countFrameAt(const QByteArray &b, qsizetype i, const FrameHeader &h)
+{
+    const qsizetype have = std::min<qsizetype>(b.size(), i + h.length); // the frame's bytes at hand end here
+    if (have - i < kMarkReach)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const uchar *>(b.constData()) + i;
+    CountFrame c;
     if (h.layer == 3) {
-        const bool mono = h.channelMode == 3;
-        const int side = h.version == 1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-        const qsizetype x = i + 4 + side;
-        if (x + 12 <= b.size() && x + 12 <= i + h.length) {
-            const QByteArray magic = b.mid(x, 4);
-            if ((magic == "Xing" || magic == "Info") && (bigEndian(b, x + 4, 4) & 1)) {
-                const quint32 n = bigEndian(b, x + 8, 4);
-                if (n > 0)
-                    return n;
+        const qsizetype x = i + xingOffset(p);
+        if (x + 12 <= have && (std::memcmp(b.constData() + x, "Xing", 4) == 0 ||
+                               std::memcmp(b.constData() + x, "Info", 4) == 0)) {
+            const quint32 flags = bigEndian(b, x + 4, 4);
+            if (flags & 1) {
+                c.frames = bigEndian(b, x + 8, 4);
+                if ((flags & 2) && x + 16 <= have)
+                    c.bytes = bigEndian(b, x + 12, 4);
+                if (c.frames > 0)
+                    return c;
             }
         }
     }
-    const qsizetype v = i + 4 + 32;
-    if (v + 18 <= b.size() && v + 18 <= i + h.length && b.mid(v, 4) == "VBRI") {
-        const quint32 n = bigEndian(b, v + 14, 4);
-        if (n > 0)
-            return n;
+    const qsizetype v = i + kVbriOffset;
+    if (v + 18 <= have && std::memcmp(b.constData() + v, "VBRI", 4) == 0) {
+        c.bytes = bigEndian(b, v + 10, 4);
+        c.frames = bigEndian(b, v + 14, 4);
+        if (c.frames > 0)
+            return c;
     }
     return std::nullopt;
 }
@@ -666,6 +788,8 @@ qint64 nextFrameOrTag(AudioCursor &cur, const FrameTable &t, qint64 pos, qint64 
 // starts are passed over: an ID3v2 tag by its size (files joined end to
 // end), anything else up to the next frame that is followed by another one
 // (damage). The walk ends at `end` or at a frame cut short by it.
+// Count frames (the first frame of each file of joined files) hold no audio
+// and are not counted.
 struct FrameWalk {
     qint64 frames = 0;
     qint64 bytes = 0;       // the bytes of the frames counted
@@ -679,25 +803,38 @@ FrameWalk walkFrames(ByteSource &src, qint64 pos, qint64 end, const FrameTable &
     FrameWalk w;
     while (pos + 4 <= end) {
         qint64 avail = 0;
-        const uchar *p = cur.at(pos, 4, &avail);
+        const uchar *p = cur.at(pos, std::min<qint64>(kMarkReach, end - pos), &avail);
         if (!p)
             break;
         // The frames whose headers lie in the bytes at hand.
         const qint64 room = end - pos;
         qint64 q = 0;
         qint64 frames = 0;
+        qint64 marked = 0; // the bytes of count frames
         int len = 0;
+        bool refill = false;
         uchar rates = 0; // the bit-rate bits that differ from the first frame's
         while (q + 3 < avail && (len = t.lengthAt(p + q)) > 0 && len <= room - q) {
+            if (len >= kMarkReach) {
+                if (q + kMarkReach > avail) {
+                    refill = true; // its marks are not at hand: read on from it
+                    break;
+                }
+                if (isCountFrame(p + q)) {
+                    marked += len;
+                    q += len;
+                    continue;
+                }
+            }
             rates |= uchar(p[q + 2] ^ t.third());
             ++frames;
             q += len;
         }
         w.oneRate = w.oneRate && !(rates & 0xF0);
         w.frames += frames;
-        w.bytes += q;
+        w.bytes += q - marked;
         pos += q;
-        if (q + 3 >= avail)
+        if (refill || q + 3 >= avail)
             continue; // the bytes at hand are used up
         if (len > 0)
             break; // a frame cut short by the end of the audio
@@ -710,6 +847,113 @@ FrameWalk walkFrames(ByteSource &src, qint64 pos, qint64 end, const FrameTable &
             break;
     }
     return w;
+}
+
+// Byte counts that differ by no more than this agree: writers differ in
+// whether they count the count frame and the tags, and a file may end in a
+// few bytes that are no frame.
+constexpr qint64 kByteSlack = 8 * 1024;
+// Frame counts that differ by no more than this agree (a count frame counted
+// or not, a last frame cut short).
+constexpr qint64 kFrameSlack = 8;
+// How far the frames' mean length, taken from a sample of frames of changing
+// bit rates, may be off.
+constexpr double kMeanSlack = 0.2;
+// The frames read at each sample place for the mean length (an even number:
+// encoders often alternate two lengths).
+constexpr int kMeanRun = 4;
+
+// The shortest and the longest frame of the format of the frame at `p`.
+std::pair<int, int> frameLengthRange(const uchar *p)
+{
+    int shortest = 0, longest = 0;
+    for (int index = 1; index < 15; ++index)
+        for (int padding = 0; padding < 2; ++padding) {
+            const uchar h[4] = {0xFF, p[1], uchar((index << 4) | (p[2] & 0x0C) | (padding << 1)), p[3]};
+            if (const std::optional<FrameHeader> f = parseHeader(h)) {
+                shortest = shortest ? std::min(shortest, f->length) : f->length;
+                longest = std::max(longest, f->length);
+            }
+        }
+    return {shortest, longest};
+}
+
+// The mean frame length of a run of frames; ends at a frame of another format.
+struct FrameSample {
+    qint64 frames = 0;
+    qint64 bytes = 0;
+    int bitrate = 0;      // of the first frame sampled
+    bool oneRate = true;  // every frame sampled has its bit rate
+};
+void sampleRun(AudioCursor &cur, qint64 pos, qint64 end, const FrameHeader &first, int count, FrameSample &s)
+{
+    for (int n = 0; n < count && pos + 4 <= end; ++n) {
+        const std::optional<FrameHeader> h = cur.header(pos);
+        if (!h || !sameFormat(*h, first) || h->length > end - pos)
+            break;
+        if (!s.bitrate)
+            s.bitrate = h->bitrate;
+        s.oneRate = s.oneRate && h->bitrate == s.bitrate;
+        ++s.frames;
+        s.bytes += h->length;
+        pos += h->length;
+    }
+}
+
+// Whether the count frame `c`, the frame `first` at `pos`, agrees with the
+// audio that follows it up to `end`. `tags` holds the lengths of the ID3v2
+// tag before the audio and of the ID3v1 tag after it, which some writers
+// count in. With a byte count the check costs nothing; without one the
+// frames are counted (short audio) or their mean length is taken from a
+// sample as the bit-rate estimate takes it.
+bool countAgrees(ByteSource &src, const QByteArray &window, qint64 windowStart, qint64 pos, qint64 end,
+                 const FrameHeader &first, const CountFrame &c, const std::array<qint64, 2> &tags)
+{
+    const auto [shortest, longest] = frameLengthRange(reinterpret_cast<const uchar *>(window.constData()) +
+                                                      (pos - windowStart));
+    const qint64 frames = c.frames;
+    const qint64 audio = end - pos;
+    if (c.bytes > 0) {
+        // The bytes must be what that many frames can fill, with the count
+        // frame and the tags.
+        const qint64 bytes = c.bytes;
+        if (bytes < frames * shortest || bytes > (frames + 1) * longest + tags[0] + tags[1] + kByteSlack)
+            return false;
+        for (const qint64 counted : {audio, audio + tags[0], audio + tags[1], audio + tags[0] + tags[1]})
+            if (std::abs(counted - bytes) <= kByteSlack)
+                return true;
+        return false;
+    }
+    // The audio behind the count frame.
+    const qint64 rest = audio - first.length;
+    if (rest < frames * shortest - kByteSlack || rest > frames * longest + kByteSlack)
+        return false;
+    if (rest <= kCountUpTo) {
+        const FrameTable table(reinterpret_cast<const uchar *>(window.constData()) + (pos - windowStart));
+        return std::abs(walkFrames(src, pos, end, table).frames - frames) <= kFrameSlack;
+    }
+    AudioCursor cur(src, pos, end, kSampleChunk, false);
+    cur.seed(window, windowStart);
+    FrameSample s;
+    sampleRun(cur, pos + first.length, end, first, kFirstRun, s);
+    const qint64 behind = pos + first.length;
+    for (int k = 0; k < kSpots; ++k) {
+        const double shift = std::fmod((k + 1) * 0.6180339887498949, 1.0);
+        const qint64 place = behind + qint64((k + shift) * double(rest) / kSpots);
+        const qint64 at = frameNear(cur, place, end, first);
+        if (at < 0)
+            return false; // no frame there: a tag or damage in the middle
+        sampleRun(cur, at, end, first, kMeanRun, s);
+    }
+    if (s.frames == 0)
+        return false;
+    if (s.oneRate) {
+        // One bit rate: every frame has the same length, give or take the padding byte.
+        const double mean = double(samplesPerFrame(first)) * s.bitrate * 125 / first.sampleRate;
+        return std::abs(double(rest) - frames * mean) <= double(kByteSlack);
+    }
+    const double expected = double(frames) * double(s.bytes) / double(s.frames);
+    return std::abs(double(rest) - expected) <= kMeanSlack * expected + double(kByteSlack);
 }
 
 const char *const kChannelModes[4] = {"Stereo", "Joint stereo", "Dual Channel", "Mono"};
@@ -731,10 +975,14 @@ void describeAudio(Mp3Header &h, ByteSource &src, const QByteArray &window, qsiz
     int bitrate = f.bitrate;
     bool oneRate = false; // a count met only frames of the first frame's bit rate
     const double frameSeconds = double(samplesPerFrame(f)) / f.sampleRate;
-    if (const std::optional<quint32> frames = countedFrames(window, i, f)) {
+    // A count frame is taken at its word when it agrees with the audio that
+    // is there: a file cut short, or files joined end to end each with its
+    // own count frame, are counted.
+    const std::optional<CountFrame> count = countFrameAt(window, i, f);
+    if (count && countAgrees(src, window, start, h.frameOffset, end, f, *count, {start, src.size() - end})) {
         h.durationFrom = Mp3Header::CountFrame;
-        h.frames = *frames;
-    } else if (oneBitRate(src, window, start, h.frameOffset, end, f)) {
+        h.frames = count->frames;
+    } else if (!count && oneBitRate(src, window, start, h.frameOffset, end, f)) {
         h.durationFrom = Mp3Header::BitRate;
     } else {
         const FrameTable table(reinterpret_cast<const uchar *>(window.constData()) + i);
@@ -878,11 +1126,12 @@ Mp3Tag readId3Tag(ByteSource &src)
         }
         if (last.startsWith("TAG")) {
             tag.kind = Mp3Tag::V1;
-            tag.ID3Title = v1Field(last, 3, 30);
-            tag.ID3Artist = v1Field(last, 33, 30);
-            tag.ID3Album = v1Field(last, 63, 30);
-            tag.ID3Year = v1Field(last, 93, 4);
-            tag.ID3Comment = v1Field(last, 97, 30);
+            std::array<QString, 5> texts = v1Texts(last);
+            tag.ID3Title = std::move(texts[0]);
+            tag.ID3Artist = std::move(texts[1]);
+            tag.ID3Album = std::move(texts[2]);
+            tag.ID3Year = std::move(texts[3]);
+            tag.ID3Comment = std::move(texts[4]);
             tag.ID3Genre = GenreName(at(last, 127));
             // The title field counts when it holds anything but blanks: a
             // title of NUL bytes (which the shown title leaves out) is found.

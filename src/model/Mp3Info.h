@@ -6,24 +6,36 @@
 // Tags: an ID3v1 tag at the end of the file wins; otherwise the text frames of
 // an ID3v2 tag (versions 2.2, 2.3 and 2.4) at its start. ID3v2 texts are
 // decoded by their encoding byte (Latin-1 read as Windows-1252, UTF-16 with a
-// byte-order mark, UTF-16BE, UTF-8); ID3v1 texts are Windows-1252. Of an
+// byte-order mark, UTF-16BE, UTF-8). ID3v1 texts are Windows-1252, unless
+// every field of the tag is valid UTF-8 and one at least holds a character of
+// more than one byte (as some taggers write them): then they are UTF-8. Of an
 // ID3v2 tag the first 16 MB at most are read (pictures come after the texts).
 //
 // Audio: the first MPEG audio frame after any ID3v2 tag (found by its sync
 // word and checked against the frame that follows it). The duration comes
 // from, in this order:
-//  - the frame count of a Xing, Info or VBRI frame, when the first frame is one;
-//  - the audio bytes at the first frame's bit rate, when the file is of one
-//    bit rate: the first 32 frames and 3 frames at each of 32 places spread
-//    over the audio (each shifted within its stretch by another fraction)
-//    all have the first frame's bit rate, and a frame is found at every
-//    place (audio of up to 1 MiB is counted);
+//  - the frame count of a Xing, Info or VBRI frame (a count frame), when the
+//    first frame is one and its count agrees with the audio that is there:
+//    its byte count, when it gives one, with the bytes from the count frame
+//    to the end of the audio (the ID3v2 and ID3v1 tags may be counted in,
+//    8 KiB either way); without one, the frame lengths against those bytes
+//    (audio of up to 1 MiB is counted; longer audio by the mean length of a
+//    sample of frames taken as below: exact for one bit rate, 20 % either
+//    way for changing rates). A count that does not agree (a file cut
+//    short, files joined end to end each with its own count frame) makes
+//    the file one to count, below;
+//  - without a count frame, the audio bytes at the first frame's bit rate,
+//    when the file is of one bit rate: the first 32 frames and 3 frames at
+//    each of 32 places spread over the audio (each shifted within its
+//    stretch by another fraction) all have the first frame's bit rate, and a
+//    frame is found at every place (audio of up to 1 MiB is counted);
 //  - otherwise the frames counted by walking the frame headers from the first
 //    frame to the end of the audio (an ID3v1 tag or the end of the file; a
-//    frame cut short by it is not counted). Bytes where no frame of the same
-//    format starts are passed over: an ID3v2 tag by its size (files joined
-//    end to end), anything else up to the next frame of the same format that
-//    is followed by another one (damage).
+//    frame cut short by it is not counted; count frames hold no audio and
+//    are not counted). Bytes where no frame of the same format starts are
+//    passed over: an ID3v2 tag by its size (files joined end to end),
+//    anything else up to the next frame of the same format that is followed
+//    by another one (damage).
 //
 // Every length read from a file is checked against the file's size: a file
 // never makes the reader read outside it or allocate more than its size.
@@ -90,7 +102,7 @@ struct Mp3Header {
     // Where the duration comes from.
     enum Source { NoDuration, BitRate, CountFrame, CountedFrames };
     Source durationFrom = NoDuration;
-    qint64 frames = -1;     // the frames of a count frame or counted; -1 for the bit-rate estimate
+    qint64 frames = -1;     // the frames of a count frame or counted (without count frames); -1 for the bit-rate estimate
 };
 
 // The tag of a file. A file that cannot be read gives readable = false; an

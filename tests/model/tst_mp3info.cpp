@@ -63,6 +63,28 @@ QByteArray padded44(const QList<int> &indexes, int count)
 }
 
 QByteArray paddedVbr(int count) { return padded44({14, 9, 11, 5, 13, 10, 12}, count); }
+// Lower rates, 107 kbit/s on average.
+QByteArray lowVbr(int count) { return padded44({9, 5, 7, 10, 6, 8}, count); }
+
+// `frames` frames of `make`, and half of the frame after them: a file cut off
+// in the middle of a frame.
+QByteArray cutAfter(QByteArray (*make)(int), int frames)
+{
+    const QByteArray one = make(frames + 1);
+    const qsizetype whole = make(frames).size();
+    return one.left(whole + (one.size() - whole) / 2);
+}
+
+// 44.1 kHz joint stereo at 128 kbit/s: the format of the count frames below.
+const Format kJoint44{3, 1, 9, 0, 1, 0};
+constexpr int kJoint44Length = 417;
+
+// A Xing frame for `audio` of `frames` frames, its byte count taking in the
+// count frame (as encoders count), and the audio.
+QByteArray withXing(const QByteArray &audio, int frames)
+{
+    return xingFrame(kJoint44, kJoint44Length, quint32(frames), kJoint44Length + audio.size()) + audio;
+}
 
 // The whole-number average bit rate of `frames` 44.1 kHz frames of `bytes` in all.
 QString averageKbps(const QByteArray &audio, int frames)
@@ -244,6 +266,43 @@ private slots:
                                            << true;
         QTest::newRow("Windows-1252") << a + id3v1("Caf\xE9 \x80 \x93x\x94") << QStringLiteral("Café € “x”") << ""
                                       << "" << "" << "" << "" << true;
+        // Fields written in UTF-8 by some taggers.
+        QTest::newRow("UTF-8") << a + id3v1("\xC3\x87" "a va, M\xC3\xBCller", "Bj\xC3\xB6rk", "\xE2\x82\xAC 5", "1999")
+                               << QStringLiteral("Ça va, Müller") << QStringLiteral("Björk") << QStringLiteral("€ 5")
+                               << "1999" << "" << "" << true;
+        QTest::newRow("UTF-8 in one field, the others ASCII")
+            << a + id3v1("Plain", "M\xC3\xBCller", {}, {}, "ok") << "Plain" << QStringLiteral("Müller") << "" << ""
+            << "ok" << "" << true;
+        QTest::newRow("UTF-8 outside the BMP") << a + id3v1("\xF0\x9F\x8E\xB5 Song")
+                                               << QStringLiteral("\U0001F3B5 Song") << "" << "" << "" << "" << "" << true;
+        // A writer that cuts the text at the field's width can cut a character.
+        QTest::newRow("UTF-8 cut at the field's width")
+            << a + id3v1("M\xC3\xBC" + QByteArray(26, 'x') + "\xC3", "\xC3\xA9t\xC3\xA9")
+            << QStringLiteral("Mü") + QString(26, QLatin1Char('x')) << QStringLiteral("été") << "" << "" << ""
+            << "" << true;
+        QByteArray cutComment = id3v1("M\xC3\xBCller", {}, {}, {}, QByteArray(27, 'c') + "\xC3", 1, '\0');
+        cutComment[126] = char(3); // ID3v1.1: the comment ends at byte 125, the track number follows
+        QTest::newRow("UTF-8, ID3v1.1 comment cut at its width")
+            << a + cutComment << QStringLiteral("Müller") << "" << "" << "" << QString(27, QLatin1Char('c'))
+            << "Classic Rock" << true;
+        QTest::newRow("NUL filled UTF-8") << a + id3v1("\xC3\x87" "a", {}, {}, {}, {}, 255, '\0') << QStringLiteral("Ça")
+                                          << "" << "" << "" << "" << "" << true;
+        // Bytes that are not valid UTF-8 stay Windows-1252.
+        QTest::newRow("lone lead byte before ASCII") << a + id3v1("Caf\xC3 ok") << QStringLiteral("CafÃ ok") << ""
+                                                     << "" << "" << "" << "" << true;
+        QTest::newRow("overlong form") << a + id3v1("\xC0\x80x") << QStringLiteral("À€x") << "" << "" << "" << ""
+                                       << "" << true;
+        QTest::newRow("surrogate") << a + id3v1("\xED\xA0\x80") << QStringLiteral("í\u00A0€") << "" << "" << ""
+                                   << "" << "" << true;
+        QTest::newRow("UTF-8 in one field, Windows-1252 in another")
+            << a + id3v1("M\xC3\xBCller", "Caf\xE9") << QStringLiteral("MÃ¼ller") << QStringLiteral("Café") << ""
+            << "" << "" << "" << true;
+        QTest::newRow("Windows-1252 lead byte at the field's end")
+            << a + id3v1(QByteArray(29, 'a') + "\xE9") << QString(29, QLatin1Char('a')) + QStringLiteral("é") << ""
+            << "" << "" << "" << "" << true;
+        QTest::newRow("cut character inside a field") << a + id3v1("\xC3 ", "M\xC3\xBCller")
+                                                      << QStringLiteral("Ã") << QStringLiteral("MÃ¼ller") << ""
+                                                      << "" << "" << "" << true;
         QTest::newRow("tag only, 128 bytes") << id3v1("Alone") << "Alone" << "" << "" << "" << "" << "" << true;
         QTest::newRow("lower-case tag is none") << a + "tag" + id3v1("X").mid(3) << "" << "" << "" << "" << ""
                                                 << "" << false;
@@ -454,12 +513,12 @@ private slots:
         // A Xing frame that counts the frames: 1000 frames x 1152 samples at 48 kHz = 24 s.
         QByteArray xing = frame(f, 384);
         xing.replace(4 + 32, 12, QByteArray("Xing") + be32(1) + be32(1000));
-        QTest::newRow("Xing count") << xing + audio(f, 384, 384 * 10) << "1" << "3" << "48000" << "1" << "Stereo"
-                                    << "No" << qint64(0) << "00:24";
+        QTest::newRow("Xing count") << xing + audio(f, 384, 384 * 1000) << "1" << "3" << "48000" << "128"
+                                    << "Stereo" << "No" << qint64(0) << "00:24";
         QByteArray vbri = frame(f, 384);
         vbri.replace(4 + 32, 18, QByteArray("VBRI") + QByteArray(10, '\0') + be32(2500));
-        QTest::newRow("VBRI count") << vbri + audio(f, 384, 384 * 10) << "1" << "3" << "48000" << "1" << "Stereo"
-                                    << "No" << qint64(0) << "01:00";
+        QTest::newRow("VBRI count") << vbri + audio(f, 384, 384 * 2500) << "1" << "3" << "48000" << "128"
+                                    << "Stereo" << "No" << qint64(0) << "01:00";
     }
     void frameHeader()
     {
@@ -591,6 +650,117 @@ private slots:
         const Mp3Header r = readMp3Header(chunks);
         QCOMPARE(r.frames, frames);
         QCOMPARE(r.MP3Duration, h.MP3Duration);
+    }
+
+    // A Xing, Info or VBRI count is checked against the audio that is there:
+    // whole files keep it (read quickly), files cut short and files joined
+    // end to end are counted.
+    void countFrameChecked_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<qint64>("frames");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("counted"); // what the count frame alone gives, when that is wrong
+
+        const int count = int(Mp3Header::CountFrame), walk = int(Mp3Header::CountedFrames);
+        const QByteArray tagV2 = id3v2(3, textFrame(3, "TIT2", "Tagged"), 500);
+        const QByteArray tagV1 = id3v1("Tagged");
+
+        // Ten minutes of changing bit rates (22969 frames of 1152 samples at 44.1 kHz).
+        const QByteArray tenMinutes = paddedVbr(22969);
+        const QByteArray whole = withXing(tenMinutes, 22969);
+        const QByteArray half = cutAfter(paddedVbr, 11000); // 287.3 s
+        QTest::newRow("whole VBR file with Xing") << whole << count << qint64(22969) << "10:00" << "";
+        QTest::newRow("whole, between ID3v2 and ID3v1 tags")
+            << tagV2 + whole + tagV1 << count << qint64(22969) << "10:00" << "";
+        QTest::newRow("whole, byte count with the tags")
+            << tagV2 + xingFrame(kJoint44, kJoint44Length, 22969, tagV2.size() + whole.size() + 128) + tenMinutes +
+                   tagV1
+            << count << qint64(22969) << "10:00" << "";
+        QTest::newRow("whole, byte count without the count frame")
+            << xingFrame(kJoint44, kJoint44Length, 22969, tenMinutes.size()) + tenMinutes << count << qint64(22969)
+            << "10:00" << "";
+        QTest::newRow("Xing file cut in half") << whole.left(kJoint44Length) + half << walk << qint64(11000)
+                                               << "04:47" << "10:00";
+        QTest::newRow("cut in half, between tags") << tagV2 + whole.left(kJoint44Length) + half + tagV1 << walk
+                                                   << qint64(11000) << "04:47" << "10:00";
+        QTest::newRow("cut in half, no byte count")
+            << xingFrame(kJoint44, kJoint44Length, 22969, -1) + half << walk << qint64(11000) << "04:47" << "10:00";
+        QTest::newRow("VBRI file cut in half")
+            << vbriFrame(kJoint44, kJoint44Length, 22969, quint32(kJoint44Length + tenMinutes.size())) + half << walk
+            << qint64(11000) << "04:47" << "10:00";
+        QTest::newRow("whole VBRI file")
+            << vbriFrame(kJoint44, kJoint44Length, 22969, quint32(kJoint44Length + tenMinutes.size())) + tenMinutes
+            << count << qint64(22969) << "10:00" << "";
+        // A count the byte count cannot hold.
+        QTest::newRow("count too small for its bytes")
+            << xingFrame(kJoint44, kJoint44Length, 100, kJoint44Length + tenMinutes.size()) + tenMinutes << walk
+            << qint64(22969) << "10:00" << "00:03";
+
+        // Files joined end to end, each with its own count frame: twelve
+        // files of 3:07 (7159 frames) make 37:24.
+        const QByteArray song = withXing(lowVbr(7159), 7159);
+        QByteArray twelve;
+        for (int k = 0; k < 12; ++k)
+            twelve += song;
+        QTest::newRow("twelve Xing files joined") << twelve << walk << qint64(12 * 7159) << "37:24" << "03:07";
+        const QByteArray tagged = tagV2 + song + tagV1;
+        QTest::newRow("three tagged Xing files joined")
+            << tagged + tagged + tagged << walk << qint64(3 * 7159) << "09:21" << "03:07";
+
+        // One bit rate (an Info frame): 9000 frames are 3:55.
+        const auto cbr = [](int frames) { return padded44({9}, frames); };
+        const QByteArray cbrWhole = cbr(9000);
+        const QByteArray info =
+            xingFrame(kJoint44, kJoint44Length, 9000, kJoint44Length + cbrWhole.size(), "Info");
+        const QByteArray infoBare = xingFrame(kJoint44, kJoint44Length, 9000, -1, "Info");
+        const QByteArray cbrCut = cutAfter(+[](int n) { return padded44({9}, n); }, 6000);
+        QTest::newRow("whole Info file") << info + cbrWhole << count << qint64(9000) << "03:55" << "";
+        QTest::newRow("Info file cut") << info + cbrCut << walk << qint64(6000) << "02:37" << "03:55";
+        QTest::newRow("whole Info file, no byte count") << infoBare + cbrWhole << count << qint64(9000) << "03:55"
+                                                        << "";
+        QTest::newRow("Info file cut, no byte count") << infoBare + cbrCut << walk << qint64(6000) << "02:37"
+                                                      << "03:55";
+
+        // Short files (counted in full to check the count).
+        const Format f = cbr128();
+        QByteArray shortXing = frame(f, 384);
+        shortXing.replace(4 + 32, 12, QByteArray("Xing") + be32(1) + be32(1000));
+        QTest::newRow("short file, count past its frames") << shortXing + audio(f, 384, 384 * 10) << walk
+                                                           << qint64(10) << "00:00" << "00:24";
+        QTest::newRow("short whole file, no byte count") << shortXing + audio(f, 384, 384 * 1000) << count
+                                                         << qint64(1000) << "00:24" << "";
+
+        // The second file's count frame lies across the end of the first
+        // megabyte that a count reads: 2730 frames in 1048560 bytes, then 1000.
+        const QByteArray first = xingFrame(f, 384, 2730, 1048560) + audio(f, 384, 384 * 2729) +
+                                 frame(Format{3, 1, 6, 1, 0, 0}, 240);
+        Q_ASSERT(first.size() == 1048560);
+        const QByteArray second = xingFrame(f, 384, 1000, 384 * 1001) + audio(f, 384, 384 * 1000);
+        QTest::newRow("count frame across a read") << first + second << walk << qint64(3730) << "01:30" << "01:06";
+    }
+    void countFrameChecked()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, source);
+        QFETCH(qint64, frames);
+        QFETCH(QString, counted);
+        CountingSource chunks(file);
+        const Mp3Header h = readMp3Header(chunks);
+        QVERIFY(h.valid);
+        QCOMPARE(int(h.durationFrom), source);
+        QCOMPARE(h.frames, frames);
+        QTEST(h.MP3Duration, "duration");
+        if (!counted.isEmpty())
+            QVERIFY(h.MP3Duration != counted);
+        if (source == int(Mp3Header::CountFrame) && file.size() > 2 * 1024 * 1024)
+            QVERIFY2(chunks.bytesRead < 200 * 1024, qPrintable(QString::number(chunks.bytesRead)));
+        // Seen in place instead of read in chunks: the same.
+        const Mp3Header v = headerOf(file);
+        QCOMPARE(int(v.durationFrom), source);
+        QCOMPARE(v.frames, frames);
+        QCOMPARE(v.MP3Duration, h.MP3Duration);
     }
 
     // Files of one bit rate keep the quick estimate: a sample of their frames

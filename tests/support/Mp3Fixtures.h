@@ -67,6 +67,38 @@ inline QByteArray cycle(Format f, const QList<QPair<int, int>> &pattern, int cou
 inline Format cbr128() { return Format{}; }
 constexpr int Cbr128FrameLength = 384;
 
+// Where the Xing or Info mark stands in a layer III frame of format `f`.
+inline int xingOffset(const Format &f)
+{
+    const bool mono = f.mode == 3;
+    return 4 + (f.versionBits == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+}
+
+inline QByteArray be32(quint32 v);
+
+// A Xing (or, with `mark` "Info", an Info) frame of `length` bytes, as a
+// layer III encoder puts it first: silence with the mark, the flags and the
+// frame count, and the byte count when `bytes` is not negative.
+inline QByteArray xingFrame(const Format &f, int length, quint32 frames, qint64 bytes, const char *mark = "Xing")
+{
+    QByteArray x = frame(f, length);
+    QByteArray fields = QByteArray(mark) + be32(bytes >= 0 ? 3 : 1) + be32(frames);
+    if (bytes >= 0)
+        fields += be32(quint32(bytes));
+    x.replace(xingOffset(f), fields.size(), fields);
+    return x;
+}
+
+// A VBRI frame of `length` bytes: the mark 32 bytes behind the header,
+// version 1, then the byte count and the frame count.
+inline QByteArray vbriFrame(const Format &f, int length, quint32 frames, quint32 bytes)
+{
+    QByteArray v = frame(f, length);
+    const QByteArray fields = QByteArray("VBRI") + QByteArray("\0\x01\0\0\0\x4B", 6) + be32(bytes) + be32(frames);
+    v.replace(36, fields.size(), fields);
+    return v;
+}
+
 inline QByteArray fixed(QByteArray text, int len, char fill = ' ')
 {
     text.truncate(len);
