@@ -1,10 +1,15 @@
 // Prints each tab's sheet as a PDF with a photo on every face (a different
 // variant of it on each, so that the PDF cannot share one picture): the first
-// print (no print copies kept yet) and the median of the warm prints after
-// it, with the PDF's size; once with the faces untouched (no texts), once
-// composed (a shadowed text on each). When glabels-3-batch is installed, the
-// same pictures at the same sizes go through it too, one run after each of
-// ours.
+// print of a new process and the median of warm prints in one window, with
+// the PDF's size; once with the faces untouched (no texts), once composed (a
+// shadowed text on each). When glabels-3-batch is installed, the same
+// pictures at the same sizes go through it too, one run after each of ours
+// (each of its runs is a new process).
+//
+// Each first print is a run of this program of its own (--first-print): it
+// loads the pictures, draws the faces and times its one print. The warm
+// prints follow a print of the same sheet in the bench's own window, which is
+// not counted.
 //
 //   bench_print [--picture FILE] [--out DIR]
 //
@@ -162,7 +167,7 @@ QString figures(const Figures &f)
 {
     if (f.firstMs < 0)
         return QStringLiteral("failed");
-    return QStringLiteral("first %1 ms, warm median %2 ms, PDF %3 MB")
+    return QStringLiteral("first in a new process %1 ms, warm median %2 ms, PDF %3 MB")
         .arg(f.firstMs, 7, 'f', 1)
         .arg(f.warmMs, 7, 'f', 1)
         .arg(f.sizeMB, 5, 'f', 2);
@@ -208,10 +213,108 @@ QByteArray glabelsDocument(bool disc, QSizeF labelMm, const QList<PeerPicture> &
     return x;
 }
 
+// The sheets' names, in the order of printing::Tab.
+const char *const Tabs[] = {"Front", "Back", "Disk"};
+
+// Answers the window's questions: the print dialog prints to `pdf`; message
+// boxes are recorded in `messages` and answered Yes or OK.
+void answerQuestions(const QString &pdf, QStringList *messages)
+{
+    seam::setAnswerer([pdf, messages](const seam::Question &q) -> QVariant {
+        if (q.kind == QLatin1String("printer"))
+            return QVariantMap{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), 1}};
+        if (q.kind == QLatin1String("msgbox")) {
+            *messages << q.text;
+            return int(q.style & seam::vbYesNoCancel ? seam::vbYes : seam::vbOK);
+        }
+        return {};
+    });
+}
+
+// Puts the face files into the faces of `w` and sets the A4 sheet.
+bool loadFaces(Form2 &w, const QStringList &files)
+{
+    for (int f = 0; f < FaceCount; ++f)
+        if (!w.pictures->LoadFacePicture(f, files.value(f), false)) {
+            std::fprintf(stderr, "bench_print: the face did not take %s\n", qPrintable(files.value(f)));
+            return false;
+        }
+    AppPrinter().setPageSize(QPageSize(QPageSize::A4));
+    return true;
+}
+
+// The faces untouched (no texts) or composed (a shadowed text on each), drawn.
+void compose(Form2 &w, bool composed)
+{
+    LabelDocument &d = Doc();
+    for (int f = 0; f < FaceCount; ++f) {
+        d.setTexts(f, {TextItem()});
+        if (composed) {
+            TextItem t;
+            t.Text = QStringLiteral("Sleeve title\r\nsecond line");
+            t.X1 = 600;
+            t.Y1 = 600;
+            t.FontName = QStringLiteral("DejaVu Sans");
+            t.FontSize = 24;
+            t.ShadowOn = VbTrue;
+            t.ShadowDist = 40;
+            t.ShadowColor = 0x808080;
+            d.appendText(f, t);
+        }
+        w.faces[f].frame->viewState().selText = 0;
+    }
+    w.redrawAllFaces();
+}
+
+// One print of the sheet `tab` into `pdf`: its milliseconds, negative when
+// it printed nothing.
+double printOnce(Form2 &w, int tab, const QString &pdf, QStringList &messages)
+{
+    QFile::remove(pdf);
+    messages.clear();
+    QElapsedTimer e;
+    e.start();
+    const bool printed = w.sheets->runJob(printing::Tab(tab), printing::JobKind::Print);
+    const double ms = e.nsecsElapsed() / 1e6;
+    return printed && QFileInfo(pdf).size() > 0 ? ms : -1.0;
+}
+
+// --first-print TAB COMPOSED PDF FILE0 FILE1 FILE2 FILE3: a new window takes
+// the four face files and draws them (untimed); then its one print of the
+// sheet TAB, whose milliseconds are printed.
+int firstPrint(int argc, char **argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    isolate(home.path());
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int tab = args.at(2).toInt();
+    const bool composed = args.at(3) == QLatin1String("1");
+    const QString pdf = args.at(4);
+    auto w = makeWindow(home.path());
+    QStringList messages;
+    answerQuestions(pdf, &messages);
+    if (tab < 0 || tab > 2 || !loadFaces(*w, args.mid(5)))
+        return 1;
+    compose(*w, composed);
+    const double ms = printOnce(*w, tab, pdf, messages);
+    if (ms < 0) {
+        std::fprintf(stderr, "%s sheet printed nothing: %s\n", Tabs[tab], qPrintable(messages.join(QStringLiteral(" | "))));
+        return 1;
+    }
+    std::printf("%.3f\n", ms);
+    w.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 9 && QByteArray(argv[1]) == "--first-print")
+        return firstPrint(argc, argv);
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
@@ -270,22 +373,12 @@ int main(int argc, char **argv)
 
     auto w = makeWindow(home.path());
     const QString pdf = home.filePath(QStringLiteral("sheet.pdf"));
+    const QString firstPdf = home.filePath(QStringLiteral("first.pdf"));
     QStringList messages;
-    seam::setAnswerer([&](const seam::Question &q) -> QVariant {
-        if (q.kind == QLatin1String("printer"))
-            return QVariantMap{{QStringLiteral("outputFileName"), pdf}, {QStringLiteral("copies"), 1}};
-        if (q.kind == QLatin1String("msgbox")) {
-            messages << q.text;
-            return int(q.style & seam::vbYesNoCancel ? seam::vbYes : seam::vbOK);
-        }
-        return {};
-    });
-    for (int f = 0; f < FaceCount; ++f)
-        if (!w->pictures->LoadFacePicture(f, files[f], false)) {
-            std::fprintf(stderr, "bench_print: the face did not take %s\n", qPrintable(files[f]));
-            return 1;
-        }
-    AppPrinter().setPageSize(QPageSize(QPageSize::A4));
+    answerQuestions(pdf, &messages);
+    const QStringList faceFiles(std::begin(files), std::end(files));
+    if (!loadFaces(*w, faceFiles))
+        return 1;
 
     // The peer, when installed: one document per sheet with the same pictures.
     const QString peer = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
@@ -320,47 +413,39 @@ int main(int argc, char **argv)
         return QFileInfo(peerPdf).size() > 0 ? ms : -1.0;
     };
 
-    const char *tabs[] = {"Front", "Back", "Disk"};
+    const char *const *tabs = Tabs;
     const int warmRuns = 5;
     bool failed = false, measured = false;
     for (bool composed : {false, true}) {
-        LabelDocument &d = Doc();
-        for (int f = 0; f < FaceCount; ++f) {
-            d.setTexts(f, {TextItem()});
-            if (composed) {
-                TextItem t;
-                t.Text = QStringLiteral("Sleeve title\r\nsecond line");
-                t.X1 = 600;
-                t.Y1 = 600;
-                t.FontName = QStringLiteral("DejaVu Sans");
-                t.FontSize = 24;
-                t.ShadowOn = VbTrue;
-                t.ShadowDist = 40;
-                t.ShadowColor = 0x808080;
-                d.appendText(f, t);
-            }
-            w->faces[f].frame->viewState().selText = 0;
-        }
-        w->redrawAllFaces();
+        compose(*w, composed);
         for (int t = 0; t < 3; ++t) {
-            const auto once = [&]() -> double {
-                QFile::remove(pdf);
-                messages.clear();
-                QElapsedTimer e;
-                e.start();
-                const bool printed = w->sheets->runJob(printing::Tab(t), printing::JobKind::Print);
-                const double ms = e.nsecsElapsed() / 1e6;
-                return printed && QFileInfo(pdf).size() > 0 ? ms : -1.0;
-            };
             Figures ours, theirs;
             std::vector<double> warm, peerWarm;
-            ClearPrintCopies();
-            ours.firstMs = once();
+            // The first print: a new process of its own.
+            {
+                QProcess child;
+                child.start(QCoreApplication::applicationFilePath(),
+                            QStringList{QStringLiteral("--first-print"), QString::number(t),
+                                        composed ? QStringLiteral("1") : QStringLiteral("0"), firstPdf} +
+                                faceFiles);
+                const bool ok = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit &&
+                                child.exitCode() == 0;
+                ours.firstMs = ok ? child.readAllStandardOutput().trimmed().split('\n').last().toDouble() : -1;
+                if (!(ours.firstMs > 0)) {
+                    std::fprintf(stderr, "%s sheet: the first print in a new process failed: %s\n", tabs[t],
+                                 child.readAllStandardError().constData());
+                    ours.firstMs = -1;
+                }
+            }
             const bool withPeer = !composed && !peerDocs[t].isEmpty();
-            if (withPeer)
+            if (withPeer && ours.firstMs >= 0)
                 theirs.firstMs = runPeer(t);
+            // Warm prints in this window, after one of the same sheet that is not counted.
+            ClearPrintCopies();
+            if (ours.firstMs >= 0 && printOnce(*w, t, pdf, messages) < 0)
+                ours.firstMs = -1;
             for (int run = 0; run < warmRuns && ours.firstMs >= 0; ++run) {
-                const double ms = once();
+                const double ms = printOnce(*w, t, pdf, messages);
                 if (ms < 0) {
                     ours.firstMs = -1;
                     break;

@@ -1,8 +1,19 @@
 // Save and open times of a project with four 8-megapixel JPEG pictures and 40
-// texts, beside `zip -1` packing the same files: first the project pieces and
-// the archive alone, then the real main window's Save Project and Open
-// Project (unpacking, decoding the four pictures, putting them into the
-// faces, drawing them).
+// texts, each beside a peer run in turn with it: first the project pieces and
+// the archive alone (saving beside `zip -1`, unpacking beside `unzip`), then
+// the real main window's Save Project (beside `zip -1` of the same files) and
+// Open Project (unpacking, decoding the four pictures, putting them into the
+// faces, drawing them; `unzip` of the same archive beside it).
+//
+// Every "first" figure is the first such command of a new process: the bench
+// runs itself again (--first-save, --first-open) for each, and the child
+// measures from the command to its end. The warm figures are medians of
+// repeated commands in one window. Only the window's figures are held to
+// their targets: Save Project at most as long as `zip -1` of the same files,
+// Open Project at most 300 ms. The pieces-only lines measure a part of those
+// commands and are shown beside their peers without a verdict.
+//
+// Exits 1 when anything failed or nothing was measured.
 
 #include "model/ControlStateFile.h"
 #include "model/FileUtil.h"
@@ -26,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace files;
@@ -101,31 +113,51 @@ bool writePieces(const QString &dir, const LabelDocument &doc, const QVector<Con
 }
 
 
-// zip -1 of `files` into `archive`, median milliseconds; negative without zip.
-double zipMs(const QStringList &files, const QString &archive)
+// One run of zip -1 of `files` into a new `archive`: its milliseconds,
+// starting the program included; negative on failure.
+double zipOnceMs(const QString &zipProgram, const QStringList &files, const QString &archive)
 {
-    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
-    if (zipProgram.isEmpty())
-        return -1;
-    std::vector<double> times;
-    for (int round = 0; round < Rounds; ++round) {
-        QFile::remove(archive);
-        QStringList args{QStringLiteral("-1"), QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"),
-                         archive};
-        args << files;
-        QElapsedTimer t;
-        t.start();
-        QProcess zip;
-        zip.start(zipProgram, args);
-        if (!zip.waitForFinished(120000) || zip.exitCode() != 0)
-            return -1;
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    QFile::remove(archive);
+    QStringList args{QStringLiteral("-1"), QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), archive};
+    args << files;
+    return benchwindow::runMs(zipProgram, args);
 }
 
-// Runs fewer first opens than warm ones: each costs a new process.
-constexpr int FirstOpenRuns = 3;
+// One run of unzip of `archive` into the emptied folder `dir`: its
+// milliseconds, starting the program included; negative on failure.
+double unzipOnceMs(const QString &unzipProgram, const QString &archive, const QString &dir)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    return benchwindow::runMs(unzipProgram, {QStringLiteral("-o"), QStringLiteral("-q"), archive, QStringLiteral("-d"), dir});
+}
+
+// A run of this program as a child doing one command (`mode` and `args`):
+// the milliseconds it prints; negative (and why on stderr) on failure.
+double childMs(const QString &mode, const QStringList &args)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList{mode} + args);
+    const bool ok = child.waitForFinished(300000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    const double ms = ok ? lines.last().trimmed().toDouble() : -1;
+    if (!(ms > 0)) {
+        std::fprintf(stderr, "the child run %s failed: %s\n", qPrintable(mode), child.readAllStandardError().constData());
+        return -1;
+    }
+    return ms;
+}
+
+QString list(const std::vector<double> &values)
+{
+    QStringList out;
+    for (double ms : values)
+        out << QString::number(ms, 'f', 1);
+    return out.join(QStringLiteral(", "));
+}
+
+// Runs fewer first commands than warm ones: each costs a new process.
+constexpr int FirstRuns = 3;
 
 // The window's Open Project of `archive` (as named on the command line, so
 // that no dialog is shown), up to the faces drawn; negative on failure.
@@ -143,37 +175,42 @@ double windowOpenMs(Form2 &w, const QString &archive)
     return ms;
 }
 
+// Puts the four pictures of `pictures` into the faces of `w`.
+bool loadPictures(Form2 &w, const QString &pictures)
+{
+    for (int f = 0; f < FaceCount; ++f)
+        if (!w.pictures->LoadFacePicture(f, pictures + WorkingCopyName(f), false)) {
+            std::fprintf(stderr, "the face did not take %s\n", qPrintable(pictures + WorkingCopyName(f)));
+            return false;
+        }
+    w.redrawAllFaces();
+    return true;
+}
+
 // Save Project and Open Project of the real window with the four pictures
-// in `pictures`; false when nothing could be measured.
+// in `pictures`, each beside its peer; false when nothing could be measured.
 bool windowFigures(const QString &home, const QString &pictures)
 {
+    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    const QString unzipProgram = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     auto w = benchwindow::makeWindow(home);
-    for (int f = 0; f < FaceCount; ++f)
-        if (!w->pictures->LoadFacePicture(f, pictures + WorkingCopyName(f), false))
-            return false;
-    w->redrawAllFaces();
+    if (!loadPictures(*w, pictures))
+        return false;
     const QString archive = home + QStringLiteral("/window.swp");
-    std::vector<double> saves;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
+    const QString zipArchive = home + QStringLiteral("/window-zip1.zip");
+
+    // What zip -1 packs: the working copies and the pieces as a save writes
+    // them (taken from a first save's archive).
+    QStringList files;
+    {
         QString why;
         if (!w->projects->WriteProjectArchive(archive, &why)) {
             std::fprintf(stderr, "Save Project failed: %s\n", qPrintable(why));
             return false;
         }
-        saves.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const double save = median(saves);
-    std::printf("window Save Project: %.1f ms median of %d, archive %.1f MB\n", save, Rounds,
-                QFileInfo(archive).size() / 1e6);
-    // zip -1 of what the archive holds: the working copies and the pieces as saved.
-    QStringList files;
-    const QString tempDir = GetTempDir();
-    for (int f = 0; f < FaceCount; ++f)
-        files << tempDir + WorkingCopyName(f);
-    {
-        QString why;
+        const QString tempDir = GetTempDir();
+        for (int f = 0; f < FaceCount; ++f)
+            files << tempDir + WorkingCopyName(f);
         const QString pieces = home + QStringLiteral("/pieces/");
         QDir().mkpath(pieces);
         if (!UnzipAll(pieces, archive, &why)) {
@@ -183,53 +220,108 @@ bool windowFigures(const QString &home, const QString &pictures)
         for (const QString &n : {textObjectFileName(), controlStateFileName(), infoTextFileName()})
             files << pieces + n;
     }
-    const double zip = zipMs(files, home + QStringLiteral("/window-zip1.zip"));
-    if (zip > 0)
-        std::printf("zip -1 of the same files: %.1f ms median; Save Project / zip -1 = %.2f (target at most 1.0): "
-                    "%s\n",
-                    zip, save / zip, save / zip <= 1.0 ? "met" : "MISSED");
-    else
-        std::printf("zip -1: not installed, no comparison\n");
 
-    // The first Open Project of a process: a new run of this program for each
-    // (its time is measured inside it, from the command to the drawn faces),
-    // between the warm opens of this window.
-    std::vector<double> opens, firsts;
+    // Saves: the first of a new process (a child each), the warm ones of this
+    // window, and zip -1 after each of ours.
+    std::vector<double> firstSaves, saves, zipsAfterFirst, zips;
+    const auto zipOnce = [&](std::vector<double> &into) {
+        if (zipProgram.isEmpty())
+            return true;
+        const double ms = zipOnceMs(zipProgram, files, zipArchive);
+        if (ms < 0) {
+            std::fprintf(stderr, "zip -1 failed\n");
+            return false;
+        }
+        into.push_back(ms);
+        return true;
+    };
     for (int round = 0; round < Rounds; ++round) {
-        if (round < FirstOpenRuns) {
-            QProcess child;
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), archive});
-            const double ms = child.waitForFinished(120000) && child.exitCode() == 0
-                                  ? child.readAllStandardOutput().trimmed().toDouble()
-                                  : -1;
-            if (!(ms > 0)) {
-                std::fprintf(stderr, "the first open in a new process failed: %s\n",
-                             child.readAllStandardError().constData());
+        if (round < FirstRuns) {
+            const double ms = childMs(QStringLiteral("--first-save"),
+                                      {pictures, home + QStringLiteral("/first-save.swp")});
+            if (ms < 0 || !zipOnce(zipsAfterFirst))
                 return false;
-            }
+            firstSaves.push_back(ms);
+        }
+        QElapsedTimer t;
+        t.start();
+        QString why;
+        if (!w->projects->WriteProjectArchive(archive, &why)) {
+            std::fprintf(stderr, "Save Project failed: %s\n", qPrintable(why));
+            return false;
+        }
+        saves.push_back(t.nsecsElapsed() / 1e6);
+        if (!zipOnce(zips))
+            return false;
+    }
+    const double save = median(saves), firstSave = median(firstSaves);
+    std::printf("first Save Project in a new process (four 8-MP JPEGs loaded, then one save): %s ms, median %.1f ms\n",
+                qPrintable(list(firstSaves)), firstSave);
+    if (zipProgram.isEmpty()) {
+        std::printf("  peer zip -1: not installed, no comparison\n");
+    } else {
+        const double zipFirst = median(zipsAfterFirst);
+        std::printf("  peer zip -1 of the same files (a new process each), run after each: %s ms, median %.1f ms; "
+                    "first Save Project / zip -1 = %.2f (target at most 1.0): %s\n",
+                    qPrintable(list(zipsAfterFirst)), zipFirst, firstSave / zipFirst,
+                    firstSave / zipFirst <= 1.0 ? "met" : "MISSED");
+    }
+    std::printf("warm Save Project in one window: %.1f ms median of %d, archive %.1f MB\n", save, Rounds,
+                QFileInfo(archive).size() / 1e6);
+    if (!zipProgram.isEmpty()) {
+        const double zip = median(zips);
+        std::printf("  peer zip -1 of the same files, run after each: %.1f ms median of %d; Save Project / zip -1 = "
+                    "%.2f (target at most 1.0): %s\n",
+                    zip, Rounds, save / zip, save / zip <= 1.0 ? "met" : "MISSED");
+    }
+
+    // Opens: the first of a new process (a child each), the warm ones of this
+    // window, and unzip of the same archive after each of ours.
+    std::vector<double> opens, firsts, unzips;
+    const QString unzipDir = home + QStringLiteral("/window-unzip/");
+    const auto unzipOnce = [&] {
+        if (unzipProgram.isEmpty())
+            return true;
+        const double ms = unzipOnceMs(unzipProgram, archive, unzipDir);
+        if (ms < 0) {
+            std::fprintf(stderr, "unzip failed\n");
+            return false;
+        }
+        unzips.push_back(ms);
+        return true;
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        if (round < FirstRuns) {
+            const double ms = childMs(QStringLiteral("--first-open"), {archive});
+            if (ms < 0)
+                return false;
             firsts.push_back(ms);
         }
         const double ms = windowOpenMs(*w, archive);
-        if (ms < 0)
+        if (ms < 0 || !unzipOnce())
             return false;
         opens.push_back(ms);
     }
-    const double open = median(opens);
-    QStringList firstList;
-    for (double ms : firsts)
-        firstList << QString::number(ms, 'f', 1);
+    const double open = median(opens), first = median(firsts);
     const double worstFirst = *std::max_element(firsts.begin(), firsts.end());
-    std::printf("first Open Project in a new process, through the window's open (unpack, decode four 8-MP JPEGs, "
-                "draw): %s ms, median %.1f ms (target at most 300 ms): %s\n",
-                qPrintable(firstList.join(QStringLiteral(", "))), median(firsts), worstFirst <= 300 ? "met" : "MISSED");
-    std::printf("warm Open Project through the window's open: %.1f ms median of %d (target at most 300 ms): %s\n",
-                open, Rounds, open <= 300 ? "met" : "MISSED");
-    return save > 0 && open > 0;
+    std::printf("first Open Project in a new process (unpack, decode four 8-MP JPEGs, draw): %s ms, median %.1f ms, "
+                "slowest %.1f ms (target at most 300 ms): %s\n",
+                qPrintable(list(firsts)), first, worstFirst, worstFirst <= 300 ? "met" : "MISSED");
+    std::printf("warm Open Project in one window: %.1f ms median of %d (target at most 300 ms): %s\n", open, Rounds,
+                open <= 300 ? "met" : "MISSED");
+    if (unzipProgram.isEmpty())
+        std::printf("  peer unzip: not installed, no comparison\n");
+    else
+        std::printf("  peer unzip of the same archive (unpacking only, a new process each), run after each warm "
+                    "open: %.1f ms median of %d\n",
+                    median(unzips), int(unzips.size()));
+    return save > 0 && open > 0 && firstSave > 0 && first > 0;
 }
 
-// The child run: one Open Project of `archive` in a new window of a new
-// process; prints its milliseconds.
-int firstOpen(int argc, char **argv)
+// A child run: a new window of a new process; `command` is timed once and
+// its milliseconds printed. `prepare` runs before it, untimed.
+int childRun(int argc, char **argv, const std::function<bool(Form2 &)> &prepare,
+             const std::function<double(Form2 &)> &command)
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -237,12 +329,41 @@ int firstOpen(int argc, char **argv)
     benchwindow::isolate(home.path());
     QApplication app(argc, argv);
     auto w = benchwindow::makeWindow(home.path());
-    const double ms = windowOpenMs(*w, QString::fromLocal8Bit(argv[2]));
+    if (!prepare(*w))
+        return 1;
+    const double ms = command(*w);
     if (ms < 0)
         return 1;
     std::printf("%.3f\n", ms);
     w.reset();
     return 0;
+}
+
+// --first-save PICTURES ARCHIVE: the pictures are loaded, then the first
+// Save Project of the process writes ARCHIVE.
+int firstSave(int argc, char **argv)
+{
+    const QString pictures = QString::fromLocal8Bit(argv[2]), archive = QString::fromLocal8Bit(argv[3]);
+    return childRun(
+        argc, argv, [&](Form2 &w) { return loadPictures(w, pictures); },
+        [&](Form2 &w) {
+            QElapsedTimer t;
+            t.start();
+            QString why;
+            if (!w.projects->WriteProjectArchive(archive, &why)) {
+                std::fprintf(stderr, "Save Project failed: %s\n", qPrintable(why));
+                return -1.0;
+            }
+            return t.nsecsElapsed() / 1e6;
+        });
+}
+
+// --first-open ARCHIVE: the first Open Project of the process.
+int firstOpen(int argc, char **argv)
+{
+    const QString archive = QString::fromLocal8Bit(argv[2]);
+    return childRun(
+        argc, argv, [](Form2 &) { return true; }, [&](Form2 &w) { return windowOpenMs(w, archive); });
 }
 
 } // namespace
@@ -251,6 +372,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--first-open")
         return firstOpen(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--first-save")
+        return firstSave(argc, argv);
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -279,8 +402,11 @@ int main(int argc, char **argv)
     const QVector<ControlSnapshot> controls = makeControls();
     const QString archive = tmp.path() + QStringLiteral("/bench.swp");
 
-    // Save: the three pieces, then the archive.
-    std::vector<double> save;
+    // Save: the three pieces, then the archive; zip -1 of the same files after each.
+    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    const QString unzipProgram = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    const QString other = tmp.path() + QStringLiteral("/zip1.zip");
+    std::vector<double> save, zipTimes;
     for (int round = 0; round < Rounds; ++round) {
         QElapsedTimer t;
         t.start();
@@ -290,41 +416,31 @@ int main(int argc, char **argv)
             return 1;
         }
         save.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("save (pieces + ZipFiles): %.1f ms median of %d, archive %.1f MB\n", median(save), Rounds,
-                QFileInfo(archive).size() / 1e6);
-
-    // The same files packed by zip -1.
-    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
-    if (zipProgram.isEmpty()) {
-        std::printf("zip -1: the zip program does not exist here, no comparison\n");
-    } else {
-        std::vector<double> zipTimes;
-        const QString other = tmp.path() + QStringLiteral("/zip1.zip");
-        for (int round = 0; round < Rounds; ++round) {
-            QFile::remove(other);
-            QStringList args{QStringLiteral("-1"), QStringLiteral("-q"), QStringLiteral("-j"),
-                             QStringLiteral("-X"), other};
+        if (!zipProgram.isEmpty()) {
+            QStringList files;
             for (const QString &n : projectEntryNames(work))
-                args << work + n;
-            QElapsedTimer t;
-            t.start();
-            QProcess zip;
-            zip.start(zipProgram, args);
-            if (!zip.waitForFinished(120000) || zip.exitCode() != 0) {
+                files << work + n;
+            const double ms = zipOnceMs(zipProgram, files, other);
+            if (ms < 0) {
                 std::fprintf(stderr, "zip -1 failed\n");
                 return 1;
             }
-            zipTimes.push_back(t.nsecsElapsed() / 1e6);
+            zipTimes.push_back(ms);
         }
-        const double ratio = median(save) / median(zipTimes);
-        std::printf("zip -1 of the same files: %.1f ms median, archive %.1f MB\n", median(zipTimes),
-                    QFileInfo(other).size() / 1e6);
-        std::printf("save / zip -1 = %.2f (target at most 1.0): %s\n", ratio, ratio <= 1.0 ? "met" : "MISSED");
     }
+    std::printf("pieces + ZipFiles (a part of Save Project, no window): %.1f ms median of %d, archive %.1f MB\n",
+                median(save), Rounds, QFileInfo(archive).size() / 1e6);
+    if (zipTimes.empty())
+        std::printf("  peer zip -1: not installed, no comparison\n");
+    else
+        std::printf("  peer zip -1 of the same files, run after each: %.1f ms median, archive %.1f MB; ratio %.2f "
+                    "(not judged: the save target is for Save Project below)\n",
+                    median(zipTimes), QFileInfo(other).size() / 1e6, median(save) / median(zipTimes));
 
-    // Open: unpack, then read the text objects and the control states.
-    std::vector<double> opening;
+    // Unpacking and reading the texts and the control states: no picture is
+    // decoded here. unzip of the same archive after each.
+    std::vector<double> opening, unzipTimes;
+    const QString peerDir = tmp.path() + QStringLiteral("/unzip/");
     for (int round = 0; round < Rounds; ++round) {
         for (int f = 0; f < FaceCount; ++f)
             QFile::remove(open + WorkingCopyName(f));
@@ -332,7 +448,7 @@ int main(int argc, char **argv)
         t.start();
         QString error;
         if (!UnzipAll(open, archive, &error)) {
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(error));
+            std::fprintf(stderr, "unpacking failed: %s\n", qPrintable(error));
             return 1;
         }
         const auto texts = readWholeFile(open + textObjectFileName(), MaxProjectBytes, &error);
@@ -347,10 +463,25 @@ int main(int argc, char **argv)
             return 1;
         }
         opening.push_back(t.nsecsElapsed() / 1e6);
+        if (!unzipProgram.isEmpty()) {
+            const double ms = unzipOnceMs(unzipProgram, archive, peerDir);
+            if (ms < 0) {
+                std::fprintf(stderr, "unzip failed\n");
+                return 1;
+            }
+            unzipTimes.push_back(ms);
+        }
     }
     const double o = median(opening);
-    std::printf("open (UnzipAll + read): %.1f ms median of %d (target under 300 ms): %s\n", o, Rounds,
-                o < 300 ? "met" : "MISSED");
+    std::printf("UnzipAll + reading texts and states (a part of Open Project; no picture decoded): %.1f ms median "
+                "of %d\n",
+                o, Rounds);
+    if (unzipTimes.empty())
+        std::printf("  peer unzip: not installed, no comparison\n");
+    else
+        std::printf("  peer unzip of the same archive, run after each: %.1f ms median; ratio %.2f (not judged: the "
+                    "open target is for Open Project below)\n",
+                    median(unzipTimes), o / median(unzipTimes));
     if (!windowFigures(tmp.path(), work)) {
         std::fprintf(stderr, "the window figures could not be measured\n");
         return 1;

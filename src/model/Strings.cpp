@@ -419,6 +419,15 @@ const Entry kEntries[] = {
                               "than the %4 MiB that a project can save, so it was not loaded."),
                QStringLiteral("L'immagine %1 (%2 MiB) porterebbe le immagini del progetto a %3 MiB insieme, più "
                               "dei %4 MiB che un progetto può salvare, quindi non è stata caricata.")},
+        {1280, QStringLiteral("The pictures of this project are %1 MiB of files together, more than the %2 MiB that "
+                              "the pictures of a design may hold (so it could not be saved again): %3."),
+               QStringLiteral("Le immagini di questo progetto sono %1 MiB di file insieme, più dei %2 MiB che le "
+                              "immagini di un progetto possono occupare (quindi non potrebbe essere salvato di "
+                              "nuovo): %3.")},
+        {1281, QStringLiteral("%1 face (%2 MiB)"),
+               QStringLiteral("faccia %1 (%2 MiB)")},
+        {1282, QStringLiteral("To save the project, load the picture of the %1 face again."),
+               QStringLiteral("Per salvare il progetto, caricare di nuovo l'immagine della faccia %1.")},
 };
 
 const QHash<int, QString> &table()

@@ -112,6 +112,10 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
         QByteArray bytes;
         QString why;
         bool written = kept->content(&bytes, &why);
+        // The held file no longer has the picture's bytes: nothing but a new
+        // load of that face's picture lets a save hold it again.
+        if (!written)
+            why += QLatin1Char('\n') + ResString(1282).arg(FaceNameInMessages(f));
         if (written) {
             AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
             written = out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why);
@@ -331,6 +335,26 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
                                 .arg(QString::number(double(designPixels) / 1e6, 'f', 1))
                                 .arg(MaxDesignPixels / 1'000'000)
                                 .arg(FaceNameInMessages(overBudget)));
+    // So are picture files that together are more than a design may hold (a
+    // save could not hold them again beside the texts), naming every face
+    // with a picture and its share.
+    {
+        const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
+        qint64 pictureBytes = 0;
+        QStringList shares;
+        for (int f = 0; f < FaceCount; ++f) {
+            if (!withPicture[f])
+                continue;
+            const qint64 bytes = QFileInfo(stage + WorkingCopyName(f)).size();
+            pictureBytes += bytes;
+            shares << ResString(1281).arg(FaceNameInMessages(f), mib(bytes));
+        }
+        if (pictureBytes > MaxDesignPictureBytes)
+            return openingError(ResString(1280)
+                                    .arg(mib(pictureBytes))
+                                    .arg(MaxDesignPictureBytes >> 20)
+                                    .arg(shares.join(QStringLiteral(", "))));
+    }
     // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
     // addition: one that cannot be read leaves the pieces' texts.
     if (QFileInfo(stage + utf8TextsFileName()).isFile()) {

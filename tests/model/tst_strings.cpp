@@ -41,10 +41,17 @@ private slots:
 
     void tableHoldsExactlyBothLanguages()
     {
-        QList<int> expected;
-        for (int id = kFirstStringId; id <= kLastStringId; ++id)
-            expected << id;
-        for (int id = kFirstStringId; id <= kLastStringId; ++id)
+        // Ids are handed out in blocks, so the English ids may skip some; they
+        // run from the first to the last id, and each has its Italian twin.
+        QList<int> english;
+        for (int id : StringTableIds())
+            if (id < kFirstStringId + kItalianOffset)
+                english << id;
+        QVERIFY(!english.isEmpty());
+        QCOMPARE(english.first(), kFirstStringId);
+        QCOMPARE(english.last(), kLastStringId);
+        QList<int> expected = english;
+        for (int id : english)
             expected << id + kItalianOffset;
         QCOMPARE(StringTableIds(), expected);
     }
@@ -54,6 +61,8 @@ private slots:
         // Texts are glued together and handed to file dialogs: the Italian
         // text must keep placeholders, filters, blanks and closing marks.
         for (int id = kFirstStringId; id <= kLastStringId; ++id) {
+            if (!HasStringTableEntry(id))
+                continue;
             const QString en = StringTableEntry(id);
             const QString it = StringTableEntry(id + kItalianOffset);
             QVERIFY2(HasStringTableEntry(id + kItalianOffset), qPrintable(QString::number(id)));
@@ -75,6 +84,8 @@ private slots:
         // Only empty texts, a file path, names and compass marks read the same.
         const QSet<int> sameAllowed = {1051, 1052, 1071, 1112, 1113, 1133, 1141, 1166};
         for (int id = kFirstStringId; id <= kLastStringId; ++id) {
+            if (!HasStringTableEntry(id))
+                continue;
             const bool same = StringTableEntry(id) == StringTableEntry(id + kItalianOffset);
             QVERIFY2(same == sameAllowed.contains(id), qPrintable(QString::number(id)));
         }

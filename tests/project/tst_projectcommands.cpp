@@ -10,6 +10,7 @@
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
+#include "editing/FacePictures.h"
 #include "model/SharedProcs.h"
 #include "model/ControlStateFile.h"
 #include "model/DesignStates.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -1138,6 +1140,78 @@ private slots:
         QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
     }
 
+    // A project whose picture files together are more than a design may hold
+    // would open and then never save again: it is refused, naming every face
+    // with a picture and its share, and the design stays as it was.
+    void pictureFilesOverTheDesignsLimitAreRefused_data()
+    {
+        QTest::addColumn<QList<int>>("faces"); // the faces with a picture
+        QTest::addColumn<qint64>("each");      // bytes of each picture file
+        QTest::newRow("four faces just over")
+            << QList<int>{FaceInner, FaceFront, FaceBack, FaceDisk} << qint64(MaxDesignPictureBytes / 4 + 4096);
+        QTest::newRow("two faces, an archive just under the project's size")
+            << QList<int>{FaceFront, FaceDisk} << qint64((project::MaxProjectBytes - (256 << 10)) / 2);
+    }
+    void pictureFilesOverTheDesignsLimitAreRefused()
+    {
+        QFETCH(QList<int>, faces);
+        QFETCH(qint64, each);
+        // A small JPEG with zeros after its end: it decodes, and deflates to little.
+        QByteArray picture = readFile(m_jpeg);
+        QVERIFY(!picture.isEmpty());
+        picture.append(QByteArray(each - picture.size(), '\0'));
+        std::array<QVector<TextItem>, FaceCount> lists;
+        lists[FaceBack] = {TextItem(), text(QStringLiteral("from the large project"))};
+        QVector<RawEntry> entries{{"~swl~##.set", project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456)}};
+        for (int f : faces)
+            entries.append(RawEntry{WorkingCopyName(f).toLatin1(), picture});
+        entries.append(RawEntry{"~swl~#1.set", "Text1.Text\r\nlarge\r\n"});
+        const QString large = file(QStringLiteral("large.swp"));
+        QFile::remove(large);
+        QVERIFY(testsupport::writeRawZip(large, entries));
+        picture = QByteArray();
+
+        auto w = startWindow();
+        Asked asked;
+        asked.install();
+        makeDesign(*w);
+        selectTexts(*w, {0, 0, 0, 0});
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
+
+        App().ProjectToOpen = large;
+        w->projects->Command60_Click(w->SaveQuestion);
+        QCOMPARE(asked.messages.size(), 1);
+        const QString message = asked.messages[0];
+        QVERIFY2(message.startsWith(ResString(1122) + QLatin1Char(' ') + large), qPrintable(message));
+        const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
+        QVERIFY2(message.contains(ResString(1280).arg(mib(each * faces.size())).arg(MaxDesignPictureBytes >> 20).section(
+                     QLatin1Char('%'), 0, 0)),
+                 qPrintable(message));
+        for (int f = 0; f < FaceCount; ++f) {
+            const QString share = ResString(1281).arg(FaceNameInMessages(f), mib(each));
+            QVERIFY2(message.contains(share) == faces.contains(f), qPrintable(message));
+        }
+        QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
+        // The design as it was, and nothing left of the unpacking.
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QCOMPARE(Doc().textCount(FaceInner), 2);
+        QCOMPARE(Doc().textCount(FaceBack), 0);
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QFile::remove(large);
+
+        // It still saves, and opens again.
+        asked.clear();
+        const QString saved = file(QStringLiteral("after-large.swp"));
+        QFile::remove(saved);
+        QString why;
+        QVERIFY2(w->projects->WriteProjectArchive(saved, &why), qPrintable(why));
+        App().ProjectToOpen = saved;
+        w->projects->Command60_Click(w->SaveQuestion);
+        QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
+        checkDesign(*w);
+    }
+
     // The face holds its working copy open, not its bytes: a copy that has
     // gone or was replaced by another file is written again from the held
     // one; one changed in place can no longer be trusted, and the save fails
@@ -1199,6 +1273,24 @@ private slots:
             QVERIFY2(why.contains(QStringLiteral("picture of the front face could not be written again")), qPrintable(why));
             QVERIFY2(why.contains(QStringLiteral("was changed")), qPrintable(why));
             QCOMPARE(readFile(path), old);
+            // The message says what to do, and every later save fails alike
+            // until that is done; then the save works again.
+            const QString advice = ResString(1282).arg(FaceNameInMessages(FaceFront));
+            QVERIFY2(why.contains(advice), qPrintable(why));
+            Asked asked;
+            asked.install();
+            const QString other = file(QStringLiteral("held-%1-again.swp").arg(change));
+            QFile::remove(other);
+            asked.savePath = other;
+            w->projects->Command59_Click();
+            QVERIFY(!w->projects->LastSaveWritten);
+            QCOMPARE(asked.messages.size(), 1);
+            QVERIFY2(asked.messages[0].startsWith(ResString(1123)), qPrintable(asked.messages[0]));
+            QVERIFY2(asked.messages[0].contains(advice), qPrintable(asked.messages[0]));
+            QVERIFY(!QFile::exists(other));
+            QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+            QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
+            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
         }
     }
 
