@@ -137,7 +137,33 @@ private slots:
         QCOMPARE(ResString(1064), QStringLiteral("i"));
         QCOMPARE(ResString(1019), StringTableEntry(1419));
         QVERIFY(ResString(1019) != StringTableEntry(1019));
-        QVERIFY(!HasResString(1200)); // 1600 does not exist
+        QVERIFY(!HasResString(kLastStringId + 1)); // nor does its Italian id
+    }
+
+    // A reason from Qt or the system follows our sentence as a sentence of its own.
+    void reasonAfterSentence_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no reason") << QStringLiteral("Impossibile.") << QString() << QStringLiteral("Impossibile.");
+        QTest::newRow("blank reason") << QStringLiteral("Impossibile.") << QStringLiteral("  ")
+                                      << QStringLiteral("Impossibile.");
+        QTest::newRow("closed") << QStringLiteral("Impossibile.") << QStringLiteral("Permesso negato")
+                                << QStringLiteral("Impossibile. Permesso negato.");
+        QTest::newRow("already closed") << QStringLiteral("A.") << QStringLiteral("Errore di I/O!")
+                                        << QStringLiteral("A. Errore di I/O!");
+        QTest::newRow("own line") << QStringLiteral("Lo scanner X non ha potuto acquisire.\n")
+                                  << QStringLiteral("Error during device I/O ")
+                                  << QStringLiteral("Lo scanner X non ha potuto acquisire.\nError during device I/O.");
+        QTest::newRow("reason alone") << QString() << QStringLiteral("Disco pieno") << QStringLiteral("Disco pieno.");
+    }
+    void reasonAfterSentence()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(QString, reason);
+        QFETCH(QString, shown);
+        QCOMPARE(WithReason(sentence, reason), shown);
     }
 };
 
