@@ -126,13 +126,13 @@ PictureCheck checkPictureHeader(QIODevice &device, QString *why)
     probe.setDecideFormatFromContent(true);
     if (!probe.canRead()) {
         if (why)
-            *why = probe.errorString();
+            *why = WithReason(ResString(1210), probe.errorString());
         return PictureCheck::Unreadable;
     }
     const QSize size = probe.size();
     if (size.isValid() && qint64(size.width()) * qint64(size.height()) > MaxPicturePixels) {
         if (why)
-            *why = QStringLiteral("The picture is %1 x %2 pixels; pictures of up to %3 megapixels are taken.")
+            *why = ResString(1204)
                        .arg(size.width())
                        .arg(size.height())
                        .arg(MaxPicturePixels / 1'000'000);
@@ -148,7 +148,7 @@ PictureCheck CheckPictureFile(const QString &path, QString *why)
     QFile f(path);
     if (!files::openRegularFile(f, path)) {
         if (why)
-            *why = QStringLiteral("The picture file cannot be read.");
+            *why = ResString(1205);
         return PictureCheck::Unreadable;
     }
     return checkPictureHeader(f, why);
@@ -200,11 +200,11 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     raiseAllocationLimit();
     const QFileInfo info(path);
     if (!info.exists()) {
-        out.error = QStringLiteral("The file does not exist.");
+        out.error = ResString(1206);
         return false;
     }
     if (!info.isFile()) {
-        out.error = QStringLiteral("Not a file.");
+        out.error = ResString(1207);
         return false;
     }
     QFile f(path);
@@ -216,14 +216,14 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     if (checkPictureHeader(f, &out.error) != PictureCheck::Readable)
         return false;
     if (!f.seek(0)) {
-        out.error = f.errorString();
+        out.error = WithReason(ResString(1205), f.errorString());
         return false;
     }
     // The bytes are read once: the picture shown and the working copy come
     // from the same read.
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        out.error = f.errorString();
+        out.error = WithReason(ResString(1205), f.errorString());
         return false;
     }
     QBuffer buffer(&bytes);
@@ -242,7 +242,7 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
     if (!reader.read(&image))
         image = QImage();
     if (image.isNull()) {
-        out.error = reader.errorString();
+        out.error = WithReason(ResString(1210), reader.errorString());
         return false;
     }
     buffer.close();
@@ -280,7 +280,7 @@ QString WriteWorkingCopy(const QString &copyPath, const QByteArray &bytes)
     QString error;
     if (files::writeFileAtomically(copyPath, bytes, &error))
         return QString();
-    return error.isEmpty() ? QStringLiteral("Unknown error.") : error;
+    return error.isEmpty() ? ResString(1208) : error;
 }
 
 namespace editing {
@@ -433,7 +433,7 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
     if (!IsSameFile(FileName, copyPath)) {
         QString why;
         if (tempDir.isEmpty()) {
-            why = QStringLiteral("There is no temporary folder.");
+            why = ResString(1197);
         } else if (!moveIntoPlace(moveFrom, copyPath)) {
             // Written on the pool, so that the window paints while the disk works.
             const QByteArray bytes = pic.bytes;
@@ -444,9 +444,7 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
         }
         if (!why.isEmpty()) {
             if (ShowError)
-                seam::MsgBox(QStringLiteral("The picture could not be copied to the temporary folder, so it was not "
-                                            "put into the face.\n%1\n%2")
-                                 .arg(copyPath, why),
+                seam::MsgBox(ResString(1209) + QLatin1Char('\n') + copyPath + QLatin1Char('\n') + why,
                              seam::vbOKOnly | seam::vbCritical);
             return false;
         }

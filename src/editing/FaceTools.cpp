@@ -79,7 +79,7 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
     QImage src = OpaqueOnWhite(Img.picture());
     QImage dst = TurnTarget(src);
     if (src.isNull() || dst.isNull()) {
-        seam::MsgBox(QStringLiteral("There is not enough memory to turn this picture (%1 x %2 pixels).")
+        seam::MsgBox(ResString(1211)
                          .arg(Img.picture().width())
                          .arg(Img.picture().height()),
                      seam::vbOKOnly | seam::vbCritical);
@@ -261,8 +261,7 @@ void FaceToolsController::ExportButton_Click(int face)
                 remembered = name;
                 LastExportFolder = QFileInfo(name).absolutePath() + QLatin1Char('/');
             } else {
-                seam::MsgBox(QStringLiteral("The picture could not be written to\n%1\n\n%2")
-                                 .arg(QDir::toNativeSeparators(name), why),
+                seam::MsgBox(ResString(1212).arg(QDir::toNativeSeparators(name)) + QStringLiteral("\n\n") + why,
                              seam::vbOKOnly | seam::vbCritical, ResString(1100));
             }
         }

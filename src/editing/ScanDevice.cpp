@@ -2,6 +2,8 @@
 
 #include "editing/ScanDevice.h"
 
+#include "model/Strings.h"
+
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -340,12 +342,12 @@ bool checkFrame(const Frame &f, int channels, QString *error)
         return false;
     };
     if (f.depth != 1 && f.depth != 8 && f.depth != 16)
-        return fail(QStringLiteral("The scanner delivered %1 bits per sample, which this program cannot read.").arg(f.depth));
+        return fail(ResString(1219).arg(f.depth));
     if (f.pixelsPerLine <= 0 || f.bytesPerLine <= 0)
-        return fail(QStringLiteral("The scanner delivered a picture without width."));
+        return fail(ResString(1220));
     const qint64 need = (qint64(f.pixelsPerLine) * channels * f.depth + 7) / 8;
     if (f.bytesPerLine < need)
-        return fail(QStringLiteral("The scanner's line length does not fit its picture width."));
+        return fail(ResString(1221));
     return true;
 }
 
@@ -536,7 +538,7 @@ QImage assembleImage(const QList<Frame> &frames, QString *error)
         return QImage();
     };
     if (frames.isEmpty())
-        return fail(QStringLiteral("The scanner delivered no picture."));
+        return fail(ResString(1222));
     const Frame &first = frames.first();
 
     // Which frame carries which channel (-1: none).
@@ -544,7 +546,7 @@ QImage assembleImage(const QList<Frame> &frames, QString *error)
     bool interleaved = false, grey = false;
     if (first.format == SANE_FRAME_GRAY || first.format == SANE_FRAME_RGB) {
         if (frames.size() != 1)
-            return fail(QStringLiteral("The scanner delivered more frames than its picture has."));
+            return fail(ResString(1223));
         interleaved = first.format == SANE_FRAME_RGB;
         grey = !interleaved;
         if (!checkFrame(first, interleaved ? 3 : 1, error))
@@ -560,27 +562,27 @@ QImage assembleImage(const QList<Frame> &frames, QString *error)
             default: break;
             }
             if (c < 0 || channelFrame[c] >= 0)
-                return fail(QStringLiteral("The scanner delivered frames of an unknown kind."));
+                return fail(ResString(1224));
             if (!checkFrame(f, 1, error))
                 return QImage();
             if (f.pixelsPerLine != first.pixelsPerLine || f.depth != first.depth)
-                return fail(QStringLiteral("The scanner's colour frames differ in size."));
+                return fail(ResString(1225));
             channelFrame[c] = k;
         }
         if (channelFrame[0] < 0 || channelFrame[1] < 0 || channelFrame[2] < 0)
-            return fail(QStringLiteral("The scanner delivered an incomplete colour picture."));
+            return fail(ResString(1226));
     }
 
     int lines = completeLines(first);
     for (const Frame &f : frames)
         lines = std::min(lines, completeLines(f));
     if (lines <= 0)
-        return fail(QStringLiteral("The scanner delivered no picture data."));
+        return fail(ResString(1227));
 
     const int width = first.pixelsPerLine;
     QImage img(width, lines, QImage::Format_RGB32);
     if (img.isNull())
-        return fail(QStringLiteral("The scanned picture is too large."));
+        return fail(ResString(1228));
     for (int y = 0; y < lines; ++y) {
         auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
         if (grey || interleaved) {
@@ -705,7 +707,7 @@ ScanResult scanDevice(const QString &deviceName, const ScanSettings &settings, u
         return r;
     }
     if (st == SANE_STATUS_NO_MEM && total > MaxScanBytes) {
-        r.error = QStringLiteral("The scanned picture is too large.");
+        r.error = ResString(1228);
         return r;
     }
     if (st != SANE_STATUS_GOOD) {

@@ -383,7 +383,8 @@ void ScanDialog::scanFinished(const std::shared_ptr<Job> &job)
         lblStatus->setText(ResString(1183));
     } else {
         lblStatus->clear();
-        seam::MsgBox(ResString(1185).arg(m_label) + QLatin1Char('\n') + r.error, seam::vbOKOnly | seam::vbCritical,
+        seam::MsgBox(WithReason(ResString(1185).arg(m_label) + QLatin1Char('\n'), r.error).trimmed(),
+                     seam::vbOKOnly | seam::vbCritical,
                      QString(), this);
     }
     emit scanEnded();

@@ -10,6 +10,7 @@
 #include "model/BmpFile.h"
 #include "model/PrintPicture.h"
 #include "model/FaceSizes.h"
+#include "model/Strings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -92,16 +93,14 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
         return false;
     }
     if (bytes.isEmpty())
-        why = QStringLiteral("The picture could not be encoded as a BMP file.");
+        why = ResString(1213);
     else if (tempDir.isEmpty())
-        why = QStringLiteral("There is no temporary folder.");
+        why = ResString(1197);
     else
         why = WriteWorkingCopy(copyPath, bytes);
     if (!why.isEmpty()) {
         if (ShowError)
-            seam::MsgBox(QStringLiteral("The scanned picture could not be saved to the temporary folder, so it was not "
-                                        "put into the face. It is still on the clipboard.\n%1\n%2")
-                             .arg(copyPath, why),
+            seam::MsgBox(ResString(1214) + QLatin1Char('\n') + copyPath + QLatin1Char('\n') + why,
                          seam::vbOKOnly | seam::vbCritical);
         return false;
     }

@@ -35,10 +35,7 @@ void tell(const QString &text, int icon, QWidget *owner)
 
 void tellNoScanner(const QString &why, QWidget *owner)
 {
-    QString text = ResString(1184);
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    tell(text, seam::vbExclamation, owner);
+    tell(WithReason(ResString(1184) + QLatin1Char('\n'), why).trimmed(), seam::vbExclamation, owner);
 }
 
 } // namespace
@@ -163,7 +160,8 @@ int TWAIN_AcquireToClipboard(QWidget *owner, unsigned pixelTypeMask)
         return 0;
     }
     if (!o.opened) {
-        tell(ResString(1188).arg(o.devices.first().name) + QLatin1Char('\n') + o.openError, seam::vbCritical, owner);
+        tell(WithReason(ResString(1188).arg(o.devices.first().name) + QLatin1Char('\n'), o.openError).trimmed(),
+             seam::vbCritical, owner);
         return 0;
     }
 

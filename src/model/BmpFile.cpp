@@ -1,6 +1,7 @@
 #include "model/BmpFile.h"
 
 #include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,7 +15,7 @@ QByteArray BmpBytes(const QImage &image, QString *why)
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image)) {
         if (why)
-            *why = writer.errorString();
+            *why = WithReason(ResString(1213), writer.errorString());
         return QByteArray();
     }
     return bytes;
@@ -28,9 +29,9 @@ bool WriteBmpFile(const QImage &image, const QString &path, QString *why)
         return false;
     };
     if (path.isEmpty())
-        return fail(QStringLiteral("No file name."));
+        return fail(ResString(1217));
     if (image.isNull())
-        return fail(QStringLiteral("There is no picture."));
+        return fail(ResString(1218));
     // Encoded whole first: the file is replaced only by a complete picture.
     QString error;
     const QByteArray bytes = BmpBytes(image, &error);

@@ -1,5 +1,7 @@
 #include "model/FileUtil.h"
 
+#include "model/Strings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,11 @@ bool fail(QString *error, const QString &why)
         *error = why;
     return false;
 }
+
+namespace {
+// A reason of ours, then the one the system gave for it.
+QString withCause(const QString &ours, const QString &cause) { return ours + QStringLiteral(": ") + cause; }
+} // namespace
 
 QString excerpt(const QString &text, qsizetype maxChars)
 {
@@ -143,7 +150,7 @@ bool AtomicFileWriter::create(bool unnamed, QString *error)
     struct stat old {};
     const bool replacing = ::lstat(nativeTarget.constData(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
-        return fail(error, QStringLiteral("%1 is not a file").arg(m_target));
+        return fail(error, ResString(1229).arg(m_target));
     const QString dir = QFileInfo(m_target).absolutePath();
     const QByteArray nativeDir = QFile::encodeName(dir);
     removeStaleTemporaryFiles(dir);
@@ -153,7 +160,7 @@ bool AtomicFileWriter::create(bool unnamed, QString *error)
     if (unnamed) {
         fd = ::open(nativeDir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
-            return fail(error, QStringLiteral("cannot create a file in %1: %2").arg(dir, sysError()));
+            return fail(error, withCause(ResString(1230).arg(dir), sysError()));
         if (fd >= 0 && !lockFile(fd)) {
             ::close(fd);
             fd = -1;
@@ -167,7 +174,7 @@ bool AtomicFileWriter::create(bool unnamed, QString *error)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(error, QStringLiteral("cannot create a file in %1: %2").arg(dir, sysError()));
+            return fail(error, withCause(ResString(1230).arg(dir), sysError()));
         }
         // Locked, and still under its name (a clean-up may have taken it
         // between the two steps): then it is ours.
@@ -179,7 +186,7 @@ bool AtomicFileWriter::create(bool unnamed, QString *error)
         fd = -1;
     }
     if (fd < 0)
-        return fail(error, QStringLiteral("cannot create a file in %1").arg(dir));
+        return fail(error, ResString(1230).arg(dir));
     m_fd = fd;
     // A replaced file keeps its permissions.
     if (replacing && S_ISREG(old.st_mode))
@@ -190,19 +197,19 @@ bool AtomicFileWriter::create(bool unnamed, QString *error)
 bool AtomicFileWriter::write(const char *data, qsizetype size, QString *error)
 {
     if (m_fd < 0)
-        return fail(error, QStringLiteral("%1 is not open for writing").arg(m_target));
+        return fail(error, ResString(1231).arg(m_target));
     if (!writeAllTo(m_fd, data, size))
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(m_target, sysError()));
+        return fail(error, withCause(ResString(1232).arg(m_target), sysError()));
     return true;
 }
 
 bool AtomicFileWriter::commit(QString *error)
 {
     if (m_fd < 0)
-        return fail(error, QStringLiteral("%1 is not open for writing").arg(m_target));
+        return fail(error, ResString(1231).arg(m_target));
     const auto failed = [&](const QString &why) {
         abandon();
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(m_target, why));
+        return fail(error, withCause(ResString(1232).arg(m_target), why));
     };
     // On disk before it takes the place of the old file.
     if (m_flush && ::fsync(m_fd) != 0)
@@ -269,7 +276,7 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
 {
     file.close();
     if (path.isEmpty())
-        return fail(error, QStringLiteral("no file was named"));
+        return fail(error, ResString(1233));
     const QByteArray native = QFile::encodeName(path);
     int fd = -1;
     do
@@ -278,13 +285,13 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
     if (fd < 0) {
         const int why = errno;
         if (why == ENOENT)
-            return fail(error, QStringLiteral("%1 is missing").arg(path));
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(why))));
+            return fail(error, ResString(1234).arg(path));
+        return fail(error, withCause(ResString(1235).arg(path), QString::fromLocal8Bit(std::strerror(why))));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(error, QStringLiteral("%1 is not a file").arg(path));
+        return fail(error, ResString(1229).arg(path));
     }
     // Reads of a regular file never wait; the flag goes for good measure.
     const int flags = ::fcntl(fd, F_GETFL);
@@ -293,7 +300,7 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
     file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return fail(error, withCause(ResString(1235).arg(path), file.errorString()));
     }
     return true;
 }
@@ -304,16 +311,16 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
     if (!openRegularFile(f, path, error))
         return std::nullopt;
     if (f.size() > maxBytes) {
-        fail(error, QStringLiteral("%1 is too large").arg(path));
+        fail(error, ResString(1236).arg(path));
         return std::nullopt;
     }
     QByteArray data = f.read(maxBytes + 1);
     if (f.error() != QFileDevice::NoError) {
-        fail(error, QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+        fail(error, withCause(ResString(1237).arg(path), f.errorString()));
         return std::nullopt;
     }
     if (data.size() > maxBytes) {
-        fail(error, QStringLiteral("%1 is too large").arg(path));
+        fail(error, ResString(1236).arg(path));
         return std::nullopt;
     }
     return data;

@@ -1,5 +1,7 @@
 #include "model/KeptFile.h"
 
+#include "model/Strings.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -67,7 +69,7 @@ bool KeptFile::content(QByteArray *out, QString *why) const
     }
     const auto changed = [why] {
         if (why)
-            *why = QStringLiteral("The picture's file in the temporary folder was changed.");
+            *why = ResString(1215);
         return false;
     };
     struct stat st;
@@ -81,7 +83,7 @@ bool KeptFile::content(QByteArray *out, QString *why) const
             continue;
         if (n < 0) {
             if (why)
-                *why = QString::fromLocal8Bit(std::strerror(errno));
+                *why = WithReason(ResString(1216), QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         if (n == 0)

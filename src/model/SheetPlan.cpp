@@ -22,7 +22,7 @@ Message orientationQuestion()
 Message printerError()
 {
     return {MessageKind::PrinterError, 0, seam::vbOKOnly | seam::vbExclamation,
-            QStringLiteral("Printer Error"), QStringLiteral("No printer is available for printing.")};
+            ResString(1238), ResString(1239)};
 }
 
 bool finite(double v) { return std::isfinite(v); }

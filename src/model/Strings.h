@@ -1,5 +1,5 @@
 #pragma once
-// The string table: English texts at ids 1001..1282, Italian at the same id + 400.
+// The string table: English texts at ids 1001..1262, Italian at the same id + 400.
 
 #include <QList>
 #include <QString>
@@ -8,7 +8,7 @@
 inline constexpr int kItalianOffset = 400;
 // First and last id of the English texts.
 inline constexpr int kFirstStringId = 1001;
-inline constexpr int kLastStringId = 1282;
+inline constexpr int kLastStringId = 1262;
 
 // Current language offset (0 English, 400 Italian); set once at start-up.
 int LangOffset();
@@ -26,3 +26,9 @@ bool HasResString(int id);
 
 // Every id of the table (both languages), in increasing order.
 QList<int> StringTableIds();
+
+// A message of ours followed by a reason that Qt, the system or a device
+// gave (already in the user's language where they have one): the reason
+// becomes a sentence of its own after `sentence`, closed with a full stop
+// when it has no closing mark. An empty reason leaves `sentence` alone.
+QString WithReason(const QString &sentence, const QString &reason);

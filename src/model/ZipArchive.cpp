@@ -2,6 +2,7 @@
 
 #include "model/Cp1252.h"
 #include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -373,15 +374,15 @@ bool Unzipper::run()
 {
     unz_global_info64 gi;
     if (unzGetGlobalInfo64(m_uf, &gi) != UNZ_OK)
-        return failed(QStringLiteral("the archive is unreadable"));
+        return failed(ResString(1255));
     if (gi.number_entry == 0)
         return true;
     if (m_rules.maxEntries > 0 && gi.number_entry > quint64(m_rules.maxEntries))
-        return failed(QStringLiteral("the archive holds %1 entries, more than the %2 a project may have")
+        return failed(ResString(1257)
                           .arg(gi.number_entry)
                           .arg(m_rules.maxEntries));
     if (unzGoToFirstFile(m_uf) != UNZ_OK)
-        return failed(QStringLiteral("the archive is unreadable"));
+        return failed(ResString(1255));
     qint64 total = 0;
     for (;;) {
         if (!entry(total))
@@ -390,7 +391,7 @@ bool Unzipper::run()
         if (next == UNZ_END_OF_LIST_OF_FILE)
             return true;
         if (next != UNZ_OK)
-            return failed(QStringLiteral("the archive's entry list is damaged"));
+            return failed(ResString(1256));
     }
 }
 
@@ -399,7 +400,7 @@ bool Unzipper::entry(qint64 &total)
     unz_file_info64 info;
     char nameBuf[NameBufferSize];
     if (unzGetCurrentFileInfo64(m_uf, &info, nameBuf, NameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return failed(QStringLiteral("the archive's entry list is damaged"));
+        return failed(ResString(1256));
     if (info.size_filename >= NameBufferSize)
         return failed(QStringLiteral("an entry name is too long"));
     QByteArray raw(nameBuf, qsizetype(info.size_filename));
@@ -436,7 +437,7 @@ bool Unzipper::entry(qint64 &total)
         return failed(QStringLiteral("entry \"%1\" is encrypted").arg(excerpt(name)));
     if (info.uncompressed_size > quint64(MaxProjectBytes)
         || total + qint64(info.uncompressed_size) > MaxProjectBytes)
-        return failed(QStringLiteral("the archive unpacks to more than %1 MiB").arg(MaxProjectBytes >> 20));
+        return failed(ResString(1258).arg(MaxProjectBytes >> 20));
     const qint64 size = qint64(info.uncompressed_size);
     total += size;
 
@@ -576,7 +577,7 @@ std::optional<QVector<ZipEntry>> UnzipInMemory(const QByteArray &archive, const 
     if (!uf && isEmptyArchiveImage(archive))
         return QVector<ZipEntry>();
     if (!uf) {
-        fail(error, QStringLiteral("the data is not a readable archive"));
+        fail(error, ResString(1259));
         return std::nullopt;
     }
     MemorySink sink;

@@ -222,8 +222,7 @@ bool SheetController::runJob(Tab tab, JobKind kind)
         pr.setFullPage(true);
         QPainter p;
         if (!p.begin(&pr)) {
-            seam::MsgBox(QStringLiteral("The printer could not be started."),
-                         seam::vbOKOnly | seam::vbExclamation, QStringLiteral("Printer Error"), w.owner);
+            seam::MsgBox(ResString(1240), seam::vbOKOnly | seam::vbExclamation, ResString(1238), w.owner);
             return false;
         }
         // Qt 6.4: without a render hint a scaled 1.0 pen comes out as a hairline.

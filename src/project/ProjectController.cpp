@@ -62,8 +62,6 @@ void clearPiece(const QString &path)
         QFile::remove(path);
 }
 
-const char *const FaceNames[FaceCount] = {"front inner", "front", "back", "disc"};
-
 } // namespace
 
 void ProjectController::install()
@@ -115,15 +113,13 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
         // The held file no longer has the picture's bytes: nothing but a new
         // load of that face's picture lets a save hold it again.
         if (!written)
-            why += QLatin1Char('\n') + ResString(1282).arg(FaceNameInMessages(f));
+            why += QLatin1Char('\n') + ResString(1262).arg(FaceNameInMessages(f));
         if (written) {
             AtomicFileWriter out(copy, AtomicFileWriter::AtLink::Replace);
             written = out.open(&why) && out.write(bytes.constData(), bytes.size(), &why) && out.commit(&why);
         }
         if (!written)
-            return fail(error, QStringLiteral("The picture of the %1 face could not be written again to the "
-                                              "temporary folder, so the project was not saved.\n%2")
-                                   .arg(QLatin1String(FaceNames[f]), why));
+            return fail(error, ResString(1202).arg(FaceNameInMessages(f)) + QLatin1Char('\n') + why);
         // From now on the new working copy is the one held.
         Doc().keepWorkingCopy(f, copy, bytes);
     }
@@ -275,16 +271,16 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     {
         QFile f(path);
         if (!openRegularFile(f, path) || f.read(2) != "PK")
-            return openingError(QStringLiteral("This is not a project file."));
+            return openingError(ResString(1198));
     }
     // Unpack into a fresh folder of its own and read everything before the
     // current design is touched.
     const QString tempDir = GetTempDir();
     if (tempDir.isEmpty())
-        return openingError(QStringLiteral("There is no temporary folder."));
+        return openingError(ResString(1197));
     QTemporaryDir staging(joinPath(tempDir, QStringLiteral("open-XXXXXX")));
     if (!staging.isValid())
-        return openingError(staging.errorString());
+        return openingError(WithReason(ResString(1199), staging.errorString()));
     stage = staging.path() + QLatin1Char('/');
     QString why;
     if (!UnzipAll(stage, path, projectUnzipRules(), &why))
@@ -347,10 +343,10 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
                 continue;
             const qint64 bytes = QFileInfo(stage + WorkingCopyName(f)).size();
             pictureBytes += bytes;
-            shares << ResString(1281).arg(FaceNameInMessages(f), mib(bytes));
+            shares << ResString(1261).arg(FaceNameInMessages(f), mib(bytes));
         }
         if (pictureBytes > MaxDesignPictureBytes)
-            return openingError(ResString(1280)
+            return openingError(ResString(1260)
                                     .arg(mib(pictureBytes))
                                     .arg(MaxDesignPictureBytes >> 20)
                                     .arg(shares.join(QStringLiteral(", "))));
@@ -372,7 +368,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         if (!ReportedFonts.contains(wanted)) {
             ReportedFonts.append(wanted);
             QApplication::restoreOverrideCursor();
-            seam::MsgBox(QStringLiteral("Font \"") + excerpt(wanted) + QLatin1Char('"') + ResString(1124) + QLatin1Char(' ') +
+            seam::MsgBox(ResString(1203).arg(excerpt(wanted)) + ResString(1124) + QLatin1Char(' ') +
                              ResString(1125) + QLatin1Char('"') + excerpt(current) + QLatin1Char('"'),
                          seam::vbOKOnly | seam::vbExclamation);
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -425,10 +421,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
             const QString copy = tempDir + WorkingCopyName(f);
             d.keepWorkingCopy(f, QFile::rename(staged, copy) ? copy : QString(), *bytes);
         }
-        notShown.append(QStringLiteral("The picture of the %1 face could not be shown%2.%3")
-                            .arg(QLatin1String(FaceNames[f]),
-                                 kept ? QStringLiteral("; it stays in the project unchanged") : QString(),
-                                 readError.isEmpty() ? QString() : QLatin1Char(' ') + excerpt(readError)));
+        notShown.append(WithReason(ResString(kept ? 1201 : 1200).arg(FaceNameInMessages(f)), excerpt(readError, 400)));
     }
     // The information text stays beside the working copies.
     {

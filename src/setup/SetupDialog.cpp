@@ -381,7 +381,7 @@ void frmOptions::Command3_Click()
     if (seam::MsgBox(ResString(1088), seam::vbYesNo | seam::vbQuestion, QString(), this) == seam::vbYes) {
         const QString factory = FactorySetupPath();
         if (factory.isEmpty()) {
-            seam::MsgBox(QStringLiteral("Factory.swl not found!"), seam::vbCritical, QString(), this);
+            seam::MsgBox(QStringLiteral("Factory.swl") + ResString(1124), seam::vbCritical, QString(), this);
         } else {
             QString why;
             if (!LoadLayoutSetup(factory, &why))

@@ -1,5 +1,7 @@
 #include "tracklist/CddbClient.h"
 
+#include "model/Strings.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,27 +20,27 @@ QString errorText(const QNetworkReply *reply)
 {
     switch (reply->error()) {
     case QNetworkReply::ConnectionRefusedError:
-        return CddbClient::tr("Connection refused");
+        return ResString(1241);
     case QNetworkReply::RemoteHostClosedError:
-        return CddbClient::tr("The server closed the connection");
+        return ResString(1242);
     case QNetworkReply::HostNotFoundError:
-        return CddbClient::tr("Host not found");
+        return ResString(1243);
     case QNetworkReply::SslHandshakeFailedError:
-        return CddbClient::tr("The secure connection could not be set up");
+        return ResString(1244);
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::UnknownNetworkError:
-        return CddbClient::tr("The network is not available");
+        return ResString(1245);
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
-        return CddbClient::tr("The proxy refused the request");
+        return ResString(1246);
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return CddbClient::tr("The server redirected the request too often or to an unsafe address");
+        return ResString(1247);
     default:
         break;
     }
@@ -47,8 +49,8 @@ QString errorText(const QNetworkReply *reply)
         // The reason phrase is the server's text: one short line of it.
         QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().simplified();
         reason.truncate(80);
-        return reason.isEmpty() ? CddbClient::tr("The server answered with HTTP status %1").arg(status)
-                                : CddbClient::tr("The server answered with HTTP status %1 (%2)").arg(QString::number(status), reason);
+        const QString code = QString::number(status);
+        return ResString(1248).arg(reason.isEmpty() ? code : code + QStringLiteral(" (") + reason + QLatin1Char(')'));
     }
     // Anything else: the library's words with the address taken out.
     QString text = reply->errorString();
@@ -59,7 +61,7 @@ QString errorText(const QNetworkReply *reply)
                 text.replace(form, url.host());
     text = text.simplified();
     text.truncate(200);
-    return text.isEmpty() ? CddbClient::tr("The transfer failed") : text;
+    return text.isEmpty() ? ResString(1249) : text;
 }
 
 } // namespace
@@ -80,13 +82,13 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
 {
     Outcome out;
     if (mReply) {
-        out.error = tr("Another request is still running");
+        out.error = ResString(1250);
         return out;
     }
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        out.error = tr("The server address is not an http or https address");
+        out.error = ResString(1251);
         return out;
     }
 
@@ -151,13 +153,13 @@ CddbClient::Outcome CddbClient::get(const QUrl &url)
         tooLarge = true;
 
     if (tooLarge) {
-        out.error = tr("The reply is larger than %1 bytes").arg(mMaxBytes);
+        out.error = ResString(1252).arg(mMaxBytes);
     } else if (mAborted) {
         out.cancelled = true;
-        out.error = tr("The request was cancelled");
+        out.error = ResString(1253);
     } else if (timedOut || reply->error() == QNetworkReply::OperationCanceledError
                || reply->error() == QNetworkReply::TimeoutError) {
-        out.error = tr("The server did not answer in time");
+        out.error = ResString(1254);
     } else if (reply->error() != QNetworkReply::NoError) {
         out.error = errorText(reply);
     } else {

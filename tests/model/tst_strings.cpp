@@ -41,17 +41,10 @@ private slots:
 
     void tableHoldsExactlyBothLanguages()
     {
-        // Ids are handed out in blocks, so the English ids may skip some; they
-        // run from the first to the last id, and each has its Italian twin.
-        QList<int> english;
-        for (int id : StringTableIds())
-            if (id < kFirstStringId + kItalianOffset)
-                english << id;
-        QVERIFY(!english.isEmpty());
-        QCOMPARE(english.first(), kFirstStringId);
-        QCOMPARE(english.last(), kLastStringId);
-        QList<int> expected = english;
-        for (int id : english)
+        QList<int> expected;
+        for (int id = kFirstStringId; id <= kLastStringId; ++id)
+            expected << id;
+        for (int id = kFirstStringId; id <= kLastStringId; ++id)
             expected << id + kItalianOffset;
         QCOMPARE(StringTableIds(), expected);
     }
@@ -61,8 +54,6 @@ private slots:
         // Texts are glued together and handed to file dialogs: the Italian
         // text must keep placeholders, filters, blanks and closing marks.
         for (int id = kFirstStringId; id <= kLastStringId; ++id) {
-            if (!HasStringTableEntry(id))
-                continue;
             const QString en = StringTableEntry(id);
             const QString it = StringTableEntry(id + kItalianOffset);
             QVERIFY2(HasStringTableEntry(id + kItalianOffset), qPrintable(QString::number(id)));
@@ -84,8 +75,6 @@ private slots:
         // Only empty texts, a file path, names and compass marks read the same.
         const QSet<int> sameAllowed = {1051, 1052, 1071, 1112, 1113, 1133, 1141, 1166};
         for (int id = kFirstStringId; id <= kLastStringId; ++id) {
-            if (!HasStringTableEntry(id))
-                continue;
             const bool same = StringTableEntry(id) == StringTableEntry(id + kItalianOffset);
             QVERIFY2(same == sameAllowed.contains(id), qPrintable(QString::number(id)));
         }
@@ -148,7 +137,33 @@ private slots:
         QCOMPARE(ResString(1064), QStringLiteral("i"));
         QCOMPARE(ResString(1019), StringTableEntry(1419));
         QVERIFY(ResString(1019) != StringTableEntry(1019));
-        QVERIFY(!HasResString(1200)); // 1600 does not exist
+        QVERIFY(!HasResString(kLastStringId + 1)); // nor does its Italian id
+    }
+
+    // A reason from Qt or the system follows our sentence as a sentence of its own.
+    void reasonAfterSentence_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no reason") << QStringLiteral("Impossibile.") << QString() << QStringLiteral("Impossibile.");
+        QTest::newRow("blank reason") << QStringLiteral("Impossibile.") << QStringLiteral("  ")
+                                      << QStringLiteral("Impossibile.");
+        QTest::newRow("closed") << QStringLiteral("Impossibile.") << QStringLiteral("Permesso negato")
+                                << QStringLiteral("Impossibile. Permesso negato.");
+        QTest::newRow("already closed") << QStringLiteral("A.") << QStringLiteral("Errore di I/O!")
+                                        << QStringLiteral("A. Errore di I/O!");
+        QTest::newRow("own line") << QStringLiteral("Lo scanner X non ha potuto acquisire.\n")
+                                  << QStringLiteral("Error during device I/O ")
+                                  << QStringLiteral("Lo scanner X non ha potuto acquisire.\nError during device I/O.");
+        QTest::newRow("reason alone") << QString() << QStringLiteral("Disco pieno") << QStringLiteral("Disco pieno.");
+    }
+    void reasonAfterSentence()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(QString, reason);
+        QFETCH(QString, shown);
+        QCOMPARE(WithReason(sentence, reason), shown);
     }
 };
 

@@ -1184,11 +1184,11 @@ private slots:
         const QString message = asked.messages[0];
         QVERIFY2(message.startsWith(ResString(1122) + QLatin1Char(' ') + large), qPrintable(message));
         const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
-        QVERIFY2(message.contains(ResString(1280).arg(mib(each * faces.size())).arg(MaxDesignPictureBytes >> 20).section(
+        QVERIFY2(message.contains(ResString(1260).arg(mib(each * faces.size())).arg(MaxDesignPictureBytes >> 20).section(
                      QLatin1Char('%'), 0, 0)),
                  qPrintable(message));
         for (int f = 0; f < FaceCount; ++f) {
-            const QString share = ResString(1281).arg(FaceNameInMessages(f), mib(each));
+            const QString share = ResString(1261).arg(FaceNameInMessages(f), mib(each));
             QVERIFY2(message.contains(share) == faces.contains(f), qPrintable(message));
         }
         QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
@@ -1275,7 +1275,7 @@ private slots:
             QCOMPARE(readFile(path), old);
             // The message says what to do, and every later save fails alike
             // until that is done; then the save works again.
-            const QString advice = ResString(1282).arg(FaceNameInMessages(FaceFront));
+            const QString advice = ResString(1262).arg(FaceNameInMessages(FaceFront));
             QVERIFY2(why.contains(advice), qPrintable(why));
             Asked asked;
             asked.install();
