@@ -115,13 +115,21 @@ bool mostlyFlat(const QImage &full)
     const qint64 points = g.points();
     if (points == 0)
         return true;
-    // The most common colours, on a coarser grid.
+    const qint64 needed = (points * MostlyFlatPercent + 99) / 100;
+    // The most common colours, on a coarser grid. With more colours there
+    // than it has points to spare outside the most common ones, not even the
+    // coarser grid is mostly flat (a photo: nearly every point a colour of its
+    // own).
+    const qint64 coarse =
+        qint64((g.nx + DominantStep - 1) / DominantStep) * ((g.ny + DominantStep - 1) / DominantStep);
+    const qint64 tooMany = coarse - (coarse * MostlyFlatPercent + 99) / 100 + DominantColours;
     std::unordered_map<QRgb, int> counts;
-    counts.reserve(size_t(g.points() / (DominantStep * DominantStep) + 1) * 2);
+    counts.reserve(size_t(coarse) * 2);
     for (int j = 0; j < g.ny; j += DominantStep) {
         const auto *row = reinterpret_cast<const QRgb *>(full.constScanLine(g.y(j)));
         for (int i = 0; i < g.nx; i += DominantStep)
-            ++counts[colourAt(row, g.x(i))];
+            if (++counts[colourAt(row, g.x(i))] == 1 && qint64(counts.size()) > tooMany)
+                return false;
     }
     std::vector<std::pair<int, QRgb>> byCount;
     byCount.reserve(counts.size());
@@ -136,7 +144,6 @@ bool mostlyFlat(const QImage &full)
     const auto dominantEnd = dominant.begin() + qsizetype(common);
 
     // Their share of the whole grid, counted until the answer is sure.
-    const qint64 needed = (points * MostlyFlatPercent + 99) / 100;
     qint64 in = 0, out = 0;
     for (int j = 0; j < g.ny; ++j) {
         const auto *row = reinterpret_cast<const QRgb *>(full.constScanLine(g.y(j)));

@@ -148,6 +148,13 @@ private slots:
         QTest::newRow("antialiased logo in grey") << smoothLogo.convertToFormat(QImage::Format_Grayscale8) << QByteArray()
                                                   << true;
         QTest::newRow("large antialiased logo") << testsupport::antialiasedLogo(2400, 1200) << QByteArray() << true;
+        QImage signedPhoto = natural.copy();
+        {
+            // A logo in a corner does not make a photo flat.
+            QPainter p(&signedPhoto);
+            p.drawImage(QRect(600, 450, 300, 150), smoothLogo);
+        }
+        QTest::newRow("photo with a small logo") << signedPhoto << encoded(signedPhoto, "PNG") << false;
         const QImage shot = testsupport::screenshotLike(1024, 768);
         QTest::newRow("screenshot PNG") << shot << encoded(shot, "PNG") << true;
         QTest::newRow("palette picture of a photo") << natural.convertToFormat(QImage::Format_Indexed8)
