@@ -9,20 +9,34 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // The key under which a prepared picture notes its print encoding.
 const QString EncodingKey = QStringLiteral("Sleevewright-Print");
 
-// A picture of at most this many colours is printed losslessly (a logo, line
-// art, a chart); one of only grey levels, with at most GreyLevelsFew levels.
+// A picture of at most this many colours is printed losslessly (a chart, a
+// flat drawing); one of only grey levels, with at most GreyLevelsFew levels.
 constexpr int ColoursFew = 256;
 constexpr int GreyLevelsFew = 64;
-// The most points of a picture looked at to count its colours.
+// So is a picture of mostly flat areas in a few colours, with soft edges of
+// many shades between them (a logo or text smoothed on its background, line
+// art, a screenshot): at least MostlyFlatPercent of its points are in its
+// DominantColours most common colours. A photo, even of a clear sky, spreads
+// over thousands of colours, none of them common.
+constexpr int DominantColours = 16;
+constexpr int MostlyFlatPercent = 50;
+// The most common colours are found on every DominantStep-th point of the
+// grid each way, their share is counted on the whole grid.
+constexpr int DominantStep = 4;
+// The most points of a picture looked at each way.
 constexpr int SampleSide = 256;
 
 // An enlarged print copy holds no more pixels than this.
@@ -57,19 +71,33 @@ bool anyTransparent(const QImage &full)
     return false;
 }
 
-// Whether a full-colour picture has few colours, counted on a grid of points.
+// The points of a picture looked at: at most SampleSide each way, spread
+// evenly over it.
+struct SampleGrid {
+    explicit SampleGrid(const QImage &full)
+        : w(full.width()), h(full.height()), nx(std::min(w, SampleSide)), ny(std::min(h, SampleSide))
+    {
+    }
+    int x(int i) const { return int(qint64(i) * w / nx); }
+    int y(int j) const { return int(qint64(j) * h / ny); }
+    qint64 points() const { return qint64(nx) * ny; }
+    int w, h, nx, ny;
+};
+
+// A point's colour, opaque (RGB32 leaves the alpha byte undefined).
+QRgb colourAt(const QRgb *row, int x) { return row[x] | 0xFF000000u; }
+
+// Whether a full-colour picture has few colours, counted on the grid.
 bool fewColours(const QImage &full)
 {
-    const int w = full.width(), h = full.height();
-    const int nx = std::min(w, SampleSide), ny = std::min(h, SampleSide);
+    const SampleGrid g(full);
     std::unordered_set<QRgb> seen;
     seen.reserve(ColoursFew * 2);
     bool grey = true;
-    for (int j = 0; j < ny; ++j) {
-        const int y = int(qint64(j) * h / ny);
-        const auto *row = reinterpret_cast<const QRgb *>(full.constScanLine(y));
-        for (int i = 0; i < nx; ++i) {
-            const QRgb c = row[qint64(i) * w / nx] | 0xFF000000u;
+    for (int j = 0; j < g.ny; ++j) {
+        const auto *row = reinterpret_cast<const QRgb *>(full.constScanLine(g.y(j)));
+        for (int i = 0; i < g.nx; ++i) {
+            const QRgb c = colourAt(row, g.x(i));
             grey = grey && qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
             seen.insert(c);
             if (int(seen.size()) > ColoursFew)
@@ -77,6 +105,58 @@ bool fewColours(const QImage &full)
         }
     }
     return int(seen.size()) <= (grey ? GreyLevelsFew : ColoursFew);
+}
+
+// Whether a full-colour picture is mostly flat areas of a few colours: the
+// share of the grid's points in its most common colours.
+bool mostlyFlat(const QImage &full)
+{
+    const SampleGrid g(full);
+    const qint64 points = g.points();
+    if (points == 0)
+        return true;
+    const qint64 needed = (points * MostlyFlatPercent + 99) / 100;
+    // The most common colours, on a coarser grid. With more colours there
+    // than it has points to spare outside the most common ones, not even the
+    // coarser grid is mostly flat (a photo: nearly every point a colour of its
+    // own).
+    const qint64 coarse =
+        qint64((g.nx + DominantStep - 1) / DominantStep) * ((g.ny + DominantStep - 1) / DominantStep);
+    const qint64 tooMany = coarse - (coarse * MostlyFlatPercent + 99) / 100 + DominantColours;
+    std::unordered_map<QRgb, int> counts;
+    counts.reserve(size_t(coarse) * 2);
+    for (int j = 0; j < g.ny; j += DominantStep) {
+        const auto *row = reinterpret_cast<const QRgb *>(full.constScanLine(g.y(j)));
+        for (int i = 0; i < g.nx; i += DominantStep)
+            if (++counts[colourAt(row, g.x(i))] == 1 && qint64(counts.size()) > tooMany)
+                return false;
+    }
+    std::vector<std::pair<int, QRgb>> byCount;
+    byCount.reserve(counts.size());
+    for (const auto &[colour, count] : counts)
+        byCount.emplace_back(count, colour);
+    const size_t common = std::min(byCount.size(), size_t(DominantColours));
+    std::partial_sort(byCount.begin(), byCount.begin() + qsizetype(common), byCount.end(),
+                      [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::array<QRgb, DominantColours> dominant{};
+    for (size_t k = 0; k < common; ++k)
+        dominant[k] = byCount[k].second;
+    const auto dominantEnd = dominant.begin() + qsizetype(common);
+
+    // Their share of the whole grid, counted until the answer is sure.
+    qint64 in = 0, out = 0;
+    for (int j = 0; j < g.ny; ++j) {
+        const auto *row = reinterpret_cast<const QRgb *>(full.constScanLine(g.y(j)));
+        for (int i = 0; i < g.nx; ++i) {
+            if (std::find(dominant.begin(), dominantEnd, colourAt(row, g.x(i))) != dominantEnd) {
+                if (++in >= needed)
+                    return true;
+            } else if (++out > points - needed) {
+                return false;
+            }
+        }
+    }
+    return in >= needed;
 }
 
 PrintEncoding decide(QImage::Format decodedFormat, const QImage &full, const QByteArray &source)
@@ -87,7 +167,7 @@ PrintEncoding decide(QImage::Format decodedFormat, const QImage &full, const QBy
         return PrintEncoding::Lossless;
     if (isJpegFile(source))
         return PrintEncoding::Jpeg;
-    return fewColours(full) ? PrintEncoding::Lossless : PrintEncoding::Jpeg;
+    return fewColours(full) || mostlyFlat(full) ? PrintEncoding::Lossless : PrintEncoding::Jpeg;
 }
 
 QString encodingName(PrintEncoding e) { return e == PrintEncoding::Jpeg ? QStringLiteral("jpeg") : QStringLiteral("lossless"); }

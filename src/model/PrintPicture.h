@@ -4,9 +4,11 @@
 // Every picture a face takes is made full colour once, when it is decoded,
 // before anything scales it (a 1-bit picture scaled in its own format comes
 // back dithered to black and white). At the same time the program decides
-// how the picture is written into a PDF: photos as JPEG, pictures with
-// transparency or few colours (palettes, logos, line art) losslessly, where
-// JPEG would smear. The decision is noted in the picture itself.
+// how the picture is written into a PDF: photos as JPEG; pictures with
+// transparency, palettes and pictures of mostly flat areas in a few colours
+// (logos and text with smoothed edges, line art, screenshots) losslessly,
+// where JPEG would speckle their edges. The decision is noted in the picture
+// itself.
 //
 // On paper a picture is printed from a copy of at most 300 pixels per inch
 // each way (and no more than the device has); a picture that would print
@@ -31,8 +33,10 @@ enum class PrintEncoding { Jpeg, Lossless };
 // The encoding a decoded picture is printed with. `decoded` is the picture in
 // the decoder's own format, `source` the bytes it was decoded from (empty
 // when there are none, as for a scan). Lossless for a palette picture (1 to 8
-// bits), for one with any transparent pixel, and for one of few colours;
-// JPEG for a JPEG file and for any other picture of many colours.
+// bits), for one with any transparent pixel, for one of few colours and for
+// one that is mostly flat areas of a few colours (at least half of it in its
+// 16 most common colours, however many shades its edges have); JPEG for a
+// JPEG file and for any other picture of many colours.
 PrintEncoding DecidePrintEncoding(const QImage &decoded, const QByteArray &source);
 
 // The picture a face holds, made from the decoder's: full colour, with its

@@ -3,6 +3,7 @@
 
 #include "model/PrintPicture.h"
 #include "Sandbox.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -130,6 +131,34 @@ private slots:
         QImage seeThrough = photo.convertToFormat(QImage::Format_ARGB32);
         seeThrough.setPixel(199, 149, qRgba(0, 0, 0, 0));
         QTest::newRow("photo with one transparent pixel") << seeThrough << encoded(seeThrough, "PNG") << true;
+        // Mostly flat areas of a few colours with soft edges print losslessly
+        // however many shades their edges have; photos, even a clear sky,
+        // as JPEG. Each as it comes from a lossless file or a scan.
+        const QImage natural = testsupport::naturalPhoto(900, 600, 11);
+        QTest::newRow("natural photo PNG") << natural << encoded(natural, "PNG") << false;
+        QTest::newRow("natural photo scanned") << natural << QByteArray() << false;
+        const QImage sky = testsupport::skyPhoto(900, 600, 12);
+        QTest::newRow("sky photo PNG") << sky << encoded(sky, "PNG") << false;
+        QTest::newRow("sky photo scanned") << sky << QByteArray() << false;
+        const QImage smoothLogo = testsupport::antialiasedLogo(600, 300);
+        QTest::newRow("antialiased logo PNG") << smoothLogo << encoded(smoothLogo, "PNG") << true;
+        QTest::newRow("antialiased logo 24-bit BMP") << smoothLogo.convertToFormat(QImage::Format_RGB888)
+                                                     << encoded(smoothLogo.convertToFormat(QImage::Format_RGB888), "BMP")
+                                                     << true;
+        QTest::newRow("antialiased logo in grey") << smoothLogo.convertToFormat(QImage::Format_Grayscale8) << QByteArray()
+                                                  << true;
+        QTest::newRow("large antialiased logo") << testsupport::antialiasedLogo(2400, 1200) << QByteArray() << true;
+        QImage signedPhoto = natural.copy();
+        {
+            // A logo in a corner does not make a photo flat.
+            QPainter p(&signedPhoto);
+            p.drawImage(QRect(600, 450, 300, 150), smoothLogo);
+        }
+        QTest::newRow("photo with a small logo") << signedPhoto << encoded(signedPhoto, "PNG") << false;
+        const QImage shot = testsupport::screenshotLike(1024, 768);
+        QTest::newRow("screenshot PNG") << shot << encoded(shot, "PNG") << true;
+        QTest::newRow("palette picture of a photo") << natural.convertToFormat(QImage::Format_Indexed8)
+                                                    << QByteArray() << true;
         QTest::newRow("opaque photo with alpha channel") << photo.convertToFormat(QImage::Format_ARGB32) << QByteArray()
                                                          << false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The pictures in a printed PDF, as `pdfimages -list` reports them.
 
+#include <QDir>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -21,5 +23,21 @@ inline QList<QStringList> pdfImages(const QString &pdf)
         if (c.size() >= 14 && c.at(2) == QLatin1String("image"))
             out << c;
     }
+    return out;
+}
+
+// The pictures of `pdf` as stored in it, in their order, extracted by
+// `pdfimages -png` into `workDir`. Empty when the tool could not extract them.
+inline QList<QImage> pdfPictures(const QString &pdf, const QString &workDir)
+{
+    const QString prefix = QDir(workDir).filePath(QStringLiteral("pdfpicture"));
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(60000);
+    QList<QImage> out;
+    const QStringList files =
+        QDir(workDir).entryList({QStringLiteral("pdfpicture-*.png")}, QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        out << QImage(QDir(workDir).filePath(f));
     return out;
 }

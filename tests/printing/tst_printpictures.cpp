@@ -627,6 +627,15 @@ private slots:
             p.fillRect(500, 300, 200, 300, QColor(0, 40, 160));
         }
         QTest::newRow("logo PNG") << qtFile(logo, "PNG") << QStringLiteral("image");
+        // Hundreds of shades on smoothed edges, yet mostly flat: lossless.
+        const QImage smoothLogo = testsupport::antialiasedLogo(900, 700);
+        QTest::newRow("antialiased logo PNG") << qtFile(smoothLogo, "PNG") << QStringLiteral("image");
+        QTest::newRow("antialiased logo BMP") << qtFile(smoothLogo, "BMP") << QStringLiteral("image");
+        QTest::newRow("screenshot PNG") << qtFile(testsupport::screenshotLike(900, 700), "PNG")
+                                        << QStringLiteral("image");
+        QTest::newRow("natural photo PNG") << qtFile(testsupport::naturalPhoto(900, 700, 3), "PNG")
+                                           << QStringLiteral("jpeg");
+        QTest::newRow("sky photo PNG") << qtFile(testsupport::skyPhoto(900, 700, 4), "PNG") << QStringLiteral("jpeg");
     }
     void encodingInThePdf()
     {
@@ -647,6 +656,29 @@ private slots:
         QCOMPARE(images.size(), 2);
         for (const QStringList &img : images)
             QVERIFY2(img.at(8) == encoding, qPrintable(img.join(' ')));
+    }
+
+    // An antialiased logo printed at its own pixels is in the PDF exactly:
+    // no JPEG speckles around its letters.
+    void antialiasedLogoExactInThePdf()
+    {
+        // Between half the 300 ppi cap and the cap of the front face
+        // (about 120 mm square), so printed at its own pixels.
+        const QImage logo = testsupport::antialiasedLogo(1200, 1000);
+        QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(logo, "PNG"), QStringLiteral("logo.png")), false));
+        w->redrawAllFaces();
+        QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
+        QVERIFY(lastPlan().useOriginal[FaceFront]);
+        const QList<QStringList> images = pdfImages(pdf);
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images[0].at(8), QStringLiteral("image"));
+        const QList<QImage> pictures = pdfPictures(pdf, tmp->path());
+        QCOMPARE(pictures.size(), 1);
+        const Piece *piece = facePiece(FaceFront);
+        QVERIFY(piece);
+        const QImage want = logo.mirrored(piece->mirrorH, piece->mirrorV);
+        QCOMPARE(pictures[0].size(), want.size());
+        QVERIFY(testsupport::samePixels(pictures[0], want));
     }
 
     // A picture printed well below 150 ppi is smooth on paper: a hard edge

@@ -54,6 +54,22 @@ QImage noise(int w, int h, unsigned seed);
 QImage quadrants(int w = 200, int h = 200);
 // Vertical stripes of the given colours, equally wide (RGB32).
 QImage stripes(int w, int h, const QList<QRgb> &colours);
+// `picture` after a round trip through a JPEG file of `quality` (RGB32).
+QImage jpegRoundTrip(const QImage &picture, int quality = 90);
+// A natural-looking photo (RGB32), as a camera leaves it after its JPEG
+// file: smooth colour fields at several scales, soft shapes, fine texture
+// and grain; tens of thousands of colours, none of them common.
+QImage naturalPhoto(int w, int h, unsigned seed);
+// A photo of a clear sky with soft clouds (RGB32): a smooth gradient with
+// sensor grain, through a JPEG file.
+QImage skyPhoto(int w, int h, unsigned seed);
+// A logo on white (RGB32): a name in large bold letters, a line of small
+// text and a ringed disc, all drawn with antialiasing, so that their edges
+// have hundreds of shades.
+QImage antialiasedLogo(int w, int h);
+// A picture like a screenshot of a program (RGB32): a title bar and buttons
+// with gradients, menus and a list of antialiased text, a gradient panel.
+QImage screenshotLike(int w, int h);
 // Whether two colours differ by at most `tol` in each of red, green and blue.
 bool nearColour(QRgb a, QRgb b, int tol);
 // The share of a picture's ink (pixels other than `background`) that lies in
