@@ -473,7 +473,9 @@ private slots:
         f.close();
         QString why;
         QVERIFY(!w->projects->WriteProjectArchive(file(QStringLiteral("held.swp")), &why));
-        QCOMPARE(why, ResString(1202).arg(ResString(1192)) + QLatin1Char('\n') + ResString(1215));
+        // What happened, then what to do about it.
+        QCOMPARE(why, ResString(1202).arg(ResString(1192)) + QLatin1Char('\n') + ResString(1215) + QLatin1Char('\n') +
+                          ResString(1262).arg(ResString(1192)));
     }
 };
 
