@@ -1,6 +1,7 @@
 #include "app/FileTypeRegistration.h"
 
 #include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
 
 [[maybe_unused]] static void initFileTypeResources()
 {
@@ -24,6 +26,11 @@
 }
 
 namespace {
+
+// Table entries of the file type and the desktop entry (English ids).
+constexpr int kGenericName = 1332;
+constexpr int kDesktopComment = 1333;
+constexpr int kProjectTypeName = 1334;
 
 std::function<void(const QString &, const QStringList &)> &refreshHook()
 {
@@ -46,7 +53,7 @@ FileAssociation ProjectFileAssociation()
     fa.CommandLines = {u'"' + program + QStringLiteral("\" \"%1\"")};
     fa.Extension = QStringLiteral(".SWP");
     fa.ProgID = QStringLiteral("SWP");
-    fa.Description = QStringLiteral("Sleevewright Project");
+    fa.Description = StringTableEntry(kProjectTypeName);
     fa.ContentType = QStringLiteral("application/x-sleevewright-project");
     fa.IconPath = program;
     fa.IconIndex = 1;
@@ -137,6 +144,12 @@ QByteArray mimePackage(const QString &mimeType, const FileAssociation &fa, const
     xml.writeStartElement(QStringLiteral("mime-type"));
     xml.writeAttribute(QStringLiteral("type"), mimeType);
     xml.writeTextElement(QStringLiteral("comment"), fa.Description);
+    if (fa.Description == StringTableEntry(kProjectTypeName)) {
+        xml.writeStartElement(QStringLiteral("comment"));
+        xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("it"));
+        xml.writeCharacters(StringTableEntry(kProjectTypeName + kItalianOffset));
+        xml.writeEndElement();
+    }
     xml.writeEmptyElement(QStringLiteral("icon"));
     xml.writeAttribute(QStringLiteral("name"), iconName);
     xml.writeEmptyElement(QStringLiteral("glob"));
@@ -155,8 +168,13 @@ QByteArray desktopEntry(const QString &mimeType)
     s += QStringLiteral("Type=Application\n");
     s += QStringLiteral("Version=1.0\n");
     s += QStringLiteral("Name=Sleevewright\n");
-    s += QStringLiteral("GenericName=CD Label Designer\n");
-    s += QStringLiteral("Comment=Design CD jewel-case inserts and disc labels\n");
+    // The desktop shows the text of the user's language, whichever the
+    // program's own setting is: both table texts go in.
+    for (const auto &[key, id] : {std::pair{QStringLiteral("GenericName"), kGenericName},
+                                  std::pair{QStringLiteral("Comment"), kDesktopComment}}) {
+        s += key + u'=' + StringTableEntry(id) + u'\n';
+        s += key + QStringLiteral("[it]=") + StringTableEntry(id + kItalianOffset) + u'\n';
+    }
     s += QStringLiteral("Exec=") + DesktopEntryExec(QCoreApplication::applicationFilePath()) + u'\n';
     s += QStringLiteral("Icon=") + kDesktopBase + u'\n';
     s += QStringLiteral("Terminal=false\n");

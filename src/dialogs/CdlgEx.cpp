@@ -31,11 +31,6 @@
 
 namespace {
 
-QString tx(const char *en, const char *it)
-{
-    return QString::fromUtf8(LangOffset() == 400 ? it : en);
-}
-
 QWidget *ownerOf(QWidget *hOwner)
 {
     return hOwner ? hOwner : QApplication::activeWindow();
@@ -248,16 +243,13 @@ QString PrintFileProblem(const QString &name)
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
-        return tx("No file name was given for printing to a file.\nNothing was printed.",
-                  "Non è stato indicato il nome del file per la stampa su file.\nNon è stato stampato nulla.");
+        return ResString(1310);
     const QFileInfo fi(n);
     if (n.endsWith(QLatin1Char('/')) || fi.isDir())
-        return tx("\"%1\" is a folder, not a file name.\nNothing was printed.",
-                  "\"%1\" è una cartella, non un nome di file.\nNon è stato stampato nulla.")
+        return ResString(1311)
             .arg(QDir::toNativeSeparators(n));
     if (!fi.absoluteDir().exists())
-        return tx("The folder of \"%1\" does not exist.\nNothing was printed.",
-                  "La cartella di \"%1\" non esiste.\nNon è stato stampato nulla.")
+        return ResString(1312)
             .arg(QDir::toNativeSeparators(n));
     return QString();
 }
@@ -316,8 +308,8 @@ void CdlgEx::showFile(bool save)
     const QString startDir = StartFolder(InitDir);
     const QStringList nameFilters = QtNameFilters(Filter);
     const QString title = !DialogTitle.isEmpty() ? DialogTitle
-                          : save ? tx("Save As", "Salva con nome")
-                                 : tx("Open", "Apri");
+                          : save ? ResString(1313)
+                                 : ResString(1314);
 
     if (seam::hasAnswerer()) {
         QVariantMap d;
@@ -346,8 +338,7 @@ void CdlgEx::showFile(bool save)
             if (save && (flags & OverwritePrompt) && !path.isEmpty()) {
                 const QFileInfo fi(path);
                 if (fi.exists() && !fi.isDir()) {
-                    const QString q = tx("%1 already exists.\nDo you want to replace it?",
-                                         "%1 esiste già.\nSostituirlo?")
+                    const QString q = ResString(1315)
                                           .arg(QDir::toNativeSeparators(path));
                     if (seam::MsgBox(q, seam::vbYesNo | seam::vbExclamation, title, ownerOf(hOwner)) != seam::vbYes) {
                         d.insert(QStringLiteral("fileName"), path);
@@ -405,7 +396,7 @@ void CdlgEx::ShowColor()
         d.insert(QStringLiteral("color"), uint(RGBResult));
         d.insert(QStringLiteral("rgb"), uint(QColorToOle(initial)));
         d.insert(QStringLiteral("flags"), flags);
-        const QString title = tx("Colour", "Colore");
+        const QString title = ResString(1316);
         const QVariant r = seam::ask({QStringLiteral("color"), title, 0, title, d});
         bool ok = false;
         const uint v = r.isValid() ? r.toUInt(&ok) : 0u;
@@ -431,7 +422,7 @@ void CdlgEx::ShowFont()
         d.insert(QStringLiteral("strikethru"), StrikeThru);
         d.insert(QStringLiteral("color"), uint(RGBResult));
         d.insert(QStringLiteral("flags"), flags);
-        const QString title = tx("Font", "Carattere");
+        const QString title = ResString(1301);
         const QVariant r = seam::ask({QStringLiteral("font"), title, 0, title, d});
         if (!r.isValid()) {
             m_cancel = true;
@@ -499,7 +490,7 @@ void CdlgEx::ShowPrinter()
     m_cancel = false;
     QPrinter &p = AppPrinter();
     const PrinterState before = snapshot(p);
-    const QString title = tx("Print", "Stampa");
+    const QString title = ResString(1317);
 
     if (seam::hasAnswerer()) {
         QVariantMap d;
@@ -543,7 +534,7 @@ void CdlgEx::ShowPrinter()
 void CdlgEx::ShowFolder()
 {
     const QString startDir = StartFolder(InitDir);
-    const QString title = DialogPrompt.isEmpty() ? tx("Browse for Folder", "Sfoglia per cartelle") : DialogPrompt;
+    const QString title = DialogPrompt.isEmpty() ? ResString(1318) : DialogPrompt;
     if (seam::hasAnswerer()) {
         QVariantMap d;
         d.insert(QStringLiteral("initDir"), startDir);

@@ -24,11 +24,6 @@
 #include <cmath>
 
 namespace {
-QString tx(const char *en, const char *it)
-{
-    return QString::fromUtf8(LangOffset() == 400 ? it : en);
-}
-
 const int kSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 QString sizeText(double s)
@@ -40,7 +35,7 @@ QString sizeText(double s)
 FontColorDialog::FontColorDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FontColorDialog"));
-    setWindowTitle(tx("Font", "Carattere"));
+    setWindowTitle(ResString(1301));
 
     m_font = new QFontComboBox(this);
     m_font->setObjectName(QStringLiteral("fontCombo"));
@@ -56,16 +51,16 @@ FontColorDialog::FontColorDialog(QWidget *parent) : QDialog(parent)
     validator->setLocale(QLocale::c());
     m_size->setValidator(validator);
 
-    m_bold = new QCheckBox(tx("&Bold", "&Grassetto"), this);
+    m_bold = new QCheckBox(ResString(1302), this);
     m_bold->setObjectName(QStringLiteral("boldCheck"));
-    m_italic = new QCheckBox(tx("&Italic", "C&orsivo"), this);
+    m_italic = new QCheckBox(ResString(1303), this);
     m_italic->setObjectName(QStringLiteral("italicCheck"));
-    m_underline = new QCheckBox(tx("&Underline", "&Sottolineato"), this);
+    m_underline = new QCheckBox(ResString(1304), this);
     m_underline->setObjectName(QStringLiteral("underlineCheck"));
-    m_strike = new QCheckBox(tx("S&trikeout", "&Barrato"), this);
+    m_strike = new QCheckBox(ResString(1305), this);
     m_strike->setObjectName(QStringLiteral("strikeCheck"));
 
-    m_colorButton = new QPushButton(tx("&Colour...", "Co&lore..."), this);
+    m_colorButton = new QPushButton(ResString(1306), this);
     m_colorButton->setObjectName(QStringLiteral("colorButton"));
 
     m_sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
@@ -79,10 +74,10 @@ FontColorDialog::FontColorDialog(QWidget *parent) : QDialog(parent)
     m_buttons->setObjectName(QStringLiteral("buttonBox"));
 
     auto *form = new QFormLayout;
-    form->addRow(tx("&Font:", "&Carattere:"), m_font);
-    form->addRow(tx("&Size:", "&Dimensione:"), m_size);
+    form->addRow(ResString(1307), m_font);
+    form->addRow(ResString(1308), m_size);
 
-    auto *styles = new QGroupBox(tx("Style and effects", "Stile ed effetti"), this);
+    auto *styles = new QGroupBox(ResString(1309), this);
     auto *grid = new QGridLayout(styles);
     grid->addWidget(m_bold, 0, 0);
     grid->addWidget(m_italic, 0, 1);

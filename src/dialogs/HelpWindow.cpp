@@ -17,8 +17,6 @@ QPointer<HelpWindow> &theWindow()
     return w;
 }
 
-bool italian() { return LangOffset() == kItalianOffset; }
-
 } // namespace
 
 QString HelpPageFile(const QString &dataFolder, bool italianPage)
@@ -56,7 +54,7 @@ HelpWindow *HelpWindow::showPage(const QString &page, QWidget *owner)
     if (!theWindow())
         theWindow() = new HelpWindow(owner);
     HelpWindow *w = theWindow();
-    w->setWindowTitle(italian() ? QStringLiteral("Sleevewright - Guida") : QStringLiteral("Sleevewright - Help"));
+    w->setWindowTitle(ResString(1319));
     w->load(page);
     w->show();
     w->raise();
@@ -73,7 +71,6 @@ void HelpWindow::load(const QString &page)
         return;
     }
     m_browser->setSource(QUrl());
-    const QString note = italian() ? QStringLiteral("La pagina della guida non \u00e8 stata trovata:")
-                                   : QStringLiteral("The help page was not found:");
+    const QString note = ResString(1320);
     m_browser->setHtml(QStringLiteral("<p>%1</p><p><tt>%2</tt></p>").arg(note, page.toHtmlEscaped()));
 }

@@ -2,6 +2,7 @@
 
 #include "model/Cp1252.h"
 #include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QHash>
 #include <QLocale>
@@ -187,11 +188,11 @@ QByteArray writeControlState(const QVector<ControlSnapshot> &controls, QChar dec
 std::optional<QVector<StatePair>> parseControlState(const QByteArray &file, QString *error)
 {
     if (file.size() > MaxControlStateBytes) {
-        fail(error, QStringLiteral("the control-state file is larger than %1 MiB").arg(MaxControlStateBytes >> 20));
+        fail(error, ResString(1290).arg(MaxControlStateBytes >> 20));
         return std::nullopt;
     }
     const auto tooLong = [&] {
-        fail(error, QStringLiteral("a line of the control-state file is longer than %1 characters").arg(MaxControlStateLine));
+        fail(error, ResString(1291).arg(MaxControlStateLine));
         return std::nullopt;
     };
     QVector<QString> lines;
@@ -204,7 +205,7 @@ std::optional<QVector<StatePair>> parseControlState(const QByteArray &file, QStr
         if (i - start > MaxControlStateLine)
             return tooLong();
         if (lines.size() >= 2 * MaxControlStatePairs) {
-            fail(error, QStringLiteral("the control-state file holds more than %1 pairs").arg(MaxControlStatePairs));
+            fail(error, ResString(1292).arg(MaxControlStatePairs));
             return std::nullopt;
         }
         lines.append(fromCp1252(file.constData() + start, i - start));
@@ -218,11 +219,11 @@ std::optional<QVector<StatePair>> parseControlState(const QByteArray &file, QStr
         lines.append(fromCp1252(file.constData() + start, n - start));
     }
     if (lines.isEmpty()) {
-        fail(error, QStringLiteral("the control-state file is empty"));
+        fail(error, ResString(1293));
         return std::nullopt;
     }
     if (lines.size() % 2 != 0) {
-        fail(error, QStringLiteral("the control-state file ends with a key line without its value"));
+        fail(error, ResString(1294));
         return std::nullopt;
     }
     QVector<StatePair> pairs;
@@ -268,7 +269,7 @@ std::optional<QVector<StateAssignment>> resolveControlState(const QVector<Contro
         a.row = row;
         a.property = prop;
         auto bad = [&]() {
-            fail(error, QStringLiteral("the value \"%1\" of %2 is not valid").arg(excerpt(pair.value), pair.key));
+            fail(error, ResString(1295).arg(excerpt(pair.value), pair.key));
             return std::nullopt;
         };
         switch (prop) {

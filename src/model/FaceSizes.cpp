@@ -3,7 +3,7 @@
 #include "model/LabelDocument.h"
 #include "model/FileUtil.h"
 #include "model/LabelGeometry.h"
-#include "model/SetupTexts.h"
+#include "model/Strings.h"
 
 #include <array>
 
@@ -36,15 +36,13 @@ QString DescribeGeometryProblem(int field)
     case G::Problem::None:
         return QString();
     case G::Problem::NotNumber:
-        return setuptext::tr2("%1: \"%2\" is not a number.", "%1: \"%2\" non è un numero.")
+        return ResString(1321)
             .arg(what, files::excerpt(text));
     case G::Problem::NotPositive:
-        return setuptext::tr2("%1: the size must be greater than 0.",
-                              "%1: la misura deve essere maggiore di 0.")
+        return ResString(1322)
             .arg(what);
     case G::Problem::TooLarge:
-        return setuptext::tr2("%1: the size is too large (at most 1000 mm).",
-                              "%1: la misura è troppo grande (al massimo 1000 mm).")
+        return ResString(1323)
             .arg(what);
     }
     return QString();

@@ -9,7 +9,7 @@
 #include "model/Decimal.h"
 #include "model/FaceSizes.h"
 #include "model/LabelGeometry.h"
-#include "model/SetupTexts.h"
+#include "model/Strings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,8 +30,6 @@ QString withSlash(QString folder)
         folder += u'/';
     return folder;
 }
-
-QString err(const char *en, const char *it) { return setuptext::tr2(en, it); }
 
 // Splits at CR LF, CR or LF; a final terminator ends the last line and does not
 // start another.
@@ -126,7 +124,7 @@ bool SaveLayoutSetup(const QString &file, QString *error)
     QString why;
     if (!files::writeFileAtomically(file, LayoutSetupBytes(), &why)) {
         if (error)
-            *error = err("Cannot write the file %1: %2", "Impossibile scrivere il file %1: %2")
+            *error = ResString(1324)
                          .arg(QDir::toNativeSeparators(file), why);
         return false;
     }
@@ -141,8 +139,7 @@ std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const Q
     const int needed = data.current ? 2 + G::FieldCount : 7;
     if (lines.size() < needed) {
         if (error)
-            *error = err("The file %1 is not a complete layout setup.",
-                         "Il file %1 non è un'impostazione completa.")
+            *error = ResString(1325)
                          .arg(QDir::toNativeSeparators(file));
         return std::nullopt;
     }
@@ -154,11 +151,8 @@ std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const Q
         double dummy = 0;
         if (!v.isEmpty() && !ReadNumber(v, dummy)) {
             if (error)
-                *error = err("The file %1, line %2: \"%3\" is not a number.",
-                             "Il file %1, riga %2: \"%3\" non è un numero.")
-                             .arg(QDir::toNativeSeparators(file))
-                             .arg(first + i + 1)
-                             .arg(files::excerpt(lines.at(first + i)));
+                *error = ResString(1326).arg(QDir::toNativeSeparators(file), QString::number(first + i + 1),
+                                                 files::excerpt(lines.at(first + i)));
             return std::nullopt;
         }
         data.values.append(v);
@@ -179,7 +173,7 @@ bool LoadLayoutSetup(const QString &fileName, QString *error)
     QFile in(file);
     if (!files::openRegularFile(in, file)) {
         if (error)
-            *error = err("Cannot read the file %1.", "Impossibile leggere il file %1.")
+            *error = ResString(1327)
                          .arg(QDir::toNativeSeparators(file));
         return false;
     }
@@ -200,8 +194,7 @@ bool LoadLayoutSetup(const QString &fileName, QString *error)
     QString problem;
     if (!ApplyLayoutSizes(&problem)) {
         if (error)
-            *error = err("The sizes could not be applied to the faces. %1",
-                         "Impossibile applicare le misure alle facciate. %1")
+            *error = ResString(1328)
                          .arg(problem);
         return false;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The string table: English texts at ids 1001..1262, Italian at the same id + 400.
+// The string table: English texts at ids 1001..1334, Italian at the same id + 400.
 
 #include <QList>
 #include <QString>
@@ -8,7 +8,7 @@
 inline constexpr int kItalianOffset = 400;
 // First and last id of the English texts.
 inline constexpr int kFirstStringId = 1001;
-inline constexpr int kLastStringId = 1262;
+inline constexpr int kLastStringId = 1334;
 
 // Current language offset (0 English, 400 Italian); set once at start-up.
 int LangOffset();

@@ -2,6 +2,7 @@
 
 #include "model/Cp1252.h"
 #include "model/FileUtil.h"
+#include "model/Strings.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -107,7 +108,7 @@ std::optional<TextItem> decodeTextRecord(const char *record, QString *error)
         {8192, "X1"}, {8196, "Y1"}, {8200, "X2"}, {8204, "Y2"}, {8288, "FontSize"}};
     for (const FloatField &f : floats) {
         if (std::isnan(getFloat(record, f.offset))) {
-            fail(error, QStringLiteral("a text object's %1 is not a number").arg(QLatin1String(f.name)));
+            fail(error, ResString(1296).arg(QLatin1String(f.name)));
             return std::nullopt;
         }
     }
@@ -171,20 +172,20 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
     const char *data = file.constData();
     for (int f = 0; f < FaceCount; ++f) {
         if (file.size() - pos < TextRecordSize) {
-            fail(error, QStringLiteral("the text-object file ends before section %1").arg(f));
+            fail(error, ResString(1297).arg(f));
             return std::nullopt;
         }
         const char *header = data + pos;
         pos += TextRecordSize;
         const std::int32_t n = get<std::int32_t>(header, RecordCountOffset);
         if (n < 0 || n > MaxTextsPerFace) {
-            fail(error, QStringLiteral("section %1 announces %2 text objects").arg(f).arg(n));
+            fail(error, ResString(1298).arg(f).arg(n));
             return std::nullopt;
         }
         if (f == FaceBack)
             s.diskBackColor = get<std::uint32_t>(header, RecordColorOffset);
         if ((file.size() - pos) / TextRecordSize < n) {
-            fail(error, QStringLiteral("the text-object file ends inside section %1").arg(f));
+            fail(error, ResString(1299).arg(f));
             return std::nullopt;
         }
         QVector<TextItem> &list = s.texts[f];
@@ -194,7 +195,7 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
             QString why;
             auto item = decodeTextRecord(data + pos, &why);
             if (!item) {
-                fail(error, QStringLiteral("section %1, text object %2: %3").arg(f).arg(i + 1).arg(why));
+                fail(error, ResString(1300).arg(QString::number(f), QString::number(i + 1), why));
                 return std::nullopt;
             }
             list.append(std::move(*item));

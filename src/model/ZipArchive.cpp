@@ -34,6 +34,9 @@ constexpr int NameBufferSize = 260;
 
 QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// A reason of ours followed by the one the system or Qt gave.
+QString withCause(const QString &ours, const QString &cause) { return ours + QStringLiteral(": ") + cause; }
+
 QString withSlash(const QString &dir)
 {
     if (dir.endsWith(QLatin1Char('/')))
@@ -163,14 +166,14 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
     qint64 total = 0;
     for (const QString &name : files) {
         if (!validMemberName(name))
-            return fail(error, QStringLiteral("\"%1\" is not a bare file name").arg(name));
+            return fail(error, ResString(1263).arg(name));
         const QString path = dir + name;
         const QFileInfo fi(path);
         if (!fi.isFile() || fi.size() <= 0)
             continue;
         total += fi.size();
         if (total > MaxProjectBytes)
-            return fail(error, QStringLiteral("the project is larger than %1 MiB").arg(MaxProjectBytes >> 20));
+            return fail(error, ResString(1264).arg(MaxProjectBytes >> 20));
         members.push_back({name, path});
     }
 
@@ -191,7 +194,7 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
     io.zerror_file = fdError;
     zipFile zf = zipOpen2_64(&stream, APPEND_STATUS_CREATE, nullptr, &io);
     if (!zf)
-        return fail(error, QStringLiteral("cannot create the archive %1").arg(target));
+        return fail(error, ResString(1265).arg(target));
     auto abandon = [&](const QString &why) {
         zipClose(zf, nullptr);
         out.abandon();
@@ -203,32 +206,32 @@ bool ZipFiles(const QString &srcDir, const QStringList &files, const QString &ar
     for (const Member &m : members) {
         QFile f(m.path);
         if (!f.open(QIODevice::ReadOnly))
-            return abandon(QStringLiteral("cannot open %1: %2").arg(m.path, f.errorString()));
+            return abandon(withCause(ResString(1235).arg(m.path), f.errorString()));
         zip_fileinfo info;
         std::memset(&info, 0, sizeof info);
         info.dosDate = dosDateTime(entryTime.isValid() ? entryTime : fileCreationTime(m.path));
         const QByteArray entryName = toCp1252(m.name);
         if (zipOpenNewFileInZip(zf, entryName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 Z_DEFLATED, 1) != ZIP_OK)
-            return abandon(QStringLiteral("cannot add %1 to the archive").arg(m.name));
+            return abandon(ResString(1266).arg(m.name));
         for (;;) {
             const qint64 n = f.read(buffer.data(), ChunkSize);
             if (n < 0)
-                return abandon(QStringLiteral("cannot read %1: %2").arg(m.path, f.errorString()));
+                return abandon(withCause(ResString(1237).arg(m.path), f.errorString()));
             if (n == 0)
                 break;
             written += n;
             if (written > MaxProjectBytes)
-                return abandon(QStringLiteral("the project is larger than %1 MiB").arg(MaxProjectBytes >> 20));
+                return abandon(ResString(1264).arg(MaxProjectBytes >> 20));
             if (zipWriteInFileInZip(zf, buffer.data(), unsigned(n)) != ZIP_OK)
-                return abandon(QStringLiteral("cannot write %1 into the archive: %2").arg(m.name, sysError()));
+                return abandon(withCause(ResString(1267).arg(m.name), sysError()));
         }
         if (zipCloseFileInZip(zf) != ZIP_OK)
-            return abandon(QStringLiteral("cannot finish %1 in the archive").arg(m.name));
+            return abandon(ResString(1268).arg(m.name));
     }
     if (zipClose(zf, nullptr) != ZIP_OK || stream.failed) {
         out.abandon();
-        return fail(error, QStringLiteral("cannot finish the archive %1").arg(target));
+        return fail(error, ResString(1269).arg(target));
     }
     return out.commit(error);
 }
@@ -239,15 +242,15 @@ namespace {
 QString refusedName(const QString &name)
 {
     if (name.isEmpty())
-        return QStringLiteral("an entry has no name");
+        return ResString(1270);
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
-        return QStringLiteral("entry \"%1\" begins with a separator").arg(excerpt(name));
+        return ResString(1271).arg(excerpt(name));
     if (name.contains(QLatin1Char(':')))
-        return QStringLiteral("entry \"%1\" holds a colon").arg(excerpt(name));
+        return ResString(1272).arg(excerpt(name));
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     for (const QString &p : parts) {
         if (p == QLatin1String(".."))
-            return QStringLiteral("entry \"%1\" leaves the folder").arg(excerpt(name));
+            return ResString(1273).arg(excerpt(name));
     }
     return QString();
 }
@@ -307,9 +310,9 @@ private:
             struct stat st {};
             if (::lstat(native.constData(), &st) == 0) {
                 if (!S_ISDIR(st.st_mode))
-                    return fail(m_error, QStringLiteral("%1 is in the way of a folder").arg(path));
+                    return fail(m_error, ResString(1274).arg(path));
             } else if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0) {
-                return fail(m_error, QStringLiteral("cannot create the folder %1: %2").arg(path, sysError()));
+                return fail(m_error, withCause(ResString(1275).arg(path), sysError()));
             }
             path += QLatin1Char('/');
         }
@@ -402,7 +405,7 @@ bool Unzipper::entry(qint64 &total)
     if (unzGetCurrentFileInfo64(m_uf, &info, nameBuf, NameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK)
         return failed(ResString(1256));
     if (info.size_filename >= NameBufferSize)
-        return failed(QStringLiteral("an entry name is too long"));
+        return failed(ResString(1276));
     QByteArray raw(nameBuf, qsizetype(info.size_filename));
     const qsizetype nul = raw.indexOf('\0');
     if (nul >= 0)
@@ -413,28 +416,28 @@ bool Unzipper::entry(qint64 &total)
     if (!refused.isEmpty())
         return failed(refused);
     if (m_rules.bareNames && (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))))
-        return failed(QStringLiteral("entry \"%1\" has a folder part").arg(excerpt(name)));
+        return failed(ResString(1277).arg(excerpt(name)));
     if (m_rules.uniqueNames) {
         const QString folded = name.toCaseFolded();
         if (m_seen.contains(folded))
-            return failed(QStringLiteral("the archive holds two entries named \"%1\"").arg(excerpt(name)));
+            return failed(ResString(1278).arg(excerpt(name)));
         m_seen.insert(folded);
     }
     if (!m_rules.members.isEmpty() && !m_rules.members.contains(name))
         return true; // not one of the entries asked for: not read at all
     if (const auto cap = m_rules.maxEntryBytes.constFind(name);
         cap != m_rules.maxEntryBytes.cend() && info.uncompressed_size > quint64(*cap))
-        return failed(QStringLiteral("entry \"%1\" is too large (more than %2 MiB)").arg(excerpt(name)).arg(*cap >> 20));
+        return failed(ResString(1279).arg(excerpt(name), QString::number(*cap >> 20)));
     if (info.uncompressed_size == 0)
         return true; // a folder entry or an empty file: nothing to write
 
     QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) || parts.isEmpty()
         || parts.last() == QLatin1String("."))
-        return failed(QStringLiteral("entry \"%1\" is a folder holding data").arg(excerpt(name)));
+        return failed(ResString(1280).arg(excerpt(name)));
     parts.removeAll(QStringLiteral("."));
     if (info.flag & 1)
-        return failed(QStringLiteral("entry \"%1\" is encrypted").arg(excerpt(name)));
+        return failed(ResString(1281).arg(excerpt(name)));
     if (info.uncompressed_size > quint64(MaxProjectBytes)
         || total + qint64(info.uncompressed_size) > MaxProjectBytes)
         return failed(ResString(1258).arg(MaxProjectBytes >> 20));
@@ -442,7 +445,7 @@ bool Unzipper::entry(qint64 &total)
     total += size;
 
     if (unzOpenCurrentFile(m_uf) != UNZ_OK)
-        return failed(QStringLiteral("cannot read entry \"%1\"").arg(excerpt(name)));
+        return failed(ResString(1282).arg(excerpt(name)));
     if (!m_sink.open(parts, name)) {
         unzCloseCurrentFile(m_uf);
         return false;
@@ -458,22 +461,22 @@ bool Unzipper::entry(qint64 &total)
     for (;;) {
         const int n = unzReadCurrentFile(m_uf, m_buffer.get(), unsigned(EntryChunkSize));
         if (n < 0)
-            return abandon(QStringLiteral("entry \"%1\" is damaged").arg(excerpt(name)));
+            return abandon(ResString(1283).arg(excerpt(name)));
         if (n == 0)
             break;
         got += n;
         if (got > size)
-            return abandon(QStringLiteral("entry \"%1\" is longer than it declares").arg(excerpt(name)));
+            return abandon(ResString(1284).arg(excerpt(name)));
         if (!m_sink.write(m_buffer.get(), n))
             return abandon(QString());
     }
     if (got != size)
-        return abandon(QStringLiteral("entry \"%1\" is shorter than it declares").arg(excerpt(name)));
+        return abandon(ResString(1285).arg(excerpt(name)));
     const int closedEntry = unzCloseCurrentFile(m_uf);
     if (closedEntry != UNZ_OK) {
         m_sink.discard();
-        return failed(closedEntry == UNZ_CRCERROR ? QStringLiteral("entry \"%1\" fails its CRC check").arg(excerpt(name))
-                                                  : QStringLiteral("cannot unpack entry \"%1\"").arg(excerpt(name)));
+        return failed(closedEntry == UNZ_CRCERROR ? ResString(1286).arg(excerpt(name))
+                                                  : ResString(1287).arg(excerpt(name)));
     }
     return m_sink.commit();
 }
@@ -546,14 +549,14 @@ bool UnzipAll(const QString &destDir, const QString &archivePath, QString *error
 bool UnzipAll(const QString &destDir, const QString &archivePath, const UnzipRules &rules, QString *error)
 {
     if (!QFileInfo(archivePath).isFile())
-        return fail(error, QStringLiteral("%1 is missing").arg(archivePath));
+        return fail(error, ResString(1234).arg(archivePath));
     if (!QFileInfo(destDir).isDir())
-        return fail(error, QStringLiteral("the folder %1 is missing").arg(destDir));
+        return fail(error, ResString(1288).arg(destDir));
     unzFile uf = unzOpen64(QFile::encodeName(archivePath).constData());
     if (!uf && isEmptyArchive(archivePath))
         return true;
     if (!uf)
-        return fail(error, QStringLiteral("%1 is not a readable archive").arg(archivePath));
+        return fail(error, ResString(1289).arg(archivePath));
     DiskSink sink(withSlash(destDir), error);
     const bool ok = Unzipper(uf, rules, sink, error).run();
     unzClose(uf);

@@ -9,7 +9,6 @@
 #include "model/Decimal.h"
 #include "model/FaceSizes.h"
 #include "model/LayoutSetupFile.h"
-#include "model/SetupTexts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -285,10 +284,10 @@ void frmOptions::unitClicked(bool mm)
     showField(bad);
     QString why = DescribeGeometryProblem(bad);
     if (why.isEmpty())
-        why = setuptext::tr2("%1: \"%2\" cannot be converted.", "%1: \"%2\" non può essere convertito.")
+        why = ResString(1329)
                   .arg(G::describe(bad), Geometry().text(bad));
     seam::MsgBox(why + QLatin1Char('\n')
-                     + setuptext::tr2("The unit was not changed.", "L'unità di misura non è stata cambiata."),
+                     + ResString(1330),
                  seam::vbExclamation, QString(), this);
 }
 
@@ -365,8 +364,7 @@ void frmOptions::Command2_Click()
 {
     QString why;
     if (!SaveLayoutSetup(DefaultSetupPath(), &why)) {
-        seam::MsgBox(setuptext::tr2("The default configuration was not saved.",
-                                    "La configurazione predefinita non è stata salvata.")
+        seam::MsgBox(ResString(1331)
                          + QLatin1Char('\n') + why,
                      seam::vbCritical, QString(), this);
         return;

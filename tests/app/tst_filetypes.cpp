@@ -3,6 +3,7 @@
 // installed copies of them that must say the same.
 
 #include "app/FileTypeRegistration.h"
+#include "model/Strings.h"
 
 #include "Sandbox.h"
 #include "TestSupport.h"
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(!xml.isEmpty());
         QVERIFY(!xml.contains("SomeMIMEtype"));
         QXmlStreamReader r(xml);
-        QString type, comment, glob, caseSensitive, icon;
+        QString type, comment, italianComment, glob, caseSensitive, icon;
         while (!r.atEnd()) {
             if (r.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -107,6 +108,8 @@ private slots:
                 QCOMPARE(r.namespaceUri(), QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
             else if (r.name() == u"mime-type")
                 type = r.attributes().value(QLatin1String("type")).toString();
+            else if (r.name() == u"comment" && r.attributes().value(QLatin1String("xml:lang")) == u"it")
+                italianComment = r.readElementText();
             else if (r.name() == u"comment")
                 comment = r.readElementText();
             else if (r.name() == u"glob") {
@@ -118,6 +121,7 @@ private slots:
         QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
         QCOMPARE(type, QStringLiteral("application/x-sleevewright-project"));
         QCOMPARE(comment, QStringLiteral("Sleevewright Project"));
+        QCOMPARE(italianComment, QStringLiteral("Progetto Sleevewright"));
         QCOMPARE(glob, QStringLiteral("*.swp"));
         QCOMPARE(caseSensitive, QStringLiteral("false"));
         QCOMPARE(icon, QStringLiteral("application-x-sleevewright-project"));
@@ -130,6 +134,11 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath() + QStringLiteral("\" %f")));
         QVERIFY(lines.contains(QStringLiteral("MimeType=application/x-sleevewright-project;")));
         QVERIFY(lines.contains(QStringLiteral("Icon=sleevewright")));
+        // Both languages of the table, the Italian one for an Italian desktop.
+        QVERIFY(lines.contains(QStringLiteral("GenericName=") + StringTableEntry(1332)));
+        QVERIFY(lines.contains(QStringLiteral("GenericName[it]=Progettazione di etichette per CD")));
+        QVERIFY(lines.contains(QStringLiteral("Comment=Design CD jewel-case inserts and disc labels")));
+        QVERIFY(lines.contains(QStringLiteral("Comment[it]=") + StringTableEntry(1333 + kItalianOffset)));
         QVERIFY(!desktop.contains(QStringLiteral("SomeMIMEtype")));
 
         // The icons.

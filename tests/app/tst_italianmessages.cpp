@@ -7,12 +7,14 @@
 #include "app/Form2.h"
 #include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
+#include "dialogs/FontColorDialog.h"
 #include "editing/FacePictures.h"
 #include "editing/FaceTools.h"
 #include "editing/ScanDevice.h"
 #include "editing/ScanDialog.h"
 #include "model/AppState.h"
 #include "model/LabelDocument.h"
+#include "model/ProjectMembers.h"
 #include "model/QuarterTurn.h"
 #include "model/Registry.h"
 #include "model/SharedProcs.h"
@@ -24,7 +26,11 @@
 #include "Sandbox.h"
 #include "TestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QImageReader>
 #include <QProgressBar>
@@ -181,6 +187,28 @@ class ItalianMessagesTest : public QObject {
         for (const auto &p : pictures)
             entries.append({WorkingCopyName(p.first).toLatin1(), p.second});
         const QString path = file(name);
+        return testsupport::writeRawZip(path, entries) ? path : QString();
+    }
+
+    // The blank design's project with the entry `name` replaced by `bytes`,
+    // or with the entry added after the others when `add`.
+    QString projectChanging(const QString &project, const QByteArray &name, const QByteArray &bytes, bool add)
+    {
+        const QString blank = file(QStringLiteral("blank-") + project);
+        if (!w->projects->WriteProjectArchive(blank))
+            return QString();
+        QVector<testsupport::RawEntry> entries;
+        bool replaced = false;
+        for (const auto &e : testsupport::archiveEntries(blank)) {
+            const bool match = !add && e.first.toLatin1() == name;
+            entries.append({e.first.toLatin1(), match ? bytes : e.second});
+            replaced = replaced || match;
+        }
+        if (add)
+            entries.append({name, bytes});
+        else if (!replaced)
+            return QString();
+        const QString path = file(project);
         return testsupport::writeRawZip(path, entries) ? path : QString();
     }
 
@@ -452,6 +480,77 @@ private slots:
         QString error;
         QVERIFY(twain::assembleImage(frames, &error).isNull());
         QCOMPARE(error, arg.isEmpty() ? ResString(id) : ResString(id).arg(arg));
+    }
+
+    // A damaged project: the reason after the opening error is the Italian
+    // table text, whichever of the archive, the control-state file or the
+    // text-object file is at fault.
+    void damagedProject_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("args");
+        const QByteArray state = project::controlStateFileName().toLatin1();
+        const QByteArray texts = project::textObjectFileName().toLatin1();
+        QTest::newRow("entry with a colon") << QByteArray("c:notes.txt") << QByteArray("x") << true << 1272
+                                            << QStringList{QStringLiteral("c:notes.txt")};
+        QTest::newRow("entry leaving the folder") << QByteArray("../up.txt") << QByteArray("x") << true << 1273
+                                                  << QStringList{QStringLiteral("../up.txt")};
+        QTest::newRow("two entries of a name") << state << QByteArray("again") << true << 1278
+                                               << QStringList{QString::fromLatin1(state)};
+        QTest::newRow("state key without value") << state << QByteArray("Check1.Value\r\n") << false << 1294
+                                                 << QStringList();
+        QTest::newRow("state value not valid") << state << QByteArray("Check1.Value\r\nbanana\r\n") << false
+                                               << 1295
+                                               << QStringList{QStringLiteral("banana"), QStringLiteral("Check1.Value")};
+        QTest::newRow("texts cut short") << texts << QByteArray(100, 'x') << false << 1297
+                                         << QStringList{QStringLiteral("0")};
+        QTest::newRow("texts end after a section") << texts << QByteArray(8316, '\0') << false << 1297
+                                                   << QStringList{QStringLiteral("1")};
+    }
+    void damagedProject()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, add);
+        QFETCH(int, id);
+        QFETCH(QStringList, args);
+        const QString path = projectChanging(QStringLiteral("damaged.swp"), entry, bytes, add);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(!w->projects->OpenProjectArchive(path, QStringLiteral("damaged.swp")));
+        QString reason = ResString(id);
+        for (const QString &a : args)
+            reason = reason.arg(a);
+        QVERIFY(reason != StringTableEntry(id)); // the Italian text, not the English one
+        QCOMPARE(onlyMessage(), ResString(1122) + QLatin1Char(' ') + path + QLatin1Char('\n') + reason);
+        QVERIFY(!hasEnglish(messages().first()));
+    }
+
+    // The font dialog's own captions are Italian.
+    void fontDialogCaptions()
+    {
+        FontColorDialog dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Carattere"));
+        QStringList shown;
+        for (const QCheckBox *c : dlg.findChildren<QCheckBox *>())
+            shown << c->text();
+        QCOMPARE(shown, (QStringList{ResString(1302), ResString(1303), ResString(1304), ResString(1305)}));
+        QCOMPARE(ResString(1302), QStringLiteral("&Grassetto"));
+        QStringList captions;
+        for (const QLabel *l : dlg.findChildren<QLabel *>())
+            captions << l->text();
+        QVERIFY2(captions.contains(ResString(1307)) && captions.contains(ResString(1308)), qPrintable(captions.join(u'|')));
+        const auto *button = dlg.findChild<QPushButton *>(QStringLiteral("colorButton"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), ResString(1306));
+        const QList<QGroupBox *> groups = dlg.findChildren<QGroupBox *>();
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.first()->title(), ResString(1309));
+        for (const QString &text : shown + captions + QStringList{button->text(), groups.first()->title()})
+            QVERIFY2(!hasEnglish(text) && text != StringTableEntry(1301) && !text.contains(QLatin1String("Bold")),
+                     qPrintable(text));
     }
 
     // A save whose held picture file was changed behind the program's back.
