@@ -35,6 +35,7 @@
 #include <QImageReader>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -69,10 +70,16 @@ QStringList englishSentences()
     for (int id = kFirstStringId; id <= kLastStringId; ++id) {
         const QString en = StringTableEntry(id).trimmed();
         // Short words ("Error", "Server") may be part of a reason from the system.
-        if (en.size() >= 12 && en != StringTableEntry(id + kItalianOffset).trimmed())
-            out << en.section(QLatin1Char('%'), 0, 0).trimmed();
+        if (en.size() < 12 || en == StringTableEntry(id + kItalianOffset).trimmed())
+            continue;
+        // The longest run of the text's own words between its placeholders.
+        QString words;
+        for (const QString &piece : en.split(QRegularExpression(QStringLiteral("%\\d"))))
+            if (piece.trimmed().size() > words.size())
+                words = piece.trimmed();
+        if (words.size() >= 8)
+            out << words;
     }
-    out.removeAll(QString());
     return out;
 }
 
