@@ -1,11 +1,13 @@
 // Peak memory of the real main window with a 24-megapixel photo (6000 x 4000
 // JPEG) loaded and drawn on each of the four faces, beside the decoded size of
-// the four photos; then again after every face has been turned twice (R, R),
-// with the spare kept for the next turn. The photos are made by a child run
-// of this program, so that making them does not count in the peak (VmHWM of
-// /proc/self/status). Last, the peak of a new process opening a project of
-// four PNG pictures that fill the design's picture budget (the largest design
-// that opens).
+// the four photos; then the peak of each later state on its own (the peak is
+// started again from the resident size before each): every face turned twice
+// (R, R), the design saved, opened again in the same process, and New. The
+// photos are made by a child run of this program, so that making them does
+// not count in the peak (VmHWM of /proc/self/status). Then a new process
+// loading one 12000 x 9000 photo, and last the peak of a new process opening
+// a project of four PNG pictures that fill the design's picture budget (the
+// largest design that opens).
 
 #include "BenchWindow.h"
 
@@ -47,12 +49,54 @@ int openBudgetProject(int argc, char **argv)
     return 0;
 }
 
+// Starts the peak (VmHWM) again from the present resident size, so that each
+// state's line shows the peak of that state alone.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The child run: one 12000 x 9000 JPEG (`argv[2]`, made by the parent) loaded
+// into the front of a new window; prints the resident size before, the peak
+// after the load and the picture's decoded size, in MiB.
+int loadOneBig(int argc, char **argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    isolate(home.path());
+    QApplication app(argc, argv);
+    auto w = makeWindow(home.path());
+    w->redrawAllFaces();
+    QCoreApplication::processEvents();
+    const double before = statusMB("VmRSS");
+    if (!w->pictures->LoadFacePicture(FaceFront, QString::fromLocal8Bit(argv[2]), false))
+        return 1;
+    w->redrawFace(FaceFront);
+    QElapsedTimer look;
+    look.start();
+    while (look.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("%.1f %.1f %.1f\n", before, statusMB("VmHWM"),
+                w->faces[FaceFront].source->picture().sizeInBytes() / 1048576.0);
+    w.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--one-big")
+        return loadOneBig(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--open-budget")
         return openBudgetProject(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--make-big") {
+        QCoreApplication app(argc, argv);
+        return photo(12000, 9000, 11).save(QString::fromLocal8Bit(argv[2]), "JPEG", 90) ? 0 : 1;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--make") {
         QCoreApplication app(argc, argv);
         for (int f = 0; f < FaceCount; ++f)
@@ -91,10 +135,11 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         w->redrawAllFaces();
     }
-    // The user looks at the design: the spare for the next turn is made.
+    // The user looks at the design (a spare for the next turn, where the
+    // program makes one, is made meanwhile).
     QElapsedTimer look;
     look.start();
-    while (TurnBufferBytes() == 0 && look.elapsed() < 5000)
+    while (look.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double peak = statusMB("VmHWM"), rss = statusMB("VmRSS");
     if (!(peak > 0) || !(decoded > 0)) {
@@ -110,9 +155,10 @@ int main(int argc, char **argv)
                     state, peakNow, rssNow, added, added / decoded, 500e6 / 1048576.0,
                     added / decoded <= 1.3 && added <= 500e6 / 1048576.0 ? "met" : "MISSED", peakNow / decoded);
     };
-    verdict("four photos loaded and drawn, spare for the turn made", peak, rss);
+    verdict("four photos loaded and drawn", peak, rss);
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
 
+    resetPeak();
     for (int f = 0; f < FaceCount; ++f) {
         for (int i = 0; i < 2; ++i)
             w->faceTools->RotateButton_Click(f, true);
@@ -131,6 +177,60 @@ int main(int argc, char **argv)
     for (int f = 0; f < FaceCount; ++f)
         kept += (Doc().picture(f).kept ? Doc().picture(f).kept->bytesInMemory() : 0) / 1048576.0;
     std::printf("picture file bytes kept in memory for saving: %.0f MiB\n", kept);
+
+    // The design saved, opened again and New, in the same process.
+    const QString saved = home.filePath(QStringLiteral("four.swp"));
+    resetPeak();
+    {
+        QString why;
+        if (!w->projects->WriteProjectArchive(saved, &why)) {
+            std::fprintf(stderr, "cannot save the project: %s\n", qPrintable(why));
+            return 1;
+        }
+    }
+    verdict("after saving the project", statusMB("VmHWM"), statusMB("VmRSS"));
+    resetPeak();
+    App().ProjectToOpen = saved;
+    w->projects->Command60_Click([] { return true; });
+    for (int f = 0; f < FaceCount; ++f)
+        if (w->faces[f].source->picture().isNull()) {
+            std::fprintf(stderr, "the saved project did not open\n");
+            return 1;
+        }
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->redrawAllFaces();
+    }
+    verdict("after opening it again in the same process", statusMB("VmHWM"), statusMB("VmRSS"));
+    std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
+    resetPeak();
+    w->projects->Command22_Click([] { return true; });
+    QCoreApplication::processEvents();
+    verdict("after New", statusMB("VmHWM"), statusMB("VmRSS"));
+
+    // One picture of 12000 x 9000 (108 megapixels) in a new process.
+    {
+        const QString big = home.filePath(QStringLiteral("big.jpg"));
+        if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-big"), big}) != 0) {
+            std::fprintf(stderr, "cannot make the 12000x9000 photo\n");
+            return 1;
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one-big"), big});
+        const QList<QByteArray> one = child.waitForFinished(600000) && child.exitCode() == 0
+                                          ? child.readAllStandardOutput().trimmed().split(' ')
+                                          : QList<QByteArray>();
+        if (one.size() != 3 || !(one[2].toDouble() > 0)) {
+            std::fprintf(stderr, "the 12000x9000 photo did not load\n");
+            return 1;
+        }
+        const double added = one[1].toDouble() - one[0].toDouble(), bigDecoded = one[2].toDouble();
+        std::printf("new process loading one 12000x9000 JPEG (decoded %.0f MiB): resident before %.0f MiB, peak "
+                    "%.0f MiB; peak added %.0f MiB = %.2f x decoded (target at most 1.3 x): %s\n",
+                    bigDecoded, one[0].toDouble(), one[1].toDouble(), added, added / bigDecoded,
+                    added / bigDecoded <= 1.3 ? "met" : "MISSED");
+        QFile::remove(big);
+    }
 
     // A project whose four pictures fill the budget, opened by a new process.
     const int side = budgetSide();
