@@ -66,6 +66,12 @@ struct TurnPool {
     QFuture<bool> preparing;           // guarded by mutex: the spare being made
     std::shared_ptr<QAtomicInt> stop;  // guarded by mutex: stops it
     qsizetype preparingSize = 0;       // guarded by mutex
+    // Guarded by mutex: set when the spare is freed; until the next turn or
+    // the next spare asked for, the memory of a turned picture that goes is
+    // freed with it instead of becoming the spare (a picture replaced by a
+    // load may go only at the next redraw, after the load decided on the
+    // spare).
+    bool keepNone = false;
     ~TurnPool() { delete spare; }
 };
 
@@ -93,7 +99,8 @@ void keepAsSpare(TurnPool &pool, PixelStore *store)
     }
     {
         QMutexLocker lock(&pool.mutex);
-        std::swap(store, pool.spare);
+        if (!pool.keepNone)
+            std::swap(store, pool.spare);
     }
     delete store;
     armRelease();
@@ -138,6 +145,7 @@ void releaseSpare()
     {
         QMutexLocker lock(&pool->mutex);
         spare = std::exchange(pool->spare, nullptr);
+        pool->keepNone = true;
     }
     delete spare;
 }
@@ -168,6 +176,22 @@ PixelStore *newStore(qsizetype size)
     return store;
 }
 
+// Writes once in every page of `data` (`size` bytes), which maps the memory,
+// the pages shared out over the pool's threads in blocks of 2 MiB (one large
+// page each, where the system gives them), so that the faults are taken side
+// by side. Ends early, with false, once `stop` is set.
+bool touchPages(uchar *data, qsizetype size, const QAtomicInt *stop)
+{
+    constexpr qsizetype Page = 4096, Chunk = (qsizetype(2) << 20) / Page;
+    const qsizetype pages = (size + Page - 1) / Page;
+    background::parallelFor(int((pages + Chunk - 1) / Chunk), 1, [&](int from, int to) {
+        for (qsizetype c = from; c < to && !(stop && stop->loadRelaxed()); ++c)
+            for (qsizetype p = c * Chunk; p < std::min(pages, (c + 1) * Chunk); ++p)
+                data[p * Page] = 0;
+    });
+    return !(stop && stop->loadRelaxed());
+}
+
 PixelStore *takeStore(TurnPool &pool, qsizetype size)
 {
     awaitPreparing(pool, false);
@@ -175,6 +199,7 @@ PixelStore *takeStore(TurnPool &pool, qsizetype size)
     {
         QMutexLocker lock(&pool.mutex);
         spare = std::exchange(pool.spare, nullptr);
+        pool.keepNone = false;
     }
     if (spare && fits(spare->size, size)) {
         if (spare->keeper.isNull())
@@ -189,7 +214,12 @@ PixelStore *takeStore(TurnPool &pool, qsizetype size)
     // A spare of another size is given back before the new block is made,
     // so the two never take memory side by side.
     delete spare;
-    return newStore(size);
+    // Fresh memory is mapped at once on all threads: the turn's bands would
+    // take its faults one band after the other.
+    PixelStore *store = newStore(size);
+    if (store)
+        touchPages(store->data, size, nullptr);
+    return store;
 }
 
 qsizetype turnedBytes(QSize size)
@@ -222,6 +252,7 @@ void KeepForNextTurn(QImage &&picture)
     const std::shared_ptr<TurnPool> pool = turnPool();
     {
         QMutexLocker lock(&pool->mutex);
+        pool->keepNone = false;
         // The memory of a turned picture comes back by itself when it goes.
         if (pool->inUse.contains(picture.constBits()))
             return;
@@ -243,6 +274,7 @@ void PrepareTurnBuffer(QSize pictureSize)
     const std::shared_ptr<TurnPool> pool = turnPool();
     {
         QMutexLocker lock(&pool->mutex);
+        pool->keepNone = false;
         if (pool->spare && fits(pool->spare->size, size))
             return;
         if (pool->preparing.isValid() && !pool->preparing.isFinished() && fits(pool->preparingSize, size))
@@ -263,15 +295,7 @@ void PrepareTurnBuffer(QSize pictureSize)
         if (!store)
             return false;
         // One write a page maps the memory; the pool's threads share the pages.
-        constexpr qsizetype Page = 4096, Chunk = 256;
-        const qsizetype pages = (size + Page - 1) / Page;
-        uchar *const data = store->data;
-        background::parallelFor(int((pages + Chunk - 1) / Chunk), 1, [&](int from, int to) {
-            for (qsizetype c = from; c < to && !stop->loadRelaxed(); ++c)
-                for (qsizetype p = c * Chunk; p < std::min(pages, (c + 1) * Chunk); ++p)
-                    data[p * Page] = 0;
-        });
-        if (stop->loadRelaxed()) {
+        if (!touchPages(store->data, size, stop.get())) {
             delete store;
             return false;
         }
