@@ -166,7 +166,9 @@ int main(int argc, char **argv)
                     firsts.front() / p, click / p);
     }
     w.reset();
-    // The turn alone in a new process, after the window's rounds.
+    // The turn alone in a new process, after the window's rounds (its lines
+    // come after these).
+    std::fflush(stdout);
     QProcess alone;
     alone.setProcessChannelMode(QProcess::ForwardedChannels);
     alone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--alone"), jpeg});
