@@ -5,6 +5,8 @@
 
 #include "BenchWindow.h"
 
+#include "model/QuarterTurn.h"
+
 #include <QApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -82,6 +84,9 @@ int main(int argc, char **argv)
 
     std::vector<double> reader, loads, gaps;
     for (int round = 0; round < 3; ++round) {
+        // Nothing of the program works on the pool while the reader is timed
+        // (a spare for a turn being made, say).
+        ReleaseTurnBuffer();
         {
             QElapsedTimer t;
             t.start();
@@ -112,8 +117,8 @@ int main(int argc, char **argv)
         }
         loads.push_back(ms);
         gaps.push_back(ticker.longestMs());
-        std::printf("round %d: QImageReader %.0f ms, load until shown %.0f ms, %d repaints, longest gap %.0f ms\n",
-                    round + 1, reader.back(), ms, ticker.paints(), ticker.longestMs());
+        std::printf("round %d%s: QImageReader %.0f ms, load until shown %.0f ms, %d repaints, longest gap %.0f ms\n",
+                    round + 1, round == 0 ? " (the first of the process)" : "", reader.back(), ms, ticker.paints(), ticker.longestMs());
     }
     const double r = median(reader), l = median(loads), g = median(gaps);
     if (!(r > 0) || !(l > 0)) {

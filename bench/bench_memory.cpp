@@ -1,11 +1,13 @@
 // Peak memory of the real main window with a 24-megapixel photo (6000 x 4000
 // JPEG) loaded and drawn on each of the four faces, beside the decoded size of
-// the four photos; then again after every face has been turned twice (R, R),
-// with the spare kept for the next turn. The photos are made by a child run
-// of this program, so that making them does not count in the peak (VmHWM of
-// /proc/self/status). Last, the peak of a new process opening a project of
-// four PNG pictures that fill the design's picture budget (the largest design
-// that opens).
+// the four photos; then the peak of each later state on its own (the peak is
+// started again from the resident size before each): every face turned twice
+// (R, R), the design saved, opened again in the same process, and New. The
+// photos are made by a child run of this program, so that making them does
+// not count in the peak (VmHWM of /proc/self/status). Then a new process
+// loading one 12000 x 9000 photo, and last the peak of a new process opening
+// a project of four PNG pictures that fill the design's picture budget (the
+// largest design that opens), of RGB and of RGBA pictures.
 
 #include "BenchWindow.h"
 
@@ -47,12 +49,62 @@ int openBudgetProject(int argc, char **argv)
     return 0;
 }
 
+// Starts the peak (VmHWM) again from the present resident size, so that each
+// state's line shows the peak of that state alone.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The child run: one 12000 x 9000 JPEG (`argv[2]`, made by the parent) loaded
+// into the front of a new window; prints the resident size before, the peak
+// after the load and the picture's decoded size, then the peak of one quarter
+// turn of it on its own and the resident size after it, in MiB.
+int loadOneBig(int argc, char **argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    isolate(home.path());
+    QApplication app(argc, argv);
+    auto w = makeWindow(home.path());
+    w->redrawAllFaces();
+    QCoreApplication::processEvents();
+    const double before = statusMB("VmRSS");
+    if (!w->pictures->LoadFacePicture(FaceFront, QString::fromLocal8Bit(argv[2]), false))
+        return 1;
+    w->redrawFace(FaceFront);
+    QElapsedTimer look;
+    look.start();
+    while (look.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double loaded = statusMB("VmHWM");
+    resetPeak();
+    w->faceTools->RotateButton_Click(FaceFront, true);
+    if (Doc().rotCount(FaceFront) == 0)
+        return 1;
+    QCoreApplication::processEvents();
+    std::printf("%.1f %.1f %.1f %.1f %.1f\n", before, loaded,
+                w->faces[FaceFront].source->picture().sizeInBytes() / 1048576.0, statusMB("VmHWM"),
+                statusMB("VmRSS"));
+    w.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--one-big")
+        return loadOneBig(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--open-budget")
         return openBudgetProject(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--make-big") {
+        QCoreApplication app(argc, argv);
+        return photo(12000, 9000, 11).save(QString::fromLocal8Bit(argv[2]), "JPEG", 90) ? 0 : 1;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--make") {
         QCoreApplication app(argc, argv);
         for (int f = 0; f < FaceCount; ++f)
@@ -91,10 +143,11 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         w->redrawAllFaces();
     }
-    // The user looks at the design: the spare for the next turn is made.
+    // The user looks at the design (a spare for the next turn, where the
+    // program makes one, is made meanwhile).
     QElapsedTimer look;
     look.start();
-    while (TurnBufferBytes() == 0 && look.elapsed() < 5000)
+    while (look.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double peak = statusMB("VmHWM"), rss = statusMB("VmRSS");
     if (!(peak > 0) || !(decoded > 0)) {
@@ -110,9 +163,10 @@ int main(int argc, char **argv)
                     state, peakNow, rssNow, added, added / decoded, 500e6 / 1048576.0,
                     added / decoded <= 1.3 && added <= 500e6 / 1048576.0 ? "met" : "MISSED", peakNow / decoded);
     };
-    verdict("four photos loaded and drawn, spare for the turn made", peak, rss);
+    verdict("four photos loaded and drawn", peak, rss);
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
 
+    resetPeak();
     for (int f = 0; f < FaceCount; ++f) {
         for (int i = 0; i < 2; ++i)
             w->faceTools->RotateButton_Click(f, true);
@@ -132,39 +186,128 @@ int main(int argc, char **argv)
         kept += (Doc().picture(f).kept ? Doc().picture(f).kept->bytesInMemory() : 0) / 1048576.0;
     std::printf("picture file bytes kept in memory for saving: %.0f MiB\n", kept);
 
-    // A project whose four pictures fill the budget, opened by a new process.
-    const int side = budgetSide();
-    for (int f = 0; f < FaceCount; ++f) {
-        QImage big(side, side, QImage::Format_RGB32);
-        big.fill(QColor(40 * f, 90, 200 - 30 * f));
-        for (int y = 0; y < side; y += 97)
-            std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), side, qRgb(250, 250, 0));
-        const QString file = home.filePath(QStringLiteral("budget%1.png").arg(f));
-        if (!big.save(file, "PNG") || !w->pictures->LoadFacePicture(f, file, false)) {
-            std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
+    // The design saved, opened again and New, in the same process.
+    const QString saved = home.filePath(QStringLiteral("four.swp"));
+    resetPeak();
+    {
+        QString why;
+        if (!w->projects->WriteProjectArchive(saved, &why)) {
+            std::fprintf(stderr, "cannot save the project: %s\n", qPrintable(why));
             return 1;
         }
     }
-    const QString project = home.filePath(QStringLiteral("budget.swp"));
-    QString why;
-    if (!w->projects->WriteProjectArchive(project, &why)) {
-        std::fprintf(stderr, "cannot save the budget project: %s\n", qPrintable(why));
+    verdict("after saving the project", statusMB("VmHWM"), statusMB("VmRSS"));
+    resetPeak();
+    App().ProjectToOpen = saved;
+    w->projects->Command60_Click([] { return true; });
+    for (int f = 0; f < FaceCount; ++f)
+        if (w->faces[f].source->picture().isNull()) {
+            std::fprintf(stderr, "the saved project did not open\n");
+            return 1;
+        }
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->redrawAllFaces();
+    }
+    verdict("after opening it again in the same process", statusMB("VmHWM"), statusMB("VmRSS"));
+    std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
+    // New opens the program's empty design, built beside the benches.
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../New.sta"),
+                     home.filePath(QStringLiteral("New.sta")))) {
+        std::fprintf(stderr, "the empty design (New.sta) was not found beside the build\n");
         return 1;
+    }
+    resetPeak();
+    w->projects->Command22_Click([] { return true; });
+    for (int f = 0; f < FaceCount; ++f)
+        if (!w->faces[f].source->picture().isNull()) {
+            std::fprintf(stderr, "New left a picture on face %d\n", f);
+            return 1;
+        }
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->redrawAllFaces();
+    }
+    verdict("after New", statusMB("VmHWM"), statusMB("VmRSS"));
+
+    // One picture of 12000 x 9000 (108 megapixels) in a new process.
+    {
+        const QString big = home.filePath(QStringLiteral("big.jpg"));
+        if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-big"), big}) != 0) {
+            std::fprintf(stderr, "cannot make the 12000x9000 photo\n");
+            return 1;
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one-big"), big});
+        const QList<QByteArray> one = child.waitForFinished(600000) && child.exitCode() == 0
+                                          ? child.readAllStandardOutput().trimmed().split(' ')
+                                          : QList<QByteArray>();
+        if (one.size() != 5 || !(one[2].toDouble() > 0)) {
+            std::fprintf(stderr, "the 12000x9000 photo did not load\n");
+            return 1;
+        }
+        const double added = one[1].toDouble() - one[0].toDouble(), bigDecoded = one[2].toDouble();
+        std::printf("new process loading one 12000x9000 JPEG (decoded %.0f MiB): resident before %.0f MiB, peak "
+                    "%.0f MiB; peak added %.0f MiB = %.2f x decoded (target at most 1.3 x): %s\n",
+                    bigDecoded, one[0].toDouble(), one[1].toDouble(), added, added / bigDecoded,
+                    added / bigDecoded <= 1.3 ? "met" : "MISSED");
+        const double turned = one[3].toDouble() - one[0].toDouble();
+        std::printf("the same process, one quarter turn of it: peak %.0f MiB, resident after %.0f MiB; peak added %.0f "
+                    "MiB = %.2f x decoded (target at most 1.3 x): %s\n",
+                    one[3].toDouble(), one[4].toDouble(), turned, turned / bigDecoded,
+                    turned / bigDecoded <= 1.3 ? "met" : "MISSED");
+        QFile::remove(big);
+    }
+
+    // A project whose four pictures fill the budget, opened by a new process:
+    // once of opaque PNGs (RGB) and once of PNGs with an alpha channel (RGBA),
+    // whose pictures are decoded to ARGB32 and premultiplied.
+    const int side = budgetSide();
+    for (const bool alpha : {false, true}) {
+        for (int f = 0; f < FaceCount; ++f) {
+            QImage big(side, side, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            big.fill(QColor(40 * f, 90, 200 - 30 * f, alpha ? 160 + 20 * f : 255));
+            for (int y = 0; y < side; y += 97)
+                std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), side,
+                            alpha ? qRgba(250, 250, 0, 90) : qRgb(250, 250, 0));
+            const QString file = home.filePath(QStringLiteral("budget%1%2.png").arg(alpha ? "a" : "").arg(f));
+            if (!big.save(file, "PNG") || !w->pictures->LoadFacePicture(f, file, false)) {
+                std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
+                return 1;
+            }
+            const QImage::Format held = w->faces[f].source->picture().format();
+            if (held != (alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)) {
+                std::fprintf(stderr, "%s was not held in the expected format (%d)\n", qPrintable(file), int(held));
+                return 1;
+            }
+        }
+        const QString project = home.filePath(alpha ? QStringLiteral("budget-rgba.swp") : QStringLiteral("budget.swp"));
+        QString why;
+        if (!w->projects->WriteProjectArchive(project, &why)) {
+            std::fprintf(stderr, "cannot save the budget project: %s\n", qPrintable(why));
+            return 1;
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-budget"), project});
+        const QList<QByteArray> got = child.waitForFinished(600000) && child.exitCode() == 0
+                                          ? child.readAllStandardOutput().trimmed().split(' ')
+                                          : QList<QByteArray>();
+        if (got.size() != 2) {
+            std::fprintf(stderr, "the budget project did not open\n");
+            return 1;
+        }
+        const double openPeak = got[1].toDouble();
+        const bool met = openPeak * 1048576.0 < 1.5e9;
+        std::printf("new process opening a project of four %dx%d %s PNGs (%.0f megapixels, %.0f KB file): window "
+                    "before %.0f MiB, peak %.0f MiB = %.2f GB (target under 1.5 GB): %s\n",
+                    side, side, alpha ? "RGBA" : "RGB", 4.0 * side * side / 1e6, QFileInfo(project).size() / 1e3,
+                    got[0].toDouble(), openPeak, openPeak * 1048576.0 / 1e9, met ? "met" : "MISSED");
+        QFile::remove(project);
+        for (int f = 0; f < FaceCount; ++f)
+            QFile::remove(home.filePath(QStringLiteral("budget%1%2.png").arg(alpha ? "a" : "").arg(f)));
+        // The next design starts from an empty one.
+        w->projects->Command22_Click([] { return true; });
     }
     w.reset();
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-budget"), project});
-    const QList<QByteArray> got = child.waitForFinished(600000) && child.exitCode() == 0
-                                      ? child.readAllStandardOutput().trimmed().split(' ')
-                                      : QList<QByteArray>();
-    if (got.size() != 2) {
-        std::fprintf(stderr, "the budget project did not open\n");
-        return 1;
-    }
-    const double openPeak = got[1].toDouble();
-    std::printf("new process opening a project of four %dx%d PNGs (%.0f megapixels, %.0f KB file): window before "
-                "%.0f MiB, peak %.0f MiB = %.2f GB (target under 1.5 GB): %s\n",
-                side, side, 4.0 * side * side / 1e6, QFileInfo(project).size() / 1e3, got[0].toDouble(), openPeak,
-                openPeak * 1048576.0 / 1e9, openPeak * 1048576.0 < 1.5e9 ? "met" : "MISSED");
     return 0;
 }

@@ -1,12 +1,15 @@
 // The R click on a 24-megapixel face (6000 x 4000): the quarter turn with its
 // progress window, the display copy and the first redraw of the face, on the
 // real main window, as a user works: load the photo, look at it for a moment,
-// turn, turn again. Each round loads the photo anew and clicks R six times:
-// the first click after the load is reported on its own line, the others give
-// the warm median. ImageMagick's `convert photo.jpg -rotate 90 null:` of the
-// same photo runs in every round, between the window's clicks. Before the
-// rounds, the turn alone (band by band, as the window does it) beside QImage's
-// own turn.
+// turn, turn again. Each round loads the photo anew and clicks R six times.
+// The first click of round 1 is the first turn of this process (nothing was
+// turned before it); the first clicks of the later rounds come after a load
+// that replaced a turned picture, whose memory the program keeps for the next
+// turn: both are reported on their own lines, the other clicks give the warm
+// median. ImageMagick's `convert photo.jpg -rotate 90 null:` of the same photo
+// runs in every round, between the window's clicks. Last, a new process of
+// this program times the turn alone (band by band, as the window does it)
+// beside QImage's own turn.
 
 #include "BenchWindow.h"
 
@@ -48,10 +51,39 @@ QString list(const std::vector<double> &v)
     return parts.join(QStringLiteral(", "));
 }
 
+// The child run: the turn alone and QImage's turn, the first turns of their process.
+int turnAlone(const QString &jpeg)
+{
+    const QImage photo24(jpeg);
+    if (photo24.isNull())
+        return 1;
+    const QImage rgb = photo24.convertToFormat(QImage::Format_RGB32);
+    // Each direction twice, one after the other: the first call of the
+    // process writes into fresh memory, the second into the freed one.
+    const double right1 = turnMs(rgb, true);
+    const double left1 = turnMs(rgb, false);
+    const double right2 = turnMs(rgb, true);
+    const double left2 = turnMs(rgb, false);
+    std::printf("turn alone, 6000x4000, band by band (a new process): first call of the process %.1f ms (right, "
+                "into fresh memory), then left %.1f ms; again: right %.1f ms, left %.1f ms\n",
+                right1, left1, right2, left2);
+    ReleaseTurnBuffer();
+    QElapsedTimer e;
+    e.start();
+    const QImage q = rgb.transformed(QTransform().rotate(90));
+    std::printf("QImage::transformed(90) of the same, same process after the turns: %.1f ms (%dx%d)\n",
+                e.nsecsElapsed() / 1e6, q.width(), q.height());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--alone") {
+        QApplication app(argc, argv);
+        return turnAlone(QString::fromLocal8Bit(argv[2]));
+    }
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
@@ -59,46 +91,35 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     const QString jpeg = home.filePath(QStringLiteral("photo.jpg"));
-    {
-        const QImage photo24 = photo(6000, 4000, 7);
-        if (!photo24.save(jpeg, "JPEG", 90)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(jpeg));
-            return 1;
-        }
-        // Each direction twice, one after the other: the first call of the
-        // program writes into fresh memory, the second into the freed one.
-        const double right1 = turnMs(photo24, true);
-        const double left1 = turnMs(photo24, false);
-        const double right2 = turnMs(photo24, true);
-        const double left2 = turnMs(photo24, false);
-        std::printf("turn alone, 6000x4000, band by band: right %.1f ms, left %.1f ms (the first calls: right %.1f "
-                    "ms into fresh memory, left %.1f ms)\n",
-                    right2, left2, right1, left1);
-        ReleaseTurnBuffer();
-        QElapsedTimer e;
-        e.start();
-        const QImage q = photo24.transformed(QTransform().rotate(90));
-        std::printf("QImage::transformed(90) of the same:  %.1f ms (%dx%d)\n", e.nsecsElapsed() / 1e6, q.width(),
-                    q.height());
+    if (!photo(6000, 4000, 7).save(jpeg, "JPEG", 90)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(jpeg));
+        return 1;
     }
 
     const QString convert = imageMagick();
     const QStringList convertArgs{jpeg, QStringLiteral("-rotate"), QStringLiteral("90"), QStringLiteral("null:")};
     auto w = makeWindow(home.path());
-    std::vector<double> firsts, warm, peer, prepares;
+    std::vector<double> firsts, warm, peer;
+    QStringList spares;
     for (int round = 0; round < Rounds; ++round) {
         if (!w->pictures->LoadFacePicture(FaceBack, jpeg, false)) {
             std::fprintf(stderr, "the window did not take the photo\n");
             return 1;
         }
+        // What the program keeps for the first turn right after the load: the
+        // memory of the turned picture the load replaced, or a spare it makes
+        // on the pool while the user looks, or nothing.
+        const qsizetype want = qsizetype(6000) * 4000 * 4;
+        const bool keptReplaced = TurnBufferBytes() == want;
         w->redrawFace(FaceBack);
-        // The user looks at the photo: the spare for the turn is made meanwhile.
+        // The user looks at the photo for a moment.
         QElapsedTimer look;
         look.start();
-        const qsizetype want = qsizetype(6000) * 4000 * 4;
-        while (TurnBufferBytes() != want && look.elapsed() < 3000)
+        while (look.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        prepares.push_back(look.nsecsElapsed() / 1e6);
+        spares << (keptReplaced ? QStringLiteral("the replaced picture's memory")
+                                : TurnBufferBytes() == want ? QStringLiteral("made on the pool")
+                                                            : QStringLiteral("none"));
         for (int i = 0; i < ClicksPerRound; ++i) {
             QElapsedTimer t;
             t.start();
@@ -118,16 +139,20 @@ int main(int argc, char **argv)
             }
         }
     }
-    const double first = median(firsts), click = median(warm);
-    if (!(first > 0) || !(click > 0)) {
+    const double click = median(warm);
+    if (firsts.size() != Rounds || !(firsts.front() > 0) || !(click > 0)) {
         std::fprintf(stderr, "nothing was measured\n");
         return 1;
     }
-    std::printf("spare for the turn made after each load (while the user looks): %s ms\n", qPrintable(list(prepares)));
-    std::printf("first R click after a load, 24-MP back face (turn + display copy + first redraw): %s ms; the "
-                "first in the process %.1f ms, median %.1f ms (target at most 250 ms): %s\n",
-                qPrintable(list(firsts)), firsts.front(), first,
-                *std::max_element(firsts.begin(), firsts.end()) <= 250 ? "met" : "MISSED");
+    const std::vector<double> later(firsts.begin() + 1, firsts.end());
+    std::printf("memory for the first turn after each load: %s\n", qPrintable(spares.join(QStringLiteral("; "))));
+    std::printf("first R click of the process, 24-MP back face, right after its load (turn + display copy + first "
+                "redraw): %.1f ms (target at most 250 ms): %s\n",
+                firsts.front(), firsts.front() <= 250 ? "met" : "MISSED");
+    std::printf("first R click after each later load (the load replaced a turned picture): %s ms, median %.1f ms "
+                "(target at most 250 ms): %s\n",
+                qPrintable(list(later)), median(later),
+                *std::max_element(later.begin(), later.end()) <= 250 ? "met" : "MISSED");
     std::printf("warm R click: median %.1f ms of %zu (target at most 80 ms): %s\n", click, warm.size(),
                 click <= 80 ? "met" : "MISSED");
     if (convert.isEmpty()) {
@@ -137,8 +162,19 @@ int main(int argc, char **argv)
         std::printf("%s photo.jpg -rotate 90 null: %s ms, median %.1f ms of %zu (one a round, between the "
                     "clicks)\n",
                     qPrintable(convert), qPrintable(list(peer)), p, peer.size());
-        std::printf("first R click / convert = %.3f, warm R click / convert = %.3f\n", first / p, click / p);
+        std::printf("first R click of the process / convert = %.3f, warm R click / convert = %.3f\n",
+                    firsts.front() / p, click / p);
     }
     w.reset();
+    // The turn alone in a new process, after the window's rounds (its lines
+    // come after these).
+    std::fflush(stdout);
+    QProcess alone;
+    alone.setProcessChannelMode(QProcess::ForwardedChannels);
+    alone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--alone"), jpeg});
+    if (!alone.waitForFinished(300000) || alone.exitCode() != 0) {
+        std::fprintf(stderr, "the turn alone was not measured\n");
+        return 1;
+    }
     return 0;
 }

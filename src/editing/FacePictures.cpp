@@ -246,8 +246,10 @@ bool ReadPictureFile(const QString &path, PictureFile &out, QSize displaySize)
         return false;
     }
     buffer.close();
-    // Full colour once, before anything scales it, with its print encoding.
-    image = PreparedPicture(std::move(image), bytes);
+    // Full colour once, before anything scales it, with its print encoding;
+    // premultiplied where it was decoded, so that it is never there twice
+    // (the pictures of a project are decoded side by side).
+    image = PreparedPicture(FullColourInPlace(std::move(image)), bytes);
     if (!displaySize.isEmpty())
         out.display = ReducedCopy(image, displaySize);
     // The digest the held working copy is checked against, made here on the
@@ -409,8 +411,19 @@ void PictureController::PrepareTurn(int face)
                 size = s;
         }
     }
-    if (size.isEmpty() || Doc().picturePixels() + qint64(size.width()) * size.height() > MaxDesignPixels)
+    // Made beforehand only where it serves and the memory allows: for a
+    // picture of up to TurnSpareUpToPixels (a larger one's first turn maps
+    // its own memory behind the progress window), and only while the spare
+    // stays within a fifth of the design's pictures (so that one picture, or
+    // a few like it, never lies in memory twice without a turn).
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 design = Doc().picturePixels();
+    if (size.isEmpty() || pixels > TurnSpareUpToPixels || 5 * pixels > design
+        || design + pixels > MaxDesignPixels) {
+        // Nor is one kept (the memory of a turned picture just replaced).
+        ReleaseTurnBuffer();
         return;
+    }
     PrepareTurnBuffer(size);
 }
 

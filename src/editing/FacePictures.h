@@ -40,6 +40,10 @@ constexpr qint64 MaxPicturePixels = 120'000'000;
 // it is refused before it is decoded, and so is a project over it.
 constexpr qint64 MaxDesignPixels = 300'000'000;
 
+// The largest picture for which a spare for its first quarter turn is made
+// beforehand (a 24-megapixel photo).
+constexpr qint64 TurnSpareUpToPixels = 25'000'000;
+
 // The picture files of all faces of a design together: at most this many
 // bytes. A project holds them beside its texts and states, and may hold 256
 // MiB in all: a picture that would take the design over this is refused when
@@ -193,8 +197,11 @@ public:
     // Draws the face again from the document.
     void RedrawFace(int face) { w.redrawFace(face); }
     // Makes the spare for the next quarter turn on the pool, for the face's
-    // picture (-1: the largest of the design), unless the pictures and the
-    // spare together would go over MaxDesignPixels.
+    // picture (-1: the largest of the design), when that picture has at most
+    // TurnSpareUpToPixels and at most a fifth of the design's pixels, and the
+    // pictures and the spare together stay within MaxDesignPixels. Otherwise
+    // no spare is kept, and the first turn maps fresh memory (of large pages where the system
+    // offers them) behind its progress window.
     void PrepareTurn(int face);
     // A Load button: the open dialog, then the face loader and a redraw.
     void LoadButton_Click(int face);

@@ -3,6 +3,8 @@
 // in a QFuture, a loop over row ranges spread over the pool's threads, and a
 // wait for a future that keeps the window painting.
 
+#include "model/ApplicationEnd.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFuture>
@@ -22,10 +24,18 @@ namespace background {
 // pictures, display copies). It is not Qt's global pool, which Qt's own image
 // routines and parallelFor below share out their rows on: work here that
 // scales or converts a picture gets those threads without waiting for itself.
-inline QThreadPool &pool()
+inline QThreadPool &ownPool()
 {
     static QThreadPool own;
     return own;
+}
+inline void finishPoolWork() { ownPool().waitForDone(); }
+inline QThreadPool &pool()
+{
+    // Its work (which reaches other files' state) ends while the application
+    // object goes, not in the static destructors after main().
+    EmptiedWithApplication<finishPoolWork>::arm();
+    return ownPool();
 }
 
 // Runs `work` (returning a T) on the program's pool.

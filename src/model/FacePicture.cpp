@@ -290,3 +290,42 @@ QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical)
     });
     return out;
 }
+
+QImage FullColourInPlace(QImage picture)
+{
+    const QImage::Format format = picture.format();
+    if (picture.isNull() || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+        return picture;
+    if (format != QImage::Format_ARGB32 || !picture.isDetached())
+        return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                 : QImage::Format_RGB32);
+    // The premultiplied picture lies in the decoded one's memory, which it
+    // keeps (with whatever frees it) until it goes itself.
+    auto *holder = new (std::nothrow) QImage(std::move(picture));
+    if (!holder)
+        return QImage();
+    uchar *const bits = holder->bits(); // the only reference: no copy
+    const int w = holder->width(), h = holder->height();
+    const qsizetype stride = holder->bytesPerLine();
+    QImage out(bits, w, h, stride, QImage::Format_ARGB32_Premultiplied,
+               [](void *info) { delete static_cast<QImage *>(info); }, holder);
+    if (out.isNull()) {
+        QImage back = std::move(*holder);
+        delete holder;
+        return back.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    out.setDotsPerMeterX(holder->dotsPerMeterX());
+    out.setDotsPerMeterY(holder->dotsPerMeterY());
+    out.setOffset(holder->offset());
+    out.setColorSpace(holder->colorSpace());
+    for (const QString &key : holder->textKeys())
+        out.setText(key, holder->text(key));
+    background::parallelFor(h, 64, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
+            for (int x = 0; x < w; ++x)
+                row[x] = qPremultiply(row[x]);
+        }
+    });
+    return out;
+}

@@ -107,6 +107,14 @@ QImage UnturnedPicture(const QImage &picture, int rotCount);
 // pixels are not cleared. A null image for a format that is none of QImage's.
 QImage NewPictureImage(QSize size, QImage::Format format);
 
+// `picture` in full colour (ARGB32 premultiplied when it has an alpha channel,
+// RGB32 otherwise), as a decoder's picture is held. A picture in ARGB32 that
+// nothing else holds is premultiplied where it lies, in its own memory (the
+// rows shared out over the thread pool), so that a large decoded picture is
+// never there twice; any other format is converted into new memory, and a
+// picture in one of the two formats is returned as it is.
+QImage FullColourInPlace(QImage picture);
+
 // `picture` mirrored as QImage::mirrored does it, the rows shared out over
 // the thread pool when the picture is large.
 QImage MirroredPicture(const QImage &picture, bool horizontal, bool vertical);

@@ -1,5 +1,6 @@
 #include "model/FaceRenderer.h"
 
+#include "model/ApplicationEnd.h"
 #include "model/Background.h"
 #include "model/DrawSurface.h"
 #include "model/FacePicture.h"
@@ -94,6 +95,10 @@ struct CacheEntry {
     QSize size;
     QImage reduced;
 };
+
+// The kept reductions: emptied while the application object goes.
+QMutex reducedMutex;
+std::list<CacheEntry> reducedCache; // most recent first; guarded by reducedMutex
 
 } // namespace
 
@@ -302,23 +307,29 @@ QImage ReducedPicture(const QImage &picture, QSize maxSize)
     const QSize target = ReducedSize(picture, maxSize);
     if (target == picture.size())
         return picture;
-    static QMutex mutex;
-    static std::list<CacheEntry> cache; // most recent first
     const qint64 key = picture.cacheKey();
     {
-        QMutexLocker lock(&mutex);
-        for (auto it = cache.begin(); it != cache.end(); ++it)
+        QMutexLocker lock(&reducedMutex);
+        for (auto it = reducedCache.begin(); it != reducedCache.end(); ++it)
             if (it->key == key && it->size == target) {
-                cache.splice(cache.begin(), cache, it);
-                return cache.front().reduced;
+                reducedCache.splice(reducedCache.begin(), reducedCache, it);
+                return reducedCache.front().reduced;
             }
     }
     QImage reduced = ReducedCopy(picture, target);
-    QMutexLocker lock(&mutex);
-    cache.push_front({key, target, reduced});
+    EmptiedWithApplication<ClearReducedPictures>::arm();
+    QMutexLocker lock(&reducedMutex);
+    reducedCache.push_front({key, target, reduced});
     // Four faces on screen, their work pictures and a print job.
-    while (cache.size() > 12)
-        cache.pop_back();
+    while (reducedCache.size() > 12)
+        reducedCache.pop_back();
     return reduced;
+}
+
+void ClearReducedPictures()
+{
+    std::list<CacheEntry> going;
+    QMutexLocker lock(&reducedMutex);
+    going.swap(reducedCache);
 }
 

@@ -107,6 +107,8 @@ void DrawTextLines(QPainter &p, const QFont &font, const QColor &colour, QPointF
 // is not larger. Reductions are kept in a small cache keyed by the picture, so
 // a redraw at the same size does not scale again.
 QImage ReducedPicture(const QImage &picture, QSize maxSize);
+// Empties that cache (also done while the application object goes).
+void ClearReducedPictures();
 // The device pixels that `rect` (in the painter's units) covers, capped at
 // `maxPixelsPerUnit` per unit when that is above 0.
 QSize PictureSizeOnDevice(const QPainter &p, const QRectF &rect, double maxPixelsPerUnit = 0.0);

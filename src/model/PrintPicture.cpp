@@ -1,5 +1,6 @@
 #include "model/PrintPicture.h"
 
+#include "model/ApplicationEnd.h"
 #include "model/FacePicture.h"
 
 #include <QMutex>
@@ -184,6 +185,9 @@ struct EncodingEntry {
     PrintEncoding encoding = PrintEncoding::Lossless;
 };
 
+// The kept copies may be the pictures themselves (a picture whose size is
+// its copy's), turned pictures among them, whose memory goes back to the
+// turns' pool: they are let go while the application object goes.
 QMutex cacheMutex;
 std::list<CopyEntry> copies;       // most recent first; guarded by cacheMutex
 std::list<EncodingEntry> encodings; // most recent first; guarded by cacheMutex
@@ -277,6 +281,7 @@ QImage PrintCopy(const QImage &picture, QSize pixels, bool flipH, bool flipV)
         copy = copy.convertToFormat(QImage::Format_RGB32);
     if (flipH || flipV)
         copy = MirroredPicture(copy, flipH, flipV);
+    EmptiedWithApplication<ClearPrintCopies>::arm();
     QMutexLocker lock(&cacheMutex);
     copies.push_front({key, pixels, flipH, flipV, copy});
     qint64 bytes = 0;
@@ -305,9 +310,14 @@ void DrawPrintPicture(QPainter &p, const QRectF &target, const QImage &picture, 
 
 void ClearPrintCopies()
 {
-    QMutexLocker lock(&cacheMutex);
-    copies.clear();
-    encodings.clear();
+    // The copies go outside the lock: letting a picture go may reach the
+    // turns' pool.
+    std::list<CopyEntry> going;
+    {
+        QMutexLocker lock(&cacheMutex);
+        going.swap(copies);
+        encodings.clear();
+    }
 }
 
 int PrintCopyCount()

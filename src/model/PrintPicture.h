@@ -66,7 +66,8 @@ QImage PrintCopy(const QImage &picture, QSize pixels, bool flipH = false, bool f
 void DrawPrintPicture(QPainter &p, const QRectF &target, const QImage &picture, QSize cap, bool flipH = false,
                       bool flipV = false);
 
-// Drops the kept print copies (the benches time a first print with it).
+// Drops the kept print copies (the benches time a first print with it). Also
+// called while the application object goes, once a copy was kept.
 void ClearPrintCopies();
 // How many print copies are kept (tests).
 int PrintCopyCount();

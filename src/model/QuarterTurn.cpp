@@ -1,5 +1,6 @@
 #include "model/QuarterTurn.h"
 
+#include "model/ApplicationEnd.h"
 #include "model/Background.h"
 #include "model/FacePicture.h"
 
@@ -34,66 +35,119 @@ QImage OpaqueOnWhite(const QImage &picture)
 
 namespace {
 
+struct TurnPool;
+
 // The pixel memory of turned pictures. A picture and its quarter turn have the
 // same byte count, so the memory one turn lets go is the next turn's target.
 // One such block is kept for the whole program (the spare): the picture a
-// turn replaces becomes it, and after a load a block of the new picture's
-// size is made and touched on the pool, so that even the first turn writes
-// into memory already mapped instead of a fresh block whose every page faults
-// on first touch.
+// turn replaces becomes it, and after a load of a picture up to a size a
+// block of its size is made and touched on the pool, so that the first turn
+// writes into memory already mapped instead of a fresh block whose every page
+// faults on first touch.
 struct PixelStore {
-    QImage keeper;                 // a picture whose memory is reused, or null
+    QImage keeper;                  // a picture whose memory is reused, or null
     std::unique_ptr<uchar[]> owned; // memory made for the spare, or null
-    uchar *data = nullptr;         // set once the memory is taken for a turn
+    uchar *data = nullptr;          // set once the memory is taken for a turn
     qsizetype size = 0;
+    // While the memory is a turned picture's: the pool it goes back to. The
+    // picture may outlive this file's statics (a cache of another file keeps
+    // it until the very end), so it holds the pool itself.
+    std::shared_ptr<TurnPool> pool;
 };
 
-QMutex spareMutex;
-PixelStore *spareStore = nullptr;         // guarded by spareMutex
-QSet<const uchar *> storesInUse;          // guarded by spareMutex: memory of turned pictures
-QFuture<bool> preparing;                  // guarded by spareMutex: the spare being made
-std::shared_ptr<QAtomicInt> stopPreparing; // guarded by spareMutex
-qsizetype preparingSize = 0;              // guarded by spareMutex
+// The turns' memory: the spare, the memory of turned pictures and the spare
+// being made. One for the program, shared by this file and by every turned
+// picture and every spare being made, so that it stays until the last of them
+// has gone, whatever the order of the static destructors at the end.
+struct TurnPool {
+    QMutex mutex;
+    PixelStore *spare = nullptr;       // guarded by mutex
+    QSet<const uchar *> inUse;         // guarded by mutex: memory of turned pictures
+    QFuture<bool> preparing;           // guarded by mutex: the spare being made
+    std::shared_ptr<QAtomicInt> stop;  // guarded by mutex: stops it
+    qsizetype preparingSize = 0;       // guarded by mutex
+    // Guarded by mutex: set when the spare is freed; until the next turn or
+    // the next spare asked for, the memory of a turned picture that goes is
+    // freed with it instead of becoming the spare (a picture replaced by a
+    // load may go only at the next redraw, after the load decided on the
+    // spare).
+    bool keepNone = false;
+    ~TurnPool() { delete spare; }
+};
+
+// Frees the spare (a spare being made is stopped first).
+void releaseSpare();
+
+std::shared_ptr<TurnPool> turnPool()
+{
+    static const std::shared_ptr<TurnPool> pool = std::make_shared<TurnPool>();
+    return pool;
+}
+
+// The spare goes while the application object goes.
+void armRelease() { EmptiedWithApplication<releaseSpare>::arm(); }
 
 // Buffers smaller than this are not worth keeping.
 constexpr qsizetype KeepFrom = 4 << 20;
 
 // Makes `store` the spare; the one it replaces goes.
-void keepAsSpare(PixelStore *store)
+void keepAsSpare(TurnPool &pool, PixelStore *store)
 {
     if (store && store->size < KeepFrom) {
         delete store;
         return;
     }
     {
-        QMutexLocker lock(&spareMutex);
-        std::swap(store, spareStore);
+        QMutexLocker lock(&pool.mutex);
+        if (!pool.keepNone)
+            std::swap(store, pool.spare);
     }
     delete store;
+    armRelease();
 }
 
 void releaseStore(void *info)
 {
     auto *store = static_cast<PixelStore *>(info);
-    {
-        QMutexLocker lock(&spareMutex);
-        storesInUse.remove(store->data);
+    // Held here until the store is the spare (or gone): the last reference
+    // may be this one.
+    const std::shared_ptr<TurnPool> pool = std::move(store->pool);
+    if (!pool) {
+        delete store;
+        return;
     }
-    keepAsSpare(store);
+    {
+        QMutexLocker lock(&pool->mutex);
+        pool->inUse.remove(store->data);
+    }
+    keepAsSpare(*pool, store);
 }
 
 // Waits for a spare being made (asking it to stop when `stop`).
-void awaitPreparing(bool stop)
+void awaitPreparing(TurnPool &pool, bool stop)
 {
     QFuture<bool> running;
     {
-        QMutexLocker lock(&spareMutex);
-        running = preparing;
-        if (stop && stopPreparing)
-            stopPreparing->storeRelaxed(1);
+        QMutexLocker lock(&pool.mutex);
+        running = pool.preparing;
+        if (stop && pool.stop)
+            pool.stop->storeRelaxed(1);
     }
     if (running.isValid())
         running.waitForFinished();
+}
+
+void releaseSpare()
+{
+    const std::shared_ptr<TurnPool> pool = turnPool();
+    awaitPreparing(*pool, true);
+    PixelStore *spare;
+    {
+        QMutexLocker lock(&pool->mutex);
+        spare = std::exchange(pool->spare, nullptr);
+        pool->keepNone = true;
+    }
+    delete spare;
 }
 
 // Whether a block of `have` bytes serves as one of `need`.
@@ -122,13 +176,30 @@ PixelStore *newStore(qsizetype size)
     return store;
 }
 
-PixelStore *takeStore(qsizetype size)
+// Writes once in every page of `data` (`size` bytes), which maps the memory,
+// the pages shared out over the pool's threads in blocks of 2 MiB (one large
+// page each, where the system gives them), so that the faults are taken side
+// by side. Ends early, with false, once `stop` is set.
+bool touchPages(uchar *data, qsizetype size, const QAtomicInt *stop)
 {
-    awaitPreparing(false);
+    constexpr qsizetype Page = 4096, Chunk = (qsizetype(2) << 20) / Page;
+    const qsizetype pages = (size + Page - 1) / Page;
+    background::parallelFor(int((pages + Chunk - 1) / Chunk), 1, [&](int from, int to) {
+        for (qsizetype c = from; c < to && !(stop && stop->loadRelaxed()); ++c)
+            for (qsizetype p = c * Chunk; p < std::min(pages, (c + 1) * Chunk); ++p)
+                data[p * Page] = 0;
+    });
+    return !(stop && stop->loadRelaxed());
+}
+
+PixelStore *takeStore(TurnPool &pool, qsizetype size)
+{
+    awaitPreparing(pool, false);
     PixelStore *spare;
     {
-        QMutexLocker lock(&spareMutex);
-        spare = std::exchange(spareStore, nullptr);
+        QMutexLocker lock(&pool.mutex);
+        spare = std::exchange(pool.spare, nullptr);
+        pool.keepNone = false;
     }
     if (spare && fits(spare->size, size)) {
         if (spare->keeper.isNull())
@@ -143,7 +214,12 @@ PixelStore *takeStore(qsizetype size)
     // A spare of another size is given back before the new block is made,
     // so the two never take memory side by side.
     delete spare;
-    return newStore(size);
+    // Fresh memory is mapped at once on all threads: the turn's bands would
+    // take its faults one band after the other.
+    PixelStore *store = newStore(size);
+    if (store)
+        touchPages(store->data, size, nullptr);
+    return store;
 }
 
 qsizetype turnedBytes(QSize size)
@@ -158,21 +234,13 @@ qsizetype turnedBytes(QSize size)
 
 } // namespace
 
-void ReleaseTurnBuffer()
-{
-    awaitPreparing(true);
-    PixelStore *spare;
-    {
-        QMutexLocker lock(&spareMutex);
-        spare = std::exchange(spareStore, nullptr);
-    }
-    delete spare;
-}
+void ReleaseTurnBuffer() { releaseSpare(); }
 
 qsizetype TurnBufferBytes()
 {
-    QMutexLocker lock(&spareMutex);
-    return spareStore ? spareStore->size : 0;
+    const std::shared_ptr<TurnPool> pool = turnPool();
+    QMutexLocker lock(&pool->mutex);
+    return pool->spare ? pool->spare->size : 0;
 }
 
 void KeepForNextTurn(QImage &&picture)
@@ -181,10 +249,12 @@ void KeepForNextTurn(QImage &&picture)
     // with it): it is kept all the same, and reused once it is the spare's alone.
     if (picture.isNull() || picture.sizeInBytes() < KeepFrom)
         return;
+    const std::shared_ptr<TurnPool> pool = turnPool();
     {
-        QMutexLocker lock(&spareMutex);
+        QMutexLocker lock(&pool->mutex);
+        pool->keepNone = false;
         // The memory of a turned picture comes back by itself when it goes.
-        if (storesInUse.contains(picture.constBits()))
+        if (pool->inUse.contains(picture.constBits()))
             return;
     }
     auto *store = new (std::nothrow) PixelStore;
@@ -192,8 +262,8 @@ void KeepForNextTurn(QImage &&picture)
         return;
     store->keeper = std::move(picture);
     store->size = store->keeper.sizeInBytes();
-    awaitPreparing(true);
-    keepAsSpare(store);
+    awaitPreparing(*pool, true);
+    keepAsSpare(*pool, store);
 }
 
 void PrepareTurnBuffer(QSize pictureSize)
@@ -201,41 +271,36 @@ void PrepareTurnBuffer(QSize pictureSize)
     const qsizetype size = turnedBytes(pictureSize);
     if (size < KeepFrom)
         return;
+    const std::shared_ptr<TurnPool> pool = turnPool();
     {
-        QMutexLocker lock(&spareMutex);
-        if (spareStore && fits(spareStore->size, size))
+        QMutexLocker lock(&pool->mutex);
+        pool->keepNone = false;
+        if (pool->spare && fits(pool->spare->size, size))
             return;
-        if (preparing.isValid() && !preparing.isFinished() && fits(preparingSize, size))
+        if (pool->preparing.isValid() && !pool->preparing.isFinished() && fits(pool->preparingSize, size))
             return;
     }
-    awaitPreparing(true);
-    QMutexLocker lock(&spareMutex);
-    if (spareStore && fits(spareStore->size, size))
+    awaitPreparing(*pool, true);
+    QMutexLocker lock(&pool->mutex);
+    if (pool->spare && fits(pool->spare->size, size))
         return;
     // The old spare goes before the new one is made.
-    delete std::exchange(spareStore, nullptr);
+    delete std::exchange(pool->spare, nullptr);
     auto stop = std::make_shared<QAtomicInt>(0);
-    stopPreparing = stop;
-    preparingSize = size;
-    preparing = background::run<bool>([size, stop] {
+    pool->stop = stop;
+    pool->preparingSize = size;
+    armRelease();
+    pool->preparing = background::run<bool>([size, stop, pool] {
         PixelStore *store = newStore(size);
         if (!store)
             return false;
         // One write a page maps the memory; the pool's threads share the pages.
-        constexpr qsizetype Page = 4096, Chunk = 256;
-        const qsizetype pages = (size + Page - 1) / Page;
-        uchar *const data = store->data;
-        background::parallelFor(int((pages + Chunk - 1) / Chunk), 1, [&](int from, int to) {
-            for (qsizetype c = from; c < to && !stop->loadRelaxed(); ++c)
-                for (qsizetype p = c * Chunk; p < std::min(pages, (c + 1) * Chunk); ++p)
-                    data[p * Page] = 0;
-        });
-        if (stop->loadRelaxed()) {
+        if (!touchPages(store->data, size, stop.get())) {
             delete store;
             return false;
         }
-        QMutexLocker lock(&spareMutex);
-        delete std::exchange(spareStore, store);
+        QMutexLocker lock(&pool->mutex);
+        delete std::exchange(pool->spare, store);
         return true;
     });
 }
@@ -249,12 +314,14 @@ QImage TurnTarget(const QImage &src)
     const qsizetype size = turnedBytes(src.size());
     if (size <= 0 || h <= 0)
         return QImage();
-    PixelStore *store = takeStore(size);
+    const std::shared_ptr<TurnPool> pool = turnPool();
+    PixelStore *store = takeStore(*pool, size);
     if (!store)
         return QImage();
+    store->pool = pool;
     {
-        QMutexLocker lock(&spareMutex);
-        storesInUse.insert(store->data);
+        QMutexLocker lock(&pool->mutex);
+        pool->inUse.insert(store->data);
     }
     QImage dst(store->data, w, h, stride, QImage::Format_RGB32, releaseStore, store);
     if (dst.isNull()) {

@@ -28,7 +28,9 @@ void KeepForNextTurn(QImage &&picture);
 void PrepareTurnBuffer(QSize pictureSize);
 // The bytes of the spare (0: none).
 qsizetype TurnBufferBytes();
-// Frees the spare (a spare being made is stopped).
+// Frees the spare (a spare being made is stopped). Until the next turn, the
+// next KeepForNextTurn or PrepareTurnBuffer, no spare is kept: a turned
+// picture that is let go meanwhile gives its memory back to the system.
 void ReleaseTurnBuffer();
 
 // Turns the columns [fromColumn, toColumn) of `src` (Format_RGB32) into `dst`

@@ -405,21 +405,22 @@ private slots:
         QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
     }
 
-    // One spare for the whole program: after a load a spare of the picture's
-    // size is made (off the window's thread), a turn writes into it, and the
-    // picture the turn replaced becomes the next turn's target.
+    // One spare for the whole program: a turn writes into it, and the
+    // picture the turn replaced becomes the next turn's target. Two pictures
+    // of one size: no spare is made beforehand (it would hold one of them a
+    // second time), the first turn takes new memory.
     void turnsReuseTheReplacedPicture()
     {
+        ReleaseTurnBuffer();
         const QImage a = noise(1300, 900, 3), b = numbered(900, 1300);
         const qsizetype bytes = qsizetype(1300) * 900 * 4;
         load(FaceInner, a, QStringLiteral("a.png"));
-        QTRY_COMPARE(TurnBufferBytes(), bytes);
         load(FaceFront, b, QStringLiteral("b.png"));
-        QTRY_COMPARE(TurnBufferBytes(), bytes); // the same size serves both: one spare only
+        QCOMPARE(TurnBufferBytes(), qsizetype(0));
         const uchar *loaded = source(FaceInner).constBits();
         w->faceTools->RotateButton_Click(FaceInner, true);
         QVERIFY(source(FaceInner).constBits() != loaded);
-        QCOMPARE(TurnBufferBytes(), bytes);
+        QCOMPARE(TurnBufferBytes(), bytes); // the replaced picture
         w->faceTools->RotateButton_Click(FaceInner, true);
         QCOMPARE(source(FaceInner).constBits(), loaded); // the loaded picture's memory again
         QVERIFY(samePixels(source(FaceInner), a.transformed(QTransform().rotate(180))));
@@ -430,6 +431,39 @@ private slots:
         // Clearing a face lets the spare go with the picture.
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, QString(), false));
         QCOMPARE(TurnBufferBytes(), qsizetype(0));
+    }
+
+    // A spare for the first turn is made after a load (off the window's
+    // thread) only for a picture of at most a fifth of the design's pixels;
+    // otherwise none is made, and none is kept.
+    void spareOnlyWithinAFifthOfTheDesign_data()
+    {
+        QTest::addColumn<QList<int>>("others"); // sides of square pictures on the other faces
+        QTest::addColumn<bool>("spare");        // for a 1300 x 900 picture loaded last
+        QTest::newRow("alone") << QList<int>{} << false;
+        QTest::newRow("beside one as large") << QList<int>{1082} << false;
+        QTest::newRow("beside three pictures of 1.0 MP") << QList<int>{1000, 1000, 1000} << false;
+        QTest::newRow("beside three pictures of 1.7 MP") << QList<int>{1300, 1300, 1300} << true;
+        QTest::newRow("beside one of 5 MP") << QList<int>{2240} << true;
+    }
+    void spareOnlyWithinAFifthOfTheDesign()
+    {
+        QFETCH(QList<int>, others);
+        QFETCH(bool, spare);
+        ReleaseTurnBuffer();
+        const int faces[3] = {FaceFront, FaceBack, FaceDisk};
+        for (int i = 0; i < others.size(); ++i)
+            load(faces[i], noise(others[i], others[i], unsigned(i)), QStringLiteral("o%1.png").arg(i));
+        // The face held a turned picture of the same size: its memory comes
+        // back when the new picture replaces it, and stays only as such a spare.
+        load(FaceInner, noise(1300, 900, 8), QStringLiteral("first.png"));
+        w->faceTools->RotateButton_Click(FaceInner, true);
+        load(FaceInner, noise(1300, 900, 9), QStringLiteral("last.png"));
+        const qsizetype bytes = qsizetype(1300) * 900 * 4;
+        if (spare)
+            QTRY_COMPARE(TurnBufferBytes(), bytes);
+        else
+            QCOMPARE(TurnBufferBytes(), qsizetype(0));
     }
 
     // The window's turn of a non-square picture, to the right and back to the

@@ -182,6 +182,78 @@ private slots:
         QCOMPARE(mine, pic.mirrored(horizontal, vertical));
         QCOMPARE(mine.format(), pic.format());
     }
+
+    // A decoded picture is made full colour where it lies when its pixels
+    // keep their size (ARGB32 premultiplied in its own memory, also memory
+    // of large pages), with QImage's pixels; other formats are converted.
+    void fullColourInPlace_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("largePages");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << false << true << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("ARGB32, large pages") << int(QImage::Format_ARGB32) << true << true
+                                             << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32) << false << true << int(QImage::Format_RGB32);
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888) << false << false << int(QImage::Format_RGB32);
+        QTest::newRow("RGBA8888") << int(QImage::Format_RGBA8888) << false << false
+                                  << int(QImage::Format_ARGB32_Premultiplied);
+    }
+    void fullColourInPlace()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, largePages);
+        QFETCH(bool, inPlace);
+        QFETCH(int, expected);
+        // Every alpha level and colour, on a picture of 4 MiB and more.
+        QImage argb(1100, 1000, QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                row[x] = qRgba(x % 256, y % 256, (x + y) % 256, (x * 7 + y) % 256);
+        }
+        argb.setDotsPerMeterX(5000);
+        argb.setText(QStringLiteral("k"), QStringLiteral("v"));
+        const QImage want = argb.convertToFormat(QImage::Format(expected));
+        QImage pic;
+        if (largePages) {
+            pic = NewPictureImage(argb.size(), QImage::Format_ARGB32);
+            QVERIFY(!pic.isNull());
+            for (int y = 0; y < argb.height(); ++y)
+                std::copy_n(argb.constScanLine(y), argb.bytesPerLine(), pic.scanLine(y));
+            pic.setDotsPerMeterX(5000);
+            pic.setText(QStringLiteral("k"), QStringLiteral("v"));
+        } else {
+            pic = format == QImage::Format_ARGB32 ? argb.copy() : argb.convertToFormat(QImage::Format(format));
+        }
+        const uchar *bits = pic.constBits();
+        const QImage full = FullColourInPlace(std::move(pic));
+        QCOMPARE(int(full.format()), expected);
+        QCOMPARE(full.constBits() == bits, inPlace);
+        QCOMPARE(full.size(), argb.size());
+        QCOMPARE(full.dotsPerMeterX(), 5000);
+        QCOMPARE(full.text(QStringLiteral("k")), QStringLiteral("v"));
+        if (format == QImage::Format_RGB888)
+            QCOMPARE(full, argb.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32));
+        else if (format == QImage::Format_RGB32)
+            QCOMPARE(full, argb.convertToFormat(QImage::Format_RGB32));
+        else
+            QCOMPARE(full, want);
+    }
+
+    // A picture that is held elsewhere too is not changed under its holder.
+    void fullColourOfSharedPictureIsACopy()
+    {
+        QImage argb(64, 64, QImage::Format_ARGB32);
+        argb.fill(qRgba(200, 100, 50, 128));
+        const QImage held = argb;
+        const QImage full = FullColourInPlace(argb);
+        QCOMPARE(full.format(), QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(full.constBits() != held.constBits());
+        QCOMPARE(held.format(), QImage::Format_ARGB32);
+        QCOMPARE(held.pixel(3, 3), qRgba(200, 100, 50, 128));
+    }
 };
 
 QTEST_GUILESS_MAIN(FacePictureTest)

@@ -66,6 +66,27 @@ private slots:
         ReleaseTurnBuffer();
     }
 
+    // Once the spare is freed, the memory of a turned picture let go is freed
+    // too, until the next turn; from then on it is kept again.
+    void noSpareKeptAfterReleaseUntilNextTurn()
+    {
+        const QImage a = noise(1600, 700, 6);
+        const qsizetype bytes = qsizetype(1600) * 700 * 4;
+        QImage first = TurnTarget(a);
+        QImage second = TurnTarget(a);
+        QVERIFY(!first.isNull() && !second.isNull());
+        ReleaseTurnBuffer();
+        first = QImage();
+        QCOMPARE(TurnBufferBytes(), qsizetype(0));
+        QImage third = TurnTarget(a);
+        QVERIFY(!third.isNull());
+        second = QImage();
+        QCOMPARE(TurnBufferBytes(), bytes);
+        third = QImage();
+        ReleaseTurnBuffer();
+        QCOMPARE(TurnBufferBytes(), qsizetype(0));
+    }
+
     // The turn in steps stops before the columns 100, 201, 302 ... and gives
     // QImage's turn when no stop ends it.
     void stepsStopEvery101Columns_data()
