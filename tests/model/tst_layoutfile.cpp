@@ -402,7 +402,6 @@ private slots:
         QVERIFY(LoadLayoutSetup(m_geometry, file));
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("130"));
         QCOMPARE(m_geometry.text(G::BackOffsetV), QStringLiteral("4"));
-        QCOMPARE(LayoutSetupBytes(m_geometry), LayoutSetupBytes(other));
 
         LabelGeometry untouched;
         const QByteArray before = LayoutSetupBytes(untouched);

@@ -450,8 +450,10 @@ private slots:
         rig->geometry.setText(LabelGeometry::FrontWidth, width);
         rig->geometry.setText(LabelGeometry::DiskSize, QStringLiteral("111"));
         QPrinter printer;
-        const JobInputs in = rig->sheets->inputsFrom(Tab::Front, JobKind::Preview, printer);
-        QCOMPARE(in.geometry.unit, mm ? LabelUnit::Millimetre : LabelUnit::Inch);
+        using printing::JobKind;
+        using printing::Tab;
+        const printing::JobInputs in = rig->sheets->inputsFrom(Tab::Front, JobKind::Preview, printer);
+        QCOMPARE(in.geometry.unit, mm ? printing::LabelUnit::Millimetre : printing::LabelUnit::Inch);
         QCOMPARE(in.geometry.FrontWidth.parsed, parsed);
         QCOMPARE(in.geometry.FrontWidth.value, value);
         QVERIFY(in.geometry.DiskSize.parsed);
@@ -460,8 +462,8 @@ private slots:
         // Another controller over another geometry prints with its own.
         LabelGeometry other;
         printing::SheetController second(rig->c, printing::SheetWindow{&rig->win.top, &rig->cdlg}, other);
-        const JobInputs fresh = second.inputsFrom(Tab::Front, JobKind::Preview, printer);
-        QCOMPARE(fresh.geometry.unit, LabelUnit::Millimetre);
+        const printing::JobInputs fresh = second.inputsFrom(Tab::Front, JobKind::Preview, printer);
+        QCOMPARE(fresh.geometry.unit, printing::LabelUnit::Millimetre);
         QCOMPARE(fresh.geometry.FrontWidth.value, 121.0);
         QCOMPARE(fresh.geometry.DiskSize.value, 117.0);
     }
