@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     check(setup->values.size() == (setup->current ? int(G::FieldCount) : 6));
-    G::Texts texts = Geometry().texts();
+    LabelGeometry geometry;
+    G::Texts texts = geometry.texts();
     for (qsizetype i = 0; i < setup->values.size(); ++i) {
         const QString &v = setup->values.at(i);
         double number = 0;
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(ConvertUnitText(v, !setup->unitIsMm, other));
         texts[i] = v;
     }
-    Geometry().assign(setup->current ? setup->unitIsMm : Geometry().unitIsMm(), texts);
+    geometry.assign(setup->current ? setup->unitIsMm : geometry.unitIsMm(), texts);
     QString problem;
-    if (!ApplyLayoutSizes(&problem))
+    if (!ApplyLayoutSizes(geometry, &problem))
         check(!problem.isEmpty() && problem.size() < 400);
     return 0;
 }

@@ -165,7 +165,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Slider2 = Slider2;
     sc.Line1 = Line1;
     sc.Line2 = Line2;
-    sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg});
+    sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg}, labelGeometry);
 
     const auto redraw = [this](int face) { redrawFace(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };
@@ -216,8 +216,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     }
     pc.Check9 = Check9;
     pc.Command13 = Command13;
-    pictures = std::make_unique<editing::PictureController>(pc, editing::PictureWindow{this, cdlg, redraw, scanner},
-                                                            userFiles);
+    pictures = std::make_unique<editing::PictureController>(
+        pc, editing::PictureWindow{this, cdlg, redraw, scanner, &labelGeometry}, userFiles);
     oc.Check10 = Check10;
     oc.Check2 = Check2;
     oc.Check8 = Check8;

@@ -5,6 +5,7 @@
 #include "document/FaceView.h"
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
+#include "model/LabelGeometry.h"
 #include "editing/FaceOptions.h"
 #include "editing/FacePictures.h"
 #include "editing/FaceTools.h"
@@ -49,6 +50,11 @@ public:
     void redrawAllFaces();
     // Sizes the work pictures from the geometry a new installation starts with.
     void applyBuiltInSizes();
+
+    // The label geometry of the run: the window owns it and hands it to the
+    // label setup dialog, the layout-setup files, the face sizing, the scans
+    // and the print jobs. Declared before the controllers, which keep it.
+    LabelGeometry labelGeometry;
 
     // The window's own controls are found by their object names (the names
     // the control-state file keeps); these are the ones that the code outside

@@ -64,10 +64,10 @@ void InstallSubsystems(Form2 &w)
         });
         w.loadDefaultLayout = [&w, faces] {
             SetFaceSizeTarget(faces);
-            if (!LoadLayoutSetup())
+            if (!LoadLayoutSetup(w.labelGeometry))
                 w.applyBuiltInSizes(); // an unreadable default setup leaves the built-in sizes
         };
-        w.setupHandler = [&w] { seam::execModal(&SetupDialog(&w)); };
+        w.setupHandler = [&w] { seam::execModal(&SetupDialog(w.labelGeometry, &w)); };
     }
 
     // Turns, flips, colours and exports.

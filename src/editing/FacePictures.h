@@ -19,6 +19,7 @@
 #include <functional>
 
 class ImageControl;
+class LabelGeometry;
 class PictureBox;
 class QCheckBox;
 class QPushButton;
@@ -144,6 +145,7 @@ struct PictureWindow {
     CdlgEx *cdlg = nullptr;                   // the window's dialog object
     std::function<void(int face)> redrawFace; // recomposes a face from the document
     std::function<bool()> scannerAvailable;   // a scanner library is present on this machine
+    const LabelGeometry *geometry = nullptr;  // the label setup that sizes the faces (scan areas)
 };
 
 class PictureController {

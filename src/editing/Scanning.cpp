@@ -10,6 +10,7 @@
 #include "model/BmpFile.h"
 #include "model/PrintPicture.h"
 #include "model/FaceSizes.h"
+#include "model/LabelGeometry.h"
 #include "model/Strings.h"
 
 #include <QClipboard>
@@ -60,8 +61,9 @@ bool PictureController::AcquireFace(int face)
 {
     if (face < 0 || face >= FaceCount)
         return false;
-    // The scan dialog offers the face's printed size as the scan area.
-    twain::setFaceArea(FaceSizeMm(face, Doc().doubleSize() == 1));
+    // The scan dialog offers the face's printed size as the scan area (none
+    // without a label setup).
+    twain::setFaceArea(w.geometry ? FaceSizeMm(*w.geometry, face, Doc().doubleSize() == 1) : QSizeF());
     if (!TWAIN_AcquireToClipboard(w.owner, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.

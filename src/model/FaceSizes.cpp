@@ -27,12 +27,12 @@ constexpr std::array<FaceFields, FaceCount> kFaceFields = {{
 void SetFaceSizeTarget(FaceSizeTarget *t) { g_target = t; }
 FaceSizeTarget *CurrentFaceSizeTarget() { return g_target; }
 
-QString DescribeGeometryProblem(int field)
+QString DescribeGeometryProblem(const LabelGeometry &g, int field)
 {
     const auto f = G::Field(field);
     const QString what = G::describe(f);
-    const QString text = Geometry().text(f);
-    switch (Geometry().problem(f)) {
+    const QString text = g.text(f);
+    switch (g.problem(f)) {
     case G::Problem::None:
         return QString();
     case G::Problem::NotNumber:
@@ -48,11 +48,10 @@ QString DescribeGeometryProblem(int field)
     return QString();
 }
 
-QSizeF FaceSizeMm(int face, bool doubleSize)
+QSizeF FaceSizeMm(const LabelGeometry &g, int face, bool doubleSize)
 {
     if (face < 0 || face >= FaceCount)
         return QSizeF();
-    const LabelGeometry &g = Geometry();
     double w = 0, h = 0;
     for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height})
         if (g.problem(f) != G::Problem::None)
@@ -65,9 +64,8 @@ QSizeF FaceSizeMm(int face, bool doubleSize)
     return QSizeF(w * toMm, h * toMm);
 }
 
-bool ApplyLayoutSizes(QString *problem)
+bool ApplyLayoutSizes(const LabelGeometry &g, QString *problem)
 {
-    LabelGeometry &g = Geometry();
     // Every value first: a bad one leaves the faces as they are.
     std::array<QSizeF, FaceCount> sizes;
     const double perUnit = double(g.twipsPerUnit());
@@ -76,7 +74,7 @@ bool ApplyLayoutSizes(QString *problem)
         for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height}) {
             if (g.problem(f) != G::Problem::None) {
                 if (problem)
-                    *problem = DescribeGeometryProblem(f);
+                    *problem = DescribeGeometryProblem(g, f);
                 return false;
             }
         }

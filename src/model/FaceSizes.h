@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+class LabelGeometry;
+
 struct FaceSizeTarget {
     virtual ~FaceSizeTarget() = default;
     virtual void setWorkOuterSize(int face, double widthTwips, double heightTwips) = 0;
@@ -21,16 +23,17 @@ struct FaceSizeTarget {
 void SetFaceSizeTarget(FaceSizeTarget *t);
 FaceSizeTarget *CurrentFaceSizeTarget();
 
-// Sizes the four work pictures from the geometry (the front at twice its width
+// Sizes the four work pictures from `geometry` (the front at twice its width
 // while Double size is on) and sets the scale of every face's view. On a
 // size that is not a number, not above 0 or too large, nothing is applied,
 // false is returned and *problem says which value. Does not redraw.
-bool ApplyLayoutSizes(QString *problem = nullptr);
+bool ApplyLayoutSizes(const LabelGeometry &geometry, QString *problem = nullptr);
 
-// A face's size in millimetres from the label geometry (inches converted; the
+// A face's size in millimetres from `geometry` (inches converted; the
 // front at twice its width when `doubleSize`). An empty size when a value is
 // not a usable size.
-QSizeF FaceSizeMm(int face, bool doubleSize);
+QSizeF FaceSizeMm(const LabelGeometry &geometry, int face, bool doubleSize);
 
-// The message for a value that ApplyLayoutSizes or the dialog refuses.
-QString DescribeGeometryProblem(int field);
+// The message for a value of `geometry` that ApplyLayoutSizes or the dialog
+// refuses; empty when the value is fine.
+QString DescribeGeometryProblem(const LabelGeometry &geometry, int field);

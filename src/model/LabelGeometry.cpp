@@ -158,8 +158,3 @@ void LabelGeometry::resetToBuiltin()
     assign(true, t);
 }
 
-LabelGeometry &Geometry()
-{
-    static LabelGeometry g;
-    return g;
-}

@@ -1,8 +1,9 @@
 #pragma once
 // The label geometry: the seventeen texts that size and place every printed
-// piece, and their unit. One instance (Geometry()) lives for the whole run; the
-// label setup dialog shows and edits it, the layout-setup files load and save
-// it, ApplyLayoutSizes and the print jobs read it.
+// piece, and their unit. The main window owns the one instance of the run and
+// hands it to those that need it: the label setup dialog shows and edits it,
+// the layout-setup files load and save it, ApplyLayoutSizes and the print jobs
+// read it.
 
 #include <QObject>
 #include <QString>
@@ -78,6 +79,3 @@ private:
     Texts m_texts;
     bool m_mm = true;
 };
-
-// The one geometry of the run.
-LabelGeometry &Geometry();

@@ -105,9 +105,8 @@ QString DefaultSetupPath()
 
 QString FactorySetupPath() { return FindFileNoCase(ProgramFolder(), QStringLiteral("FACTORY.SWL")); }
 
-QByteArray LayoutSetupBytes()
+QByteArray LayoutSetupBytes(const LabelGeometry &g)
 {
-    const G &g = Geometry();
     QString text = QString::fromLatin1(kLayoutSetupHeader) + QStringLiteral("\r\n");
     text += g.unitIsMm() ? QStringLiteral("-1\r\n") : QStringLiteral("0\r\n");
     for (int f = 0; f < G::FieldCount; ++f) {
@@ -119,10 +118,10 @@ QByteArray LayoutSetupBytes()
     return EncodeWindows1252(text);
 }
 
-bool SaveLayoutSetup(const QString &file, QString *error)
+bool SaveLayoutSetup(const LabelGeometry &geometry, const QString &file, QString *error)
 {
     QString why;
-    if (!files::writeFileAtomically(file, LayoutSetupBytes(), &why)) {
+    if (!files::writeFileAtomically(file, LayoutSetupBytes(geometry), &why)) {
         if (error)
             *error = ResString(1324)
                          .arg(QDir::toNativeSeparators(file), why);
@@ -161,12 +160,12 @@ std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const Q
     return data;
 }
 
-bool LoadLayoutSetup(const QString &fileName, QString *error)
+bool LoadLayoutSetup(LabelGeometry &geometry, const QString &fileName, QString *error)
 {
     QString file = fileName;
     if (file.isEmpty()) {
         file = DefaultSetupPath();
-        if (!QFileInfo(file).isFile() && !SaveLayoutSetup(file, error))
+        if (!QFileInfo(file).isFile() && !SaveLayoutSetup(geometry, file, error))
             return false;
     }
 
@@ -183,16 +182,16 @@ bool LoadLayoutSetup(const QString &fileName, QString *error)
     if (!data)
         return false;
 
-    G::Texts texts = Geometry().texts();
+    G::Texts texts = geometry.texts();
     // The older format holds only the six offsets, which are the first six
     // fields in file order.
     for (qsizetype i = 0; i < data->values.size(); ++i)
         texts[i] = data->values.at(i);
-    const bool mm = data->current ? data->unitIsMm : Geometry().unitIsMm();
-    Geometry().assign(mm, texts);
+    const bool mm = data->current ? data->unitIsMm : geometry.unitIsMm();
+    geometry.assign(mm, texts);
 
     QString problem;
-    if (!ApplyLayoutSizes(&problem)) {
+    if (!ApplyLayoutSizes(geometry, &problem)) {
         if (error)
             *error = ResString(1328)
                          .arg(problem);

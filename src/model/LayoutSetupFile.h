@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+class LabelGeometry;
+
 inline constexpr char kLayoutSetupHeader[] = "Sleeve-wright Configuration File V1";
 
 // The file of `folder` whose name equals `name` in any letter case (the exact
@@ -27,14 +29,14 @@ QString DefaultSetupPath();
 // "FACTORY.SWL" of the program folder in any letter case; empty when missing.
 QString FactorySetupPath();
 
-// Reads a layout-setup file into Geometry() and applies the sizes to the faces.
+// Reads a layout-setup file into `geometry` and applies the sizes to the faces.
 // An empty name means "default.swl", which is first written from the current
 // values when it is missing. The whole file is read and checked first: a file
 // that cannot be read, is too short or holds a value that is not a number
 // changes nothing. Returns true when the file was loaded and the sizes applied;
 // otherwise *error says why (the values stay loaded when only the sizes could
 // not be applied).
-bool LoadLayoutSetup(const QString &file = QString(), QString *error = nullptr);
+bool LoadLayoutSetup(LabelGeometry &geometry, const QString &file = QString(), QString *error = nullptr);
 
 // What a layout-setup file holds, read and checked.
 struct LayoutSetupData {
@@ -50,11 +52,11 @@ struct LayoutSetupData {
 std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const QString &file = QString(),
                                                 QString *error = nullptr);
 
-// Writes the unit and the seventeen texts of Geometry() to `file`, atomically.
-bool SaveLayoutSetup(const QString &file, QString *error = nullptr);
+// Writes the unit and the seventeen texts of `geometry` to `file`, atomically.
+bool SaveLayoutSetup(const LabelGeometry &geometry, const QString &file, QString *error = nullptr);
 
-// The bytes SaveLayoutSetup writes for the current geometry.
-QByteArray LayoutSetupBytes();
+// The bytes SaveLayoutSetup writes for `geometry`.
+QByteArray LayoutSetupBytes(const LabelGeometry &geometry);
 
 // Windows-1252, both ways (characters it cannot hold become "?").
 QByteArray EncodeWindows1252(const QString &text);

@@ -73,13 +73,12 @@ OleColor menuColour() { return fromQColor(QApplication::palette().color(QPalette
 
 } // namespace
 
-SheetGeometry currentGeometry()
+SheetGeometry sheetGeometryOf(const LabelGeometry &g)
 {
     if (geometryOverride())
         return *geometryOverride();
     // The label setup's values, read with its own number reader; a value that
     // is not a number is marked unparsed.
-    const LabelGeometry &g = Geometry();
     SheetGeometry s;
     s.unit = g.unitIsMm() ? LabelUnit::Millimetre : LabelUnit::Inch;
     const auto num = [&g](LabelGeometry::Field f) {
@@ -132,7 +131,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     JobInputs in;
     in.tab = tab;
     in.kind = kind;
-    in.geometry = currentGeometry();
+    in.geometry = sheetGeometryOf(m_geometry);
     const LabelDocument &d = Doc();
     SheetOptions &o = in.options;
     o.doubleSize = boxChecked(d.doubleSize());

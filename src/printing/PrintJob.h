@@ -22,6 +22,7 @@
 #include <optional>
 
 class CdlgEx;
+class LabelGeometry;
 class LineControl;
 class PictureBox;
 class QCheckBox;
@@ -38,8 +39,9 @@ class QWidget;
 
 namespace printing {
 
-// The seventeen values of the label setup as the jobs read them.
-SheetGeometry currentGeometry();
+// The seventeen values of a label geometry as the jobs read them (the
+// override instead while one is set).
+SheetGeometry sheetGeometryOf(const LabelGeometry &geometry);
 // Tests and tools may put a geometry of their own in place of the label setup's.
 void setGeometryOverride(std::optional<SheetGeometry> g);
 
@@ -77,7 +79,12 @@ struct SheetControls {
 
 class SheetController {
 public:
-    SheetController(SheetControls controls, SheetWindow window) : c(controls), w(window) {}
+    // `geometry` is the label setup the jobs print with; it must outlive the
+    // controller.
+    SheetController(SheetControls controls, SheetWindow window, const LabelGeometry &geometry)
+        : c(controls), w(window), m_geometry(geometry)
+    {
+    }
 
     // Connects the spine, cut-slider, print and preview controls and takes
     // the spine design from them.
@@ -138,6 +145,7 @@ private:
     void takeCuts();
     SheetControls c;
     SheetWindow w;
+    const LabelGeometry &m_geometry;
 };
 
 } // namespace printing

@@ -56,7 +56,7 @@ bool offsetKeyAllowed(const QKeyEvent *k)
 
 } // namespace
 
-frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
+frmOptions::frmOptions(LabelGeometry &geometry, QWidget *parent) : QDialog(parent), m_geometry(geometry)
 {
     setObjectName(QStringLiteral("frmOptions"));
     tag(this, 1089);
@@ -96,14 +96,14 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
             tag(lbl, label);
             auto *box = new QLineEdit(frame);
             box->setObjectName(G::boxName(f));
-            box->setText(Geometry().text(f));
+            box->setText(m_geometry.text(f));
             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
             lbl->setBuddy(box);
             const int row = rows[G::frameIndex(f)]++;
             grid->addWidget(lbl, row, 0);
             grid->addWidget(box, row, 1);
             m_boxes[f] = box;
-            connect(box, &QLineEdit::textEdited, this, [f](const QString &t) { Geometry().setText(f, t); });
+            connect(box, &QLineEdit::textEdited, this, [this, f](const QString &t) { m_geometry.setText(f, t); });
         }
     }
     const int captions[9] = {1049, 1048, 1045, 1072, 1075, 1079, 1081, 1080, 1084};
@@ -168,8 +168,8 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
-    connect(&Geometry(), &LabelGeometry::textChanged, this, &frmOptions::syncBox);
-    connect(&Geometry(), &LabelGeometry::unitChanged, this, [this] { syncUnit(); });
+    connect(&m_geometry, &LabelGeometry::textChanged, this, &frmOptions::syncBox);
+    connect(&m_geometry, &LabelGeometry::unitChanged, this, [this] { syncUnit(); });
     syncUnit();
 
     // The dialog sees every key before the control that has the focus.
@@ -211,12 +211,12 @@ void frmOptions::setVisible(bool visible)
 void frmOptions::syncBox(int field)
 {
     QLineEdit *box = m_boxes[field];
-    const QString t = Geometry().text(G::Field(field));
+    const QString t = m_geometry.text(G::Field(field));
     if (box->text() != t)
         box->setText(t);
 }
 
-void frmOptions::syncUnit() { (Geometry().unitIsMm() ? m_mm : m_inch)->setChecked(true); }
+void frmOptions::syncUnit() { (m_geometry.unitIsMm() ? m_mm : m_inch)->setChecked(true); }
 
 void frmOptions::showEvent(QShowEvent *e)
 {
@@ -230,8 +230,8 @@ void frmOptions::showEvent(QShowEvent *e)
 void frmOptions::Form_Paint()
 {
     for (G::Field f : G::offsetBoxOrder())
-        m_remembered[f] = Geometry().text(f);
-    m_rememberedMm = Geometry().unitIsMm();
+        m_remembered[f] = m_geometry.text(f);
+    m_rememberedMm = m_geometry.unitIsMm();
     m_haveRemembered = true;
     m_tabs->setCurrentIndex(0);
     tbsOptions_Click();
@@ -275,17 +275,16 @@ void frmOptions::showField(G::Field f)
 
 void frmOptions::unitClicked(bool mm)
 {
-    if (Geometry().unitIsMm() == mm)
+    if (m_geometry.unitIsMm() == mm)
         return;
     G::Field bad = G::FrontOffsetV;
-    if (Geometry().setUnitMm(mm, &bad))
+    if (m_geometry.setUnitMm(mm, &bad))
         return;
     syncUnit();
     showField(bad);
-    QString why = DescribeGeometryProblem(bad);
+    QString why = DescribeGeometryProblem(m_geometry, bad);
     if (why.isEmpty())
-        why = ResString(1329)
-                  .arg(G::describe(bad), Geometry().text(bad));
+        why = ResString(1329).arg(G::describe(bad), m_geometry.text(bad));
     seam::MsgBox(why + QLatin1Char('\n')
                      + ResString(1330),
                  seam::vbExclamation, QString(), this);
@@ -294,15 +293,15 @@ void frmOptions::unitClicked(bool mm)
 void frmOptions::cmdOK_Click()
 {
     for (G::Field f : G::boxOrder()) {
-        if (Geometry().problem(f) != G::Problem::None) {
+        if (m_geometry.problem(f) != G::Problem::None) {
             showField(f);
-            seam::MsgBox(DescribeGeometryProblem(f), seam::vbExclamation, QString(), this);
+            seam::MsgBox(DescribeGeometryProblem(m_geometry, f), seam::vbExclamation, QString(), this);
             return;
         }
     }
     done(QDialog::Accepted);
     App().DialogOpen = false;
-    ApplyLayoutSizes();
+    ApplyLayoutSizes(m_geometry);
 }
 
 void frmOptions::reject() { cmdCancel_Click(); }
@@ -310,7 +309,7 @@ void frmOptions::reject() { cmdCancel_Click(); }
 void frmOptions::cmdCancel_Click()
 {
     if (m_haveRemembered) {
-        const bool nowMm = Geometry().unitIsMm();
+        const bool nowMm = m_geometry.unitIsMm();
         for (G::Field f : G::offsetBoxOrder()) {
             QString t = m_remembered[f];
             // Taken in the other unit: put back the same length in this one.
@@ -319,7 +318,7 @@ void frmOptions::cmdCancel_Click()
                 if (ConvertUnitText(t, nowMm, converted))
                     t = converted;
             }
-            Geometry().setText(f, t);
+            m_geometry.setText(f, t);
         }
     }
     QDialog::reject();
@@ -354,7 +353,7 @@ void frmOptions::Command1_Click()
     if (!chosen.isEmpty()) {
         m_cdlgFileName = chosen;
         QString why;
-        if (!SaveLayoutSetup(chosen, &why))
+        if (!SaveLayoutSetup(m_geometry, chosen, &why))
             seam::MsgBox(why, seam::vbCritical, QString(), this);
     }
     Form_Paint();
@@ -363,7 +362,7 @@ void frmOptions::Command1_Click()
 void frmOptions::Command2_Click()
 {
     QString why;
-    if (!SaveLayoutSetup(DefaultSetupPath(), &why)) {
+    if (!SaveLayoutSetup(m_geometry, DefaultSetupPath(), &why)) {
         seam::MsgBox(ResString(1331)
                          + QLatin1Char('\n') + why,
                      seam::vbCritical, QString(), this);
@@ -382,7 +381,7 @@ void frmOptions::Command3_Click()
             seam::MsgBox(QStringLiteral("Factory.swl") + ResString(1124), seam::vbCritical, QString(), this);
         } else {
             QString why;
-            if (!LoadLayoutSetup(factory, &why))
+            if (!LoadLayoutSetup(m_geometry, factory, &why))
                 reportLoadFailure(why);
         }
     }
@@ -401,16 +400,18 @@ void frmOptions::Command4_Click()
     if (!chosen.isEmpty()) {
         m_cdlgFileName = chosen;
         QString why;
-        if (!LoadLayoutSetup(chosen, &why))
+        if (!LoadLayoutSetup(m_geometry, chosen, &why))
             reportLoadFailure(why);
     }
     Form_Paint();
 }
 
-frmOptions &SetupDialog(QWidget *parent)
+frmOptions &SetupDialog(LabelGeometry &geometry, QWidget *parent)
 {
     static QPointer<frmOptions> dlg;
+    if (dlg && &dlg->geometry() != &geometry)
+        delete dlg; // made for another geometry: a new one takes its place
     if (!dlg)
-        dlg = new frmOptions(parent);
+        dlg = new frmOptions(geometry, parent);
     return *dlg;
 }

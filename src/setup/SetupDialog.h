@@ -1,6 +1,6 @@
 #pragma once
-// The label setup dialog: the view of the label geometry (Geometry()). Created
-// once and kept for the whole run; OK, Cancel, Save as default and a close
+// The label setup dialog: the view of a label geometry (the main window's,
+// handed in). Created once and kept for the whole run; OK, Cancel, Save as default and a close
 // through the window frame only hide it.
 
 #include "dialogs/CdlgEx.h"
@@ -20,7 +20,11 @@ class QTabBar;
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOptions(QWidget *parent = nullptr);
+    // `geometry` must outlive the dialog.
+    explicit frmOptions(LabelGeometry &geometry, QWidget *parent = nullptr);
+
+    // The geometry the dialog shows and edits.
+    LabelGeometry &geometry() const { return m_geometry; }
 
     // The button handlers, callable like the buttons themselves.
     void cmdOK_Click();
@@ -49,6 +53,7 @@ private:
     // The one road to the file dialogs: the chosen path, empty for Cancel.
     QString askFileName(const QString &kind);
 
+    LabelGeometry &m_geometry;
     QTabBar *m_tabs = nullptr;
     std::array<QGroupBox *, 9> m_frames{};
     std::array<QLineEdit *, LabelGeometry::FieldCount> m_boxes{};
@@ -69,6 +74,7 @@ private:
     bool m_sized = false;
 };
 
-// The dialog of the run, created hidden on first use (with `parent` as its
-// owner); the same instance afterwards.
-frmOptions &SetupDialog(QWidget *parent = nullptr);
+// The dialog of the run for `geometry`, created hidden on first use (with
+// `parent` as its owner); the same instance afterwards. Asked for another
+// geometry, the old dialog is deleted and a new one made.
+frmOptions &SetupDialog(LabelGeometry &geometry, QWidget *parent = nullptr);

@@ -24,6 +24,7 @@
 #include "editing/Form6.h"
 #include "editing/ScanDialog.h"
 #include "printing/Form1.h"
+#include "model/LabelGeometry.h"
 #include "model/Strings.h"
 #include "setup/SetupDialog.h"
 #include "tracklist/CDDB.h"
@@ -427,6 +428,7 @@ private slots:
         ResetDoc();
         App().AppFolder = m_appDir.path() + QLatin1Char('/');
 
+        LabelGeometry geometry; // the setup dialog's; outlives it
         std::unique_ptr<QWidget> owned;
         QWidget *w = nullptr;
         if (window == QLatin1String("Form2")) {
@@ -435,7 +437,7 @@ private slots:
             QCOMPARE(LangOffset(), italian ? 400 : 0);
             owned = std::move(main);
         } else if (window == QLatin1String("frmOptions")) {
-            owned = std::make_unique<frmOptions>();
+            owned = std::make_unique<frmOptions>(geometry);
         } else if (window == QLatin1String("Form3")) {
             w = &Form3::instance();
         } else if (window == QLatin1String("Form6")) {

@@ -650,7 +650,7 @@ private slots:
         QCOMPARE(m_seen.mode, QStringLiteral("Color"));
         QVERIFY(!m_seen.faceChecked);
         QVERIFY(m_seen.faceEnabled);
-        const QSizeF face = FaceSizeMm(FaceBack, false);
+        const QSizeF face = FaceSizeMm(w->labelGeometry, FaceBack, false);
         QVERIFY(!face.isEmpty());
         auto mm = [language](double v) {
             QString t = QString::number(v, 'f', 1);
@@ -695,7 +695,7 @@ private slots:
         twain::DeviceOptions options;
         QVERIFY(twain::readDeviceOptions(QStringLiteral("test:0"), options));
         QVERIFY(!options.bedMm.isEmpty());
-        const QSizeF area = face ? FaceSizeMm(faceIndex, false) : options.bedMm;
+        const QSizeF area = face ? FaceSizeMm(w->labelGeometry, faceIndex, false) : options.bedMm;
         QCOMPARE(img.size(), announcedSize("test:0", dpi, area));
         // Independently of SANE's answer: the area at the resolution.
         QVERIFY2(std::abs(img.width() - pixels(area.width(), dpi)) <= 1.5, qPrintable(QString::number(img.width())));

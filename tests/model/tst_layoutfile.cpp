@@ -53,6 +53,7 @@ QByteArray readFile(const QString &path)
 class TestLayoutFile : public QObject {
     Q_OBJECT
     QTemporaryDir *m_dir = nullptr;
+    LabelGeometry m_geometry;
     FakeFaces m_faces;
 
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -67,7 +68,7 @@ private slots:
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         App().AppFolder = folder();
-        Geometry().resetToBuiltin();
+        m_geometry.resetToBuiltin();
         m_faces = FakeFaces();
         SetFaceSizeTarget(&m_faces);
     }
@@ -91,12 +92,12 @@ private slots:
     {
         QFETCH(bool, comma);
         QLocale::setDefault(comma ? commaLocale() : pointLocale());
-        QVERIFY(LoadLayoutSetup());
+        QVERIFY(LoadLayoutSetup(m_geometry));
         QCOMPARE(readFile(folder() + "default.swl"), kBuiltinFile);
-        QCOMPARE(Geometry().text(G::LeftSideWidth), localeDecimals("6.5"));
-        QCOMPARE(Geometry().text(G::RightSideWidth), localeDecimals("6.5"));
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("121"));
-        QVERIFY(Geometry().unitIsMm());
+        QCOMPARE(m_geometry.text(G::LeftSideWidth), localeDecimals("6.5"));
+        QCOMPARE(m_geometry.text(G::RightSideWidth), localeDecimals("6.5"));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("121"));
+        QVERIFY(m_geometry.unitIsMm());
         QCOMPARE(m_faces.calls, 4);
     }
 
@@ -104,17 +105,17 @@ private slots:
     {
         QCOMPARE(readFile(testsupport::sourceDir() + "/data/FACTORY.SWL"), kBuiltinFile);
         QCOMPARE(readFile(testsupport::binaryDir() + "/FACTORY.SWL"), kBuiltinFile);
-        QCOMPARE(LayoutSetupBytes(), kBuiltinFile);
+        QCOMPARE(LayoutSetupBytes(m_geometry), kBuiltinFile);
     }
 
     void defaultInOtherCaseCountsAsPresent()
     {
         QList<QByteArray> v = inchValues();
         writeFile(folder() + "DEFAULT.SWL", headerFile("0", v));
-        QVERIFY(LoadLayoutSetup());
+        QVERIFY(LoadLayoutSetup(m_geometry));
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"DEFAULT.SWL"});
-        QVERIFY(!Geometry().unitIsMm());
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("4.76378"));
+        QVERIFY(!m_geometry.unitIsMm());
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("4.76378"));
         // Save as default writes the file that is read.
         QCOMPARE(DefaultSetupPath(), folder() + "DEFAULT.SWL");
         QCOMPARE(FindFileNoCase(folder(), "default.swl"), folder() + "DEFAULT.SWL");
@@ -143,7 +144,7 @@ private slots:
         const QString cfg = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/";
         QFile::remove(cfg + "default.swl");
         QCOMPARE(DefaultSetupFolder(), cfg);
-        QVERIFY(LoadLayoutSetup());
+        QVERIFY(LoadLayoutSetup(m_geometry));
         QCOMPARE(readFile(cfg + "default.swl"), kBuiltinFile);
         QVERIFY(!QFileInfo::exists(app + "default.swl"));
         // Save as default writes where start-up reads.
@@ -165,16 +166,16 @@ private slots:
     void olderFormat()
     {
         QFETCH(QByteArray, firstLine);
-        Geometry().setText(G::FrontWidth, "130");
+        m_geometry.setText(G::FrontWidth, "130");
         const QString file = folder() + "old.swl";
         writeFile(file, firstLine + "\r\n1,5\r\n2\r\n3\r\n4\r\n5\r\n6\r\n999\r\n999\r\n");
-        QVERIFY(LoadLayoutSetup(file));
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
         const QStringList offsets = {"1.5", "2", "3", "4", "5", "6"};
         for (int f = G::FrontOffsetV; f <= G::DiskOffsetH; ++f)
-            QCOMPARE(Geometry().text(G::Field(f)), offsets[f]);
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("130"));
-        QCOMPARE(Geometry().text(G::InnerHeight), QStringLiteral("120"));
-        QVERIFY(Geometry().unitIsMm());
+            QCOMPARE(m_geometry.text(G::Field(f)), offsets[f]);
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("130"));
+        QCOMPARE(m_geometry.text(G::InnerHeight), QStringLiteral("120"));
+        QVERIFY(m_geometry.unitIsMm());
         QCOMPARE(m_faces.outer[FaceFront].width(), 130 * double(56.7f)); // applied again
     }
 
@@ -194,34 +195,34 @@ private slots:
         QFETCH(QByteArray, unit);
         QFETCH(bool, mm);
         // Start from the other unit, so that the unit must come from the file.
-        QVERIFY(Geometry().setUnitMm(!mm));
+        QVERIFY(m_geometry.setUnitMm(!mm));
         const QString file = folder() + "unit.swl";
         writeFile(file, headerFile(unit, {"0", "0", "0", "0", "0", "0", "10", "10", "10", "10",
                                           "10", "1", "1", "10", "10", "10", "10"}));
-        QVERIFY(LoadLayoutSetup(file));
-        QCOMPARE(Geometry().unitIsMm(), mm);
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("10"));
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QCOMPARE(m_geometry.unitIsMm(), mm);
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("10"));
         QCOMPARE(m_faces.outer[FaceFront].width(), 10 * double(mm ? 56.7f : 1440.0f));
     }
 
     void commaFileInPointLocale()
     {
         QLocale::setDefault(commaLocale());
-        Geometry().setText(G::FrontWidth, "121,5");
-        Geometry().setText(G::FrontOffsetH, "-2,25");
+        m_geometry.setText(G::FrontWidth, "121,5");
+        m_geometry.setText(G::FrontOffsetH, "-2,25");
         const QString file = folder() + "comma.swl";
-        QVERIFY(SaveLayoutSetup(file));
+        QVERIFY(SaveLayoutSetup(m_geometry, file));
         QVERIFY(readFile(file).contains("\r\n121,5\r\n"));
 
         QLocale::setDefault(pointLocale());
-        Geometry().resetToBuiltin();
-        QVERIFY(LoadLayoutSetup(file));
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("121.5"));
-        QCOMPARE(Geometry().text(G::FrontOffsetH), QStringLiteral("-2.25"));
+        m_geometry.resetToBuiltin();
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("121.5"));
+        QCOMPARE(m_geometry.text(G::FrontOffsetH), QStringLiteral("-2.25"));
         double v = 0;
-        QVERIFY(Geometry().value(G::FrontWidth, v));
+        QVERIFY(m_geometry.value(G::FrontWidth, v));
         QCOMPARE(v, 121.5);
-        QVERIFY(Geometry().value(G::FrontOffsetH, v));
+        QVERIFY(m_geometry.value(G::FrontOffsetH, v));
         QCOMPARE(v, -2.25);
     }
 
@@ -230,43 +231,43 @@ private slots:
         const QString file = folder() + "inch.swl";
         const QList<QByteArray> v = inchValues();
         writeFile(file, headerFile("0", v));
-        QVERIFY(Geometry().unitIsMm());
-        QVERIFY(LoadLayoutSetup(file));
-        QVERIFY(!Geometry().unitIsMm());
+        QVERIFY(m_geometry.unitIsMm());
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(!m_geometry.unitIsMm());
         for (int f = 0; f < G::FieldCount; ++f)
-            QCOMPARE(Geometry().text(G::Field(f)), QString::fromLatin1(v[f]));
+            QCOMPARE(m_geometry.text(G::Field(f)), QString::fromLatin1(v[f]));
         QCOMPARE(m_faces.outer[FaceFront].width(), 4.76378 * 1440.0);
     }
 
     // Saving and loading the same file gives the same texts, empty boxes too.
     void emptyBoxRoundTrip()
     {
-        Geometry().setText(G::FrontOffsetV, "");
-        Geometry().setText(G::DiskOffsetH, "1,5");
-        Geometry().setText(G::BackWidth, "abc"); // any text is written as typed
+        m_geometry.setText(G::FrontOffsetV, "");
+        m_geometry.setText(G::DiskOffsetH, "1,5");
+        m_geometry.setText(G::BackWidth, "abc"); // any text is written as typed
         const QString file = folder() + "empty.swl";
-        QVERIFY(SaveLayoutSetup(file));
+        QVERIFY(SaveLayoutSetup(m_geometry, file));
         const QList<QByteArray> lines = readFile(file).split('\n');
         QCOMPARE(lines.size(), 20); // 19 lines and nothing after the last CR LF
         QCOMPARE(lines[2], QByteArray("\r"));
         QCOMPARE(lines[16], QByteArray("abc\r"));
 
-        Geometry().setText(G::BackWidth, "138");
-        QVERIFY(SaveLayoutSetup(file));
-        Geometry().resetToBuiltin();
-        QVERIFY(LoadLayoutSetup(file));
-        QCOMPARE(Geometry().text(G::FrontOffsetV), QString());
-        QCOMPARE(Geometry().text(G::DiskOffsetH), QStringLiteral("1.5"));
+        m_geometry.setText(G::BackWidth, "138");
+        QVERIFY(SaveLayoutSetup(m_geometry, file));
+        m_geometry.resetToBuiltin();
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QCOMPARE(m_geometry.text(G::FrontOffsetV), QString());
+        QCOMPARE(m_geometry.text(G::DiskOffsetH), QStringLiteral("1.5"));
 
         // An empty size is loaded as well, and then the sizes are not applied.
-        Geometry().setText(G::DiskSize, "");
-        QVERIFY(SaveLayoutSetup(file));
-        Geometry().resetToBuiltin();
+        m_geometry.setText(G::DiskSize, "");
+        QVERIFY(SaveLayoutSetup(m_geometry, file));
+        m_geometry.resetToBuiltin();
         m_faces.calls = 0;
         QString why;
-        QVERIFY(!LoadLayoutSetup(file, &why));
+        QVERIFY(!LoadLayoutSetup(m_geometry, file, &why));
         QVERIFY(!why.isEmpty());
-        QCOMPARE(Geometry().text(G::DiskSize), QString());
+        QCOMPARE(m_geometry.text(G::DiskSize), QString());
         QCOMPARE(m_faces.calls, 0);
     }
 
@@ -301,17 +302,17 @@ private slots:
             QVERIFY(testsupport::makeNamedPipe(file));
         else if (content != "<none>")
             writeFile(file, content);
-        const G::Texts before = Geometry().texts();
+        const G::Texts before = m_geometry.texts();
         QString why;
         {
             // A load that waited on the pipe is ended after a while and fails the test.
             testsupport::PipeWatchdog watchdog(file, 5000);
-            QVERIFY(!LoadLayoutSetup(file, &why));
+            QVERIFY(!LoadLayoutSetup(m_geometry, file, &why));
             QVERIFY2(!(content == "<pipe>" && watchdog.fired()), "the load waited on the pipe");
         }
         QVERIFY(!why.isEmpty());
-        QVERIFY(Geometry().texts() == before);
-        QVERIFY(Geometry().unitIsMm());
+        QVERIFY(m_geometry.texts() == before);
+        QVERIFY(m_geometry.unitIsMm());
         QCOMPARE(m_faces.calls, 0);
     }
 
@@ -325,7 +326,7 @@ private slots:
         const QString file = folder() + "long.swl";
         writeFile(file, content);
         QString why;
-        QVERIFY(!LoadLayoutSetup(file, &why));
+        QVERIFY(!LoadLayoutSetup(m_geometry, file, &why));
         QVERIFY2(why.size() < 300, qPrintable(why.left(400)));
         QString parsed;
         QVERIFY(!ParseLayoutSetup(content, file, &parsed));
@@ -347,10 +348,10 @@ private slots:
         b.chop(1);
         b.replace("\n100\n", "\r100\r");
         writeFile(file, b + "\r\nmore\r\nlines");
-        QVERIFY(LoadLayoutSetup(file));
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("100"));
-        QCOMPARE(Geometry().text(G::FrontHeight), QStringLiteral("101"));
-        QCOMPARE(Geometry().text(G::DiskSize), QStringLiteral("110"));
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("100"));
+        QCOMPARE(m_geometry.text(G::FrontHeight), QStringLiteral("101"));
+        QCOMPARE(m_geometry.text(G::DiskSize), QStringLiteral("110"));
     }
 
     void windows1252()
@@ -358,22 +359,22 @@ private slots:
         const QString s = QStringLiteral("\u20ac\u00e9\u2122a\u0100");
         QCOMPARE(EncodeWindows1252(s), QByteArray("\x80\xe9\x99" "a?"));
         QCOMPARE(DecodeWindows1252(QByteArray("\x80\xe9\x99\x81")), QStringLiteral("\u20ac\u00e9\u2122\u0081"));
-        Geometry().setText(G::BackWidth, QStringLiteral("\u20ac"));
-        QVERIFY(LayoutSetupBytes().contains("\r\n\x80\r\n"));
+        m_geometry.setText(G::BackWidth, QStringLiteral("\u20ac"));
+        QVERIFY(LayoutSetupBytes(m_geometry).contains("\r\n\x80\r\n"));
         // A line break typed into a value does not shift the later lines.
-        Geometry().setText(G::BackWidth, QStringLiteral("1\n2"));
-        QCOMPARE(LayoutSetupBytes().count("\r\n"), 19);
+        m_geometry.setText(G::BackWidth, QStringLiteral("1\n2"));
+        QCOMPARE(LayoutSetupBytes(m_geometry).count("\r\n"), 19);
     }
 
     void saveFailureIsReported()
     {
         QString why;
-        QVERIFY(!SaveLayoutSetup(folder() + "no/such/folder/x.swl", &why));
+        QVERIFY(!SaveLayoutSetup(m_geometry, folder() + "no/such/folder/x.swl", &why));
         QVERIFY(!why.isEmpty());
         // A failed save keeps the file that was there.
         const QString file = folder() + "keep.swl";
         QVERIFY(QDir().mkpath(folder() + "keep.swl"));
-        QVERIFY(!SaveLayoutSetup(file, &why));
+        QVERIFY(!SaveLayoutSetup(m_geometry, file, &why));
         QVERIFY(QFileInfo(file).isDir());
     }
 
@@ -381,15 +382,43 @@ private slots:
     {
         const QString file = folder() + "big.swl";
         writeFile(file, QByteArray(5000, 'x'));
-        QVERIFY(SaveLayoutSetup(file));
+        QVERIFY(SaveLayoutSetup(m_geometry, file));
         QCOMPARE(readFile(file), kBuiltinFile);
     }
 
     // ------------------------------------------------------------------ sizes
 
+    // Loading and saving work on the geometry they are handed; another one
+    // is left as it is.
+    void filesUseTheGivenGeometry()
+    {
+        const QString file = folder() + "mine.swl";
+        LabelGeometry other;
+        other.setText(G::FrontWidth, "130");
+        other.setText(G::BackOffsetV, "4");
+        QVERIFY(SaveLayoutSetup(other, file));
+        QVERIFY(LayoutSetupBytes(other) != LayoutSetupBytes(m_geometry));
+
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("130"));
+        QCOMPARE(m_geometry.text(G::BackOffsetV), QStringLiteral("4"));
+
+        LabelGeometry untouched;
+        const QByteArray before = LayoutSetupBytes(untouched);
+        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QCOMPARE(LayoutSetupBytes(untouched), before);
+        QCOMPARE(untouched.text(G::FrontWidth), QStringLiteral("121"));
+
+        // The faces take the sizes of the geometry they are sized from.
+        QVERIFY(ApplyLayoutSizes(untouched));
+        QCOMPARE(m_faces.outer[FaceFront].width(), 121 * double(56.7f));
+        QCOMPARE(FaceSizeMm(other, FaceFront, false).width(), 130.0);
+        QCOMPARE(FaceSizeMm(untouched, FaceFront, false).width(), 121.0);
+    }
+
     void faceSizesFromGeometry()
     {
-        QVERIFY(ApplyLayoutSizes());
+        QVERIFY(ApplyLayoutSizes(m_geometry));
         const double mm = double(56.7f);
         QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6860.7) < 1e-3);
         QCOMPARE(m_faces.outer[FaceInner], QSizeF(121 * mm, 120 * mm));
@@ -408,9 +437,9 @@ private slots:
             QCOMPARE(Doc().faceArea(face), m_faces.outer[face] - QSizeF(60, 60));
         }
 
-        QVERIFY(Geometry().setUnitMm(false));
-        QCOMPARE(Geometry().text(G::InnerWidth), QStringLiteral("4.76378"));
-        QVERIFY(ApplyLayoutSizes());
+        QVERIFY(m_geometry.setUnitMm(false));
+        QCOMPARE(m_geometry.text(G::InnerWidth), QStringLiteral("4.76378"));
+        QVERIFY(ApplyLayoutSizes(m_geometry));
         QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6859.8432) < 1e-6);
     }
 
@@ -429,9 +458,9 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, text);
         m_faces.scaleX[FaceInner] = 7;
-        Geometry().setText(G::Field(field), text);
+        m_geometry.setText(G::Field(field), text);
         QString why;
-        QVERIFY(!ApplyLayoutSizes(&why));
+        QVERIFY(!ApplyLayoutSizes(m_geometry, &why));
         QVERIFY(why.contains(G::describe(G::Field(field))));
         QCOMPARE(m_faces.calls, 0);
         QCOMPARE(m_faces.scaleX[FaceInner], 7.0f);
@@ -441,30 +470,30 @@ private slots:
     // Spine sizes and offsets are not used for the faces.
     void unusedValuesDoNotMatter()
     {
-        Geometry().setText(G::LeftSideWidth, "abc");
-        Geometry().setText(G::FrontOffsetV, "1.2.3");
-        QVERIFY(ApplyLayoutSizes());
+        m_geometry.setText(G::LeftSideWidth, "abc");
+        m_geometry.setText(G::FrontOffsetV, "1.2.3");
+        QVERIFY(ApplyLayoutSizes(m_geometry));
         QCOMPARE(m_faces.calls, 4);
     }
 
     void withoutTargetOnlyChecks()
     {
         SetFaceSizeTarget(nullptr);
-        QVERIFY(ApplyLayoutSizes());
-        Geometry().setText(G::FrontWidth, "x");
-        QVERIFY(!ApplyLayoutSizes());
+        QVERIFY(ApplyLayoutSizes(m_geometry));
+        m_geometry.setText(G::FrontWidth, "x");
+        QVERIFY(!ApplyLayoutSizes(m_geometry));
     }
 
     // While Double size is on, the front is sized at twice its width, so that
     // turning Double size off later halves it to the right width.
     void doubleSizeAcrossApply()
     {
-        QVERIFY(ApplyLayoutSizes());
+        QVERIFY(ApplyLayoutSizes(m_geometry));
         const double w = 121 * double(56.7f);
         m_faces.setDoubleSize(true);
         const float scaleX = m_faces.scaleX[FaceFront];
-        Geometry().setText(G::FrontWidth, "121");
-        QVERIFY(ApplyLayoutSizes());
+        m_geometry.setText(G::FrontWidth, "121");
+        QVERIFY(ApplyLayoutSizes(m_geometry));
         QCOMPARE(m_faces.outer[FaceFront].width(), 2 * w);
         QCOMPARE(m_faces.outer[FaceInner].width(), w); // the inner face is not touched
         QCOMPARE(m_faces.scaleX[FaceFront],

@@ -15,6 +15,7 @@
 #include "document/Renderer.h"
 #include "model/AppState.h"
 #include "model/LabelDocument.h"
+#include "model/LabelGeometry.h"
 #include "model/SpineDesign.h"
 #include "printing/PrintJob.h"
 
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QSlider>
 #include <QtTest>
 
@@ -42,6 +44,7 @@ using testsupport::inkShareRight;
 struct SheetRig {
     Window win;
     CdlgEx cdlg;
+    LabelGeometry geometry; // the label setup the jobs print with
     printing::SheetControls c;
     std::unique_ptr<printing::SheetController> sheets;
 
@@ -110,7 +113,7 @@ struct SheetRig {
             l->relayout();
             l->hide();
         }
-        sheets = std::make_unique<printing::SheetController>(c, printing::SheetWindow{&win.top, &cdlg});
+        sheets = std::make_unique<printing::SheetController>(c, printing::SheetWindow{&win.top, &cdlg}, geometry);
         sheets->install();
         win.top.show();
     }
@@ -422,6 +425,47 @@ private slots:
         sheets.Command7_Click();
         QCOMPARE(c.Picture7->surface().Font.pointSizeF(), 14.0);
         QCOMPARE(c.Picture26->surface().Font.pointSizeF(), 14.0);
+    }
+
+    // A job reads the label geometry the controller was given, as it stands
+    // when the job starts; a value that is not a number stays unparsed.
+    void jobsReadTheGivenGeometry_data()
+    {
+        QTest::addColumn<bool>("mm");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<double>("value");
+        QTest::newRow("millimetres") << true << QStringLiteral("130") << true << 130.0;
+        QTest::newRow("inches") << false << QStringLiteral("5") << true << 5.0;
+        QTest::newRow("not a number") << true << QStringLiteral("abc") << false << 0.0;
+    }
+    void jobsReadTheGivenGeometry()
+    {
+        QFETCH(bool, mm);
+        QFETCH(QString, width);
+        QFETCH(bool, parsed);
+        QFETCH(double, value);
+        printing::setGeometryOverride(std::nullopt);
+        QVERIFY(rig->geometry.setUnitMm(mm));
+        rig->geometry.setText(LabelGeometry::FrontWidth, width);
+        rig->geometry.setText(LabelGeometry::DiskSize, QStringLiteral("111"));
+        QPrinter printer;
+        using printing::JobKind;
+        using printing::Tab;
+        const printing::JobInputs in = rig->sheets->inputsFrom(Tab::Front, JobKind::Preview, printer);
+        QCOMPARE(in.geometry.unit, mm ? printing::LabelUnit::Millimetre : printing::LabelUnit::Inch);
+        QCOMPARE(in.geometry.FrontWidth.parsed, parsed);
+        QCOMPARE(in.geometry.FrontWidth.value, value);
+        QVERIFY(in.geometry.DiskSize.parsed);
+        QCOMPARE(in.geometry.DiskSize.value, 111.0);
+
+        // Another controller over another geometry prints with its own.
+        LabelGeometry other;
+        printing::SheetController second(rig->c, printing::SheetWindow{&rig->win.top, &rig->cdlg}, other);
+        const printing::JobInputs fresh = second.inputsFrom(Tab::Front, JobKind::Preview, printer);
+        QCOMPARE(fresh.geometry.unit, printing::LabelUnit::Millimetre);
+        QCOMPARE(fresh.geometry.FrontWidth.value, 121.0);
+        QCOMPARE(fresh.geometry.DiskSize.value, 117.0);
     }
 
     void cutSlidersAndLines()

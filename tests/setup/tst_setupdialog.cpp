@@ -28,6 +28,7 @@ QByteArray readFile(const QString &path)
 class TestSetupDialog : public QObject {
     Q_OBJECT
     QTemporaryDir *m_dir = nullptr;
+    LabelGeometry m_geometry;
     FakeFaces m_faces;
     frmOptions *m_dlg = nullptr;
     QList<seam::Question> m_asked;
@@ -70,7 +71,7 @@ private slots:
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         App().AppFolder = folder();
-        Geometry().resetToBuiltin();
+        m_geometry.resetToBuiltin();
         m_faces = FakeFaces();
         SetFaceSizeTarget(&m_faces);
         m_asked.clear();
@@ -81,7 +82,7 @@ private slots:
             m_asked << q;
             return m_reply(q);
         });
-        m_dlg = new frmOptions;
+        m_dlg = new frmOptions(m_geometry);
     }
     void cleanup()
     {
@@ -196,7 +197,7 @@ private slots:
         size->clear();
         QTest::keyClicks(size, typed);
         QCOMPARE(size->text(), typed);
-        QCOMPARE(Geometry().text(G::FrontWidth), typed);
+        QCOMPARE(m_geometry.text(G::FrontWidth), typed);
     }
 
     void offsetBackspaceAndEditing()
@@ -211,7 +212,7 @@ private slots:
         QTest::keyClick(b, Qt::Key_Home);
         QTest::keyClick(b, Qt::Key_Delete);
         QCOMPARE(b->text(), QStringLiteral("1,"));
-        QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral("1,"));
+        QCOMPARE(m_geometry.text(G::FrontOffsetV), QStringLiteral("1,"));
     }
 
     void cancelPutsOffsetsBack()
@@ -219,13 +220,13 @@ private slots:
         showDialog();
         retype(box("Text4"), "5");
         retype(box("Text7"), "130");
-        QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral("5"));
+        QCOMPARE(m_geometry.text(G::FrontOffsetV), QStringLiteral("5"));
         App().DialogOpen = true;
         QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
         QVERIFY(!m_dlg->isVisible());
-        QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral("0"));
+        QCOMPARE(m_geometry.text(G::FrontOffsetV), QStringLiteral("0"));
         QCOMPARE(box("Text4")->text(), QStringLiteral("0"));
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("130"));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("130"));
         QCOMPARE(m_faces.calls, 0);
         QVERIFY(!App().DialogOpen);
     }
@@ -250,8 +251,8 @@ private slots:
         QVERIFY(guard);
         QVERIFY(!m_dlg->isVisible());
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(Geometry().text(G::FrontOffsetH), QStringLiteral("0"));
-        QCOMPARE(Geometry().text(G::FrontHeight), QStringLiteral("100"));
+        QCOMPARE(m_geometry.text(G::FrontOffsetH), QStringLiteral("0"));
+        QCOMPARE(m_geometry.text(G::FrontHeight), QStringLiteral("100"));
         QCOMPARE(m_faces.calls, 0);
         // Shown again, it holds the same values.
         showDialog();
@@ -268,27 +269,27 @@ private slots:
         button("Command3")->click(); // a question over the dialog, answered No
         QCOMPARE(tabs()->currentIndex(), 0);
         m_dlg->reject();
-        QCOMPARE(Geometry().text(G::BackOffsetV), QStringLiteral("3"));
+        QCOMPARE(m_geometry.text(G::BackOffsetV), QStringLiteral("3"));
     }
 
     // The offsets remembered in millimetres come back as the same lengths in
     // inches.
     void cancelAfterUnitSwitch()
     {
-        Geometry().setText(G::FrontOffsetV, "10");
-        Geometry().setText(G::DiskOffsetH, "");
+        m_geometry.setText(G::FrontOffsetV, "10");
+        m_geometry.setText(G::DiskOffsetH, "");
         showDialog();
         retype(box("Text4"), "20");
         QTest::mouseClick(option("Option2"), Qt::LeftButton);
         QVERIFY(option("Option2")->isChecked());
-        QVERIFY(!Geometry().unitIsMm());
+        QVERIFY(!m_geometry.unitIsMm());
         QCOMPARE(box("Text4")->text(), QStringLiteral(".78740"));
         QCOMPARE(box("Text7")->text(), QStringLiteral("4.76378"));
         button("cmdCancel")->click();
-        QVERIFY(!Geometry().unitIsMm());
-        QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral(".39370"));
-        QCOMPARE(Geometry().text(G::DiskOffsetH), QStringLiteral("0"));
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("4.76378"));
+        QVERIFY(!m_geometry.unitIsMm());
+        QCOMPARE(m_geometry.text(G::FrontOffsetV), QStringLiteral(".39370"));
+        QCOMPARE(m_geometry.text(G::DiskOffsetH), QStringLiteral("0"));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("4.76378"));
 
         // And back: remembered in inches, cancelled in millimetres.
         showDialog();
@@ -296,8 +297,8 @@ private slots:
         QCOMPARE(box("Text4")->text(), QStringLiteral("10"));
         retype(box("Text4"), "99");
         button("cmdCancel")->click();
-        QVERIFY(Geometry().unitIsMm());
-        QCOMPARE(Geometry().text(G::FrontOffsetV), QStringLiteral("10"));
+        QVERIFY(m_geometry.unitIsMm());
+        QCOMPARE(m_geometry.text(G::FrontOffsetV), QStringLiteral("10"));
     }
 
     void clickingTheSelectedUnitConvertsNothing()
@@ -319,7 +320,7 @@ private slots:
         QVERIFY(m_asked[0].text.contains(QStringLiteral("12 mm")));
         QVERIFY(option("Option1")->isChecked());
         QVERIFY(!option("Option2")->isChecked());
-        QVERIFY(Geometry().unitIsMm());
+        QVERIFY(m_geometry.unitIsMm());
         QCOMPARE(box("Text7")->text(), QStringLiteral("121"));
         QCOMPARE(tabs()->currentIndex(), 1); // the Back tab, where the box is
     }
@@ -418,7 +419,7 @@ private slots:
         QCOMPARE(m_asked.last().detail.toMap().value("flags").toInt(), 0);
         QVERIFY(openWhileAsked);
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(Geometry().text(G::FrontWidth), QStringLiteral("128"));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("128"));
 
         // Load Setup with the saved file loads and applies it.
         m_reply = [chosen](const seam::Question &q) -> QVariant {
@@ -445,7 +446,7 @@ private slots:
         button("Command4")->click();
         QCOMPARE(kinds(), (QStringList{"open", "msgbox"}));
         QVERIFY(m_asked[1].text.contains(QDir::toNativeSeparators(file)));
-        QVERIFY(Geometry().unitIsMm());
+        QVERIFY(m_geometry.unitIsMm());
         QCOMPARE(box("Text4")->text(), QStringLiteral("0"));
         QCOMPARE(m_faces.calls, 0);
         QVERIFY(m_dlg->isVisible());
@@ -507,8 +508,8 @@ private slots:
                     "100\r\n101\r\n102\r\n103\r\n104\r\n5\r\n6\r\n107\r\n108\r\n109\r\n110\r\n");
         }
         // Something to overwrite: inch values.
-        QVERIFY(Geometry().setUnitMm(false));
-        const G::Texts before = Geometry().texts();
+        QVERIFY(m_geometry.setUnitMm(false));
+        const G::Texts before = m_geometry.texts();
         showDialog();
         m_reply = [answer](const seam::Question &) { return QVariant(answer); };
         button("Command3")->click();
@@ -523,14 +524,14 @@ private slots:
             QCOMPARE(kinds(), QStringList{"msgbox"});
         }
         if (loaded) {
-            QVERIFY(Geometry().unitIsMm());
+            QVERIFY(m_geometry.unitIsMm());
             QCOMPARE(box("Text7")->text(), QStringLiteral("100"));
             QCOMPARE(box("Text4")->text(), QStringLiteral("1"));
             QCOMPARE(m_faces.outer[FaceDisk].width(), 110 * double(56.7f));
             QVERIFY(option("Option1")->isChecked());
         } else {
-            QVERIFY(!Geometry().unitIsMm());
-            QVERIFY(Geometry().texts() == before);
+            QVERIFY(!m_geometry.unitIsMm());
+            QVERIFY(m_geometry.texts() == before);
             QVERIFY(option("Option2")->isChecked());
             QCOMPARE(m_faces.calls, 0);
         }
@@ -540,9 +541,9 @@ private slots:
     // A load from elsewhere while the dialog exists shows in its boxes.
     void boxesFollowTheGeometry()
     {
-        Geometry().setText(G::BackHeight, "99");
+        m_geometry.setText(G::BackHeight, "99");
         QCOMPARE(box("Text16")->text(), QStringLiteral("99"));
-        QVERIFY(Geometry().setUnitMm(false));
+        QVERIFY(m_geometry.setUnitMm(false));
         QVERIFY(option("Option2")->isChecked());
         QCOMPARE(box("Text16")->text(), QStringLiteral("3.89764"));
     }
@@ -551,7 +552,7 @@ private slots:
     // single width again.
     void doubleSizeAcrossOk()
     {
-        QVERIFY(ApplyLayoutSizes());
+        QVERIFY(ApplyLayoutSizes(m_geometry));
         m_faces.setDoubleSize(true);
         showDialog();
         retype(box("Text7"), "110");
@@ -561,15 +562,53 @@ private slots:
         QCOMPARE(m_faces.outer[FaceFront].width(), 110 * double(56.7f));
     }
 
+    // A dialog shows and edits the geometry it was given, no other.
+    void editsItsOwnGeometry()
+    {
+        LabelGeometry other;
+        other.setText(G::FrontWidth, "140");
+        frmOptions second(other);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        auto *mine = second.findChild<QLineEdit *>(QStringLiteral("Text7"));
+        QVERIFY(mine);
+        QCOMPARE(mine->text(), QStringLiteral("140"));
+        QCOMPARE(box("Text7")->text(), QStringLiteral("121"));
+
+        retype(mine, "150");
+        QCOMPARE(other.text(G::FrontWidth), QStringLiteral("150"));
+        QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("121"));
+        QCOMPARE(box("Text7")->text(), QStringLiteral("121"));
+
+        m_geometry.setText(G::FrontWidth, "125");
+        QCOMPARE(mine->text(), QStringLiteral("150"));
+        QCOMPARE(box("Text7")->text(), QStringLiteral("125"));
+        second.hide();
+    }
+
+    // The dialog of the run belongs to one geometry; asked for another, a new
+    // dialog takes its place.
+    void runDialogFollowsItsGeometry()
+    {
+        LabelGeometry other;
+        QPointer<frmOptions> first(&SetupDialog(m_geometry));
+        QCOMPARE(&first->geometry(), &m_geometry);
+        frmOptions &second = SetupDialog(other);
+        QCOMPARE(&second.geometry(), &other);
+        QVERIFY(first.isNull());
+        QCOMPARE(&SetupDialog(other), &second);
+        delete &second;
+    }
+
     void oneDialogForTheRun()
     {
-        frmOptions &a = SetupDialog();
-        frmOptions &b = SetupDialog();
+        frmOptions &a = SetupDialog(m_geometry);
+        frmOptions &b = SetupDialog(m_geometry);
         QCOMPARE(&a, &b);
         QVERIFY(!a.isVisible());
         a.show();
         a.close();
-        QCOMPARE(&SetupDialog(), &a);
+        QCOMPARE(&SetupDialog(m_geometry), &a);
     }
 };
 
