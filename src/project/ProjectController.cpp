@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 #include "model/FileUtil.h"
 #include "model/KeptFile.h"
+#include "model/ProjectReading.h"
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
 #include "editing/FacePictures.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <array>
 #include <optional>
 
@@ -255,108 +255,21 @@ void ProjectController::Command60_Click(const std::function<bool()> &saveQuestio
 bool ProjectController::OpenProjectArchive(const QString &path, const QString &title)
 {
     LabelDocument &d = Doc();
-    QString stage; // the unpacking folder, which a message names by the entry alone
-    const auto openingError = [&](QString why) {
+    BusyCursor busy;
+
+    // The whole archive is read and checked before the current design is touched.
+    const QString tempDir = GetTempDir();
+    ProjectReading reading =
+        ReadProject(path, tempDir, PictureBudgets{MaxPicturePixels, MaxDesignPixels, MaxDesignPictureBytes});
+    if (!reading.read()) {
         QApplication::restoreOverrideCursor();
-        if (!stage.isEmpty())
-            why.replace(stage, QString());
-        seam::MsgBox(ResString(1122) + QLatin1Char(' ') + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+        seam::MsgBox(ResString(1122) + QLatin1Char(' ') + path +
+                         (reading.reason.isEmpty() ? QString() : QLatin1Char('\n') + reading.reason),
                      seam::vbOKOnly | seam::vbCritical);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
-    };
-    BusyCursor busy;
-
-    // Signature.
-    {
-        QFile f(path);
-        if (!openRegularFile(f, path) || f.read(2) != "PK")
-            return openingError(ResString(1198));
     }
-    // Unpack into a fresh folder of its own and read everything before the
-    // current design is touched.
-    const QString tempDir = GetTempDir();
-    if (tempDir.isEmpty())
-        return openingError(ResString(1197));
-    QTemporaryDir staging(joinPath(tempDir, QStringLiteral("open-XXXXXX")));
-    if (!staging.isValid())
-        return openingError(WithReason(ResString(1199), staging.errorString()));
-    stage = staging.path() + QLatin1Char('/');
-    QString why;
-    if (!UnzipAll(stage, path, projectUnzipRules(), &why))
-        return openingError(why);
-
-    auto texts = [&]() -> std::optional<TextObjectSections> {
-        const auto bytes = readWholeFile(stage + textObjectFileName(), MaxProjectBytes, &why);
-        if (!bytes)
-            return std::nullopt;
-        return readTextObjects(*bytes, &why);
-    }();
-    if (!texts)
-        return openingError(why);
-    auto states = [&]() -> std::optional<QVector<StateAssignment>> {
-        const auto bytes = readWholeFile(stage + controlStateFileName(), MaxControlStateBytes, &why);
-        if (!bytes)
-            return std::nullopt;
-        const auto pairs = parseControlState(*bytes, &why);
-        if (!pairs)
-            return std::nullopt;
-        return resolveControlState(ControlStateTable(), *pairs, &why);
-    }();
-    if (!states)
-        return openingError(why);
-    // Pictures too large to decode, alone or together, are refused from their
-    // headers, before anything is decoded or the design is touched.
-    std::array<bool, FaceCount> withPicture{}; // the faces whose picture the project holds
-    for (int f = 0; f < FaceCount; ++f) {
-        const QFileInfo fi(stage + WorkingCopyName(f));
-        withPicture[f] = fi.isFile() && fi.size() > 0;
-    }
-    qint64 designPixels = 0;
-    int overBudget = -1;
-    for (int f = 0; f < FaceCount; ++f) {
-        if (!withPicture[f])
-            continue;
-        const QString staged = stage + WorkingCopyName(f);
-        if (CheckPictureFile(staged, &why) == PictureCheck::TooLarge)
-            return openingError(ResString(1107).trimmed() + QLatin1Char('\n') + why);
-        const QSize size = PictureFileSize(staged);
-        if (size.isValid())
-            designPixels += qint64(size.width()) * size.height();
-        if (overBudget < 0 && designPixels > MaxDesignPixels)
-            overBudget = f;
-    }
-    if (overBudget >= 0)
-        return openingError(ResString(1195)
-                                .arg(QString::number(double(designPixels) / 1e6, 'f', 1))
-                                .arg(MaxDesignPixels / 1'000'000)
-                                .arg(FaceNameInMessages(overBudget)));
-    // So are picture files that together are more than a design may hold (a
-    // save could not hold them again beside the texts), naming every face
-    // with a picture and its share.
-    {
-        const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
-        qint64 pictureBytes = 0;
-        QStringList shares;
-        for (int f = 0; f < FaceCount; ++f) {
-            if (!withPicture[f])
-                continue;
-            const qint64 bytes = QFileInfo(stage + WorkingCopyName(f)).size();
-            pictureBytes += bytes;
-            shares << ResString(1261).arg(FaceNameInMessages(f), mib(bytes));
-        }
-        if (pictureBytes > MaxDesignPictureBytes)
-            return openingError(ResString(1260)
-                                    .arg(mib(pictureBytes))
-                                    .arg(MaxDesignPictureBytes >> 20)
-                                    .arg(shares.join(QStringLiteral(", "))));
-    }
-    // Texts in UTF-8 where the Windows-1252 pieces hold '?'. The entry is an
-    // addition: one that cannot be read leaves the pieces' texts.
-    if (QFileInfo(stage + utf8TextsFileName()).isFile()) {
-        if (const auto bytes = readWholeFile(stage + utf8TextsFileName(), MaxControlStateBytes))
-            applyUtf8Texts(parseUtf8Texts(*bytes), texts->texts, ControlStateTable(), *states);
-    }
+    const auto withPicture = [&](int f) { return !reading.pictures[f].isEmpty(); };
 
     // From here on the project replaces the design.
     ReportedFonts = QStringList{QString()};
@@ -384,9 +297,9 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
 
     // Text objects, each font tried on the probe.
     for (int f = 0; f < FaceCount; ++f)
-        for (int i = 1; i < texts->texts[f].size(); ++i)
-            fontGate(texts->texts[f][i].FontName.trimmed(), FontProbeName);
-    storeTextObjects(*texts, d);
+        for (int i = 1; i < reading.texts.texts[f].size(); ++i)
+            fontGate(reading.texts.texts[f][i].FontName.trimmed(), FontProbeName);
+    storeTextObjects(std::move(reading.texts), d);
 
     // Pictures, decoded side by side on the pool while the window paints,
     // once the old ones have gone; each unpacked file is then moved into place
@@ -395,14 +308,14 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     v.pictures->ReleaseAllPictures();
     std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
     for (int f = 0; f < FaceCount; ++f)
-        if (withPicture[f])
-            reads[f] = ReadPictureFileInBackground(stage + WorkingCopyName(f), v.pictures->FaceDisplaySize(f));
+        if (withPicture(f))
+            reads[f] = ReadPictureFileInBackground(reading.pictures[f], v.pictures->FaceDisplaySize(f));
     QStringList notShown; // faces whose picture this machine cannot decode
     for (int f = 0; f < FaceCount; ++f) {
         if (!reads[f])
             continue;
         background::awaitPainting(*reads[f]);
-        const QString staged = stage + WorkingCopyName(f);
+        const QString staged = reading.pictures[f];
         PictureFile pic = reads[f]->takeResult();
         reads[f].reset();
         const QString readError = pic.error;
@@ -427,7 +340,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     {
         const QString info = tempDir + infoTextFileName();
         clearPiece(info);
-        const QFileInfo staged(stage + infoTextFileName());
+        const QFileInfo staged(reading.stagedPath(infoTextFileName()));
         if (staged.isFile() && !staged.isSymLink())
             QFile::rename(staged.filePath(), info);
     }
@@ -435,13 +348,13 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Control states, with the effects of a user's change: the design's into
     // the document, which the controls then show; the window's own into its
     // controls.
-    applyControlState(*v.window, *states, fontGate, v.showDesign);
+    applyControlState(*v.window, reading.states, fontGate, v.showDesign);
     // A face's picture controls follow whether its picture is shown, not the
     // states saved with it: a picture that could not be decoded leaves its
     // face as one without a picture, one decoded here has them enabled even
     // when the project was saved where it could not be.
     for (int f = 0; f < FaceCount; ++f)
-        if (withPicture[f])
+        if (withPicture(f))
             v.pictures->EnablePictureControls(f, d.picture(f).hasImage());
     v.designReplaced();
     // The spare for the next turn is made while the user looks.
