@@ -164,8 +164,6 @@ QSize PictureFileSize(const QString &path)
     return probe.canRead() ? probe.size() : QSize();
 }
 
-QString FaceNameInMessages(int face) { return ResString(1191 + std::clamp(face, 0, FaceCount - 1)); }
-
 namespace {
 QMutex gateMutex;
 std::function<void()> readGate; // guarded by gateMutex

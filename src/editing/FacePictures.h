@@ -55,9 +55,6 @@ constexpr qint64 MaxDesignPictureBytes = qint64(240) * 1024 * 1024;
 // the file is no picture the loader reads or its header states none.
 QSize PictureFileSize(const QString &path);
 
-// The name of a face in messages ("front inner", "front", "back", "disc").
-QString FaceNameInMessages(int face);
-
 // Looks at the header of `path` only: whether it is a picture the loader
 // reads and, where the header states its size, of at most MaxPicturePixels.
 // The reason of any other answer in *why.

@@ -1,7 +1,9 @@
 #include "model/LabelDocument.h"
 
 #include "model/AppState.h"
+#include "model/Strings.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -303,3 +305,5 @@ QString WorkingCopyName(int face)
 {
     return QStringLiteral("~swl~#%1.bmp").arg(face + 1);
 }
+
+QString FaceNameInMessages(int face) { return ResString(1191 + std::clamp(face, 0, FaceCount - 1)); }

@@ -26,6 +26,9 @@
 // Face index: 0 front inner, 1 front, 2 back, 3 disc.
 enum Face : std::uint8_t { FaceInner = 0, FaceFront = 1, FaceBack = 2, FaceDisk = 3 };
 constexpr int FaceCount = 4;
+// The name of a face in messages ("front inner", "front", "back", "disc"), in
+// the current language; a face out of range is named as the nearest one.
+QString FaceNameInMessages(int face);
 
 // The signals of a document: which part of the design changed. Owned by the
 // document (one per instance); a copy of a document has its own.

@@ -19,9 +19,6 @@ namespace project {
 
 namespace {
 
-// The name of a face in messages ("front inner", "front", "back", "disc").
-QString faceName(int face) { return ResString(1191 + std::clamp(face, 0, FaceCount - 1)); }
-
 ProjectReading refused(ProjectReading reading, ProjectRefusal refusal, QString why)
 {
     if (!reading.stageDir.isEmpty())
@@ -148,7 +145,7 @@ ProjectReading ReadUnpackedProject(const QString &stageDir, const PictureBudgets
                        ResString(1195)
                            .arg(QString::number(double(designPixels) / 1e6, 'f', 1))
                            .arg(budgets.designPixels / 1'000'000)
-                           .arg(faceName(overBudget)));
+                           .arg(FaceNameInMessages(overBudget)));
     // So are picture files that together are more than a design may hold (a
     // save could not hold them again beside the texts), naming every face
     // with a picture and its share.
@@ -161,7 +158,7 @@ ProjectReading ReadUnpackedProject(const QString &stageDir, const PictureBudgets
                 continue;
             const qint64 bytes = QFileInfo(reading.pictures[f]).size();
             pictureBytes += bytes;
-            shares << ResString(1261).arg(faceName(f), mib(bytes));
+            shares << ResString(1261).arg(FaceNameInMessages(f), mib(bytes));
         }
         if (pictureBytes > budgets.designPictureBytes)
             return refused(std::move(reading), ProjectRefusal::DesignPictureBytes,
