@@ -236,6 +236,7 @@ private slots:
         m_saneDir = m_files->filePath(QStringLiteral("sane"));
         QVERIFY(QDir().mkpath(m_saneDir));
         QVERIFY(writeBackends("test\n"));
+        testsupport::keepSaneTestBackendLoaded();
         qputenv("SANE_CONFIG_DIR", m_saneDir.toLocal8Bit());
     }
 

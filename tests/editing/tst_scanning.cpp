@@ -83,16 +83,6 @@ QSize announcedSize(const char *device, int dpi, const QSizeF &areaMm = QSizeF()
 // A length in millimetres at `dpi`, in pixels.
 double pixels(double mm, int dpi) { return mm / 25.4 * dpi; }
 
-// Backends lie in "sane/" beside the SANE library.
-void keepTestBackendLoaded()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&sane_init), &info) || !info.dli_fname)
-        return;
-    const QString dir = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    dlopen(QFile::encodeName(dir + QStringLiteral("/sane/libsane-test.so.1")).constData(), RTLD_NOW | RTLD_NODELETE);
-}
-
 bool allPixels(const QImage &img, QRgb expected)
 {
     for (int y = 0; y < img.height(); ++y)
@@ -315,7 +305,7 @@ private slots:
         m_saneDir = m_root.filePath(QStringLiteral("sane"));
         QVERIFY(QDir().mkpath(m_saneDir));
         QVERIFY(writeBackends("test\n"));
-        keepTestBackendLoaded();
+        testsupport::keepSaneTestBackendLoaded();
         qputenv("SANE_CONFIG_DIR", m_saneDir.toLocal8Bit());
         // The tests' own backend ("slowlist") is found through LD_LIBRARY_PATH.
         const QByteArray fake = qgetenv("SW_BINARY_DIR") + "/tests/fakesane";

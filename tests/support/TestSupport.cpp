@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -22,7 +23,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dlfcn.h>
+
 namespace testsupport {
+
+void keepSaneTestBackendLoaded()
+{
+    // Backends lie in "sane/" beside the SANE library.
+    void *init = dlsym(RTLD_DEFAULT, "sane_init");
+    Dl_info info{};
+    if (!init || !dladdr(init, &info) || !info.dli_fname)
+        return;
+    const QString dir = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    dlopen(QFile::encodeName(dir + QStringLiteral("/sane/libsane-test.so.1")).constData(), RTLD_NOW | RTLD_NODELETE);
+}
 
 QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }

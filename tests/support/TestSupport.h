@@ -106,4 +106,9 @@ private:
     std::atomic<bool> m_fired{false};
     std::thread m_thread;
 };
+// Keeps SANE's test backend loaded for the rest of the process, so that a
+// leak report can still name the library its buffers came from once SANE has
+// let the backend go. Does nothing where the SANE library is not loaded.
+void keepSaneTestBackendLoaded();
+
 } // namespace testsupport
