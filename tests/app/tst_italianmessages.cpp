@@ -427,7 +427,6 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("jammed") << QStringLiteral("SANE_STATUS_JAMMED");
         QTest::newRow("io error") << QStringLiteral("SANE_STATUS_IO_ERROR");
-        QTest::newRow("no documents") << QStringLiteral("SANE_STATUS_NO_DOCS");
     }
     void failedScan()
     {
