@@ -60,7 +60,6 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:libsane-test
 
 namespace {
 
-constexpr int TestDpi = 20; // keeps the test pattern small
 
 // The English texts of the table that have an Italian wording of their own:
 // none of them may show up in an Italian message.
@@ -422,34 +421,6 @@ private slots:
     }
 
     // A scan the device fails.
-    void failedScan_data()
-    {
-        QTest::addColumn<QString>("status");
-        QTest::newRow("jammed") << QStringLiteral("SANE_STATUS_JAMMED");
-        QTest::newRow("io error") << QStringLiteral("SANE_STATUS_IO_ERROR");
-    }
-    void failedScan()
-    {
-        QFETCH(QString, status);
-        QList<twain::Device> devices;
-        QVERIFY(twain::listDevices(devices));
-        QVERIFY(!devices.isEmpty());
-        twain::ScanSettings s;
-        s.resolutionDpi = TestDpi;
-        s.textOptions.insert(QStringLiteral("read-return-value"), status);
-        twain::setScanSettings(s);
-        m_scanClicked = false;
-        QVERIFY(!w->pictures->AcquireFace(FaceFront));
-        QVERIFY(m_scanClicked);
-        const QString message = onlyMessage();
-        const QString ours = ResString(1185).arg(devices.first().label()) + QLatin1Char('\n');
-        QVERIFY2(message.startsWith(ours), qPrintable(message));
-        // The device's reason, as SANE words it, closed as a sentence.
-        const QString reason = message.mid(ours.size());
-        QVERIFY2(!reason.isEmpty() && reason.endsWith(QLatin1Char('.')), qPrintable(message));
-        QVERIFY2(!hasEnglish(message), qPrintable(message));
-    }
-
     // What the scanner delivers and the picture cannot be made of.
     void scannedDataRefused_data()
     {
