@@ -276,7 +276,7 @@ Form2::~Form2()
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
     for (int f = 0; f < FaceCount; ++f)
-        Doc().pictureRecord(f).setOnDisplayReady({});
+        document.pictureRecord(f).setOnDisplayReady({});
     const QObjectList helpers = children();
     for (QObject *c : helpers)
         if (!c->isWidgetType())
@@ -375,29 +375,29 @@ void Form2::buildControls()
         fc.work->hide();
         // The image control stands for the design's picture of the face; a
         // display copy made on the pool redraws the face.
-        FacePicture &picture = Doc().pictureRecord(f);
+        FacePicture &picture = document.pictureRecord(f);
         picture.setImage(QImage());
         picture.setOnDisplayReady([self = QPointer<Form2>(this), f] {
             if (self)
                 self->redrawFace(f);
         });
-        fc.source = new ImageControl(this, Doc(), f);
+        fc.source = new ImageControl(this, document, f);
         fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
         // The source image's and name box's Tags are the design's: the disc
         // starts with its picture out of use, no face has a picture's name.
-        Doc().setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
-        setTag(fc.source, Doc().sourceTag(f));
+        document.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+        setTag(fc.source, document.sourceTag(f));
         fc.frame = new SelectionShape(fc.view);
         fc.frame->setObjectName(QLatin1String(FaceShapeNames[f]));
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
         fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
         fc.holder->hide();
         // No picture was put into the face yet (the holder has no Tag).
-        Doc().setHolderTag(f, QString());
+        document.setHolderTag(f, QString());
         fc.nameBox = new QWidget(this);
         fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
-        Doc().setPictureName(f, QStringLiteral("Unknow"));
-        setTag(fc.nameBox, Doc().pictureName(f));
+        document.setPictureName(f, QStringLiteral("Unknow"));
+        setTag(fc.nameBox, document.pictureName(f));
         fc.nameBox->hide();
 
         // The front faces have their buttons under the view; the back and the
@@ -574,7 +574,7 @@ void Form2::buildControls()
     connect(Command18, &QPushButton::clicked, this, &Form2::Command18_Click);
     // Selecting and dragging texts on the face views.
     for (int f = 0; f < FaceCount; ++f)
-        faceview::attach(Doc(), {f, faces[f].view, faces[f].frame, [this, f] { redrawFace(f); }});
+        faceview::attach(document, {f, faces[f].view, faces[f].frame, [this, f] { redrawFace(f); }});
     TabStrip1_Click();
 }
 
@@ -589,7 +589,7 @@ QString Form2::versionLabelText()
 
 bool Form2::Form_Load(const QString &commandLine)
 {
-    LabelDocument &d = Doc();
+    LabelDocument &d = document;
     // 1. Old working copies (our own folder is fresh; leftovers of instances
     // that are no longer running go too).
     CleanStaleTempDirs();
@@ -696,7 +696,7 @@ void Form2::applyBuiltInSizes()
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
         fc.work->setOuterSize(mm[f][0] * TwipsPerMm, mm[f][1] * TwipsPerMm);
-        takeFaceSize(Doc(), f, *fc.work);
+        takeFaceSize(document, f, *fc.work);
         fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
         fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
     }
@@ -704,7 +704,7 @@ void Form2::applyBuiltInSizes()
 
 void Form2::redrawFace(int face)
 {
-    const LabelDocument &d = Doc();
+    const LabelDocument &d = document;
     FaceControls &fc = faces[face];
     DrawFace(*fc.view, *fc.work, *fc.frame, face, boxChecked(d.diskMask()));
 }
@@ -728,7 +728,7 @@ void Form2::deleteWorkingCopies()
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
-        Doc().releaseKeptFile(f);
+        document.releaseKeptFile(f);
     }
 }
 

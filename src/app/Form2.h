@@ -51,6 +51,10 @@ public:
     // Sizes the work pictures from the geometry a new installation starts with.
     void applyBuiltInSizes();
 
+    // The design the window shows and edits; declared first: the controllers
+    // and views keep it.
+    LabelDocument &document = Doc();
+
     // The label geometry of the run: the window owns it and hands it to the
     // label setup dialog, the layout-setup files, the face sizing, the scans
     // and the print jobs. Declared before the controllers, which keep it.
