@@ -66,7 +66,7 @@ bool windowFigures(const QString &home)
     w->faces[f].frame->viewState().selText = 3;
     QElapsedTimer e;
     e.start();
-    w->redrawFace(f);
+    w->faceViews->draw(f);
     const double firstAfterLoad = e.nsecsElapsed() / 1e6;
     std::printf("window, 24-MP back face, 20 shadowed texts: first draw after the load %.2f ms (target 50 ms)\n",
                 firstAfterLoad);
@@ -75,12 +75,12 @@ bool windowFigures(const QString &home)
     // the draw after it is.
     w->faceTools->bmp_rotate(*w->faces[f].source, true, std::int16_t(f));
     e.restart();
-    w->redrawFace(f);
+    w->faceViews->draw(f);
     const double firstAfterTurn = e.nsecsElapsed() / 1e6;
     std::printf("window, 24-MP back face, 20 shadowed texts: first draw after a turn %.2f ms (target 50 ms)\n",
                 firstAfterTurn);
 
-    const double later = medianMs([&] { w->redrawFace(f); });
+    const double later = medianMs([&] { w->faceViews->draw(f); });
     std::printf("window, 24-MP back face, 20 shadowed texts: later redraws median %.2f ms (target 16 ms)\n", later);
     std::printf("window figures: %s\n",
                 firstAfterLoad <= 50 && firstAfterTurn <= 50 && later <= 16 ? "met" : "MISSED");
@@ -120,19 +120,19 @@ int main(int argc, char **argv)
 
     d.setPictureImage(f, photo);
     const double withPhoto = medianMs([&] {
-        DrawFace(view, work, *frame, f, 1);
+        DrawFace(Doc(), view, work, *frame, f, 1);
     });
     std::printf("DrawFace back face, 3000x2400 photo, 20 shadowed texts: median %.2f ms\n", withPhoto);
 
     d.setPictureImage(f, QImage());
     const double noPicture = medianMs([&] {
-        DrawFace(view, work, *frame, f, 1);
+        DrawFace(Doc(), view, work, *frame, f, 1);
     });
     std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
 
     d.editTexts(f, [](QVector<TextItem> &texts) { texts.resize(1); }); // the spare alone: no texts
     frame->viewState().selText = 0;
-    const double bare = medianMs([&] { DrawFace(view, work, *frame, f, 1); });
+    const double bare = medianMs([&] { DrawFace(Doc(), view, work, *frame, f, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");
     if (!(withPhoto > 0)) {

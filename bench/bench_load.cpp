@@ -100,13 +100,13 @@ int main(int argc, char **argv)
         }
         // Another picture first, so that every round loads anew.
         w->pictures->LoadFacePicture(FaceFront, QString(), false);
-        w->redrawFace(FaceFront);
+        w->faceViews->draw(FaceFront);
         QCoreApplication::processEvents();
         ticker.watch();
         QElapsedTimer t;
         t.start();
         const bool ok = w->pictures->LoadFacePicture(FaceFront, jpeg, false);
-        w->redrawFace(FaceFront);
+        w->faceViews->draw(FaceFront);
         const double ms = t.nsecsElapsed() / 1e6;
         // The gap up to the next paint after the face shows the picture counts too.
         QCoreApplication::processEvents();

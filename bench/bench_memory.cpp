@@ -70,12 +70,12 @@ int loadOneBig(int argc, char **argv)
     isolate(home.path());
     QApplication app(argc, argv);
     auto w = makeWindow(home.path());
-    w->redrawAllFaces();
+    w->faceViews->drawAll();
     QCoreApplication::processEvents();
     const double before = statusMB("VmRSS");
     if (!w->pictures->LoadFacePicture(FaceFront, QString::fromLocal8Bit(argv[2]), false))
         return 1;
-    w->redrawFace(FaceFront);
+    w->faceViews->draw(FaceFront);
     QElapsedTimer look;
     look.start();
     while (look.elapsed() < 1500)
@@ -125,7 +125,7 @@ int main(int argc, char **argv)
         return 1;
     }
     auto w = makeWindow(home.path());
-    w->redrawAllFaces();
+    w->faceViews->drawAll();
     QCoreApplication::processEvents();
     const double before = statusMB("VmHWM"), rssBefore = statusMB("VmRSS");
 
@@ -138,10 +138,10 @@ int main(int argc, char **argv)
         }
         decoded += w->faces[f].source->picture().sizeInBytes() / 1048576.0;
     }
-    w->redrawAllFaces();
+    w->faceViews->drawAll();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
     }
     // The user looks at the design (a spare for the next turn, where the
     // program makes one, is made meanwhile).
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
     }
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
     }
     verdict("after turning every face twice", statusMB("VmHWM"), statusMB("VmRSS"));
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
         }
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
     }
     verdict("after opening it again in the same process", statusMB("VmHWM"), statusMB("VmRSS"));
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
@@ -226,7 +226,7 @@ int main(int argc, char **argv)
         }
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
     }
     verdict("after New", statusMB("VmHWM"), statusMB("VmRSS"));
 

@@ -263,7 +263,7 @@ void compose(Form2 &w, bool composed)
         }
         w.faces[f].frame->viewState().selText = 0;
     }
-    w.redrawAllFaces();
+    w.faceViews->drawAll();
 }
 
 // One print of the sheet `tab` into `pdf`: its milliseconds, negative when

@@ -183,7 +183,7 @@ bool loadPictures(Form2 &w, const QString &pictures)
             std::fprintf(stderr, "the face did not take %s\n", qPrintable(pictures + WorkingCopyName(f)));
             return false;
         }
-    w.redrawAllFaces();
+    w.faceViews->drawAll();
     return true;
 }
 

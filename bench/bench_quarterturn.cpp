@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         // on the pool while the user looks, or nothing.
         const qsizetype want = qsizetype(6000) * 4000 * 4;
         const bool keptReplaced = TurnBufferBytes() == want;
-        w->redrawFace(FaceBack);
+        w->faceViews->draw(FaceBack);
         // The user looks at the photo for a moment.
         QElapsedTimer look;
         look.start();

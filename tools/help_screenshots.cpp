@@ -105,7 +105,7 @@ int main(int argc, char **argv)
         ok = save(&text, name("text"), 480) && ok;
         text.hide();
 
-        frmOptions &setup = SetupDialog(w.labelGeometry, &w);
+        frmOptions &setup = SetupDialog(w.labelGeometry, nullptr, &w);
         setup.show();
         QCoreApplication::processEvents();
         ok = save(&setup, name("setup"), 420) && ok;

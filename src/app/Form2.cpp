@@ -135,6 +135,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     InstallFontSubstitutes();
     cdlg = new CdlgEx;
     cdlg->hOwner = this;
+    faceViews = std::make_unique<faceview::FaceViews>(document, [this](int face) { drawFace(face); });
     buildControls();
     printing::SheetControls sc;
     for (int f = 0; f < FaceCount; ++f)
@@ -167,7 +168,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Line2 = Line2;
     sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg}, labelGeometry);
 
-    const auto redraw = [this](int face) { redrawFace(face); };
+    const auto redraw = [this](int face) { faceViews->draw(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };
     editing::PictureControls pc;
     editing::OptionControls oc;
@@ -217,7 +218,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pc.Check9 = Check9;
     pc.Command13 = Command13;
     pictures = std::make_unique<editing::PictureController>(
-        pc, editing::PictureWindow{this, cdlg, redraw, scanner, &labelGeometry}, userFiles);
+        document, pc, editing::PictureWindow{this, cdlg, scanner, &labelGeometry}, userFiles);
     oc.Check10 = Check10;
     oc.Check2 = Check2;
     oc.Check8 = Check8;
@@ -228,11 +229,10 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner});
     tc.owner = this;
     tc.cdlg = cdlg;
-    tc.redrawFace = redraw;
     faceTools = std::make_unique<editing::FaceToolsController>(
-        tc, [this](const QString &path) { return userFiles.contains(path); });
+        document, tc, [this](const QString &path) { return userFiles.contains(path); });
     xc.fontView = faces[FaceInner].view;
-    texts = std::make_unique<editing::TextController>(xc, editing::TextWindow{this, redraw});
+    texts = std::make_unique<editing::TextController>(document, xc, editing::TextWindow{this});
 
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -256,13 +256,14 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
         faceOptions->showDesign();
         // The scanner buttons follow this machine, not the one that saved.
         pictures->ApplyScannerAvailability();
-        redrawAllFaces();
+        // Every face shows anew, without a selection.
+        faceViews->markAll();
         for (FaceControls &fc : faces)
             fc.frame->hide();
         sheets->PrintSide();
     };
     pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
-    projects = std::make_unique<project::ProjectController>(pv);
+    projects = std::make_unique<project::ProjectController>(document, pv);
     qApp->installEventFilter(this);
 }
 
@@ -275,8 +276,7 @@ Form2::~Form2()
     // this window (event filters on its children, timers: its children that are
     // not widgets) and every connection from a child into this window go first.
     qApp->removeEventFilter(this);
-    for (int f = 0; f < FaceCount; ++f)
-        document.pictureRecord(f).setOnDisplayReady({});
+    faceViews.reset();
     const QObjectList helpers = children();
     for (QObject *c : helpers)
         if (!c->isWidgetType())
@@ -373,14 +373,8 @@ void Form2::buildControls()
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
         fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
         fc.work->hide();
-        // The image control stands for the design's picture of the face; a
-        // display copy made on the pool redraws the face.
-        FacePicture &picture = document.pictureRecord(f);
-        picture.setImage(QImage());
-        picture.setOnDisplayReady([self = QPointer<Form2>(this), f] {
-            if (self)
-                self->redrawFace(f);
-        });
+        // The image control stands for the design's picture of the face.
+        document.pictureRecord(f).setImage(QImage());
         fc.source = new ImageControl(this, document, f);
         fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
         // The source image's and name box's Tags are the design's: the disc
@@ -574,7 +568,7 @@ void Form2::buildControls()
     connect(Command18, &QPushButton::clicked, this, &Form2::Command18_Click);
     // Selecting and dragging texts on the face views.
     for (int f = 0; f < FaceCount; ++f)
-        faceview::attach(document, {f, faces[f].view, faces[f].frame, [this, f] { redrawFace(f); }});
+        faceview::attach(document, {f, faces[f].view, faces[f].frame, [this, f] { faceViews->draw(f); }});
     TabStrip1_Click();
 }
 
@@ -590,6 +584,9 @@ QString Form2::versionLabelText()
 bool Form2::Form_Load(const QString &commandLine)
 {
     LabelDocument &d = document;
+    // Every face is drawn once, when start-up is done.
+    const LabelDocument::ChangeBurst burst(d);
+    faceViews->markAll();
     // 1. Old working copies (our own folder is fresh; leftovers of instances
     // that are no longer running go too).
     CleanStaleTempDirs();
@@ -685,7 +682,6 @@ bool Form2::Form_Load(const QString &commandLine)
         if (openProjectHandler)
             openProjectHandler();
     }
-    redrawAllFaces();
     return true;
 }
 
@@ -702,17 +698,10 @@ void Form2::applyBuiltInSizes()
     }
 }
 
-void Form2::redrawFace(int face)
+void Form2::drawFace(int face)
 {
-    const LabelDocument &d = document;
     FaceControls &fc = faces[face];
-    DrawFace(*fc.view, *fc.work, *fc.frame, face, boxChecked(d.diskMask()));
-}
-
-void Form2::redrawAllFaces()
-{
-    for (int f = 0; f < FaceCount; ++f)
-        redrawFace(f);
+    DrawFace(document, *fc.view, *fc.work, *fc.frame, face, boxChecked(document.diskMask()));
 }
 
 void Form2::InstallScanning()
@@ -740,8 +729,10 @@ void Form2::TabStrip1_Click()
         frames[i]->setVisible(index == i + 1);
         frames[i]->setEnabled(index == i + 1);
     }
-    if (index == 3)
-        redrawFace(FaceDisk);
+    // A page shows its faces as the design has them now, not a turn later.
+    for (int f = 0; f < FaceCount; ++f)
+        if (index == (f == FaceDisk ? 3 : f == FaceBack ? 2 : 1))
+            faceViews->flush(f);
 }
 
 void Form2::Timer1_Timer()
@@ -800,10 +791,10 @@ void Form2::Command17_Click()
 
 void Form2::Command18_Click()
 {
+    // The faces a new label setup sizes are drawn again when the dialog closes.
+    const LabelDocument::ChangeBurst burst(document);
     if (setupHandler)
         setupHandler();
-    for (int f = 0; f < FaceCount; ++f)
-        redrawFace(f);
 }
 
 void Form2::Form_KeyDown(int keyCode, int shift)

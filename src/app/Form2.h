@@ -45,9 +45,6 @@ public:
     // blanks. Returns false when the program must end at once.
     bool Form_Load(const QString &commandLine);
 
-    // Redraws a face from the document.
-    void redrawFace(int face);
-    void redrawAllFaces();
     // Sizes the work pictures from the geometry a new installation starts with.
     void applyBuiltInSizes();
 
@@ -64,6 +61,8 @@ public:
     // the control-state file keeps); these are the ones that the code outside
     // the window reaches directly.
     std::array<FaceControls, FaceCount> faces;
+    // The face views, redrawn by the document's changes.
+    std::unique_ptr<faceview::FaceViews> faceViews;
     CdlgEx *cdlg = nullptr;
     QPushButton *Command12 = nullptr; // About: connected at start-up
     QCheckBox *Check2 = nullptr;      // Double size: the preview asks it
@@ -179,6 +178,8 @@ private:
     QCheckBox *Check5 = nullptr, *Check9 = nullptr;
 
     void buildControls();
+    // Draws a face's view and work picture from the document.
+    void drawFace(int face);
     void deleteWorkingCopies();
     void Form_KeyDown(int keyCode, int shift);
 

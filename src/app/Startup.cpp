@@ -9,6 +9,8 @@
 #include "model/LayoutSetupFile.h"
 #include "setup/SetupDialog.h"
 
+#include <memory>
+
 namespace {
 // The main window's faces as the label setup sizes them.
 class MainWindowFaces : public FaceSizeTarget {
@@ -31,6 +33,7 @@ public:
     bool doubleSizeOn() const override { return m_w.Check2->isChecked(); }
     void setScaleX(int face, float scale) override { m_w.faces[face].frame->viewState().scaleX = scale; }
     void setScaleY(int face, float scale) override { m_w.faces[face].frame->viewState().scaleY = scale; }
+    void setFaceSize(int face, QSizeF whole, QSizeF area) override { m_w.document.setFaceSize(face, whole, area); }
 
 private:
     Form2 &m_w;
@@ -56,18 +59,12 @@ void InstallSubsystems(Form2 &w)
 
     // Label setup.
     {
-        auto *faces = new MainWindowFaces(w);
-        QObject::connect(&w, &QObject::destroyed, [faces] {
-            if (CurrentFaceSizeTarget() == faces)
-                SetFaceSizeTarget(nullptr);
-            delete faces;
-        });
+        auto faces = std::make_shared<MainWindowFaces>(w);
         w.loadDefaultLayout = [&w, faces] {
-            SetFaceSizeTarget(faces);
-            if (!LoadLayoutSetup(w.labelGeometry))
+            if (!LoadLayoutSetup(faces.get(), w.labelGeometry))
                 w.applyBuiltInSizes(); // an unreadable default setup leaves the built-in sizes
         };
-        w.setupHandler = [&w] { seam::execModal(&SetupDialog(w.labelGeometry, &w)); };
+        w.setupHandler = [&w, faces] { seam::execModal(&SetupDialog(w.labelGeometry, faces.get(), &w)); };
     }
 
     // Turns, flips, colours and exports.

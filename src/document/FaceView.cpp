@@ -3,16 +3,17 @@
 #include "document/Renderer.h"
 #include "model/FaceLayout.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-void LayOutTexts(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face)
+void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face)
 {
     if (Face < 0 || Face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
     if (d.textCount(Face) <= 0) {
         SelFrame.hide();
         return;
@@ -26,14 +27,15 @@ void LayOutTexts(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFr
         SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
 }
 
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face, int MaskMode)
+void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face,
+              int MaskMode)
 {
     if (Face < 0 || Face >= FaceCount)
         return;
-    const bool texts = Doc().textCount(Face) > 0;
+    const bool texts = d.textCount(Face) > 0;
     if (texts)
-        LayOutTexts(ViewPic, WorkPic, SelFrame, Face);
-    ComposeFace(ViewPic, WorkPic, Doc().pictureRecord(Face), Face, MaskMode);
+        LayOutTexts(d, ViewPic, WorkPic, SelFrame, Face);
+    ComposeFace(d, ViewPic, WorkPic, d.pictureRecord(Face), Face, MaskMode);
     if (!texts)
         SelFrame.hide();
 }
@@ -61,6 +63,87 @@ void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Item
 }
 
 namespace faceview {
+
+FaceViews::FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObject *parent)
+    : QObject(parent), m_doc(d), m_draw(std::move(draw))
+{
+    DocumentSignals *s = d.signalSource();
+    connect(s, &DocumentSignals::faceChanged, this, [this](int face) { mark(face); });
+    connect(s, &DocumentSignals::sheetOptionsChanged, this, [this] { mark(FaceDisk); });
+    connect(s, &DocumentSignals::burstEnded, this, [this] { flush(); });
+    // A display copy made on the pool shows when it is there.
+    for (int f = 0; f < FaceCount; ++f)
+        d.pictureRecord(f).setOnDisplayReady([self = QPointer<FaceViews>(this), f] {
+            if (self)
+                self->mark(f);
+        });
+}
+
+FaceViews::~FaceViews()
+{
+    for (int f = 0; f < FaceCount; ++f)
+        m_doc.pictureRecord(f).setOnDisplayReady({});
+}
+
+void FaceViews::mark(int face)
+{
+    if (face < 0 || face >= FaceCount || face == m_drawing)
+        return;
+    m_marked[size_t(face)] = true;
+    schedule();
+}
+
+void FaceViews::markAll()
+{
+    for (int f = 0; f < FaceCount; ++f)
+        mark(f);
+}
+
+void FaceViews::schedule()
+{
+    if (m_doc.signalSource()->inBurst() || m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scheduled = false;
+            if (!m_doc.signalSource()->inBurst())
+                flush();
+        },
+        Qt::QueuedConnection);
+}
+
+void FaceViews::flush()
+{
+    for (int f = 0; f < FaceCount; ++f)
+        if (m_marked[size_t(f)])
+            draw(f);
+}
+
+void FaceViews::flush(int face)
+{
+    if (face >= 0 && face < FaceCount && m_marked[size_t(face)])
+        draw(face);
+}
+
+void FaceViews::drawAll()
+{
+    for (int f = 0; f < FaceCount; ++f)
+        draw(f);
+}
+
+void FaceViews::draw(int face)
+{
+    if (face < 0 || face >= FaceCount || face == m_drawing)
+        return;
+    m_marked[size_t(face)] = false;
+    const int outer = m_drawing;
+    m_drawing = face;
+    if (m_draw)
+        m_draw(face);
+    m_drawing = outer;
+}
 
 namespace {
 bool armed(const SelectionShape &frame) { return tagOf(&frame) == QLatin1String("True"); }

@@ -10,15 +10,18 @@
 #include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
+#include <QObject>
 #include <QVector>
+#include <array>
 #include <functional>
 
-// The face view's refresh after a change of the face: the texts are laid out
+// The face view's refresh after a change of the face in `d`: the texts are laid out
 // (LayOutTexts), then the face is composed from the document and the face's
 // picture in it (ComposeFace, which writes nothing of it). MaskMode is the value of the Use Disk Mask box
 // (1 = checked); only the disc uses it. A dragged text reaches the document
 // through CommitDraggedText, when it is dropped.
-void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face, int MaskMode);
+void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face,
+              int MaskMode);
 
 // The layout of a face's texts, the one step of a refresh that writes the
 // document: each text object's box (X2, Y2, in view twips, as a project keeps
@@ -26,7 +29,7 @@ void DrawFace(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame
 // also leaves the last object's font and colour on it), and the selection
 // frame is put on the object its view has selected (the frame's view state,
 // with the view's scale). A face without texts hides its frame.
-void LayOutTexts(PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face);
+void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face);
 
 // Stores where the selection frame was dropped as the selected text object's
 // position in `d` (view units times the view's scale), as a drag ends.
@@ -38,6 +41,41 @@ void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Fac
 void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items);
 
 namespace faceview {
+
+// The faces shown from a document, redrawn by its changes: a change of a face
+// (its data or size) marks the face, a change of the sheet options marks the
+// disc (its mask and edge). The marked faces are drawn once, at the end of
+// the document's change burst (LabelDocument::ChangeBurst: a user's action, a
+// load, an opening) or, for a change made outside a burst, when the event
+// loop next turns. A face's picture whose display copy was made on the pool
+// marks its face too. Changes the drawing itself makes (the texts' boxes) do
+// not mark the face again.
+class FaceViews : public QObject {
+public:
+    // `draw` draws one face from `d`; both must outlive this object.
+    FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObject *parent = nullptr);
+    ~FaceViews() override;
+
+    void mark(int face);
+    void markAll();
+    // Draws the marked faces now.
+    void flush();
+    // Draws the face now if it is marked.
+    void flush(int face);
+    // Draws every face now.
+    void drawAll();
+    // Draws a face now, marked or not: for what the document does not hold
+    // (the selection, a view being shown).
+    void draw(int face);
+
+private:
+    void schedule();
+    LabelDocument &m_doc;
+    std::function<void(int face)> m_draw;
+    std::array<bool, FaceCount> m_marked{};
+    int m_drawing = -1;      // the face being drawn
+    bool m_scheduled = false; // a flush is posted to the event loop
+};
 
 // The parts of one face's view that a drag uses; `redraw` redraws the face.
 struct DragTarget {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face, int MaskMode)
+void ComposeFace(const LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face,
+                 int MaskMode)
 {
     if (Face < 0 || Face >= FaceCount)
         return;
-    const LabelDocument &d = Doc();
     FaceScene scene = SceneOfFace(d, record.image(), Face, MaskMode);
     // The full-size work picture is drawn only when somebody reads it (an
     // export); it keeps its own copy of the texts as they are now.

@@ -6,7 +6,8 @@
 #include "document/FaceWidgets.h"
 #include "model/FaceDrawing.h"
 
-// Composes a face from the document alone into its work picture (drawn when
+// Composes a face from the document `d` alone into its work picture (drawn when
 // it is read) and its view, each at its own resolution; `record` is the face's
 // picture. Writes nothing of the document.
-void ComposeFace(PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face, int MaskMode);
+void ComposeFace(const LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face,
+                 int MaskMode);

@@ -313,8 +313,8 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
         // Clearing keeps the holder's Tag, the working copy, the turns and
         // flips and the Enabled states: a project that is being opened puts
         // its own values back afterwards.
-        Doc().setPictureName(face, QStringLiteral("Unknow"));
-        setTag(fc.nameBox, Doc().pictureName(face));
+        d.setPictureName(face, QStringLiteral("Unknow"));
+        setTag(fc.nameBox, d.pictureName(face));
         fc.source->setPicture(QImage()); // the document signals the change
         fc.holder->surface().setImage(QImage());
         // The memory kept for turns goes with the picture.
@@ -364,11 +364,11 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
 bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName,
                                    QString *why) const
 {
-    const qint64 otherPixels = Doc().picturePixels(face);
+    const qint64 otherPixels = d.picturePixels(face);
     qint64 otherBytes = 0;
     for (int f = 0; f < FaceCount; ++f)
         if (f != face)
-            otherBytes += Doc().picture(f).keptSize();
+            otherBytes += d.picture(f).keptSize();
     const auto mega = [](qint64 pixels) { return QString::number(double(pixels) / 1e6, 'f', 1); };
     const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
     if (otherPixels + pixels > MaxDesignPixels) {
@@ -401,10 +401,10 @@ void PictureController::PrepareTurn(int face)
     // The face's picture, or the largest of the design.
     QSize size;
     if (face >= 0 && face < FaceCount) {
-        size = Doc().picture(face).image().size();
+        size = d.picture(face).image().size();
     } else {
         for (int f = 0; f < FaceCount; ++f) {
-            const QSize s = Doc().picture(f).image().size();
+            const QSize s = d.picture(f).image().size();
             if (qint64(s.width()) * s.height() > qint64(size.width()) * size.height())
                 size = s;
         }
@@ -415,7 +415,7 @@ void PictureController::PrepareTurn(int face)
     // stays within a fifth of the design's pictures (so that one picture, or
     // a few like it, never lies in memory twice without a turn).
     const qint64 pixels = qint64(size.width()) * size.height();
-    const qint64 design = Doc().picturePixels();
+    const qint64 design = d.picturePixels();
     if (size.isEmpty() || pixels > TurnSpareUpToPixels || 5 * pixels > design
         || design + pixels > MaxDesignPixels) {
         // Nor is one kept (the memory of a turned picture just replaced).
@@ -462,7 +462,7 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
     }
 
     // The working copy is held open instead of its bytes.
-    Doc().keepWorkingCopy(face, copyPath, pic.bytes, pic.sha256);
+    d.keepWorkingCopy(face, copyPath, pic.bytes, pic.sha256);
     pic.bytes = QByteArray();
     m_userFiles.note(FileName);
     TakePicture(face, pic.image, FileNameOfPath(FileName), pic.display);
@@ -479,7 +479,6 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
 {
     // A decoded picture is full colour already (shared, not copied).
     const QImage picture = FullColourPicture(taken);
-    LabelDocument &d = Doc();
     PictureFace &fc = this->face(face);
     // The face's one picture: nothing copies it.
     FacePicture &record = fc.source->record();
@@ -549,8 +548,8 @@ void PictureController::LoadButton_Click(int face)
     // The folder part with its trailing separator (a file name on this system may hold a backslash).
     App().LastImageFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     LastFileOf(face) = path;
+    const LabelDocument::ChangeBurst burst(d);
     LoadFacePicture(face, path, true);
-    w.redrawFace(face);
 }
 
 bool PictureController::FaceDrop(int face, const QMimeData *data)
@@ -560,8 +559,8 @@ bool PictureController::FaceDrop(int face, const QMimeData *data)
     const QString file = firstDroppedFile(data);
     if (file.isEmpty())
         return false;
+    const LabelDocument::ChangeBurst burst(d);
     LoadFacePicture(face, file, true);
-    w.redrawFace(face);
     return true;
 }
 

@@ -140,15 +140,15 @@ struct PictureControls {
 struct PictureWindow {
     QWidget *owner = nullptr;                 // owner of dialogs and the drop filter
     CdlgEx *cdlg = nullptr;                   // the window's dialog object
-    std::function<void(int face)> redrawFace; // recomposes a face from the document
     std::function<bool()> scannerAvailable;   // a scanner library is present on this machine
     const LabelGeometry *geometry = nullptr;  // the label setup that sizes the faces (scan areas)
 };
 
 class PictureController {
 public:
-    PictureController(PictureControls controls, PictureWindow window, UserFiles &userFiles)
-        : c(std::move(controls)), w(std::move(window)), m_userFiles(userFiles)
+    // `doc` is the design the faces show; it must outlive the controller.
+    PictureController(LabelDocument &doc, PictureControls controls, PictureWindow window, UserFiles &userFiles)
+        : d(doc), c(std::move(controls)), w(std::move(window)), m_userFiles(userFiles)
     {
     }
 
@@ -193,8 +193,6 @@ public:
     // again), so that the old and the new pictures never take memory side
     // by side.
     void ReleaseAllPictures();
-    // Draws the face again from the document.
-    void RedrawFace(int face) { w.redrawFace(face); }
     // Makes the spare for the next quarter turn on the pool, for the face's
     // picture (-1: the largest of the design), when that picture has at most
     // TurnSpareUpToPixels and at most a fifth of the design's pixels, and the
@@ -228,6 +226,7 @@ public:
 
 private:
     PictureFace &face(int f) { return c.faces[size_t(f)]; }
+    LabelDocument &d;
     PictureControls c;
     PictureWindow w;
     UserFiles &m_userFiles;

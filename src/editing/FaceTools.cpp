@@ -69,7 +69,6 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
     // event let through by the first) must not disturb it.
     if (TurnRunning)
         return;
-    LabelDocument &d = Doc();
     App().RotateCancel = false;
     if (!Img.hasPicture())
         return; // nothing to turn, nothing to count
@@ -134,29 +133,27 @@ void FaceToolsController::RotateButton_Click(int face, bool rightTurn)
 {
     if (face < 0 || face >= FaceCount || TurnRunning)
         return;
+    const LabelDocument::ChangeBurst burst(d);
     bmp_rotate(*this->face(face).source, rightTurn, std::int16_t(face));
-    c.redrawFace(face);
 }
 
 void FaceToolsController::FlipButton_Click(int face, bool horizontal)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
+    const LabelDocument::ChangeBurst burst(d);
     const VbBool flag = horizontal ? d.flipH(face) : d.flipV(face);
     const VbBool flipped = flag == VbTrue ? VbFalse : VbTrue;
     if (horizontal)
         d.setFlipH(face, flipped);
     else
         d.setFlipV(face, flipped);
-    c.redrawFace(face);
 }
 
 void FaceToolsController::ColorButton_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
     ToolFace &fc = this->face(face);
     // The dialog opens with the present colour; a cancelled dialog leaves it.
     c.cdlg->RGBResult = d.backColorOf(face);
@@ -166,13 +163,13 @@ void FaceToolsController::ColorButton_Click(int face)
         DialogOpenGuard open;
         c.cdlg->ShowColor();
     }
+    const LabelDocument::ChangeBurst burst(d);
     d.setBackColorOf(face, c.cdlg->RGBResult);
     if (face != FaceDisk) {
         // The face's view and work picture show it.
         fc.view->setBackColor(d.backColorOf(face));
         fc.work->setBackColor(d.backColorOf(face));
     }
-    c.redrawFace(face);
 }
 
 bool FaceToolsController::ComposeBackStrip()
@@ -181,7 +178,6 @@ bool FaceToolsController::ComposeBackStrip()
         return false;
     // The spines and the back face are composed from the design; the cuts
     // are positions along the back view, whose width is their range.
-    const LabelDocument &d = Doc();
     const SpineDesign &spine = d.spine();
     return backstrip::Compose(Picture15->surface(), SpineImage(spine, false), SpineImage(spine, true),
                               FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, SpineDesign::CutRange);
@@ -243,7 +239,7 @@ void FaceToolsController::ExportButton_Click(int face)
     if (!name.isEmpty()) {
         QImage picture;
         bool ready = true;
-        if (face == FaceBack && Doc().spine().replaceSides == 1) {
+        if (face == FaceBack && d.spine().replaceSides == 1) {
             if (ComposeBackStrip()) {
                 picture = Picture15->surface().image();
             } else {
@@ -253,7 +249,7 @@ void FaceToolsController::ExportButton_Click(int face)
             }
         } else {
             // The face as its work picture holds it, composed from the design.
-            picture = FaceImage(Doc(), face);
+            picture = FaceImage(d, face);
         }
         if (ready) {
             QString why;
@@ -266,8 +262,6 @@ void FaceToolsController::ExportButton_Click(int face)
             }
         }
     }
-    if (face == FaceDisk || face == FaceBack)
-        c.redrawFace(face);
 }
 
 } // namespace editing

@@ -37,15 +37,15 @@ struct ToolControls {
     std::array<ToolFace, FaceCount> faces{};
     QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
     CdlgEx *cdlg = nullptr;   // the main window's dialog object
-    std::function<void(int face)> redrawFace;
 };
 
 class FaceToolsController {
 public:
     // `isUserFile` tells whether a path names one of the user's own files
     // (pictures put into a face, projects), which an export never proposes.
-    FaceToolsController(ToolControls controls, std::function<bool(const QString &path)> isUserFile)
-        : c(std::move(controls)), m_isUserFile(std::move(isUserFile))
+    // `doc` is the design the faces show; it must outlive the controller.
+    FaceToolsController(LabelDocument &doc, ToolControls controls, std::function<bool(const QString &path)> isUserFile)
+        : d(doc), c(std::move(controls)), m_isUserFile(std::move(isUserFile))
     {
     }
 
@@ -93,6 +93,7 @@ public:
 
 private:
     ToolFace &face(int f) { return c.faces[size_t(f)]; }
+    LabelDocument &d;
     ToolControls c;
     std::function<bool(const QString &path)> m_isUserFile;
     Form4 *m_progress = nullptr;

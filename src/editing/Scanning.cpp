@@ -43,7 +43,6 @@ void PictureController::installScanning()
 
 void PictureController::ApplyScannerAvailability()
 {
-    const LabelDocument &d = Doc();
     const bool twain = w.scannerAvailable && w.scannerAvailable();
     c.Command13->setEnabled(twain);
     face(FaceInner).acquire->setEnabled(twain && d.doubleSize() != 1);
@@ -63,17 +62,15 @@ bool PictureController::AcquireFace(int face)
         return false;
     // The scan dialog offers the face's printed size as the scan area (none
     // without a label setup).
-    twain::setFaceArea(w.geometry ? FaceSizeMm(*w.geometry, face, Doc().doubleSize() == 1) : QSizeF());
+    twain::setFaceArea(w.geometry ? FaceSizeMm(*w.geometry, face, d.doubleSize() == 1) : QSizeF());
     if (!TWAIN_AcquireToClipboard(w.owner, TWAIN_ANYTYPE))
         return false;
     // The picture stays on the clipboard afterwards.
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull())
         return false;
-    if (!PutScannedPicture(face, picture, true))
-        return false;
-    w.redrawFace(face);
-    return true;
+    const LabelDocument::ChangeBurst burst(d);
+    return PutScannedPicture(face, picture, true);
 }
 
 bool PictureController::PutScannedPicture(int face, const QImage &picture, bool ShowError)
@@ -107,7 +104,7 @@ bool PictureController::PutScannedPicture(int face, const QImage &picture, bool 
         return false;
     }
 
-    Doc().keepWorkingCopy(face, copyPath, bytes);
+    d.keepWorkingCopy(face, copyPath, bytes);
     TakePicture(face, PreparedPicture(picture, QByteArray()), QStringLiteral("Unknow"));
     PrepareTurn(face);
     return true;

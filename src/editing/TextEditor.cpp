@@ -50,19 +50,21 @@ QFont designFontOfFrontInnerView()
 }
 } // namespace
 
-void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face)
+void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face,
+              OleColor sampleBack)
 {
-    const LabelDocument &d = Doc();
     if (Face < 0 || Face >= FaceCount)
         return;
+    // The face's text objects, the spare element 0 aside.
+    const int textCount = Items.size() > 1 ? int(Items.size()) - 1 : 0;
     const bool adding = CurrentText.isEmpty();
-    if (adding && d.textCount(Face) >= MaxTextObjects)
+    if (adding && textCount >= MaxTextObjects)
         return;
     const int sel = SelFrame.viewState().selText;
-    if (!adding && (d.textCount(Face) <= 0 || sel <= 0 || sel >= Items.size()))
+    if (!adding && (textCount <= 0 || sel <= 0 || sel >= Items.size()))
         return; // no object is selected: nothing to edit
 
-    Dlg.Picture1->setBackColor(d.backColorOf(Face));
+    Dlg.Picture1->setBackColor(sampleBack);
 
     if (adding) {
         // The font and colour stay as the dialog had them last; the shadow starts anew.
@@ -80,7 +82,7 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
         const TextItem &done = Dlg.draft();
         if (done.Text.raw().isEmpty())
             return;
-        const int count = d.textCount(Face) + 1;
+        const int count = textCount + 1;
         SelFrame.viewState().selText = std::int16_t(count);
         Items.resize(count + 1);
         TextItem &it = Items[count];
@@ -149,36 +151,34 @@ void TextController::AddText_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    Doc().editTexts(face, [&](QVector<TextItem> &items) {
-        EditText(QString(), Form3::instance(), *this->face(face).frame, items, face);
+    const LabelDocument::ChangeBurst burst(d);
+    d.editTexts(face, [&](QVector<TextItem> &items) {
+        EditText(QString(), Form3::instance(), *this->face(face).frame, items, face, d.backColorOf(face));
     });
-    w.redrawFace(face);
 }
 
 void TextController::EditText_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
     const int s = this->face(face).frame->viewState().selText;
     if (d.textCount(face) <= 0 || s <= 0 || s >= d.texts(face).size())
         return;
     const QString current = d.texts(face)[s].Text.padded();
+    const LabelDocument::ChangeBurst burst(d);
     d.editTexts(face, [&](QVector<TextItem> &items) {
-        EditText(current, Form3::instance(), *this->face(face).frame, items, face);
+        EditText(current, Form3::instance(), *this->face(face).frame, items, face, d.backColorOf(face));
     });
-    w.redrawFace(face);
 }
 
 void TextController::DeleteText_Click(int face)
 {
     if (face < 0 || face >= FaceCount)
         return;
-    LabelDocument &d = Doc();
+    const LabelDocument::ChangeBurst burst(d);
     if (!DeleteSelectedText(d, this->face(face).frame->viewState(), face))
         return;
     PlaceSelectionFrame(*this->face(face).frame, d.texts(face));
-    w.redrawFace(face);
 }
 
 void TextController::install()

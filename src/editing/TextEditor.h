@@ -39,8 +39,9 @@ constexpr int MaxTextObjects = 32767;
 // names to 80. `Items` is the face's list as the caller edits it (the
 // controller hands in the document's, through LabelDocument::editTexts).
 // The face is not redrawn here; the callers do it.
-// The sample shows the face's background colour.
-void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face);
+// The sample shows `sampleBack`, the face's background colour.
+void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face,
+              OleColor sampleBack);
 
 // Removes the text object that `view` has selected from the face's list in
 // `d`; the objects behind it move down one place and the last remaining
@@ -65,12 +66,15 @@ struct TextControls {
 // What the text buttons ask of the main window.
 struct TextWindow {
     QWidget *owner = nullptr; // the main window: the dialogs go with it
-    std::function<void(int face)> redrawFace;
 };
 
 class TextController {
 public:
-    TextController(TextControls controls, TextWindow window) : c(std::move(controls)), w(std::move(window)) {}
+    // `doc` is the design the faces show; it must outlive the controller.
+    TextController(LabelDocument &doc, TextControls controls, TextWindow window)
+        : d(doc), c(std::move(controls)), w(std::move(window))
+    {
+    }
 
     // Connects the text buttons of every face and lets the text dialog take
     // its first font from the front inner view. The text, shadow and MP3
@@ -84,6 +88,7 @@ public:
 
 private:
     TextFace &face(int f) { return c.faces[size_t(f)]; }
+    LabelDocument &d;
     TextControls c;
     TextWindow w;
 };

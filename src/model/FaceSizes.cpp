@@ -8,8 +8,6 @@
 #include <array>
 
 namespace {
-FaceSizeTarget *g_target = nullptr;
-
 using G = LabelGeometry;
 struct FaceFields {
     G::Field width;
@@ -23,9 +21,6 @@ constexpr std::array<FaceFields, FaceCount> kFaceFields = {{
     {G::DiskSize, G::DiskSize},
 }};
 } // namespace
-
-void SetFaceSizeTarget(FaceSizeTarget *t) { g_target = t; }
-FaceSizeTarget *CurrentFaceSizeTarget() { return g_target; }
 
 QString DescribeGeometryProblem(const LabelGeometry &g, int field)
 {
@@ -64,7 +59,7 @@ QSizeF FaceSizeMm(const LabelGeometry &g, int face, bool doubleSize)
     return QSizeF(w * toMm, h * toMm);
 }
 
-bool ApplyLayoutSizes(const LabelGeometry &g, QString *problem)
+bool ApplyLayoutSizes(FaceSizeTarget *t, const LabelGeometry &g, QString *problem)
 {
     // Every value first: a bad one leaves the faces as they are.
     std::array<QSizeF, FaceCount> sizes;
@@ -82,7 +77,6 @@ bool ApplyLayoutSizes(const LabelGeometry &g, QString *problem)
         g.value(kFaceFields[face].height, h);
         sizes[face] = QSizeF(w * perUnit, h * perUnit);
     }
-    FaceSizeTarget *t = g_target;
     if (!t)
         return true;
 
@@ -98,7 +92,7 @@ bool ApplyLayoutSizes(const LabelGeometry &g, QString *problem)
         const QSizeF view = t->viewInnerSize(face);
         // The design keeps the face's size: the whole piece and the area its
         // work picture composes it in.
-        Doc().setFaceSize(face, sizes[face], work);
+        t->setFaceSize(face, sizes[face], work);
         if (view.width() > 0)
             t->setScaleX(face, float(work.width() / view.width()));
         if (view.height() > 0)

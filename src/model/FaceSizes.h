@@ -1,7 +1,8 @@
 #pragma once
 // Sizing the faces from the label geometry. The main window implements
-// FaceSizeTarget and registers itself; ApplyLayoutSizes sizes its work pictures
-// and gives its views their scale factors.
+// FaceSizeTarget and hands it to whoever applies a label setup;
+// ApplyLayoutSizes sizes its work pictures, gives its views their scale
+// factors and keeps the faces' sizes in its design.
 
 #include <QSizeF>
 #include <QString>
@@ -17,17 +18,17 @@ struct FaceSizeTarget {
     // A face view's scale: the work picture's inner width (height) over the view's.
     virtual void setScaleX(int face, float scale) = 0;
     virtual void setScaleY(int face, float scale) = 0;
+    // The face's size as the design keeps it: the whole piece and the area
+    // its work picture composes it in, in twips.
+    virtual void setFaceSize(int face, QSizeF whole, QSizeF area) = 0;
 };
 
-// The main window registers itself; nullptr unregisters.
-void SetFaceSizeTarget(FaceSizeTarget *t);
-FaceSizeTarget *CurrentFaceSizeTarget();
-
-// Sizes the four work pictures from `geometry` (the front at twice its width
-// while Double size is on) and sets the scale of every face's view. On a
-// size that is not a number, not above 0 or too large, nothing is applied,
-// false is returned and *problem says which value. Does not redraw.
-bool ApplyLayoutSizes(const LabelGeometry &geometry, QString *problem = nullptr);
+// Sizes the four work pictures of `faces` from `geometry` (the front at twice
+// its width while Double size is on), sets the scale of every face's view and
+// gives the faces their sizes. On a size that is not a number, not above 0 or
+// too large, nothing is applied, false is returned and *problem says which
+// value. Without faces only the values are checked. Does not redraw.
+bool ApplyLayoutSizes(FaceSizeTarget *faces, const LabelGeometry &geometry, QString *problem = nullptr);
 
 // A face's size in millimetres from `geometry` (inches converted; the
 // front at twice its width when `doubleSize`). An empty size when a value is

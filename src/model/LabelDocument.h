@@ -34,6 +34,10 @@ QString FaceNameInMessages(int face);
 // document (one per instance); a copy of a document has its own.
 class DocumentSignals : public QObject {
     Q_OBJECT
+public:
+    // Whether a change burst (LabelDocument::ChangeBurst) is open.
+    bool inBurst() const { return m_bursts > 0; }
+
 signals:
     // One face's data: its picture, texts, flips, turns, colours, Use Image
     // and Tags, or its size.
@@ -43,6 +47,13 @@ signals:
     // The sheet options: Enable Edge (front and disc), Double size, Single
     // sheet, Use Disk Mask.
     void sheetOptionsChanged();
+    // The outermost change burst ended: what it changed was signalled as it
+    // changed, and whoever shows the design may now show it once.
+    void burstEnded();
+
+private:
+    friend class LabelDocument;
+    int m_bursts = 0;
 };
 
 // The design's data as it is held; LabelDocument keeps it private.
@@ -115,6 +126,25 @@ public:
     ~LabelDocument();
 
     DocumentSignals *signalSource() const { return m_signals.get(); }
+
+    // One user action or one load: the changes made while a burst lives are
+    // signalled as they happen, and the end of the outermost burst is
+    // signalled too (DocumentSignals::burstEnded), so that a view shows the
+    // outcome once. Bursts nest.
+    class ChangeBurst {
+    public:
+        explicit ChangeBurst(const LabelDocument &d) : m_s(d.signalSource()) { ++m_s->m_bursts; }
+        ~ChangeBurst()
+        {
+            if (--m_s->m_bursts == 0)
+                emit m_s->burstEnded();
+        }
+        ChangeBurst(const ChangeBurst &) = delete;
+        ChangeBurst &operator=(const ChangeBurst &) = delete;
+
+    private:
+        DocumentSignals *m_s;
+    };
 
     // --- texts ---
     const QVector<TextItem> &texts(int face) const { return Texts[size_t(face)]; }

@@ -160,7 +160,7 @@ std::optional<LayoutSetupData> ParseLayoutSetup(const QByteArray &bytes, const Q
     return data;
 }
 
-bool LoadLayoutSetup(LabelGeometry &geometry, const QString &fileName, QString *error)
+bool LoadLayoutSetup(FaceSizeTarget *faces, LabelGeometry &geometry, const QString &fileName, QString *error)
 {
     QString file = fileName;
     if (file.isEmpty()) {
@@ -191,7 +191,7 @@ bool LoadLayoutSetup(LabelGeometry &geometry, const QString &fileName, QString *
     geometry.assign(mm, texts);
 
     QString problem;
-    if (!ApplyLayoutSizes(geometry, &problem)) {
+    if (!ApplyLayoutSizes(faces, geometry, &problem)) {
         if (error)
             *error = ResString(1328)
                          .arg(problem);

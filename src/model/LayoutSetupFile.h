@@ -10,6 +10,7 @@
 #include <optional>
 
 class LabelGeometry;
+struct FaceSizeTarget;
 
 inline constexpr char kLayoutSetupHeader[] = "Sleeve-wright Configuration File V1";
 
@@ -29,14 +30,16 @@ QString DefaultSetupPath();
 // "FACTORY.SWL" of the program folder in any letter case; empty when missing.
 QString FactorySetupPath();
 
-// Reads a layout-setup file into `geometry` and applies the sizes to the faces.
+// Reads a layout-setup file into `geometry` and applies the sizes to `faces`
+// (ApplyLayoutSizes; none: the values alone).
 // An empty name means "default.swl", which is first written from the current
 // values when it is missing. The whole file is read and checked first: a file
 // that cannot be read, is too short or holds a value that is not a number
 // changes nothing. Returns true when the file was loaded and the sizes applied;
 // otherwise *error says why (the values stay loaded when only the sizes could
 // not be applied).
-bool LoadLayoutSetup(LabelGeometry &geometry, const QString &file = QString(), QString *error = nullptr);
+bool LoadLayoutSetup(FaceSizeTarget *faces, LabelGeometry &geometry, const QString &file = QString(),
+                     QString *error = nullptr);
 
 // What a layout-setup file holds, read and checked.
 struct LayoutSetupData {

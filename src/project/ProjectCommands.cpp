@@ -154,8 +154,8 @@ QVector<ControlSnapshot> snapshotControls(QWidget &window)
     return out;
 }
 
-void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,
-                       const std::function<void()> &showDesign)
+void applyControlState(QWidget &window, LabelDocument &doc, const QVector<StateAssignment> &assignments,
+                       const FontGate &fontGate, const std::function<void()> &showDesign)
 {
     const QHash<QString, QWidget *> controls = windowControls(window);
     const QVector<ControlRow> &table = ControlStateTable();
@@ -178,7 +178,7 @@ void applyControlState(QWidget &window, const QVector<StateAssignment> &assignme
             return wanted == builtIn || !fontGate || fontGate(wanted, current);
         };
         if (designReads(row, a.property)) {
-            applyToDesign(row, a, Doc(), gate);
+            applyToDesign(row, a, doc, gate);
             designPending = true;
             continue;
         }

@@ -48,15 +48,15 @@ QWidget *controlOfRow(const QHash<QString, QWidget *> &controls, const ControlRo
 QVector<ControlSnapshot> snapshotControls(QWidget &window);
 
 // Applies assignments (from resolveControlState with ControlStateTable()), in
-// order. The values of the design (DesignStates.h) go into Doc(); the rest
+// order. The values of the design (DesignStates.h) go into `doc`; the rest
 // go to the window's widgets, with the effects of a user's change. Before
 // each run of the window's own states that follows values of the design, and
 // once at the end when the last ones were the design's, `showDesign` shows
 // the document in the controls, also with the effects of a user's change. A picture box's font name is offered
 // to `fontGate` (FontGate, DesignStates.h: `current` is the present font)
 // unless it is the box's own built-in font.
-void applyControlState(QWidget &window, const QVector<StateAssignment> &assignments, const FontGate &fontGate,
-                       const std::function<void()> &showDesign);
+void applyControlState(QWidget &window, LabelDocument &doc, const QVector<StateAssignment> &assignments,
+                       const FontGate &fontGate, const std::function<void()> &showDesign);
 
 // The font each picture box of the window is built with, kept in the box's
 // property StartupFontProperty. A project naming that font for the box takes

@@ -94,14 +94,14 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
     info.savedAt = stamp.savedAt;
     info.userName = stamp.userName;
     for (int f = 0; f < FaceCount; ++f)
-        info.imageNames[f] = Doc().pictureName(f);
+        info.imageNames[f] = d.pictureName(f);
 
     // A picture never depends on its working copy surviving: one that has
     // gone (or was replaced behind the program's back) is written again from
     // the file the face holds open. If that fails, or the held file itself
     // was changed, so does the save.
     for (int f = 0; f < FaceCount; ++f) {
-        const std::shared_ptr<const KeptFile> kept = Doc().picture(f).kept;
+        const std::shared_ptr<const KeptFile> kept = d.picture(f).kept;
         if (!kept)
             continue;
         const QString copy = joinPath(tempDir, WorkingCopyName(f));
@@ -121,13 +121,13 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
         if (!written)
             return fail(error, ResString(1202).arg(FaceNameInMessages(f)) + QLatin1Char('\n') + why);
         // From now on the new working copy is the one held.
-        Doc().keepWorkingCopy(f, copy, bytes);
+        d.keepWorkingCopy(f, copy, bytes);
     }
 
     // The controls' states, with the values the design keeps taken from it.
     QVector<ControlSnapshot> controls = snapshotControls(*v.window);
-    overlayDesignValues(controls, Doc());
-    const QByteArray contents[3] = {writeTextObjects(Doc()), writeControlState(controls, stamp.decimalPoint),
+    overlayDesignValues(controls, d);
+    const QByteArray contents[3] = {writeTextObjects(d), writeControlState(controls, stamp.decimalPoint),
                                     writeInfoText(info, stamp.locale)};
     for (int i = 0; i < 3; ++i) {
         if (!writeNewFile(joinPath(tempDir, pieces[i]), contents[i], error)) {
@@ -137,7 +137,7 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
     }
     // Texts that Windows-1252 cannot hold go, in UTF-8, into one more entry after the others.
     const DesignTexts utf8 =
-        designTexts(Doc().allTexts(), Doc().textCounts(), Doc().spine().rightText, Doc().spine().leftText);
+        designTexts(d.allTexts(), d.textCounts(), d.spine().rightText, d.spine().leftText);
     const bool withUtf8 = needsUtf8Texts(utf8);
     if (withUtf8 && !writeNewFile(joinPath(tempDir, utf8TextsFileName()), writeUtf8Texts(utf8), error)) {
         removePieces();
@@ -254,7 +254,6 @@ void ProjectController::Command60_Click(const std::function<bool()> &saveQuestio
 
 bool ProjectController::OpenProjectArchive(const QString &path, const QString &title)
 {
-    LabelDocument &d = Doc();
     BusyCursor busy;
 
     // The whole archive is read and checked before the current design is touched.
@@ -271,7 +270,9 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     }
     const auto withPicture = [&](int f) { return !reading.pictures[f].isEmpty(); };
 
-    // From here on the project replaces the design.
+    // From here on the project replaces the design, shown once it is all in.
+    std::optional<LabelDocument::ChangeBurst> burst;
+    burst.emplace(d);
     ReportedFonts = QStringList{QString()};
     const auto fontGate = [this](const QString &wanted, const QString &current) {
         if (fontInstalled(wanted)) {
@@ -303,8 +304,8 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
 
     // Pictures, decoded side by side on the pool while the window paints,
     // once the old ones have gone; each unpacked file is then moved into place
-    // as the face's working copy, and the face is shown as soon as its picture
-    // is in. One that cannot be read leaves its face without a picture.
+    // as the face's working copy. One that cannot be read leaves its face
+    // without a picture.
     v.pictures->ReleaseAllPictures();
     std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
     for (int f = 0; f < FaceCount; ++f)
@@ -319,10 +320,8 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         PictureFile pic = reads[f]->takeResult();
         reads[f].reset();
         const QString readError = pic.error;
-        if (!pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged)) {
-            v.pictures->RedrawFace(f);
+        if (!pic.image.isNull() && v.pictures->PutPictureFile(f, staged, std::move(pic), false, staged))
             continue;
-        }
         // A picture that cannot be shown here (a format this machine has no
         // decoder for, say) leaves its face empty but stays the face's working
         // copy, byte for byte, so that a save keeps it in the project.
@@ -348,7 +347,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // Control states, with the effects of a user's change: the design's into
     // the document, which the controls then show; the window's own into its
     // controls.
-    applyControlState(*v.window, reading.states, fontGate, v.showDesign);
+    applyControlState(*v.window, d, reading.states, fontGate, v.showDesign);
     // A face's picture controls follow whether its picture is shown, not the
     // states saved with it: a picture that could not be decoded leaves its
     // face as one without a picture, one decoded here has them enabled even
@@ -357,6 +356,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         if (withPicture(f))
             v.pictures->EnablePictureControls(f, d.picture(f).hasImage());
     v.designReplaced();
+    burst.reset();
     // The spare for the next turn is made while the user looks.
     v.pictures->PrepareTurn(-1);
 

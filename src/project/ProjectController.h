@@ -1,11 +1,13 @@
 #pragma once
 // Save Project, Open Project, New and the save-changes question: the project
 // commands of the main window, over a narrow view of it. The controller reads
-// the design (Doc(), the working copies) and the window's own control states
-// to write an archive, and on opening puts the archive's design into Doc()
+// the design (the document it is given, the working copies) and the window's
+// own control states to write an archive, and on opening puts the archive's
+// design into the document
 // and the window's states into its controls, after the whole archive has
 // been read and checked; the view's hooks show the design.
 
+#include "model/LabelDocument.h"
 #include "model/ProjectMembers.h"
 
 #include <QString>
@@ -43,7 +45,8 @@ struct ProjectView {
 
 class ProjectController {
 public:
-    explicit ProjectController(const ProjectView &view) : v(view) {}
+    // `doc` is the design the window shows; it must outlive the controller.
+    ProjectController(LabelDocument &doc, const ProjectView &view) : d(doc), v(view) {}
 
     // Notes the fonts the window's picture boxes are built with.
     void install();
@@ -77,6 +80,7 @@ public:
     QStringList ReportedFonts; // missing font names reported during one opening
 
 private:
+    LabelDocument &d;
     ProjectView v;
 };
 

@@ -56,7 +56,8 @@ bool offsetKeyAllowed(const QKeyEvent *k)
 
 } // namespace
 
-frmOptions::frmOptions(LabelGeometry &geometry, QWidget *parent) : QDialog(parent), m_geometry(geometry)
+frmOptions::frmOptions(LabelGeometry &geometry, FaceSizeTarget *faces, QWidget *parent)
+    : QDialog(parent), m_geometry(geometry), m_faces(faces)
 {
     setObjectName(QStringLiteral("frmOptions"));
     tag(this, 1089);
@@ -301,7 +302,7 @@ void frmOptions::cmdOK_Click()
     }
     done(QDialog::Accepted);
     App().DialogOpen = false;
-    ApplyLayoutSizes(m_geometry);
+    ApplyLayoutSizes(m_faces, m_geometry);
 }
 
 void frmOptions::reject() { cmdCancel_Click(); }
@@ -381,7 +382,7 @@ void frmOptions::Command3_Click()
             seam::MsgBox(QStringLiteral("Factory.swl") + ResString(1124), seam::vbCritical, QString(), this);
         } else {
             QString why;
-            if (!LoadLayoutSetup(m_geometry, factory, &why))
+            if (!LoadLayoutSetup(m_faces, m_geometry, factory, &why))
                 reportLoadFailure(why);
         }
     }
@@ -400,18 +401,18 @@ void frmOptions::Command4_Click()
     if (!chosen.isEmpty()) {
         m_cdlgFileName = chosen;
         QString why;
-        if (!LoadLayoutSetup(m_geometry, chosen, &why))
+        if (!LoadLayoutSetup(m_faces, m_geometry, chosen, &why))
             reportLoadFailure(why);
     }
     Form_Paint();
 }
 
-frmOptions &SetupDialog(LabelGeometry &geometry, QWidget *parent)
+frmOptions &SetupDialog(LabelGeometry &geometry, FaceSizeTarget *faces, QWidget *parent)
 {
     static QPointer<frmOptions> dlg;
-    if (dlg && &dlg->geometry() != &geometry)
+    if (dlg && (&dlg->geometry() != &geometry || dlg->faces() != faces))
         delete dlg; // made for another geometry: a new one takes its place
     if (!dlg)
-        dlg = new frmOptions(geometry, parent);
+        dlg = new frmOptions(geometry, faces, parent);
     return *dlg;
 }

@@ -16,15 +16,18 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+struct FaceSizeTarget;
 
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    // `geometry` must outlive the dialog.
-    explicit frmOptions(LabelGeometry &geometry, QWidget *parent = nullptr);
+    // `geometry` must outlive the dialog; OK and a loaded setup size `faces`
+    // (none: the values alone).
+    frmOptions(LabelGeometry &geometry, FaceSizeTarget *faces, QWidget *parent = nullptr);
 
     // The geometry the dialog shows and edits.
     LabelGeometry &geometry() const { return m_geometry; }
+    FaceSizeTarget *faces() const { return m_faces; }
 
     // The button handlers, callable like the buttons themselves.
     void cmdOK_Click();
@@ -54,6 +57,7 @@ private:
     QString askFileName(const QString &kind);
 
     LabelGeometry &m_geometry;
+    FaceSizeTarget *m_faces = nullptr;
     QTabBar *m_tabs = nullptr;
     std::array<QGroupBox *, 9> m_frames{};
     std::array<QLineEdit *, LabelGeometry::FieldCount> m_boxes{};
@@ -74,7 +78,7 @@ private:
     bool m_sized = false;
 };
 
-// The dialog of the run for `geometry`, created hidden on first use (with
-// `parent` as its owner); the same instance afterwards. Asked for another
-// geometry, the old dialog is deleted and a new one made.
-frmOptions &SetupDialog(LabelGeometry &geometry, QWidget *parent = nullptr);
+// The dialog of the run for `geometry` and `faces`, created hidden on first
+// use (with `parent` as its owner); the same instance afterwards. Asked for
+// another geometry or other faces, the old dialog is deleted and a new one made.
+frmOptions &SetupDialog(LabelGeometry &geometry, FaceSizeTarget *faces = nullptr, QWidget *parent = nullptr);

@@ -437,7 +437,7 @@ private slots:
             QCOMPARE(LangOffset(), italian ? 400 : 0);
             owned = std::move(main);
         } else if (window == QLatin1String("frmOptions")) {
-            owned = std::make_unique<frmOptions>(geometry);
+            owned = std::make_unique<frmOptions>(geometry, nullptr);
         } else if (window == QLatin1String("Form3")) {
             w = &Form3::instance();
         } else if (window == QLatin1String("Form6")) {

@@ -366,7 +366,7 @@ private slots:
         r.frame->setGrab(12, 5);
         r.frame->Move(100, 200, 300, 400);
         r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
-        ComposeFace(*r.view, *r.work, r.source->record(), FaceFront, 0);
+        ComposeFace(Doc(), *r.view, *r.work, r.source->record(), FaceFront, 0);
         const TextItem &t = Doc().texts(FaceFront)[1];
         QCOMPARE(t.X2, 7.0f);
         QCOMPARE(t.Y2, 8.0f);

@@ -136,7 +136,7 @@ inline std::unique_ptr<Form2> makeWindow()
     w->applyBuiltInSizes();
     w->InstallFacePictures();
     w->InstallFaceOptions();
-    w->redrawAllFaces();
+    w->faceViews->drawAll();
     return w;
 }
 

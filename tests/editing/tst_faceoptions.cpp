@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(Doc().sourceTag(size_t(face)), QString()); // the disc's first picture puts it in use
         QCOMPARE(Doc().pictureName(size_t(face)), tagOf(ctl(n.nameBox)));
         QCOMPARE(Doc().pictureName(size_t(face)), QFileInfo(m_picture).fileName());
-        w->redrawFace(face);
+        w->faceViews->draw(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
 
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(darkNear(c + 1000, c));
 
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_picture, true));
-        w->redrawFace(FaceDisk);
+        w->faceViews->draw(FaceDisk);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
@@ -210,13 +210,13 @@ private slots:
         w->faces[FaceFront].view->setBackColor(0x0000FF);
         const QSignalBlocker blockMask(control<QCheckBox>(*w, "Check9"));
         control<QCheckBox>(*w, "Check9")->setChecked(false);
-        w->redrawFace(FaceBack);
+        w->faceViews->draw(FaceBack);
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
 
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
         QCOMPARE(int(Doc().doubleSize()), 0); // the window's other boxes are taken as they are
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
     }

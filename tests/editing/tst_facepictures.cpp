@@ -62,7 +62,7 @@ private slots:
     {
         const int face = FaceFront;
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), true));
-        w->redrawFace(face);
+        w->faceViews->draw(face);
         const QImage oldView = w->faces[face].view->surface().image().copy();
         const QRgb oldCentre = oldView.pixel(oldView.width() / 2, oldView.height() / 2);
         QVERIFY(near(oldCentre, qRgb(220, 30, 30)));
@@ -74,7 +74,7 @@ private slots:
         QImage viewDuringRead;
         QTimer::singleShot(0, this, [&] {
             ranDuringRead = true;
-            w->redrawFace(face);
+            w->faceViews->draw(face);
             viewDuringRead = w->faces[face].view->surface().image().copy();
             redrawn.release();
         });
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(ranDuringRead);
         QCOMPARE(viewDuringRead, oldView);
 
-        w->redrawFace(face);
+        w->faceViews->draw(face);
         const QImage &newView = w->faces[face].view->surface().image();
         QVERIFY(near(newView.pixel(newView.width() / 2, newView.height() / 2), qRgb(20, 200, 40)));
     }
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
         // Loading does not redraw.
         QCOMPARE(workCentre(*w, face), before);
-        w->redrawFace(face);
+        w->faceViews->draw(face);
         QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
 
         // The working copy itself, spelled as the loader builds it and another
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
         QVERIFY(selfEnabled(control<QCheckBox>(*w, "Check9")));
-        w->redrawFace(FaceDisk);
+        w->faceViews->draw(FaceDisk);
         QVERIFY(near(workCentre(*w, FaceDisk), qRgb(30, 40, 210)));
 
         // A back face whose Use Image box is cleared keeps its picture out of use.
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceBack, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
         QVERIFY(!w->faces[FaceBack].useImage->isChecked());
-        w->redrawFace(FaceBack);
+        w->faceViews->draw(FaceBack);
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
     }
 

@@ -91,7 +91,7 @@ class FaceToolsTest : public QObject {
     {
         QVERIFY(img.save(path(name), "PNG"));
         QVERIFY(w->pictures->LoadFacePicture(face, path(name), true));
-        w->redrawFace(face);
+        w->faceViews->draw(face);
         showTab(face);
     }
     QImage source(int face) const { return w->faces[face].source->picture(); }
@@ -528,11 +528,13 @@ private slots:
     void exportWritesTheFace_data()
     {
         QTest::addColumn<int>("face");
+        // An export composes the face from the design and leaves the views
+        // as they are: no face is drawn again.
         QTest::addColumn<bool>("redraws");
         QTest::newRow("inner") << int(FaceInner) << false;
         QTest::newRow("front") << int(FaceFront) << false;
-        QTest::newRow("back") << int(FaceBack) << true;
-        QTest::newRow("disc") << int(FaceDisk) << true;
+        QTest::newRow("back") << int(FaceBack) << false;
+        QTest::newRow("disc") << int(FaceDisk) << false;
     }
     void exportWritesTheFace()
     {
@@ -630,8 +632,8 @@ private slots:
         QTest::addColumn<bool>("redrawsOnEmpty");
         QTest::newRow("inner") << int(FaceInner) << false;
         QTest::newRow("front") << int(FaceFront) << false;
-        QTest::newRow("back") << int(FaceBack) << true;
-        QTest::newRow("disc") << int(FaceDisk) << true;
+        QTest::newRow("back") << int(FaceBack) << false;
+        QTest::newRow("disc") << int(FaceDisk) << false;
     }
     void exportCancelAndEmptyName()
     {
@@ -859,7 +861,7 @@ private slots:
         QVERIFY(msgs[0].style & seam::vbCritical);
         QVERIFY(!QFile::exists(target));
         QCOMPARE(w->faceTools->BackExportFile, QString());
-        QVERIFY(!marked(FaceBack)); // redrawn all the same
+        QVERIFY(marked(FaceBack)); // the view is left as it is
     }
 
     void backWithoutReplaceSides()

@@ -30,6 +30,7 @@ struct PicturesRig {
     CdlgEx cdlg;
     editing::UserFiles userFiles;
     QList<int> redrawn;
+    std::unique_ptr<faceview::FaceViews> views;
     std::unique_ptr<editing::PictureController> pictures;
 
     PicturesRig()
@@ -46,7 +47,6 @@ struct PicturesRig {
             takeFaceSize(d, f, *p.work);
             FacePicture &picture = d.pictureRecord(f);
             picture.setImage(QImage());
-            picture.setOnDisplayReady([this, f] { redraw(f); });
             p.source = win.named(new ImageControl(&win.top, d, f), n.source);
             d.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
             setTag(p.source, d.sourceTag(size_t(f)));
@@ -72,24 +72,19 @@ struct PicturesRig {
         c.Command13 = win.button(&win.top, "Command13");
         c.Command13->setEnabled(false);
         cdlg.hOwner = &win.top;
+        views = std::make_unique<faceview::FaceViews>(d, [this](int face) { redraw(face); });
         pictures = std::make_unique<editing::PictureController>(
-            c, editing::PictureWindow{&win.top, &cdlg, [this](int face) { redraw(face); }, [] { return false; }},
-            userFiles);
+            d, c, editing::PictureWindow{&win.top, &cdlg, [] { return false; }}, userFiles);
         pictures->install();
         for (int f = 0; f < FaceCount; ++f)
             redraw(f);
         redrawn.clear();
     }
-    ~PicturesRig()
-    {
-        for (int f = 0; f < FaceCount; ++f)
-            Doc().pictureRecord(f).setOnDisplayReady({});
-    }
     void redraw(int face)
     {
         redrawn << face;
         const editing::PictureFace &p = c.faces[size_t(face)];
-        DrawFace(*p.view, *p.work, *frames[size_t(face)], face, boxChecked(Doc().diskMask()));
+        DrawFace(Doc(), *p.view, *p.work, *frames[size_t(face)], face, boxChecked(Doc().diskMask()));
     }
     QRgb workCentre(int face) const
     {

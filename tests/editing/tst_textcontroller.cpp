@@ -50,6 +50,7 @@ struct TextRig {
     std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
     editing::TextControls c;
     QList<int> redrawn;
+    std::unique_ptr<faceview::FaceViews> views;
     std::unique_ptr<editing::TextController> texts;
 
     TextRig()
@@ -66,10 +67,11 @@ struct TextRig {
                                   .delText = win.button(page, n.delText)};
         }
         c.fontView = faces[FaceInner]->view.get();
-        texts = std::make_unique<editing::TextController>(c, editing::TextWindow{&win.top, [this](int face) {
-                                                                                      redrawn << face;
-                                                                                      faces[size_t(face)]->draw();
-                                                                                  }});
+        views = std::make_unique<faceview::FaceViews>(Doc(), [this](int face) {
+            redrawn << face;
+            faces[size_t(face)]->draw();
+        });
+        texts = std::make_unique<editing::TextController>(Doc(), c, editing::TextWindow{&win.top});
         texts->install();
     }
     SelectionShape *frame(int face) const { return c.faces[size_t(face)].frame; }
@@ -364,7 +366,7 @@ private slots:
 
         // The editor itself refuses too.
         Doc().editTexts(FaceInner, [&](QVector<TextItem> &items) {
-            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items, FaceInner);
+            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items, FaceInner, Doc().backColorOf(FaceInner));
         });
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
@@ -391,7 +393,7 @@ private slots:
     {
         Doc().editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
         Doc().editTexts(FaceBack, [&](QVector<TextItem> &items) {
-            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items, FaceBack);
+            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items, FaceBack, Doc().backColorOf(FaceBack));
         });
         QCOMPARE(dialogs, 0);
         QCOMPARE(Doc().textCount(FaceBack), int(MaxTextObjects));

@@ -34,7 +34,7 @@ private slots:
         auto w = std::make_unique<Form2>();
         w->applyBuiltInSizes();
         w->InstallTextEditor();
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QString typed = QStringLiteral("WWWWWWWW");
         seam::setAnswerer([&typed](const seam::Question &q) -> QVariant {
             if (q.kind == QLatin1String("dialog:Form3")) {

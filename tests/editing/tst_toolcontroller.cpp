@@ -8,6 +8,7 @@
 
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
+#include "document/FaceView.h"
 #include "editing/FaceTools.h"
 #include "editing/Form4.h"
 #include "model/AppState.h"
@@ -36,6 +37,7 @@ struct ToolsRig {
     CdlgEx cdlg;
     editing::ToolControls c;
     QList<int> redrawn;
+    std::unique_ptr<faceview::FaceViews> views;
     std::unique_ptr<editing::FaceToolsController> tools;
 
     ToolsRig()
@@ -59,11 +61,11 @@ struct ToolsRig {
         cdlg.hOwner = &win.top;
         c.owner = &win.top;
         c.cdlg = &cdlg;
-        c.redrawFace = [this](int face) {
+        views = std::make_unique<faceview::FaceViews>(Doc(), [this](int face) {
             redrawn << face;
             faces[size_t(face)]->draw(Doc().diskMask() == 1 ? 1 : 0);
-        };
-        tools = std::make_unique<editing::FaceToolsController>(c, [](const QString &) { return false; });
+        });
+        tools = std::make_unique<editing::FaceToolsController>(Doc(), c, [](const QString &) { return false; });
         tools->install();
     }
     // Puts a picture into the face and draws it, as a load does (with its
@@ -224,6 +226,9 @@ private slots:
         };
         const double ax = horizontal ? 0.2 : 0.4, ay = horizontal ? 0.4 : 0.2;
         QVERIFY(near(probe(ax, ay), Red));
+        // What the set-up changed is drawn first (the event loop would).
+        rig->views->flush();
+        rig->redrawn.clear();
 
         (horizontal ? fc.flipH : fc.flipV)->click();
         const VbBool flag = horizontal ? Doc().flipH(face) : Doc().flipV(face);

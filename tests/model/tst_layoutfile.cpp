@@ -64,17 +64,15 @@ private slots:
     void init()
     {
         QLocale::setDefault(pointLocale());
-        ResetDoc();
+        App() = AppState();
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         App().AppFolder = folder();
         m_geometry.resetToBuiltin();
         m_faces = FakeFaces();
-        SetFaceSizeTarget(&m_faces);
     }
     void cleanup()
     {
-        SetFaceSizeTarget(nullptr);
         delete m_dir;
         m_dir = nullptr;
         QLocale::setDefault(pointLocale());
@@ -92,7 +90,7 @@ private slots:
     {
         QFETCH(bool, comma);
         QLocale::setDefault(comma ? commaLocale() : pointLocale());
-        QVERIFY(LoadLayoutSetup(m_geometry));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry));
         QCOMPARE(readFile(folder() + "default.swl"), kBuiltinFile);
         QCOMPARE(m_geometry.text(G::LeftSideWidth), localeDecimals("6.5"));
         QCOMPARE(m_geometry.text(G::RightSideWidth), localeDecimals("6.5"));
@@ -112,7 +110,7 @@ private slots:
     {
         QList<QByteArray> v = inchValues();
         writeFile(folder() + "DEFAULT.SWL", headerFile("0", v));
-        QVERIFY(LoadLayoutSetup(m_geometry));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry));
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"DEFAULT.SWL"});
         QVERIFY(!m_geometry.unitIsMm());
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("4.76378"));
@@ -144,7 +142,7 @@ private slots:
         const QString cfg = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/";
         QFile::remove(cfg + "default.swl");
         QCOMPARE(DefaultSetupFolder(), cfg);
-        QVERIFY(LoadLayoutSetup(m_geometry));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry));
         QCOMPARE(readFile(cfg + "default.swl"), kBuiltinFile);
         QVERIFY(!QFileInfo::exists(app + "default.swl"));
         // Save as default writes where start-up reads.
@@ -169,7 +167,7 @@ private slots:
         m_geometry.setText(G::FrontWidth, "130");
         const QString file = folder() + "old.swl";
         writeFile(file, firstLine + "\r\n1,5\r\n2\r\n3\r\n4\r\n5\r\n6\r\n999\r\n999\r\n");
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         const QStringList offsets = {"1.5", "2", "3", "4", "5", "6"};
         for (int f = G::FrontOffsetV; f <= G::DiskOffsetH; ++f)
             QCOMPARE(m_geometry.text(G::Field(f)), offsets[f]);
@@ -199,7 +197,7 @@ private slots:
         const QString file = folder() + "unit.swl";
         writeFile(file, headerFile(unit, {"0", "0", "0", "0", "0", "0", "10", "10", "10", "10",
                                           "10", "1", "1", "10", "10", "10", "10"}));
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(m_geometry.unitIsMm(), mm);
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("10"));
         QCOMPARE(m_faces.outer[FaceFront].width(), 10 * double(mm ? 56.7f : 1440.0f));
@@ -216,7 +214,7 @@ private slots:
 
         QLocale::setDefault(pointLocale());
         m_geometry.resetToBuiltin();
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("121.5"));
         QCOMPARE(m_geometry.text(G::FrontOffsetH), QStringLiteral("-2.25"));
         double v = 0;
@@ -232,7 +230,7 @@ private slots:
         const QList<QByteArray> v = inchValues();
         writeFile(file, headerFile("0", v));
         QVERIFY(m_geometry.unitIsMm());
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QVERIFY(!m_geometry.unitIsMm());
         for (int f = 0; f < G::FieldCount; ++f)
             QCOMPARE(m_geometry.text(G::Field(f)), QString::fromLatin1(v[f]));
@@ -255,7 +253,7 @@ private slots:
         m_geometry.setText(G::BackWidth, "138");
         QVERIFY(SaveLayoutSetup(m_geometry, file));
         m_geometry.resetToBuiltin();
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(m_geometry.text(G::FrontOffsetV), QString());
         QCOMPARE(m_geometry.text(G::DiskOffsetH), QStringLiteral("1.5"));
 
@@ -265,7 +263,7 @@ private slots:
         m_geometry.resetToBuiltin();
         m_faces.calls = 0;
         QString why;
-        QVERIFY(!LoadLayoutSetup(m_geometry, file, &why));
+        QVERIFY(!LoadLayoutSetup(&m_faces, m_geometry, file, &why));
         QVERIFY(!why.isEmpty());
         QCOMPARE(m_geometry.text(G::DiskSize), QString());
         QCOMPARE(m_faces.calls, 0);
@@ -307,7 +305,7 @@ private slots:
         {
             // A load that waited on the pipe is ended after a while and fails the test.
             testsupport::PipeWatchdog watchdog(file, 5000);
-            QVERIFY(!LoadLayoutSetup(m_geometry, file, &why));
+            QVERIFY(!LoadLayoutSetup(&m_faces, m_geometry, file, &why));
             QVERIFY2(!(content == "<pipe>" && watchdog.fired()), "the load waited on the pipe");
         }
         QVERIFY(!why.isEmpty());
@@ -326,7 +324,7 @@ private slots:
         const QString file = folder() + "long.swl";
         writeFile(file, content);
         QString why;
-        QVERIFY(!LoadLayoutSetup(m_geometry, file, &why));
+        QVERIFY(!LoadLayoutSetup(&m_faces, m_geometry, file, &why));
         QVERIFY2(why.size() < 300, qPrintable(why.left(400)));
         QString parsed;
         QVERIFY(!ParseLayoutSetup(content, file, &parsed));
@@ -348,7 +346,7 @@ private slots:
         b.chop(1);
         b.replace("\n100\n", "\r100\r");
         writeFile(file, b + "\r\nmore\r\nlines");
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("100"));
         QCOMPARE(m_geometry.text(G::FrontHeight), QStringLiteral("101"));
         QCOMPARE(m_geometry.text(G::DiskSize), QStringLiteral("110"));
@@ -399,18 +397,18 @@ private slots:
         QVERIFY(SaveLayoutSetup(other, file));
         QVERIFY(LayoutSetupBytes(other) != LayoutSetupBytes(m_geometry));
 
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("130"));
         QCOMPARE(m_geometry.text(G::BackOffsetV), QStringLiteral("4"));
 
         LabelGeometry untouched;
         const QByteArray before = LayoutSetupBytes(untouched);
-        QVERIFY(LoadLayoutSetup(m_geometry, file));
+        QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(LayoutSetupBytes(untouched), before);
         QCOMPARE(untouched.text(G::FrontWidth), QStringLiteral("121"));
 
         // The faces take the sizes of the geometry they are sized from.
-        QVERIFY(ApplyLayoutSizes(untouched));
+        QVERIFY(ApplyLayoutSizes(&m_faces, untouched));
         QCOMPARE(m_faces.outer[FaceFront].width(), 121 * double(56.7f));
         QCOMPARE(FaceSizeMm(other, FaceFront, false).width(), 130.0);
         QCOMPARE(FaceSizeMm(untouched, FaceFront, false).width(), 121.0);
@@ -418,7 +416,7 @@ private slots:
 
     void faceSizesFromGeometry()
     {
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         const double mm = double(56.7f);
         QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6860.7) < 1e-3);
         QCOMPARE(m_faces.outer[FaceInner], QSizeF(121 * mm, 120 * mm));
@@ -433,13 +431,13 @@ private slots:
         QVERIFY(m_faces.scaleX[FaceBack] != m_faces.scaleY[FaceBack]);
         // The design keeps each face's size: the whole piece and its work area.
         for (int face = 0; face < FaceCount; ++face) {
-            QCOMPARE(Doc().faceSize(face), m_faces.outer[face]);
-            QCOMPARE(Doc().faceArea(face), m_faces.outer[face] - QSizeF(60, 60));
+            QCOMPARE(m_faces.whole[face], m_faces.outer[face]);
+            QCOMPARE(m_faces.area[face], m_faces.outer[face] - QSizeF(60, 60));
         }
 
         QVERIFY(m_geometry.setUnitMm(false));
         QCOMPARE(m_geometry.text(G::InnerWidth), QStringLiteral("4.76378"));
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6859.8432) < 1e-6);
     }
 
@@ -460,11 +458,11 @@ private slots:
         m_faces.scaleX[FaceInner] = 7;
         m_geometry.setText(G::Field(field), text);
         QString why;
-        QVERIFY(!ApplyLayoutSizes(m_geometry, &why));
+        QVERIFY(!ApplyLayoutSizes(&m_faces, m_geometry, &why));
         QVERIFY(why.contains(G::describe(G::Field(field))));
         QCOMPARE(m_faces.calls, 0);
         QCOMPARE(m_faces.scaleX[FaceInner], 7.0f);
-        QCOMPARE(Doc().faceSize(FaceInner), QSizeF()); // nor does the design take a size
+        QCOMPARE(m_faces.whole[FaceInner], QSizeF()); // nor does the design take a size
     }
 
     // Spine sizes and offsets are not used for the faces.
@@ -472,28 +470,27 @@ private slots:
     {
         m_geometry.setText(G::LeftSideWidth, "abc");
         m_geometry.setText(G::FrontOffsetV, "1.2.3");
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         QCOMPARE(m_faces.calls, 4);
     }
 
     void withoutTargetOnlyChecks()
     {
-        SetFaceSizeTarget(nullptr);
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(nullptr, m_geometry));
         m_geometry.setText(G::FrontWidth, "x");
-        QVERIFY(!ApplyLayoutSizes(m_geometry));
+        QVERIFY(!ApplyLayoutSizes(nullptr, m_geometry));
     }
 
     // While Double size is on, the front is sized at twice its width, so that
     // turning Double size off later halves it to the right width.
     void doubleSizeAcrossApply()
     {
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         const double w = 121 * double(56.7f);
         m_faces.setDoubleSize(true);
         const float scaleX = m_faces.scaleX[FaceFront];
         m_geometry.setText(G::FrontWidth, "121");
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         QCOMPARE(m_faces.outer[FaceFront].width(), 2 * w);
         QCOMPARE(m_faces.outer[FaceInner].width(), w); // the inner face is not touched
         QCOMPARE(m_faces.scaleX[FaceFront],

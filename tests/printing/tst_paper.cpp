@@ -160,7 +160,7 @@ private slots:
         } else {
             Doc().setBackColorOf(FaceDisk, fromQColor(red));
         }
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
         const Piece *disc = pieceOf(PieceRole::Disc);
         QVERIFY(disc);
@@ -180,7 +180,7 @@ private slots:
     void textAtItsPlaceAndSize()
     {
         setText(FaceInner, QStringLiteral("H"), 3000, 3000, 36);
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
@@ -218,7 +218,7 @@ private slots:
         w->sheets->Command2_Click(); // cuts 450 twips in from both ends
         Doc().editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
         control<QLineEdit>(*w, "Text1")->setText(QString());
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *left = pieceOf(PieceRole::LeftSpine), *right = pieceOf(PieceRole::RightSpine);
         QVERIFY(left && right);
@@ -244,7 +244,7 @@ private slots:
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "half.png"), false));
         Doc().setBackColorOf(FaceInner, 0xFF0000); // blue
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QVERIFY(lastPlan().useOriginal[FaceInner]);
         const Piece *inner = pieceOf(PieceRole::FrontInner);
@@ -288,7 +288,7 @@ private slots:
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
         QCOMPARE(int(Doc().rotCount(FaceInner)), count);
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QCOMPARE(lastPlan().useOriginal[FaceInner], count == 0);
         const Piece *inner = pieceOf(PieceRole::FrontInner);
@@ -344,7 +344,7 @@ private slots:
                 img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "big.png"), false));
         control<QCheckBox>(*w, "Check9")->setChecked(true);
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);
         const double maxPixels = std::ceil(117 * 56.7 * 300 / 1440); // the disc's twips at 300 ppi

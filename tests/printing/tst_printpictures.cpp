@@ -526,7 +526,7 @@ private slots:
         t.Y1 = 60;
         Doc().setTexts(FaceInner, {TextItem(), t});
         Doc().setTexts(FaceFront, {TextItem()});
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         checkFaces(want, tol, "loaded");
 
         // The printed page.
@@ -589,7 +589,7 @@ private slots:
         QFETCH(bool, capped);
         const QString path = write(qtFile(photo(size.width(), size.height()), "JPEG", 92), QStringLiteral("photo.jpg"));
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, false));
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *piece = facePiece(FaceFront);
         QVERIFY(piece);
@@ -650,7 +650,7 @@ private slots:
         t.FontName = QStringLiteral("DejaVu Sans");
         t.X1 = t.Y1 = 100;
         Doc().setTexts(FaceInner, {TextItem(), t});
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);
         QCOMPARE(images.size(), 2);
@@ -666,7 +666,7 @@ private slots:
         // (about 120 mm square), so printed at its own pixels.
         const QImage logo = testsupport::antialiasedLogo(1200, 1000);
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(logo, "PNG"), QStringLiteral("logo.png")), false));
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QVERIFY(lastPlan().useOriginal[FaceFront]);
         const QList<QStringList> images = pdfImages(pdf);
@@ -690,7 +690,7 @@ private slots:
             for (int x = 0; x < 140; ++x)
                 checker.setPixel(x, y, ((x / 10 + y / 10) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(checker, "PNG"), QStringLiteral("checker.png")), false));
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *piece = facePiece(FaceFront);
         QVERIFY(piece);
@@ -716,7 +716,7 @@ private slots:
     void printCopiesKeptBetweenJobs()
     {
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(photo(2400, 1600), "JPEG", 90), QStringLiteral("p.jpg")), false));
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         ClearPrintCopies();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const int kept = PrintCopyCount();
@@ -733,7 +733,7 @@ private slots:
     void previewDiscOutlineWhole()
     {
         control<QCheckBox>(*w, "Check5")->setChecked(true); // the disc's edge circles
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
         const QImage page = preview(Tab::Disk);
         QVERIFY(!page.isNull());
         const Piece *disc = pieceOf(PieceRole::Disc);

@@ -117,7 +117,7 @@ private slots:
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
 
         QVERIFY(w->pictures->LoadFacePicture(face, picture, true));
-        w->redrawFace(face);
+        w->faceViews->draw(face);
         const qint64 before = Doc().picture(face).image().cacheKey();
         w->faceTools->RotateButton_Click(face, true);
         QCOMPARE(Doc().rotCount(face), std::int16_t(-1));

@@ -195,7 +195,7 @@ class ProjectCommandsTest : public QObject {
         control<PictureBox>(w, "Picture7")->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
         control<PictureBox>(w, "Picture7")->surface().Font.setPointSizeF(14);
         control<PictureBox>(w, "Picture7")->surface().Font.setItalic(true);
-        w.redrawAllFaces();
+        w.faceViews->drawAll();
         // Selected texts (set after drawing, which would move them to their frames).
         selectTexts(w, {2, 0, 0, 1});
     }
@@ -800,7 +800,7 @@ private slots:
         }
         // Selecting and drawing it again (as a click would) stays in range too.
         w->faces[FaceFront].frame->viewState().selText = 1;
-        w->redrawAllFaces();
+        w->faceViews->drawAll();
     }
 
     // Small archives that would cost gigabytes, minutes, or the working folder:
@@ -1667,7 +1667,7 @@ private slots:
         QVERIFY(assignments);
         QCOMPARE(assignments->size(), pairs.size() / 2);
         QStringList seen;
-        project::applyControlState(window, *assignments, {}, [&] {
+        project::applyControlState(window, Doc(), *assignments, {}, [&] {
             const LabelDocument &d = Doc();
             seen.append(QStringLiteral("%1 %2 %3 %4 %5")
                             .arg(int(d.useImageBox(FaceDisk)))

@@ -67,13 +67,12 @@ private slots:
     void init()
     {
         QLocale::setDefault(pointLocale());
-        ResetDoc();
+        App() = AppState();
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         App().AppFolder = folder();
         m_geometry.resetToBuiltin();
         m_faces = FakeFaces();
-        SetFaceSizeTarget(&m_faces);
         m_asked.clear();
         m_reply = [](const seam::Question &q) -> QVariant {
             return q.kind == QLatin1String("msgbox") ? QVariant(int(seam::vbOK)) : QVariant();
@@ -82,14 +81,13 @@ private slots:
             m_asked << q;
             return m_reply(q);
         });
-        m_dlg = new frmOptions(m_geometry);
+        m_dlg = new frmOptions(m_geometry, &m_faces);
     }
     void cleanup()
     {
         delete m_dlg;
         m_dlg = nullptr;
         seam::setAnswerer({});
-        SetFaceSizeTarget(nullptr);
         delete m_dir;
         m_dir = nullptr;
     }
@@ -552,7 +550,7 @@ private slots:
     // single width again.
     void doubleSizeAcrossOk()
     {
-        QVERIFY(ApplyLayoutSizes(m_geometry));
+        QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         m_faces.setDoubleSize(true);
         showDialog();
         retype(box("Text7"), "110");
@@ -567,7 +565,7 @@ private slots:
     {
         LabelGeometry other;
         other.setText(G::FrontWidth, "140");
-        frmOptions second(other);
+        frmOptions second(other, &m_faces);
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         auto *mine = second.findChild<QLineEdit *>(QStringLiteral("Text7"));
@@ -591,24 +589,24 @@ private slots:
     void runDialogFollowsItsGeometry()
     {
         LabelGeometry other;
-        QPointer<frmOptions> first(&SetupDialog(m_geometry));
+        QPointer<frmOptions> first(&SetupDialog(m_geometry, &m_faces));
         QCOMPARE(&first->geometry(), &m_geometry);
-        frmOptions &second = SetupDialog(other);
+        frmOptions &second = SetupDialog(other, &m_faces);
         QCOMPARE(&second.geometry(), &other);
         QVERIFY(first.isNull());
-        QCOMPARE(&SetupDialog(other), &second);
+        QCOMPARE(&SetupDialog(other, &m_faces), &second);
         delete &second;
     }
 
     void oneDialogForTheRun()
     {
-        frmOptions &a = SetupDialog(m_geometry);
-        frmOptions &b = SetupDialog(m_geometry);
+        frmOptions &a = SetupDialog(m_geometry, &m_faces);
+        frmOptions &b = SetupDialog(m_geometry, &m_faces);
         QCOMPARE(&a, &b);
         QVERIFY(!a.isVisible());
         a.show();
         a.close();
-        QCOMPARE(&SetupDialog(m_geometry), &a);
+        QCOMPARE(&SetupDialog(m_geometry, &m_faces), &a);
     }
 };
 

@@ -21,7 +21,7 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
 
 void FaceRig::draw(int maskMode)
 {
-    DrawFace(*view, *work, *frame, face, maskMode);
+    DrawFace(Doc(), *view, *work, *frame, face, maskMode);
 }
 
 QRgb FaceRig::workPixelAt(double x, double y) const

@@ -29,6 +29,14 @@ struct FakeFaces : FaceSizeTarget {
     std::array<float, FaceCount> scaleY{};
     void setScaleX(int face, float scale) override { scaleX[face] = scale; }
     void setScaleY(int face, float scale) override { scaleY[face] = scale; }
+    // The faces' sizes as the design would keep them.
+    std::array<QSizeF, FaceCount> whole{};
+    std::array<QSizeF, FaceCount> area{};
+    void setFaceSize(int face, QSizeF w, QSizeF a) override
+    {
+        whole[face] = w;
+        area[face] = a;
+    }
 
     // What the Double size box does to the front pictures.
     void setDoubleSize(bool on)
