@@ -31,7 +31,7 @@ private slots:
     {
         ResetDoc();
         for (int f = 0; f < FaceCount; ++f) {
-            faces[size_t(f)] = controlrig::namedFace(f);
+            faces[size_t(f)] = controlrig::namedFace(Doc(), f);
             FaceRig &r = *faces[size_t(f)];
             faceview::attach(Doc(), {f, r.view.get(), r.frame, [this, f] { redraw(f); }});
             redraw(f);
@@ -61,7 +61,7 @@ private slots:
         QFETCH(int, selected);
         const int f = FaceFront;
         const bool overlap = where == QLatin1String("overlap");
-        setTexts(f, {makeText(QStringLiteral("First text"), 600, 600, 20),
+        setTexts(Doc(), f, {makeText(QStringLiteral("First text"), 600, 600, 20),
                      makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
         redraw(f);
         const LabelDocument &d = Doc();
@@ -84,7 +84,7 @@ private slots:
     void otherButtonsDoNothingButReleaseRedraws()
     {
         const int f = FaceInner;
-        setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
+        setTexts(Doc(), f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
         const TextItem &t = Doc().texts(f)[1];
@@ -108,7 +108,7 @@ private slots:
     void dragMovesTheTextOnRelease()
     {
         const int f = FaceFront;
-        setTexts(f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
+        setTexts(Doc(), f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
         const LabelDocument &d = Doc();
@@ -132,7 +132,7 @@ private slots:
     void grabOffsetRoundingToZeroIsTakenAgain()
     {
         const int f = FaceFront;
-        setTexts(f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
+        setTexts(Doc(), f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         const LabelDocument &d = Doc();
         SelectionShape *frame = faces[f]->frame;
@@ -154,7 +154,7 @@ private slots:
     void dropOffTheViewStoresThePosition()
     {
         const int f = FaceBack;
-        setTexts(f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
+        setTexts(Doc(), f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
         redraw(f);
         const LabelDocument &d = Doc();
         const float left = 600 / view(f).scaleX, top = 600 / view(f).scaleY;
@@ -179,7 +179,7 @@ private slots:
         view(FaceInner).scaleX = float(faces[FaceInner]->work->ScaleWidth() / faces[FaceInner]->view->ScaleWidth());
         QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
         for (int f : {int(FaceInner), int(FaceFront)}) {
-            setTexts(f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
+            setTexts(Doc(), f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
             redraw(f);
         }
         const float innerLeft = 2000 / view(FaceInner).scaleX;

@@ -51,7 +51,7 @@ private slots:
 
     void faceWithoutTextsDrawsBackgroundAndHidesFrame()
     {
-        FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
+        FaceRig r(Doc(), FaceInner, 3915, 3915, 6860.7, 6804);
         Doc().setBackColorOf(FaceInner, 0x0080FF); // orange, 0x00BBGGRR
         r.frame->setGrab(7, 3);
         r.frame->show();
@@ -68,7 +68,7 @@ private slots:
     // whatever the controls' Tags and colours say.
     void pictureUseAndBackgroundComeFromTheDocument()
     {
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
         QImage pic(50, 50, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
@@ -87,7 +87,7 @@ private slots:
     // outside its circle is the design's, whatever its work picture says.
     void areaAndDiscOuterColourComeFromTheDocument()
     {
-        FaceRig r(FaceDisk, 3915, 3915, 6804, 6804);
+        FaceRig r(Doc(), FaceDisk, 3915, 3915, 6804, 6804);
         QCOMPARE(Doc().faceArea(FaceDisk), QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
         QCOMPARE(Doc().faceSize(FaceDisk), QSizeF(6804, 6804));
         r.work->setBackColor(0xFFFFFF);
@@ -123,7 +123,7 @@ private slots:
         QFETCH(int, flipV);
         QFETCH(QRgb, topLeft);
         QFETCH(QRgb, bottomRight);
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
         r.source->setPicture(quadrants());
         Doc().setFlipH(FaceFront, VbBool(flipH));
         Doc().setFlipV(FaceFront, VbBool(flipV));
@@ -137,7 +137,7 @@ private slots:
     {
         // Unflipped, the picture spans 0..Width-60; flipped left-right it spans
         // Width..-60, so its quadrant border moves 60 twips to the right.
-        FaceRig r(FaceFront, 3915, 3915, 6060, 6060); // inner 6000 x 6000
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6060, 6060); // inner 6000 x 6000
         r.source->setPicture(quadrants(600, 600));
         r.draw();
         const double mid = (6060 - 60) / 2.0; // 3000
@@ -152,7 +152,7 @@ private slots:
 
     void discWithoutPictureShowsFilledCircle()
     {
-        FaceRig r(FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        FaceRig r(Doc(), FaceDisk, 5535, 5535, 6633.9, 6633.9);
         Doc().setBackColorOf(FaceDisk, 0x00FF00); // green
         r.draw(1);
         const double c = r.work->ScaleWidth() / 2;
@@ -172,7 +172,7 @@ private slots:
     {
         QFETCH(int, maskMode);
         QFETCH(bool, cornerIsPicture);
-        FaceRig r(FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        FaceRig r(Doc(), FaceDisk, 5535, 5535, 6633.9, 6633.9);
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
@@ -188,7 +188,7 @@ private slots:
 
     void faceIgnoresMaskMode()
     {
-        FaceRig r(FaceBack, 5685, 4434, 7824.6, 6690.6);
+        FaceRig r(Doc(), FaceBack, 5685, 4434, 7824.6, 6690.6);
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(20, 40, 200));
         r.source->setPicture(pic);
@@ -211,7 +211,7 @@ private slots:
         QFETCH(int, check5);
         QFETCH(bool, circles);
         Doc().setDiskEdge(BoxValue(check5));
-        FaceRig r(face, 5535, 5535, 6633.9, 6633.9);
+        FaceRig r(Doc(), face, 5535, 5535, 6633.9, 6633.9);
         Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         r.draw(1);
         // Look along the horizontal through the centre for dark pixels 1000 twips
@@ -239,13 +239,13 @@ private slots:
         QFETCH(int, shadowOn);
         QFETCH(int, dir);
         QFETCH(bool, offsetShadow);
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
         TextItem t = makeText(QStringLiteral("MMMM"), 1500, 1500, 36, 0x000000);
         t.ShadowOn = VbBool(shadowOn);
         t.ShadowDir = std::int16_t(dir);
         t.ShadowColor = 0x0000FF; // red
         t.ShadowDist = 200;
-        setTexts(FaceFront, {t});
+        setTexts(Doc(), FaceFront, {t});
         r.viewState().selText = 1;
         r.frame->Move(1500 / r.viewState().scaleX, 1500 / r.viewState().scaleY, 10, 10);
         r.draw();
@@ -262,8 +262,8 @@ private slots:
 
     void emptyTextBoxIsZeroWideAndOneLineHigh()
     {
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
         r.viewState().selText = 0;
         r.draw();
         const LabelDocument &d = Doc();
@@ -277,11 +277,11 @@ private slots:
 
     void textStartingWithCrLfStartsOneLineLower()
     {
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(FaceFront, {makeText(QStringLiteral("AB"), 600, 600, 24)});
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("AB"), 600, 600, 24)});
         r.draw();
         const QRect one = inkBox(r.work->surface().image());
-        setTexts(FaceFront, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
         r.draw();
         const QRect two = inkBox(r.work->surface().image());
         QVERIFY(!one.isNull() && !two.isNull());
@@ -292,7 +292,7 @@ private slots:
         const double lineTwips = probe.TextHeight(QString());
         QVERIFY(std::abs((two.top() - one.top()) * 4.8 - lineTwips) <= 2 * 4.8);
         // Lines of a multi-line text start at the same left edge.
-        setTexts(FaceFront, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
         r.draw();
         const QRect stacked = inkBox(r.work->surface().image());
         QVERIFY(stacked.width() < one.width());
@@ -303,11 +303,11 @@ private slots:
     // it), and the work picture keeps the last text's font and colour.
     void boxesMeasuredByTheWorkPicture()
     {
-        FaceRig r(FaceInner, 3915, 3915, 6860.7, 6804);
+        FaceRig r(Doc(), FaceInner, 3915, 3915, 6860.7, 6804);
         TextItem last = makeText(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
         last.FontName = QStringLiteral("DejaVu Serif");
         last.FontBold = VbTrue;
-        setTexts(FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
+        setTexts(Doc(), FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(2)}) {
             r.viewState().selText = sel;
             r.draw();
@@ -334,8 +334,8 @@ private slots:
     // selection frame shows.
     void drawingLeavesPositionsAlone()
     {
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(1)}) {
             r.viewState().selText = sel;
             r.frame->Move(100, 200, 300, 400);
@@ -359,8 +359,8 @@ private slots:
     // keeps the font it had.
     void composingWritesNothingOfTheDesign()
     {
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
         r.viewState().selText = 1;
         Doc().setTextBox(FaceFront, 1, 7, 8);
         r.frame->setGrab(12, 5);
@@ -384,8 +384,8 @@ private slots:
     // next draw shows it there.
     void droppedTextTakesTheFramePosition()
     {
-        FaceRig r(FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         r.viewState().selText = 1;
         r.frame->setGrab(12, 5);
         r.frame->Move(1000, 1100, 5, 5);

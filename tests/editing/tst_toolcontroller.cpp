@@ -45,7 +45,7 @@ struct ToolsRig {
         using namespace controlrig;
         for (int f = 0; f < FaceCount; ++f) {
             const FaceNames &n = namesOf(f);
-            faces[size_t(f)] = namedFace(f);
+            faces[size_t(f)] = namedFace(Doc(), f);
             FaceRig &face = *faces[size_t(f)];
             QWidget *page = win.page(f);
             c.faces[size_t(f)] = {.view = face.view.get(),

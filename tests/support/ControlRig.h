@@ -47,10 +47,10 @@ inline constexpr double WorkMm[FaceCount][2] = {{121, 120}, {121, 120}, {138, 11
 
 // A stand-alone face (FaceRig) of the window's sizes, its view, work picture,
 // picture and selection frame named as on the window.
-inline std::unique_ptr<FaceRig> namedFace(int face)
+inline std::unique_ptr<FaceRig> namedFace(LabelDocument &doc, int face)
 {
     const FaceNames &n = namesOf(face);
-    auto r = std::make_unique<FaceRig>(face, ViewSize[face][0], ViewSize[face][1], WorkMm[face][0] * TwipsPerMm,
+    auto r = std::make_unique<FaceRig>(doc, face, ViewSize[face][0], ViewSize[face][1], WorkMm[face][0] * TwipsPerMm,
                                        WorkMm[face][1] * TwipsPerMm);
     r->view->setObjectName(QLatin1String(n.view));
     r->work->setObjectName(QLatin1String(n.work));

@@ -1,7 +1,8 @@
 #include "document/FaceView.h"
 #include "FaceRig.h"
 
-FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) : face(f)
+FaceRig::FaceRig(LabelDocument &d, int f, double viewW, double viewH, double workW, double workH)
+    : doc(d), face(f)
 {
     view = std::make_unique<PictureBox>(nullptr, 15.0, 60.0);
     view->setOuterSize(viewW, viewH);
@@ -9,10 +10,9 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
     work->setOuterSize(workW, workH);
     if (f == FaceDisk)
         work->surface().FillStyle = DrawSurface::FillSolid;
-    source = std::make_unique<ImageControl>(nullptr, Doc(), f);
+    source = std::make_unique<ImageControl>(nullptr, d, f);
     setTag(source.get(), f == FaceDisk ? QStringLiteral("no") : QString());
     frame = new SelectionShape(view.get());
-    LabelDocument &d = Doc();
     // The design's size of the face, as the window keeps it from its work picture.
     takeFaceSize(d, f, *work);
     frame->viewState().scaleX = float(work->ScaleWidth() / view->ScaleWidth());
@@ -21,7 +21,7 @@ FaceRig::FaceRig(int f, double viewW, double viewH, double workW, double workH) 
 
 void FaceRig::draw(int maskMode)
 {
-    DrawFace(Doc(), *view, *work, *frame, face, maskMode);
+    DrawFace(doc, *view, *work, *frame, face, maskMode);
 }
 
 QRgb FaceRig::workPixelAt(double x, double y) const
@@ -34,7 +34,7 @@ QRgb FaceRig::workPixelAt(double x, double y) const
     return img.pixel(px, py) & 0xFFFFFF;
 }
 
-void setTexts(int face, const QVector<TextItem> &objects)
+void setTexts(LabelDocument &d, int face, const QVector<TextItem> &objects)
 {
-    Doc().setTexts(face, QVector<TextItem>{TextItem()} + objects);
+    d.setTexts(face, QVector<TextItem>{TextItem()} + objects);
 }
