@@ -26,7 +26,7 @@
 // under the view; the back and the disc, whose views are taller, in a column
 // at the view's right.
 
-#include "model/ControlStateFile.h"
+#include "model/ControlKind.h"
 #include "model/LabelDocument.h"
 
 #include <QSizeF>
