@@ -647,11 +647,11 @@ bool Form2::Form_Load(const QString &commandLine)
 
 void Form2::applyBuiltInSizes()
 {
-    // The label geometry a new installation starts with, in millimetres.
-    const double mm[4][2] = {{121, 120}, {121, 120}, {138, 118}, {117, 117}};
+    // The label geometry a new installation starts with.
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
-        fc.work->setOuterSize(mm[f][0] * TwipsPerMm, mm[f][1] * TwipsPerMm);
+        const QSizeF mm = faceStartSizeMm(f);
+        fc.work->setOuterSize(mm.width() * TwipsPerMm, mm.height() * TwipsPerMm);
         takeFaceSize(document, f, *fc.work);
         fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
         fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
