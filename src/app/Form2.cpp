@@ -8,6 +8,7 @@
 #include "dialogs/DialogSeam.h"
 #include "dialogs/HelpWindow.h"
 #include "model/DataFolder.h"
+#include "model/FaceControlTable.h"
 #include "model/FontSubstitutes.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
@@ -27,44 +28,16 @@
 #include <QPainter>
 #include <QTextStream>
 #include <cmath>
+#include <utility>
 
 namespace {
-const char *const FaceViewNames[] = {"Picture3", "Picture10", "Picture12", "Picture14"};
-const char *const FaceWorkNames[] = {"Picture9", "Picture11", "Picture13", "Picture4"};
-const char *const FaceImageNames[] = {"Image3", "Image1", "Image2", "Image5"};
-const char *const FaceShapeNames[] = {"Shape4", "Shape5", "Shape6", "Shape7"};
-const char *const FaceHolderNames[] = {"Picture20", "Picture19", "Picture23", "Picture22"};
-const char *const FaceNameBoxNames[] = {"picInnerName", "picFrontName", "picBackName", "picDiskName"};
-const char *const FaceCheckNames[] = {"Check6", "Check7", "Check4", "Check1"};
-// Load, Acquire, Export, C, +T, eT, -T, L, R, H, V.
-const char *const FaceButtonNames[4][11] = {
-    {"Command5", "Command15", "Command32", "Command30", "Command24", "Command25", "Command26", "Command51", "Command53", "Command43", "Command44"},
-    {"Command3", "Command14", "Command33", "Command31", "Command29", "Command28", "Command27", "Command54", "Command52", "Command46", "Command45"},
-    {"Command4", "Command16", "Command42", "Command34", "Command35", "Command36", "Command37", "Command55", "Command56", "Command47", "Command48"},
-    {"Command23", "Command19", "Command41", "Command40", "Command39", "Command38", "Command9", "Command58", "Command57", "Command50", "Command49"},
-};
-const int FaceButtonTags[3][4] = {{1009, 1013, 1028, 1036}, {1010, 1014, 1029, 1037}, {1011, 1015, 1030, 1038}};
-const char *const SmallCaptions[] = {"C", "+T", "eT", "-T", "L", "R", "H", "V"};
-const int SmallTooltips[] = {1022, 1019, 1020, 1021, 1025, 1026, 1023, 1024};
-const double ViewSizes[4][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
+using namespace facepage;
 // The window's rows, in twips: the tab pages, the banner under them, the
 // window's height with the banner and without it.
 constexpr double FrameHeight = 6600;
 constexpr double BannerTop = 420 + FrameHeight + 75;
 constexpr double FullHeight = BannerTop + 1020;
 constexpr double ShortHeight = BannerTop + 375;
-// The back and disc pages: the back view (its spines either side), and the
-// column of buttons at the right of each view, from ColumnX to ColumnRight;
-// the picture buttons start under three rows of small buttons.
-constexpr double BackViewLeft = 660;
-constexpr double BackColumnX = BackViewLeft + 5685 + 45 + 315 + 95;
-constexpr double DiskViewLeft = 900;
-constexpr double DiskColumnX = DiskViewLeft + 5535 + 165;
-constexpr double ColumnRight = 8640;
-constexpr double ColumnButtonsTop = 120 + 3 * 360 + 60;
-constexpr double ColumnPitch = 660;
-// Under a column's Use Image check box.
-constexpr double ColumnBelowPictures = ColumnButtonsTop + 3 * ColumnPitch + 600;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int tag, double x, double y,
                     double w, double h)
@@ -90,6 +63,26 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int 
     c->setEnabled(enabled);
     return c;
 }
+
+// A face's button as the face control table has it.
+QPushButton *faceButton(QWidget *page, const FaceControlRow &c)
+{
+    const QString caption = c.letters ? QString::fromLatin1(c.letters) : QString::number(c.caption);
+    QPushButton *b = button(page, c.name, caption, c.caption, c.place.x, c.place.y, c.place.w, c.place.h);
+    if (c.tooltip)
+        b->setToolTip(QString::number(c.tooltip));
+    return b;
+}
+
+// The face's buttons in the order the window makes them.
+constexpr std::pair<FaceRole, QPushButton *FaceControls::*> FaceButtons[] = {
+    {FaceRole::Colour, &FaceControls::color},  {FaceRole::AddText, &FaceControls::addText},
+    {FaceRole::EditText, &FaceControls::editText}, {FaceRole::DelText, &FaceControls::delText},
+    {FaceRole::RotL, &FaceControls::rotL},     {FaceRole::RotR, &FaceControls::rotR},
+    {FaceRole::FlipH, &FaceControls::flipH},   {FaceRole::FlipV, &FaceControls::flipV},
+    {FaceRole::Load, &FaceControls::load},     {FaceRole::Acquire, &FaceControls::acquire},
+    {FaceRole::Export, &FaceControls::exportBtn},
+};
 
 QPixmap logoFrame(int i)
 {
@@ -351,16 +344,17 @@ void Form2::buildControls()
     Frame2 = makeFrame("Frame2");
     Frame4 = makeFrame("Frame4");
 
-    // Face controls.
-    QWidget *faceFrame[4] = {Frame1, Frame1, Frame2, Frame4};
-    const double viewLeft[4] = {120, 4200, BackViewLeft, DiskViewLeft};
+    // Face controls, named and placed as the face control table has them.
+    QWidget *const facePages[3] = {Frame1, Frame2, Frame4};
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
-        QWidget *fr = faceFrame[f];
-        fc.view = new PictureBox(fr, 15.0, 60.0);
-        fc.view->setObjectName(QLatin1String(FaceViewNames[f]));
-        fc.view->setOuterSize(ViewSizes[f][0], ViewSizes[f][1]);
-        fc.view->setLeftTop(viewLeft[f], 120);
+        QWidget *page = facePages[faceTabPage(f)];
+        const auto name = [f](FaceRole r) { return QLatin1String(faceControl(f, r).name); };
+        const TwipsRect &place = faceControl(f, FaceRole::View).place;
+        fc.view = new PictureBox(page, 15.0, 60.0);
+        fc.view->setObjectName(name(FaceRole::View));
+        fc.view->setOuterSize(place.w, place.h);
+        fc.view->setLeftTop(place.x, place.y);
         fc.view->setAcceptDrops(true);
         if (f == FaceInner) {
             // The design's font of the front inner view, which the text
@@ -371,73 +365,35 @@ void Form2::buildControls()
             fc.view->surface().Font = font;
         }
         fc.work = new PictureBox(this, WorkTwipsPerPixel, 60.0);
-        fc.work->setObjectName(QLatin1String(FaceWorkNames[f]));
+        fc.work->setObjectName(name(FaceRole::Work));
         fc.work->hide();
         // The image control stands for the design's picture of the face.
         document.pictureRecord(f).setImage(QImage());
         fc.source = new ImageControl(this, document, f);
-        fc.source->setObjectName(QLatin1String(FaceImageNames[f]));
+        fc.source->setObjectName(name(FaceRole::Source));
         // The source image's and name box's Tags are the design's: the disc
         // starts with its picture out of use, no face has a picture's name.
         document.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
         setTag(fc.source, document.sourceTag(f));
         fc.frame = new SelectionShape(fc.view);
-        fc.frame->setObjectName(QLatin1String(FaceShapeNames[f]));
+        fc.frame->setObjectName(name(FaceRole::Shape));
         fc.holder = new PictureBox(this, WorkTwipsPerPixel, 0.0);
-        fc.holder->setObjectName(QLatin1String(FaceHolderNames[f]));
+        fc.holder->setObjectName(name(FaceRole::Holder));
         fc.holder->hide();
         // No picture was put into the face yet (the holder has no Tag).
         document.setHolderTag(f, QString());
         fc.nameBox = new QWidget(this);
-        fc.nameBox->setObjectName(QLatin1String(FaceNameBoxNames[f]));
+        fc.nameBox->setObjectName(name(FaceRole::NameBox));
         document.setPictureName(f, QStringLiteral("Unknow"));
         setTag(fc.nameBox, document.pictureName(f));
         fc.nameBox->hide();
 
-        // The front faces have their buttons under the view; the back and the
-        // disc, whose views are taller, in a column at their right (up to the
-        // frame's right edge) with the small buttons three to a row.
-        const bool column = f == FaceBack || f == FaceDisk;
-        const double colX = f == FaceBack ? BackColumnX : DiskColumnX;
-        const double colW = ColumnRight - colX;
-        const double bx = column ? colX : viewLeft[f];
-        const double by = column ? 120 : 120 + ViewSizes[f][1] + 90;
-        const char *const *names = FaceButtonNames[f];
-        QPushButton *small[8];
-        const double smallPitch = column ? std::floor((colW + 40) / 3) : 500;
-        const double smallW = column ? smallPitch - 40 : 480;
-        for (int k = 0; k < 8; ++k) {
-            const double x = column ? bx + (k % 3) * smallPitch : bx + k * smallPitch;
-            const double y = column ? by + (k / 3) * 360 : by;
-            small[k] = button(fr, names[3 + k], QLatin1String(SmallCaptions[k]), 0, x, y, smallW, 330);
-            small[k]->setToolTip(QString::number(SmallTooltips[k]));
-        }
-        fc.color = small[0];
-        fc.addText = small[1];
-        fc.editText = small[2];
-        fc.delText = small[3];
-        fc.rotL = small[4];
-        fc.rotR = small[5];
-        fc.flipH = small[6];
-        fc.flipV = small[7];
-        const QString load = QString::number(FaceButtonTags[0][f]), acq = QString::number(FaceButtonTags[1][f]),
-                      exp = QString::number(FaceButtonTags[2][f]);
-        if (column) {
-            const double ly = ColumnButtonsTop;
-            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, colW, ch2);
-            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + ColumnPitch, colW, ch2);
-            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx, ly + 2 * ColumnPitch, colW, ch2);
-            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx, ly + 3 * ColumnPitch, colW,
-                                chk2, true, false);
-        } else {
-            const double ly = by + 420, bw = 1900, bw2 = ViewSizes[f][0] - bw - 60;
-            fc.load = button(fr, names[0], load, FaceButtonTags[0][f], bx, ly, bw, ch2);
-            fc.acquire = button(fr, names[1], acq, FaceButtonTags[1][f], bx, ly + 660, bw, ch2);
-            fc.exportBtn = button(fr, names[2], exp, FaceButtonTags[2][f], bx + bw + 60, ly, bw2, ch2);
-            fc.useImage = check(fr, FaceCheckNames[f], QStringLiteral("1012"), 1012, bx + bw + 60, ly + 660, bw2, ch2,
-                                true, false);
-        }
+        for (const auto &[role, member] : FaceButtons)
+            fc.*member = faceButton(page, faceControl(f, role));
         fc.acquire->setEnabled(false);
+        const FaceControlRow &box = faceControl(f, FaceRole::UseImage);
+        fc.useImage = check(page, box.name, QString::number(box.caption), box.caption, box.place.x, box.place.y,
+                            box.place.w, box.place.h, true, false);
     }
     // The disc work picture fills closed figures solidly.
     faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
@@ -687,11 +643,11 @@ bool Form2::Form_Load(const QString &commandLine)
 
 void Form2::applyBuiltInSizes()
 {
-    // The label geometry a new installation starts with, in millimetres.
-    const double mm[4][2] = {{121, 120}, {121, 120}, {138, 118}, {117, 117}};
+    // The label geometry a new installation starts with.
     for (int f = 0; f < FaceCount; ++f) {
         FaceControls &fc = faces[f];
-        fc.work->setOuterSize(mm[f][0] * TwipsPerMm, mm[f][1] * TwipsPerMm);
+        const QSizeF mm = faceStartSizeMm(f);
+        fc.work->setOuterSize(mm.width() * TwipsPerMm, mm.height() * TwipsPerMm);
         takeFaceSize(document, f, *fc.work);
         fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
         fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());

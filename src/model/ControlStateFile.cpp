@@ -1,6 +1,7 @@
 #include "model/ControlStateFile.h"
 
 #include "model/Cp1252.h"
+#include "model/FaceControlTable.h"
 #include "model/FileUtil.h"
 #include "model/Strings.h"
 
@@ -138,8 +139,8 @@ const QVector<ControlRow> &ControlStateTable()
             t.append({QStringLiteral("Picture2"), ControlKind::PictureBox, k});
         for (int i = 3; i <= 27; ++i)
             t.append({QStringLiteral("Picture%1").arg(i), ControlKind::PictureBox, -1, i != 25});
-        for (const char *n : {"picInnerName", "picFrontName", "picBackName", "picDiskName"})
-            t.append({QString::fromLatin1(n), ControlKind::PictureBox});
+        for (int f = 0; f < FaceCount; ++f)
+            t.append({faceControlName(f, FaceRole::NameBox), ControlKind::PictureBox});
         for (int i = 1; i <= 7; ++i)
             t.append({QStringLiteral("Image%1").arg(i), ControlKind::Image});
         t.append({QStringLiteral("Slider1"), ControlKind::Slider});

@@ -29,6 +29,7 @@
 // effects of a user's change (check-box click handlers, text and slider
 // change handlers).
 
+#include "model/ControlKind.h"
 #include "model/TextItem.h"
 
 #include <QByteArray>
@@ -39,8 +40,6 @@
 #include <span>
 
 namespace project {
-
-enum class ControlKind : std::uint8_t { CheckBox, CommandButton, TextBox, PictureBox, Image, Slider };
 
 enum class StateProperty : std::uint8_t {
     Value, Enabled, Text, BackColor, ForeColor, Tag,

@@ -1,5 +1,7 @@
 #include "model/DesignTable.h"
 
+#include "model/FaceControlTable.h"
+
 #include <QFont>
 #include <QHash>
 #include <QLatin1Char>
@@ -198,22 +200,17 @@ const QVector<DesignRow> &DesignTable()
         // the picture holder's Tags (after the box, whose change sets the
         // source's Tag its own way), then the view's and the work picture's
         // colours (the disc's work picture: its colour outside the circle).
-        const char *const boxes[FaceCount] = {"Check6", "Check7", "Check4", "Check1"};
-        const char *const sources[FaceCount] = {"Image3", "Image1", "Image2", "Image5"};
-        const char *const names[FaceCount] = {"picInnerName", "picFrontName", "picBackName", "picDiskName"};
-        const char *const holders[FaceCount] = {"Picture20", "Picture19", "Picture23", "Picture22"};
-        const char *const views[FaceDisk] = {"Picture3", "Picture10", "Picture12"};
-        const char *const works[FaceDisk] = {"Picture9", "Picture11", "Picture13"};
         for (int f = 0; f < FaceCount; ++f) {
-            t.append(useImageRow(boxes[f], f));
-            t.append(sourceTagRow(sources[f], f));
-            t.append(pictureNameRow(names[f], f));
-            t.append(holderTagRow(holders[f], f));
+            const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
+            t.append(useImageRow(name(FaceRole::UseImage), f));
+            t.append(sourceTagRow(name(FaceRole::Source), f));
+            t.append(pictureNameRow(name(FaceRole::NameBox), f));
+            t.append(holderTagRow(name(FaceRole::Holder), f));
             if (f != FaceDisk) {
-                t.append(colourRow(views[f], f, true));
-                t.append(colourRow(works[f], f, false));
+                t.append(colourRow(name(FaceRole::View), f, true));
+                t.append(colourRow(name(FaceRole::Work), f, false));
             } else {
-                t.append(discOuterColourRow("Picture4"));
+                t.append(discOuterColourRow(name(FaceRole::Work)));
             }
         }
         // The face options.

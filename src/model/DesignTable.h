@@ -25,8 +25,9 @@
 //   Picture20, Picture19,            Tag                 HolderTag of the front inner, front, back, disc
 //   Picture23, Picture22                                 ("A" once a picture was put into the face)
 //
-// A new design field is one more row here, its field in the document and
-// the control that shows it.
+// The faces' controls are named as the face control table names them
+// (FaceControlTable.h). A new design field is one more row here, its field in
+// the document and the control that shows it.
 
 #include "model/ControlStateFile.h"
 #include "model/LabelDocument.h"

@@ -24,6 +24,7 @@
 #include "editing/Form6.h"
 #include "editing/ScanDialog.h"
 #include "printing/Form1.h"
+#include "model/FaceControlTable.h"
 #include "model/LabelGeometry.h"
 #include "model/Strings.h"
 #include "setup/SetupDialog.h"
@@ -494,6 +495,58 @@ private slots:
         QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QStringLiteral("\n  "))));
         if (window == QLatin1String("Form1"))
             delete Form1::instance(false);
+    }
+
+    // The main window makes each control of the face control table once, of
+    // its role's class, captioned and placed as the table says.
+    void faceControlsAsTheTableHasThem_data()
+    {
+        QTest::addColumn<int>("face");
+        const char *const names[FaceCount] = {"front inner", "front", "back", "disc"};
+        for (int f = 0; f < FaceCount; ++f)
+            QTest::newRow(names[f]) << f;
+    }
+    void faceControlsAsTheTableHasThem()
+    {
+        QFETCH(int, face);
+        SetLangOffset(0);
+        setLanguageSetting(false);
+        ResetDoc();
+        App().AppFolder = m_appDir.path() + QLatin1Char('/');
+        Form2 w;
+        QVERIFY(w.Form_Load(QString()));
+        const char *const pages[3] = {"Frame1", "Frame2", "Frame4"};
+        QWidget *page = w.findChild<QWidget *>(QLatin1String(pages[faceTabPage(face)]));
+        QVERIFY(page);
+        for (int r = 0; r < FaceRoleCount; ++r) {
+            const FaceRole role = FaceRole(r);
+            const FaceControlRow &row = faceControl(face, role);
+            const QString name = QLatin1String(row.name);
+            const QList<QWidget *> found = w.findChildren<QWidget *>(name);
+            QVERIFY2(found.size() == 1, qPrintable(name));
+            QWidget *c = found.front();
+            const char *cls = role == FaceRole::Source     ? "ImageControl"
+                              : role == FaceRole::Shape    ? "SelectionShape"
+                              : role == FaceRole::NameBox  ? "QWidget"
+                              : role == FaceRole::UseImage ? "QCheckBox"
+                              : row.kind == project::ControlKind::CommandButton ? "QPushButton"
+                                                                                 : "PictureBox";
+            QCOMPARE(QLatin1String(c->metaObject()->className()), QLatin1String(cls));
+            if (row.onPage) {
+                QCOMPARE(c->parentWidget(), page);
+                const TwipsRect &p = row.place;
+                QCOMPARE(c->geometry(), QRect(tw(p.x), tw(p.y), tw(p.w), tw(p.h)));
+            } else if (role == FaceRole::Shape) {
+                QCOMPARE(c->parentWidget(), w.faces[size_t(face)].view);
+            } else {
+                QCOMPARE(c->parentWidget(), &w);
+                QVERIFY2(c->isHidden(), qPrintable(name));
+            }
+            if (auto *b = qobject_cast<QAbstractButton *>(c)) {
+                QCOMPARE(b->text(), row.letters ? QString::fromLatin1(row.letters) : ResString(row.caption));
+                QCOMPARE(b->toolTip(), row.tooltip ? ResString(row.tooltip) : QString());
+            }
+        }
     }
 };
 

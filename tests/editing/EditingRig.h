@@ -6,10 +6,12 @@
 #include "model/AppState.h"
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
+#include "model/FaceControlTable.h"
 #include "model/SharedProcs.h"
 
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <sys/stat.h>
 
@@ -29,7 +31,8 @@ inline void isolate(const QTemporaryDir &root)
     qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toLocal8Bit());
 }
 
-// The controls of one face by their object names.
+// The controls of one face by their object names (the face control table's),
+// the face's loader, its working copy and its tab.
 struct FaceNames {
     const char *loader;
     const char *view, *work, *source, *holder, *nameBox, *useImage, *load;
@@ -40,17 +43,30 @@ struct FaceNames {
 
 inline const FaceNames &faceNames(int face)
 {
-    static const FaceNames n[4] = {
-        {"LoadInner", "Picture3", "Picture9", "Image3", "Picture20", "picInnerName", "Check6", "Command5",
-         "Command43", "Command44", "Command51", "Command53", "~swl~#1.bmp", 0},
-        {"LoadFront", "Picture10", "Picture11", "Image1", "Picture19", "picFrontName", "Check7", "Command3",
-         "Command46", "Command45", "Command54", "Command52", "~swl~#2.bmp", 0},
-        {"LoadBack", "Picture12", "Picture13", "Image2", "Picture23", "picBackName", "Check4", "Command4",
-         "Command47", "Command48", "Command55", "Command56", "~swl~#3.bmp", 1},
-        {"LoadDisk", "Picture14", "Picture4", "Image5", "Picture22", "picDiskName", "Check1", "Command23",
-         "Command50", "Command49", "Command58", "Command57", "~swl~#4.bmp", 2},
-    };
-    return n[face];
+    static const std::array<FaceNames, FaceCount> n = [] {
+        const char *const loaders[FaceCount] = {"LoadInner", "LoadFront", "LoadBack", "LoadDisk"};
+        const char *const copies[FaceCount] = {"~swl~#1.bmp", "~swl~#2.bmp", "~swl~#3.bmp", "~swl~#4.bmp"};
+        std::array<FaceNames, FaceCount> t{};
+        for (int f = 0; f < FaceCount; ++f) {
+            const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
+            t[size_t(f)] = {loaders[f],
+                            name(FaceRole::View),
+                            name(FaceRole::Work),
+                            name(FaceRole::Source),
+                            name(FaceRole::Holder),
+                            name(FaceRole::NameBox),
+                            name(FaceRole::UseImage),
+                            name(FaceRole::Load),
+                            name(FaceRole::FlipH),
+                            name(FaceRole::FlipV),
+                            name(FaceRole::RotL),
+                            name(FaceRole::RotR),
+                            copies[f],
+                            faceTabPage(f)};
+        }
+        return t;
+    }();
+    return n[size_t(face)];
 }
 
 // Calls the public loader of the face by its name.

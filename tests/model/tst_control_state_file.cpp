@@ -1,4 +1,5 @@
 #include "model/ControlStateFile.h"
+#include "model/FaceControlTable.h"
 #include "model/FileUtil.h"
 
 #include <QtTest>
@@ -63,6 +64,31 @@ private slots:
         for (const ControlRow &r : t)
             logo += r.name == QLatin1String("Picture2") ? 1 : 0;
         QCOMPARE(logo, 44);
+    }
+
+    // Each face control the table gives a kind is kept under its name as that
+    // kind, once; the selection frames are not kept.
+    void tableKeepsTheFaceControls()
+    {
+        QSet<QString> names;
+        for (int f = 0; f < FaceCount; ++f) {
+            for (int r = 0; r < FaceRoleCount; ++r) {
+                const FaceControlRow &c = faceControl(f, FaceRole(r));
+                const QString name = QLatin1String(c.name);
+                QVERIFY2(!names.contains(name), qPrintable(name));
+                names.insert(name);
+                if (!c.kind) {
+                    QCOMPARE(FaceRole(r), FaceRole::Shape);
+                    QCOMPARE(rowIndex(name), -1);
+                    continue;
+                }
+                const int i = rowIndex(name);
+                QVERIFY2(i >= 0, qPrintable(name));
+                QCOMPARE(ControlStateTable()[i].kind, *c.kind);
+                const auto &t = ControlStateTable();
+                QCOMPARE(std::count_if(t.begin(), t.end(), [&](const ControlRow &row) { return row.name == name; }), 1);
+            }
+        }
     }
 
     void writesEachKind()

@@ -5,6 +5,7 @@
 
 #include "FaceRig.h"
 #include "document/FaceWidgets.h"
+#include "model/FaceControlTable.h"
 #include "model/LabelDocument.h"
 
 #include <QCheckBox>
@@ -16,7 +17,8 @@
 
 namespace controlrig {
 
-// The object names of a face's controls on the main window.
+// The object names of a face's controls on the main window, from the face
+// control table.
 struct FaceNames {
     const char *view, *work, *source, *shape, *nameBox, *useImage;
     const char *load, *acquire, *exportBtn, *color, *addText, *editText, *delText;
@@ -25,33 +27,35 @@ struct FaceNames {
 
 inline const FaceNames &namesOf(int face)
 {
-    static const FaceNames n[FaceCount] = {
-        {"Picture3", "Picture9", "Image3", "Shape4", "picInnerName", "Check6", "Command5", "Command15", "Command32",
-         "Command30", "Command24", "Command25", "Command26", "Command51", "Command53", "Command43", "Command44"},
-        {"Picture10", "Picture11", "Image1", "Shape5", "picFrontName", "Check7", "Command3", "Command14", "Command33",
-         "Command31", "Command29", "Command28", "Command27", "Command54", "Command52", "Command46", "Command45"},
-        {"Picture12", "Picture13", "Image2", "Shape6", "picBackName", "Check4", "Command4", "Command16", "Command42",
-         "Command34", "Command35", "Command36", "Command37", "Command55", "Command56", "Command47", "Command48"},
-        {"Picture14", "Picture4", "Image5", "Shape7", "picDiskName", "Check1", "Command23", "Command19", "Command41",
-         "Command40", "Command39", "Command38", "Command9", "Command58", "Command57", "Command50", "Command49"},
-    };
-    return n[face];
+    static const std::array<FaceNames, FaceCount> n = [] {
+        std::array<FaceNames, FaceCount> t{};
+        for (int f = 0; f < FaceCount; ++f) {
+            const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
+            t[size_t(f)] = {name(FaceRole::View),     name(FaceRole::Work),    name(FaceRole::Source),
+                            name(FaceRole::Shape),    name(FaceRole::NameBox), name(FaceRole::UseImage),
+                            name(FaceRole::Load),     name(FaceRole::Acquire), name(FaceRole::Export),
+                            name(FaceRole::Colour),   name(FaceRole::AddText), name(FaceRole::EditText),
+                            name(FaceRole::DelText),  name(FaceRole::RotL),    name(FaceRole::RotR),
+                            name(FaceRole::FlipH),    name(FaceRole::FlipV)};
+        }
+        return t;
+    }();
+    return n[size_t(face)];
 }
 
-// The window's sizes of the faces, in twips: the views' outer sizes and left
-// edges on their tab pages, and the work pictures of the label setup a new
-// installation starts with.
-inline constexpr double ViewSize[FaceCount][2] = {{3915, 3915}, {3915, 3915}, {5685, 4434}, {5535, 5535}};
-inline constexpr double ViewLeft[FaceCount] = {120, 4200, 660, 900};
-inline constexpr double WorkMm[FaceCount][2] = {{121, 120}, {121, 120}, {138, 118}, {117, 117}};
+// The window's sizes of the faces, in twips: the views' places on their tab
+// pages, and the work pictures of the label setup a new installation starts
+// with.
+inline const TwipsRect &viewPlace(int face) { return faceControl(face, FaceRole::View).place; }
+inline double workWidth(int face) { return faceStartSizeMm(face).width() * TwipsPerMm; }
+inline double workHeight(int face) { return faceStartSizeMm(face).height() * TwipsPerMm; }
 
 // A stand-alone face (FaceRig) of the window's sizes, its view, work picture,
 // picture and selection frame named as on the window.
 inline std::unique_ptr<FaceRig> namedFace(LabelDocument &doc, int face)
 {
     const FaceNames &n = namesOf(face);
-    auto r = std::make_unique<FaceRig>(doc, face, ViewSize[face][0], ViewSize[face][1], WorkMm[face][0] * TwipsPerMm,
-                                       WorkMm[face][1] * TwipsPerMm);
+    auto r = std::make_unique<FaceRig>(doc, face, viewPlace(face).w, viewPlace(face).h, workWidth(face), workHeight(face));
     r->view->setObjectName(QLatin1String(n.view));
     r->work->setObjectName(QLatin1String(n.work));
     r->source->setObjectName(QLatin1String(n.source));
@@ -73,7 +77,7 @@ public:
             pages[size_t(i)]->setGeometry(tw(960), tw(420), tw(8700), tw(6600));
         }
     }
-    QWidget *page(int face) const { return pages[face == FaceBack ? 1 : face == FaceDisk ? 2 : 0]; }
+    QWidget *page(int face) const { return pages[size_t(faceTabPage(face))]; }
 
     template <class T> T *named(T *w, const char *name)
     {
@@ -92,8 +96,9 @@ public:
     PictureBox *view(int face)
     {
         auto *v = named(new PictureBox(page(face), 15.0, 60.0), namesOf(face).view);
-        v->setOuterSize(ViewSize[face][0], ViewSize[face][1]);
-        v->setLeftTop(ViewLeft[face], 120);
+        const TwipsRect &place = viewPlace(face);
+        v->setOuterSize(place.w, place.h);
+        v->setLeftTop(place.x, place.y);
         return v;
     }
     // A face's hidden work picture (300 pixels per inch), sized as a new installation's.
@@ -101,7 +106,7 @@ public:
     {
         auto *w = named(new PictureBox(&top, 4.8, 60.0), namesOf(face).work);
         w->hide();
-        w->setOuterSize(WorkMm[face][0] * TwipsPerMm, WorkMm[face][1] * TwipsPerMm);
+        w->setOuterSize(workWidth(face), workHeight(face));
         return w;
     }
 
