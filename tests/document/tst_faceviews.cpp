@@ -1,0 +1,171 @@
+// The face views redraw from the document's changes: a change marks its face,
+// the marked faces are drawn once at the end of a change burst or when the
+// event loop next turns, and what the drawing itself writes does not mark the
+// face again.
+
+#include "document/FaceView.h"
+#include "model/LabelDocument.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+TextItem text(const QString &s)
+{
+    TextItem t;
+    t.Text = s;
+    t.FontName = QStringLiteral("DejaVu Sans");
+    t.FontSize = 12;
+    return t;
+}
+
+// A document with its views, counting what they draw.
+struct Views {
+    LabelDocument doc;
+    QList<int> drawn;
+    std::function<void(int)> onDraw; // runs inside a drawing
+    faceview::FaceViews views{doc, [this](int face) {
+                                  drawn << face;
+                                  if (onDraw)
+                                      onDraw(face);
+                              }};
+};
+
+using Action = std::function<void(LabelDocument &)>;
+
+} // namespace
+
+class FaceViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // What one action draws, at the end of its burst and without one.
+    void actionsDrawTheirFaces_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QList<int>>("faces");
+        QTest::newRow("flip of the back") << Action([](LabelDocument &d) { d.setFlipH(FaceBack, VbTrue); })
+                                           << QList<int>{FaceBack};
+        QTest::newRow("three changes of one face")
+            << Action([](LabelDocument &d) {
+                   d.setFlipH(FaceFront, VbTrue);
+                   d.setFlipV(FaceFront, VbTrue);
+                   d.setBackColorOf(FaceFront, 0x0000FF);
+               })
+            << QList<int>{FaceFront};
+        QTest::newRow("two faces") << Action([](LabelDocument &d) {
+            d.setRotCount(FaceDisk, 1);
+            d.setBackColorOf(FaceInner, 0x00FF00);
+        }) << QList<int>{FaceInner, FaceDisk};
+        QTest::newRow("Use Disk Mask: the disc") << Action([](LabelDocument &d) { d.setDiskMask(0); })
+                                                 << QList<int>{FaceDisk};
+        QTest::newRow("a text of the inner face")
+            << Action([](LabelDocument &d) { d.appendText(FaceInner, text(QStringLiteral("x"))); })
+            << QList<int>{FaceInner};
+        QTest::newRow("a value already held") << Action([](LabelDocument &d) { d.setFlipH(FaceBack, VbFalse); })
+                                              << QList<int>{};
+        QTest::newRow("a whole design") << Action([](LabelDocument &d) {
+            LabelDocument other;
+            other.setFlipH(FaceBack, VbTrue);
+            d = other;
+        }) << QList<int>{FaceInner, FaceFront, FaceBack, FaceDisk};
+    }
+    void actionsDrawTheirFaces()
+    {
+        QFETCH(Action, action);
+        QFETCH(QList<int>, faces);
+
+        // In a burst: drawn once, when it ends, and not again a turn later.
+        {
+            Views v;
+            {
+                const LabelDocument::ChangeBurst burst(v.doc);
+                action(v.doc);
+                QCOMPARE(v.drawn, QList<int>());
+            }
+            QCOMPARE(v.drawn, faces);
+            QCoreApplication::processEvents();
+            QCOMPARE(v.drawn, faces);
+        }
+        // Without a burst: drawn once, when the event loop turns.
+        {
+            Views v;
+            action(v.doc);
+            QCOMPARE(v.drawn, QList<int>());
+            QCoreApplication::processEvents();
+            QCOMPARE(v.drawn, faces);
+            QCoreApplication::processEvents();
+            QCOMPARE(v.drawn, faces);
+        }
+    }
+
+    // Bursts nest: only the outermost end draws; a turn of the event loop
+    // inside a burst (a dialog) draws nothing.
+    void nestedBurstsDrawOnce()
+    {
+        Views v;
+        {
+            const LabelDocument::ChangeBurst outer(v.doc);
+            {
+                const LabelDocument::ChangeBurst inner(v.doc);
+                v.doc.setFlipV(FaceBack, VbTrue);
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(v.drawn, QList<int>());
+            v.doc.setFlipH(FaceBack, VbTrue);
+        }
+        QCOMPARE(v.drawn, QList<int>{FaceBack});
+    }
+
+    // The drawing measures the texts' boxes into the document: that change
+    // does not mark the face again.
+    void drawingsOwnChangesDoNotLoop()
+    {
+        Views v;
+        v.doc.setTexts(FaceFront, {TextItem(), text(QStringLiteral("a"))});
+        float box = 100;
+        v.onDraw = [&](int face) { v.doc.setTextBox(face, 1, box += 10, 50); };
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(v.drawn, QList<int>{FaceFront});
+    }
+
+    // A face can be drawn at once (its selection changed, which the document
+    // does not hold) and a page drawn when shown: flush(face) draws a marked
+    // face only.
+    void drawAndFlushOneFace()
+    {
+        Views v;
+        v.doc.setFlipH(FaceDisk, VbTrue);
+        v.views.flush(FaceBack);
+        QCOMPARE(v.drawn, QList<int>());
+        v.views.flush(FaceDisk);
+        QCOMPARE(v.drawn, QList<int>{FaceDisk});
+        QCoreApplication::processEvents();
+        QCOMPARE(v.drawn, QList<int>{FaceDisk});
+        v.views.draw(FaceInner);
+        QCOMPARE(v.drawn, (QList<int>{FaceDisk, FaceInner}));
+    }
+
+    // Views that are gone draw nothing, also for a change they had marked.
+    void goneViewsDrawNothing()
+    {
+        LabelDocument doc;
+        int drawn = 0;
+        {
+            faceview::FaceViews views(doc, [&](int) { ++drawn; });
+            doc.setFlipH(FaceFront, VbTrue);
+        }
+        QCoreApplication::processEvents();
+        doc.setFlipV(FaceFront, VbTrue);
+        QCoreApplication::processEvents();
+        QCOMPARE(drawn, 0);
+    }
+};
+
+QTEST_MAIN(FaceViewsTest)
+#include "tst_faceviews.moc"
