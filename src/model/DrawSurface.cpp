@@ -59,15 +59,25 @@ void DrawSurface::setOuterSize(double width, double height)
         return;
     const int pw = std::max(1, int(std::lround((width * unitTwips() - m_borderTwips) / m_tpp)));
     const int ph = std::max(1, int(std::lround((height * unitTwips() - m_borderTwips) / m_tpp)));
-    if (m_image.width() == pw && m_image.height() == ph)
+    if (pixelSize() == QSize(pw, ph))
         return;
     m_deferred = nullptr;
-    QImage img(pw, ph, QImage::Format_RGB32);
-    img.fill(toQColor(BackColor));
+    m_image = QImage();
+    m_lazySize = QSize(pw, ph);
+    m_lazyFill = BackColor;
+}
+
+void DrawSurface::materialize() const
+{
+    if (!m_lazySize.isValid())
+        return;
+    QImage img(m_lazySize, QImage::Format_RGB32);
+    img.fill(toQColor(m_lazyFill));
     const int dpm = int(std::lround(TwipsPerInch / m_tpp / 0.0254));
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
     m_image = img;
+    m_lazySize = QSize();
 }
 
 double DrawSurface::ScaleWidth() const
@@ -118,12 +128,14 @@ void DrawSurface::runDeferredPaint() const
         return;
     const std::function<void(QImage &)> paint = std::move(m_deferred);
     m_deferred = nullptr;
+    materialize();
     paint(m_image);
 }
 
 const QImage &DrawSurface::image() const
 {
     flush();
+    materialize();
     runDeferredPaint();
     return m_image;
 }
@@ -131,6 +143,7 @@ const QImage &DrawSurface::image() const
 QImage &DrawSurface::imageForWriting()
 {
     flush();
+    materialize();
     runDeferredPaint();
     return m_image;
 }
@@ -139,6 +152,7 @@ void DrawSurface::setImage(QImage img)
 {
     flush();
     m_deferred = nullptr;
+    m_lazySize = QSize();
     m_image = std::move(img).convertToFormat(QImage::Format_RGB32);
     // The resolution is noted only on a picture of the surface's own: setting
     // it on one shared with its owner (a face's picture) would copy it whole.
@@ -154,6 +168,7 @@ QPainter &DrawSurface::painter()
     if (m_extPainter)
         return *m_extPainter;
     if (!m_ownPainter) {
+        materialize();
         runDeferredPaint();
         m_ownPainter = std::make_unique<QPainter>(&m_image);
         m_ownPainter->setRenderHint(QPainter::TextAntialiasing);
@@ -200,7 +215,12 @@ void DrawSurface::Cls()
     if (!m_device) {
         flush();
         m_deferred = nullptr;
-        m_image.fill(toQColor(BackColor));
+        // Cleared when it is next drawn on or read: a work picture whose
+        // drawing is put off is not filled in vain.
+        if (!m_lazySize.isValid())
+            m_lazySize = m_image.size();
+        m_image = QImage();
+        m_lazyFill = BackColor;
     }
     CurrentX = 0;
     CurrentY = 0;

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -97,6 +98,8 @@ public:
 
     // Ends the open painter on the own image (the image is then safe to read).
     void flush() const;
+    // The size of the own image in pixels, made or not.
+    QSize pixelSize() const { return m_lazySize.isValid() ? m_lazySize : m_image.size(); }
 
     // A drawing of the whole own image that is put off until the picture is
     // read or drawn on (a work picture that nobody may look at). A new
@@ -119,7 +122,14 @@ private:
     double m_borderTwips = 0;
     double m_outerW = 0, m_outerH = 0;
     void runDeferredPaint() const;
+    // Makes the own image when it is still to be made.
+    void materialize() const;
     mutable QImage m_image;
+    // The own image is made when it is first drawn on or read: until then
+    // its size and the colour it is to be cleared to are kept here (a work
+    // picture nobody reads takes no memory and no time).
+    mutable QSize m_lazySize;
+    mutable OleColor m_lazyFill = 0xFFFFFF;
     mutable std::function<void(QImage &)> m_deferred;
     mutable std::unique_ptr<QPainter> m_ownPainter;
     QPaintDevice *m_device = nullptr;
