@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <utility>
 
@@ -59,6 +60,8 @@ void showValue(const ShownRow &r, const StateAssignment &v)
     case DesignShow::SliderValue:
         if (auto *s = qobject_cast<QAbstractSlider *>(w))
             s->setValue(v.number);
+        else if (auto *n = qobject_cast<QSpinBox *>(w))
+            n->setValue(v.number);
         break;
     case DesignShow::ViewColour:
     case DesignShow::WorkColour:
@@ -95,13 +98,14 @@ void takeRow(const ShownRow &r, LabelDocument &doc)
         v.text = t->text();
         break;
     }
-    case DesignShow::SliderValue: {
-        auto *s = qobject_cast<QAbstractSlider *>(w);
-        if (!s)
+    case DesignShow::SliderValue:
+        if (auto *s = qobject_cast<QAbstractSlider *>(w))
+            v.number = s->value();
+        else if (auto *n = qobject_cast<QSpinBox *>(w))
+            v.number = n->value();
+        else
             return;
-        v.number = s->value();
         break;
-    }
     case DesignShow::ViewColour:
     case DesignShow::WorkColour: {
         auto *pb = qobject_cast<PictureBox *>(w);
@@ -154,6 +158,8 @@ DesignBinding::DesignBinding(QVector<ShownRow> rows, LabelDocument &doc, QObject
         case DesignShow::SliderValue:
             if (auto *s = qobject_cast<QAbstractSlider *>(r.control))
                 connect(s, &QAbstractSlider::valueChanged, this, onEdit);
+            else if (auto *n = qobject_cast<QSpinBox *>(r.control))
+                connect(n, &QSpinBox::valueChanged, this, onEdit);
             break;
         default:
             break;

@@ -27,9 +27,10 @@ QVector<ShownRow> rowsShownBy(const QVector<QWidget *> &controls);
 // The row's value in `doc`.
 StateAssignment valueOf(const DesignRow &row, const LabelDocument &doc);
 
-// Shows a value of the row in its control: a check box's state (its
-// handler runs when the state changes), a line edit's text (set only when it
-// differs), a slider's position, a picture box's background colour, a Tag.
+// Shows a value of the row in its control: a check box's state, a line
+// edit's text (set only when it differs), a slider's position (or a spin
+// box's value), a picture box's background colour, a Tag. A control set to
+// the value it has emits nothing.
 // The spine picture's font and colours are drawn with the spines, not here.
 void showValue(const ShownRow &r, const StateAssignment &value);
 // Shows the row's value, read from `doc` as its control is set.
@@ -45,8 +46,9 @@ void showTogether(const QVector<ShownRow> &rows, const LabelDocument &doc);
 // design as the spines are drawn, and nothing else sets them.
 void takeRow(const ShownRow &r, LabelDocument &doc);
 
-// The rows of `rows` kept live by a DesignBinding: the check boxes, line
-// edits and sliders (both ways) and the Tags (the document's into the control).
+// The rows kept live by a DesignBinding: the check boxes, line edits and
+// sliders (both ways) and the Tags (the document's into the control). A row
+// shown as a slider's value may be shown by a spin box as well.
 bool boundLive(const DesignRow &row);
 
 // Keeps design rows and their controls in step. A user's change of a check

@@ -49,6 +49,7 @@ QVector<project::ShownRow> FaceOptionsController::designRows()
     QVector<QWidget *> mine{c.Check10, c.Check2, c.Check8, c.Check5, c.Check9};
     for (OptionFace &fc : c.faces)
         mine << fc.useImage << fc.source << fc.nameBox << fc.view << fc.work;
+    mine << c.bound;
     return project::rowsShownBy(mine);
 }
 

@@ -12,6 +12,8 @@
 #include "document/DesignControls.h"
 #include "model/LabelDocument.h"
 
+#include <QVector>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -55,6 +57,9 @@ struct OptionControls {
     QCheckBox *Check9 = nullptr;  // Use Disk Mask
     QWidget *Picture18 = nullptr; // the cover over the front view (Single sheet)
     LineControl *Line3 = nullptr; // the fold line
+    // Further controls of the faces that show a design row and lay nothing
+    // out: bound to the document like the boxes above, nothing more.
+    QVector<QWidget *> bound;
 };
 
 class FaceOptionsController {

@@ -272,7 +272,7 @@ class TestPrintPictures : public QObject {
         return testsupport::pdfPage(pdf, tmp->path(), dpi, cropMm);
     }
 
-    static const Piece *pieceOf(PieceRole role)
+    const Piece *pieceOf(PieceRole role) const
     {
         for (const Piece &p : w->sheets->lastPlan().pieces)
             if (p.role == role)
@@ -302,7 +302,7 @@ class TestPrintPictures : public QObject {
         return true;
     }
 
-    static const Piece *facePiece(int face)
+    const Piece *facePiece(int face) const
     {
         return pieceOf(face == FaceInner ? PieceRole::FrontInner : PieceRole::Front);
     }
