@@ -225,7 +225,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     oc.Check9 = Check9;
     oc.Picture18 = Picture18;
     oc.Line3 = Line3;
-    oc.bound << Check99;
     faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner},
                                                                   document);
     tc.owner = this;
@@ -550,7 +549,6 @@ void Form2::buildControls()
     const double diskX = DiskColumnX, diskW = ColumnRight - diskX, diskY = ColumnBelowPictures;
     Check5 = check(Frame4, "Check5", QStringLiteral("1039"), 1039, diskX, diskY, diskW, chk2, true, true);
     Check9 = check(Frame4, "Check9", QStringLiteral("1082"), 1082, diskX, diskY + 600, diskW, chk2, true, false);
-    Check99 = check(Frame4, "Check99", QStringLiteral("1335"), 1335, diskX, diskY + 900, diskW, chk2, false, false);
     Command20 = button(Frame4, "Command20", QStringLiteral("1018"), 1018, diskX, diskY + 1200, diskW - 420, ch2);
     Command21 = button(Frame4, "Command21", QStringLiteral("P"), 0, ColumnRight - 360, diskY + 1200 + (ch2 - ch) / 2,
                        360, ch);

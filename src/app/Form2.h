@@ -176,7 +176,7 @@ private:
     LineControl *Line3 = nullptr; // fold line
     QLabel *Label6 = nullptr;     // hidden: names the current project
     // Disk tab.
-    QCheckBox *Check5 = nullptr, *Check9 = nullptr, *Check99 = nullptr;
+    QCheckBox *Check5 = nullptr, *Check9 = nullptr;
 
     void buildControls();
     void deleteWorkingCopies();

@@ -227,8 +227,6 @@ const QVector<DesignRow> &DesignTable()
                         [](LabelDocument &d, BoxValue v) { d.setDiskEdge(v); }));
         t.append(boxRow("Check9", FaceDisk, [](const LabelDocument &d) { return d.diskMask(); },
                         [](LabelDocument &d, BoxValue v) { d.setDiskMask(v); }));
-        t.append(boxRow("Check99", FaceDisk, [](const LabelDocument &d) { return d.diskTrial(); },
-                        [](LabelDocument &d, BoxValue v) { d.setDiskTrial(v); }));
         // The spine design.
         t.append(boxRow("Check3", -1, [](const LabelDocument &d) { return d.spine().replaceSides; },
                         [](LabelDocument &d, BoxValue v) {

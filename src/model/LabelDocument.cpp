@@ -273,7 +273,6 @@ void LabelDocument::setDoubleSize(BoxValue v) { storeBox(DoubleSize, v, m_signal
 void LabelDocument::setSingleSheet(BoxValue v) { storeBox(SingleSheet, v, m_signals.get()); }
 void LabelDocument::setDiskEdge(BoxValue v) { storeBox(DiskEdge, v, m_signals.get()); }
 void LabelDocument::setDiskMask(BoxValue v) { storeBox(DiskMask, v, m_signals.get()); }
-void LabelDocument::setDiskTrial(BoxValue v) { storeBox(DiskTrial, v, m_signals.get()); }
 
 void LabelDocument::setSpine(const SpineDesign &s)
 {

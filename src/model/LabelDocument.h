@@ -97,7 +97,6 @@ struct LabelDesignData {
     BoxValue SingleSheet = 0; // the front is covered (not printed)
     BoxValue DiskEdge = 1;    // Enable Edge of the disc: its edge circles
     BoxValue DiskMask = 1;    // Use Disk Mask
-    BoxValue DiskTrial = 0;   // trial
 
     // The Back tab's spines and cuts.
     SpineDesign Spine;
@@ -216,8 +215,6 @@ public:
     void setSingleSheet(BoxValue v);
     void setDiskEdge(BoxValue v);
     void setDiskMask(BoxValue v);
-    BoxValue diskTrial() const { return DiskTrial; }
-    void setDiskTrial(BoxValue v);
 
     // --- the spine design ---
     const SpineDesign &spine() const { return Spine; }

@@ -704,8 +704,6 @@ const Entry kEntries[] = {
                QStringLiteral("Crea copertine per custodie di CD ed etichette per dischi")},
         {1334, QStringLiteral("Sleevewright Project"),
                QStringLiteral("Progetto Sleevewright")},
-        {1335, QStringLiteral("Trial option"),
-               QStringLiteral("Opzione di prova")},
 };
 
 const QHash<int, QString> &table()

@@ -8,7 +8,7 @@
 inline constexpr int kItalianOffset = 400;
 // First and last id of the English texts.
 inline constexpr int kFirstStringId = 1001;
-inline constexpr int kLastStringId = 1335;
+inline constexpr int kLastStringId = 1334;
 
 // Current language offset (0 English, 400 Italian); set once at start-up.
 int LangOffset();
