@@ -159,7 +159,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Slider2 = Slider2;
     sc.Line1 = Line1;
     sc.Line2 = Line2;
-    sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg}, labelGeometry);
+    sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg}, document, labelGeometry);
 
     const auto redraw = [this](int face) { faceViews->draw(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };
@@ -219,7 +219,8 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     oc.Check9 = Check9;
     oc.Picture18 = Picture18;
     oc.Line3 = Line3;
-    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner});
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner},
+                                                                  document);
     tc.owner = this;
     tc.cdlg = cdlg;
     faceTools = std::make_unique<editing::FaceToolsController>(

@@ -5,6 +5,9 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
+
+#include <utility>
 
 namespace project {
 
@@ -57,6 +60,8 @@ void showValue(const ShownRow &r, const StateAssignment &v)
     case DesignShow::SliderValue:
         if (auto *s = qobject_cast<QAbstractSlider *>(w))
             s->setValue(v.number);
+        else if (auto *n = qobject_cast<QSpinBox *>(w))
+            n->setValue(v.number);
         break;
     case DesignShow::ViewColour:
     case DesignShow::WorkColour:
@@ -93,13 +98,14 @@ void takeRow(const ShownRow &r, LabelDocument &doc)
         v.text = t->text();
         break;
     }
-    case DesignShow::SliderValue: {
-        auto *s = qobject_cast<QAbstractSlider *>(w);
-        if (!s)
+    case DesignShow::SliderValue:
+        if (auto *s = qobject_cast<QAbstractSlider *>(w))
+            v.number = s->value();
+        else if (auto *n = qobject_cast<QSpinBox *>(w))
+            v.number = n->value();
+        else
             return;
-        v.number = s->value();
         break;
-    }
     case DesignShow::ViewColour:
     case DesignShow::WorkColour: {
         auto *pb = qobject_cast<PictureBox *>(w);
@@ -116,5 +122,95 @@ void takeRow(const ShownRow &r, LabelDocument &doc)
     }
     r.row->set(doc, v, {});
 }
+
+bool boundLive(const DesignRow &row)
+{
+    switch (row.show) {
+    case DesignShow::BoxValue:
+    case DesignShow::Text:
+    case DesignShow::SliderValue:
+    case DesignShow::Tag:
+        return true;
+    case DesignShow::ViewColour:
+    case DesignShow::WorkColour:
+    case DesignShow::SpineFont:
+        return false;
+    }
+    return false;
+}
+
+DesignBinding::DesignBinding(QVector<ShownRow> rows, LabelDocument &doc, QObject *parent)
+    : QObject(parent), m_rows(std::move(rows)), m_doc(doc)
+{
+    for (const ShownRow &r : std::as_const(m_rows)) {
+        if (!boundLive(*r.row))
+            continue;
+        const auto onEdit = [this, r] { edited(r); };
+        switch (r.row->show) {
+        case DesignShow::BoxValue:
+            if (auto *c = qobject_cast<QCheckBox *>(r.control))
+                connect(c, &QCheckBox::stateChanged, this, onEdit);
+            break;
+        case DesignShow::Text:
+            if (auto *t = qobject_cast<QLineEdit *>(r.control))
+                connect(t, &QLineEdit::textChanged, this, onEdit);
+            break;
+        case DesignShow::SliderValue:
+            if (auto *s = qobject_cast<QAbstractSlider *>(r.control))
+                connect(s, &QAbstractSlider::valueChanged, this, onEdit);
+            else if (auto *n = qobject_cast<QSpinBox *>(r.control))
+                connect(n, &QSpinBox::valueChanged, this, onEdit);
+            break;
+        default:
+            break;
+        }
+    }
+    DocumentSignals *sig = doc.signalSource();
+    connect(sig, &DocumentSignals::faceChanged, this, [this] { refresh(); });
+    connect(sig, &DocumentSignals::spineChanged, this, [this] { refresh(); });
+    connect(sig, &DocumentSignals::sheetOptionsChanged, this, [this] { refresh(); });
+}
+
+void DesignBinding::edited(const ShownRow &r)
+{
+    if (m_showing)
+        return;
+    takeRow(r, m_doc);
+}
+
+void DesignBinding::show(const QVector<ShownRow> &rows)
+{
+    if (m_showing) {
+        // A control being set changed the document (another of its
+        // listeners): show it again once this pass is done.
+        m_again = true;
+        return;
+    }
+    // A listener of a control may change the document while it is shown; a
+    // few passes settle it (each shows the document as it then is).
+    for (int pass = 0; pass < 4; ++pass) {
+        m_again = false;
+        m_showing = true;
+        for (const ShownRow &r : rows)
+            showRow(r, m_doc);
+        m_showing = false;
+        if (!m_again)
+            break;
+    }
+}
+
+void DesignBinding::refresh()
+{
+    if (m_holds > 0)
+        return;
+    QVector<ShownRow> live;
+    live.reserve(m_rows.size());
+    for (const ShownRow &r : std::as_const(m_rows))
+        if (boundLive(*r.row))
+            live.append(r);
+    show(live);
+}
+
+void DesignBinding::showAll() { show(m_rows); }
 
 } // namespace project

@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 // A control's own Enabled state, whatever the state of its tab page (a value
@@ -32,14 +35,13 @@ void FaceOptionsController::install()
     image3->setGeometry(inner.x(), inner.y(), front.x() - inner.x(), inner.height());
     image1->setGeometry(front);
 
-    QObject *ctx = w.owner;
-    for (int f = 0; f < FaceCount; ++f)
-        QObject::connect(face(f).useImage, &QCheckBox::stateChanged, ctx, [this, f] { UseImage_Click(f); });
-    QObject::connect(c.Check10, &QCheckBox::stateChanged, ctx, [this] { Check10_Click(); });
-    QObject::connect(c.Check2, &QCheckBox::stateChanged, ctx, [this] { Check2_Click(); });
-    QObject::connect(c.Check8, &QCheckBox::stateChanged, ctx, [this] { Check8_Click(); });
-    QObject::connect(c.Check5, &QCheckBox::stateChanged, ctx, [this] { Check5_Click(); });
-    QObject::connect(c.Check9, &QCheckBox::stateChanged, ctx, [this] { Check9_Click(); });
+    m_binding = std::make_unique<project::DesignBinding>(designRows(), m_doc);
+    m_laidOut = current();
+    // After the binding's own listeners: the boxes show the value first.
+    DocumentSignals *sig = m_doc.signalSource();
+    QObject *ctx = m_binding.get();
+    QObject::connect(sig, &DocumentSignals::faceChanged, ctx, [this] { follow(); });
+    QObject::connect(sig, &DocumentSignals::sheetOptionsChanged, ctx, [this] { follow(); });
 }
 
 QVector<project::ShownRow> FaceOptionsController::designRows()
@@ -47,48 +49,83 @@ QVector<project::ShownRow> FaceOptionsController::designRows()
     QVector<QWidget *> mine{c.Check10, c.Check2, c.Check8, c.Check5, c.Check9};
     for (OptionFace &fc : c.faces)
         mine << fc.useImage << fc.source << fc.nameBox << fc.view << fc.work;
+    mine << c.bound;
     return project::rowsShownBy(mine);
 }
 
 void FaceOptionsController::takeFromControls()
 {
-    LabelDocument &d = Doc();
-    for (const project::ShownRow &r : designRows())
-        project::takeRow(r, d);
-    // The work pictures follow the views.
-    for (int f = 0; f < FaceDisk; ++f)
-        face(f).work->setBackColor(face(f).view->BackColor());
+    {
+        std::optional<project::DesignBinding::Hold> hold;
+        if (m_binding)
+            hold.emplace(*m_binding);
+        m_taking = true;
+        for (const project::ShownRow &r : designRows())
+            project::takeRow(r, m_doc);
+        // The work pictures follow the views.
+        for (int f = 0; f < FaceDisk; ++f)
+            face(f).work->setBackColor(face(f).view->BackColor());
+        m_taking = false;
+    }
+    m_laidOut = current();
 }
 
 void FaceOptionsController::showDesign()
 {
-    // Row by row, each read from the document when its control is set (a
-    // box's handler may change what later rows read).
-    for (const project::ShownRow &r : designRows())
-        project::showRow(r, Doc());
+    if (m_binding)
+        m_binding->showAll();
+    else
+        for (const project::ShownRow &r : designRows())
+            project::showRow(r, m_doc);
+    follow();
 }
 
-void FaceOptionsController::UseImage_Click(int face)
+FaceOptionsController::LaidOut FaceOptionsController::current() const
 {
-    if (face < 0 || face >= FaceCount)
+    LaidOut v;
+    for (int f = 0; f < FaceCount; ++f)
+        v.useImage[size_t(f)] = m_doc.useImageBox(f);
+    v.frontEdge = m_doc.frontEdge();
+    v.doubleSize = m_doc.doubleSize();
+    v.singleSheet = m_doc.singleSheet();
+    v.diskEdge = m_doc.diskEdge();
+    v.diskMask = m_doc.diskMask();
+    return v;
+}
+
+void FaceOptionsController::follow()
+{
+    if (m_taking || !m_binding)
         return;
-    LabelDocument &d = Doc();
+    // Taken first: a layout step that changes the document (the front's
+    // size) comes back here with nothing left to do.
+    const LaidOut now = current();
+    const LaidOut was = std::exchange(m_laidOut, now);
+    for (int f = 0; f < FaceCount; ++f)
+        if (now.useImage[size_t(f)] != was.useImage[size_t(f)])
+            useImageLaidOut(f);
+    if (now.frontEdge != was.frontEdge)
+        c.Line3->setVisible(now.frontEdge == 1); // the fold line
+    if (now.doubleSize != was.doubleSize)
+        doubleSizeLaidOut();
+    if (now.singleSheet != was.singleSheet)
+        singleSheetLaidOut();
+    if (now.diskEdge != was.diskEdge)
+        w.redrawFace(FaceDisk);
+    if (now.diskMask != was.diskMask)
+        w.redrawFace(FaceDisk);
+}
+
+void FaceOptionsController::useImageLaidOut(int face)
+{
     OptionFace &fc = this->face(face);
-    d.setUseImage(face, boxValue(fc.useImage));
-    const bool use = d.useImageBox(face) != 0;
-    setTag(fc.source, d.sourceTag(face));
+    const bool use = m_doc.useImageBox(face) != 0;
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);
     w.redrawFace(face);
 }
 
-void FaceOptionsController::Check10_Click()
-{
-    Doc().setFrontEdge(boxValue(c.Check10));
-    c.Line3->setVisible(Doc().frontEdge() == 1);
-}
-
-void FaceOptionsController::Check2_Click()
+void FaceOptionsController::doubleSizeLaidOut()
 {
     OptionFace &in = face(FaceInner);
     OptionFace &fr = face(FaceFront);
@@ -97,9 +134,8 @@ void FaceOptionsController::Check2_Click()
     QWidget *tab = picture10->parentWidget();
     QCheckBox *Check8 = c.Check8;
     LineControl *Line3 = c.Line3;
-    Doc().setDoubleSize(boxValue(c.Check2));
 
-    if (Doc().doubleSize() == 1) {
+    if (m_doc.doubleSize() == 1) {
         if (DoubleSizeApplied)
             return;
         DoubleSizeApplied = true;
@@ -108,7 +144,7 @@ void FaceOptionsController::Check2_Click()
         image1->resize(image1->width() * 2, image1->height());
         picture10->setOuterSize(picture10->Width() * 2, picture10->Height());
         picture11->setOuterSize(picture11->Width() * 2, picture11->Height());
-        takeFaceSize(Doc(), FaceFront, *picture11);
+        takeFaceSize(m_doc, FaceFront, *picture11);
         // The source images are never shown on screen here; their hiding is
         // what the view's hiding below shows.
         Line3->X1 = Line3->X2 = picture10->Width() / 2;
@@ -129,7 +165,7 @@ void FaceOptionsController::Check2_Click()
         image1->resize(image1->width() / 2, image1->height());
         picture10->setOuterSize(picture10->Width() / 2, picture10->Height());
         picture11->setOuterSize(picture11->Width() / 2, picture11->Height());
-        takeFaceSize(Doc(), FaceFront, *picture11);
+        takeFaceSize(m_doc, FaceFront, *picture11);
         image1->move(image3->x() + image3->width(), image1->y());
         // Image1 lives on the window, the view on the tab page.
         picture10->move(tab->mapFrom(w.owner, image1->pos()).x(), picture10->y());
@@ -149,13 +185,12 @@ void FaceOptionsController::Check2_Click()
     w.redrawFace(FaceFront);
 }
 
-void FaceOptionsController::Check8_Click()
+void FaceOptionsController::singleSheetLaidOut()
 {
     OptionFace &fr = face(FaceFront);
     QWidget *Picture18 = c.Picture18;
     QCheckBox *Check2 = c.Check2;
-    Doc().setSingleSheet(boxValue(c.Check8));
-    if (Doc().singleSheet() == 1) {
+    if (m_doc.singleSheet() == 1) {
         if (SingleSheetApplied)
             return;
         SingleSheetApplied = true;
@@ -183,18 +218,6 @@ void FaceOptionsController::Check8_Click()
         fr.useImage->setEnabled(SavedFrontCheckEnabled);
         Check2->setEnabled(true);
     }
-}
-
-void FaceOptionsController::Check5_Click()
-{
-    Doc().setDiskEdge(boxValue(c.Check5));
-    w.redrawFace(FaceDisk);
-}
-
-void FaceOptionsController::Check9_Click()
-{
-    Doc().setDiskMask(boxValue(c.Check9));
-    w.redrawFace(FaceDisk);
 }
 
 } // namespace editing

@@ -1,20 +1,22 @@
 #pragma once
 // The face option boxes of the Front and Disk tabs and the four Use Image
-// boxes. The controller keeps their values in the document (LabelDocument:
-// UseImageBox, SourceTag and PictureUsed, FrontEdge, DoubleSize, SingleSheet,
-// DiskEdge, DiskMask) and lays out the window's controls that follow them. It
-// holds only the controls it uses (OptionControls; a face without a name box
-// is left out of its Tag) and asks the window through OptionWindow for the
-// rest.
-//
-// Each handler runs whenever its box's value changes, also when code sets it
-// (opening a project shows the values it put into the document).
+// boxes. Their values are the document's (LabelDocument: UseImageBox,
+// SourceTag and PictureUsed, FrontEdge, DoubleSize, SingleSheet, DiskEdge,
+// DiskMask): the design table's rows bind each box to its field (a
+// DesignBinding), and the controller lays out the window's controls that
+// follow them whenever the document's value changes, whether a user's click
+// or an opening put it there. It holds only the controls it uses
+// (OptionControls; a face without a name box is left out of its Tag) and asks
+// the window through OptionWindow for the rest.
 
 #include "document/DesignControls.h"
 #include "model/LabelDocument.h"
 
+#include <QVector>
+
 #include <array>
 #include <functional>
+#include <memory>
 
 class ImageControl;
 class LineControl;
@@ -55,31 +57,33 @@ struct OptionControls {
     QCheckBox *Check9 = nullptr;  // Use Disk Mask
     QWidget *Picture18 = nullptr; // the cover over the front view (Single sheet)
     LineControl *Line3 = nullptr; // the fold line
+    // Further controls of the faces that show a design row and lay nothing
+    // out: bound to the document like the boxes above, nothing more.
+    QVector<QWidget *> bound;
 };
 
 class FaceOptionsController {
 public:
-    FaceOptionsController(OptionControls controls, OptionWindow window) : c(std::move(controls)), w(std::move(window)) {}
+    // `doc` is the design the boxes show; it must outlive the controller.
+    FaceOptionsController(OptionControls controls, OptionWindow window, LabelDocument &doc)
+        : c(std::move(controls)), w(std::move(window)), m_doc(doc)
+    {
+    }
 
-    // Places the front faces' source images and connects the boxes.
+    // Places the front faces' source images, binds the boxes and Tags to the
+    // document and follows its changes.
     void install();
     // Reads every box's value, the source images' and name boxes' Tags and
     // the face views' background colours into the document (the rows of the
     // design table these controls show), and gives the work pictures the
-    // views' colours: after something set the controls directly.
+    // views' colours: after something set the controls directly. The window
+    // is not laid out for the values taken (nothing clicked them).
     void takeFromControls();
     // Shows the document's values in the boxes, the source images' and name
-    // boxes' Tags (which other code reads there) and the face views' and work
-    // pictures' background colours, row by row of the design table; a box
-    // whose value changes runs its handler, as on a user's click.
+    // boxes' Tags and the face views' and work pictures' background colours,
+    // row by row of the design table, and lays the window out for any value
+    // that changed since it last was.
     void showDesign();
-
-    void UseImage_Click(int face); // Check6, Check7, Check4, Check1
-    void Check10_Click();          // Enable Edge of the front: the fold line
-    void Check2_Click();           // Double size
-    void Check8_Click();           // Single sheet
-    void Check5_Click();           // Enable Edge of the disc
-    void Check9_Click();           // Use Disk Mask
 
     // Enabled states remembered while Double size / Single sheet is on.
     bool SavedInnerCheckEnabled = false, SavedInnerButtonsEnabled = false;
@@ -89,12 +93,30 @@ public:
     bool DoubleSizeApplied = false, SingleSheetApplied = false;
 
 private:
+    // The document's values the window is laid out for.
+    struct LaidOut {
+        std::array<BoxValue, FaceCount> useImage{};
+        BoxValue frontEdge = 0, doubleSize = 0, singleSheet = 0, diskEdge = 0, diskMask = 0;
+    };
+    LaidOut current() const;
+    // Lays the window out for each value that changed since the last time.
+    void follow();
+    void useImageLaidOut(int face); // the face's picture buttons follow Use Image
+    void doubleSizeLaidOut();       // the front over both places
+    void singleSheetLaidOut();      // the front covered
+
     // The rows of the design table these controls show, in the table's order.
     QVector<project::ShownRow> designRows();
     OptionFace &face(int f) { return c.faces[size_t(f)]; }
     bool scanner() const { return w.scannerAvailable && w.scannerAvailable(); }
     OptionControls c;
     OptionWindow w;
+    LabelDocument &m_doc;
+    // The boxes' and Tags' binding; the context of the controller's own
+    // connections to the document, which go with it.
+    std::unique_ptr<project::DesignBinding> m_binding;
+    LaidOut m_laidOut;
+    bool m_taking = false; // takeFromControls: no layout follows
 };
 
 } // namespace editing

@@ -31,18 +31,6 @@ namespace printing {
 
 namespace {
 
-std::optional<SheetGeometry> &geometryOverride()
-{
-    static std::optional<SheetGeometry> g;
-    return g;
-}
-
-SheetPlan &storedPlan()
-{
-    static SheetPlan p;
-    return p;
-}
-
 // Shows the messages of a job step; returns the answer to the orientation question
 // when one was asked.
 std::optional<int> show(const std::vector<Message> &messages, QWidget *owner)
@@ -75,8 +63,6 @@ OleColor menuColour() { return fromQColor(QApplication::palette().color(QPalette
 
 SheetGeometry sheetGeometryOf(const LabelGeometry &g)
 {
-    if (geometryOverride())
-        return *geometryOverride();
     // The label setup's values, read with its own number reader; a value that
     // is not a number is marked unparsed.
     SheetGeometry s;
@@ -109,8 +95,6 @@ SheetGeometry sheetGeometryOf(const LabelGeometry &g)
     return s;
 }
 
-void setGeometryOverride(std::optional<SheetGeometry> g) { geometryOverride() = std::move(g); }
-
 bool SheetController::printerDialog()
 {
     if (!w.cdlg)
@@ -131,8 +115,8 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     JobInputs in;
     in.tab = tab;
     in.kind = kind;
-    in.geometry = sheetGeometryOf(m_geometry);
-    const LabelDocument &d = Doc();
+    in.geometry = m_geometryOverride ? *m_geometryOverride : sheetGeometryOf(m_geometry);
+    const LabelDocument &d = m_doc;
     SheetOptions &o = in.options;
     o.doubleSize = boxChecked(d.doubleSize());
     o.singleSheet = boxChecked(d.singleSheet());
@@ -165,7 +149,7 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
 SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> originals) const
 {
     SheetContent out;
-    const LabelDocument &d = Doc();
+    const LabelDocument &d = m_doc;
     const int mask = boxChecked(d.diskMask());
     for (int f = 0; f < FaceCount; ++f) {
         const QImage &picture = d.picture(f).image();
@@ -192,8 +176,6 @@ void SheetController::paintPlan(QPainter &p, const SheetPlan &plan, double pixel
     paintSheet(p, plan, contentFrom(planScale, plan.useOriginal), pixelsPerUnit);
 }
 
-const SheetPlan &lastPlan() { return storedPlan(); }
-
 bool SheetController::runJob(Tab tab, JobKind kind)
 {
     QPrinter &pr = AppPrinter();
@@ -217,7 +199,7 @@ bool SheetController::runJob(Tab tab, JobKind kind)
             return false;
         pr.setPageOrientation(qtOrientation(job.orientation()));
         const SheetPlan &plan = job.plan();
-        storedPlan() = plan;
+        m_lastPlan = plan;
         pr.setFullPage(true);
         QPainter p;
         if (!p.begin(&pr)) {
@@ -238,7 +220,7 @@ bool SheetController::runJob(Tab tab, JobKind kind)
     if (job.stage() != Stage::Ready)
         return false;
     const SheetPlan plan = job.plan().scaledDown(PreviewScale);
-    storedPlan() = plan;
+    m_lastPlan = plan;
     Form1 *preview = Form1::instance(true);
     const double twipsPerUnit = plan.unit == LabelUnit::Inch ? 1440.0 : 1440.0 / MmPerInch;
     preview->setPageTwips(std::nearbyint(plan.paperWidth * twipsPerUnit),
@@ -268,20 +250,15 @@ bool SheetController::runJob(Tab tab, JobKind kind)
 
 void SheetController::install()
 {
+    m_binding = std::make_unique<project::DesignBinding>(designRows(), m_doc);
     QObject *ctx = w.owner;
-    QObject::connect(c.Check3, &QCheckBox::stateChanged, ctx, [this] { Check3_Click(); });
-    if (c.Check11)
-        QObject::connect(c.Check11, &QCheckBox::stateChanged, ctx, [this] { Check11_Click(); });
-    QObject::connect(c.Check12, &QCheckBox::stateChanged, ctx, [this] { Check12_Click(); });
-    QObject::connect(c.Text1, &QLineEdit::textChanged, ctx, [this] { Text1_Change(); });
-    QObject::connect(c.Text2, &QLineEdit::textChanged, ctx, [this] { Text2_Change(); });
     QObject::connect(c.Command7, &QPushButton::clicked, ctx, [this] { Command7_Click(); });
     QObject::connect(c.Command8, &QPushButton::clicked, ctx, [this] { Command8_Click(); });
     QObject::connect(c.Command2, &QPushButton::clicked, ctx, [this] { Command2_Click(); });
-    QObject::connect(c.Slider1, &QSlider::valueChanged, ctx, [this] { Slider1_Change(); });
-    QObject::connect(c.Slider2, &QSlider::valueChanged, ctx, [this] { Slider2_Change(); });
+    // A slider whose range changes may have moved: the design keeps the cuts
+    // it can show.
     for (QSlider *s : {c.Slider1, c.Slider2})
-        QObject::connect(s, &QSlider::rangeChanged, ctx, [this] { takeCuts(); });
+        QObject::connect(s, &QSlider::rangeChanged, m_binding.get(), [this] { takeCuts(); });
     const auto job = [this](QPushButton *b, Tab tab, JobKind kind) {
         QObject::connect(b, &QPushButton::clicked, w.owner, [this, tab, kind] { runJob(tab, kind); });
     };
@@ -292,6 +269,8 @@ void SheetController::install()
     job(c.Command21, Tab::Disk, JobKind::Print);
     job(c.Command20, Tab::Disk, JobKind::Preview);
     takeFromControls();
+    // After the binding's own listener: the controls show the value first.
+    QObject::connect(m_doc.signalSource(), &DocumentSignals::spineChanged, m_binding.get(), [this] { follow(); });
 }
 
 } // namespace printing

@@ -6,10 +6,12 @@
 // and forwards its handlers to it.
 //
 // The spine design (texts, font and colours, Replace Sides, the link, the
-// back's Enable Edge, the cuts) lives in the document (Doc().spine()): the
-// handlers write it as the controls change, and the spine pictures, the
-// preview and the printer draw from it. A print or preview job takes its
-// inputs from the design and the printer alone, never from a control.
+// back's Enable Edge, the cuts) lives in the document the controller was
+// given (its spine()): the design table's rows bind the boxes, texts and
+// sliders to it (a DesignBinding), the controller lays out the Back tab and
+// draws the spine pictures when it changes, and the preview and the printer
+// draw from it. A print or preview job takes its inputs from the design, the
+// label setup and the printer alone, never from a control.
 
 #include "document/DesignControls.h"
 #include "model/LabelDocument.h"
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QVector>
 #include <array>
+#include <memory>
 #include <optional>
 
 class CdlgEx;
@@ -39,14 +42,8 @@ class QWidget;
 
 namespace printing {
 
-// The seventeen values of a label geometry as the jobs read them (the
-// override instead while one is set).
+// The seventeen values of a label geometry as the jobs read them.
 SheetGeometry sheetGeometryOf(const LabelGeometry &geometry);
-// Tests and tools may put a geometry of their own in place of the label setup's.
-void setGeometryOverride(std::optional<SheetGeometry> g);
-
-// The plan of the last job that reached drawing (tests read it).
-const SheetPlan &lastPlan();
 
 // What the sheets and the spine group ask of the main window.
 struct SheetWindow {
@@ -79,38 +76,39 @@ struct SheetControls {
 
 class SheetController {
 public:
-    // `geometry` is the label setup the jobs print with; it must outlive the
-    // controller.
-    SheetController(SheetControls controls, SheetWindow window, const LabelGeometry &geometry)
-        : c(controls), w(window), m_geometry(geometry)
+    // `doc` is the design the controls show and the jobs print, `geometry`
+    // the label setup the jobs print with; both must outlive the controller.
+    SheetController(SheetControls controls, SheetWindow window, LabelDocument &doc, const LabelGeometry &geometry)
+        : c(controls), w(window), m_doc(doc), m_geometry(geometry)
     {
     }
 
-    // Connects the spine, cut-slider, print and preview controls and takes
-    // the spine design from them.
+    // Binds the spine controls to the document, connects the side font and
+    // colour, cut preset, print and preview buttons, follows the document's
+    // spine design and takes it from the controls.
     void install();
     // Reads the spine controls and the picture holders' Tags into the
     // document, walking the design table's rows they show: after something
-    // set them directly.
+    // set them directly. The Back tab is not laid out for the values taken
+    // (nothing changed them by hand).
     void takeFromControls();
     // Shows the document's spine design in the Back tab's boxes, spine texts
     // and cut sliders, and whether a picture was put into each face in the
-    // picture holders' Tags; a control whose value changes runs its handler,
-    // as on a user's change. The spine pictures show it at the next PrintSide.
+    // picture holders' Tags, and lays the tab out for what changed since it
+    // last was; the sliders' values are the cuts the design keeps.
     void showDesign();
 
     // The spine design into the spine work pictures, shown in the spine views.
     void PrintSide();
-    void Check3_Click();  // Replace Sides
-    void Check11_Click(); // Enable Edge of the back
-    void Check12_Click(); // link of the spine texts
-    void Text1_Change();
-    void Text2_Change();
     void Command7_Click(); // side font
     void Command8_Click(); // side colour
     void Command2_Click(); // cut preset
-    void Slider1_Change();
-    void Slider2_Change();
+
+    // Tests and tools may put a geometry of their own in place of the label
+    // setup's for this controller's jobs.
+    void setGeometryOverride(std::optional<SheetGeometry> g) { m_geometryOverride = std::move(g); }
+    // The plan of the last job that reached drawing (tests read it).
+    const SheetPlan &lastPlan() const { return m_lastPlan; }
 
     // Runs a whole print or preview job of one tab. Returns true when a page
     // was printed (print) or the preview was shown (preview).
@@ -143,9 +141,22 @@ private:
     QVector<project::ShownRow> designRows() const;
     // The cut sliders' values and range into the spine design.
     void takeCuts();
+    // Lays the Back tab out for what changed in the spine design since the
+    // last time: Replace Sides, the cut lines, the spine pictures.
+    void follow();
+    void replaceSidesLaidOut(bool on);
+    void cutLinesLaidOut(bool left);
     SheetControls c;
     SheetWindow w;
+    LabelDocument &m_doc;
     const LabelGeometry &m_geometry;
+    std::optional<SheetGeometry> m_geometryOverride;
+    SheetPlan m_lastPlan;
+    // The spine controls' binding; the context of the controller's own
+    // connections to the document, which go with it.
+    std::unique_ptr<project::DesignBinding> m_binding;
+    SpineDesign m_laidOut; // the spine design the tab is laid out for
+    bool m_taking = false; // takeFromControls: no layout follows
 };
 
 } // namespace printing

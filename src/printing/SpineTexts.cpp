@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -73,46 +75,79 @@ QVector<project::ShownRow> SheetController::designRows() const
 
 void SheetController::takeFromControls()
 {
-    LabelDocument &d = Doc();
-    // Row by row, in the table's order, as an opening puts them into the
-    // design. The spine picture's font and colours are not taken: it shows
-    // the spine design (PrintSide draws it) and nothing else sets them.
-    for (const project::ShownRow &r : designRows())
-        project::takeRow(r, d);
+    {
+        std::optional<project::DesignBinding::Hold> hold;
+        if (m_binding)
+            hold.emplace(*m_binding);
+        m_taking = true;
+        // Row by row, in the table's order, as an opening puts them into the
+        // design. The spine picture's font and colours are not taken: it
+        // shows the spine design (PrintSide draws it) and nothing else sets
+        // them.
+        for (const project::ShownRow &r : designRows())
+            project::takeRow(r, m_doc);
+        m_taking = false;
+    }
+    m_laidOut = m_doc.spine();
 }
 
 QVector<QWidget *> SheetController::holders() const { return QVector<QWidget *>(c.holders.begin(), c.holders.end()); }
 
 void SheetController::showDesign()
 {
-    // The handlers write the design as each control changes, so the boxes'
-    // values are read from it only when their control is set (Replace Sides
-    // turned off moves the cuts). A spine text's change may copy it to the
-    // other, and moving one slider takes both cuts from the sliders: the
-    // texts, then the cuts, are read in pairs before they are shown.
-    const LabelDocument &d = Doc();
-    for (const project::ShownRow &r : project::rowsShownBy({c.Check3, c.Check11, c.Check12}))
-        project::showRow(r, d);
-    project::showTogether(project::rowsShownBy({c.Text1, c.Text2}), d);
-    project::showTogether(project::rowsShownBy({c.Slider1, c.Slider2}), d);
+    // Every value is read from the document as its control is set; the
+    // controls' changes are not written back while they are shown.
+    if (m_binding)
+        m_binding->showAll();
+    else
+        for (const project::ShownRow &r : designRows())
+            project::showRow(r, m_doc);
     // The design keeps the cuts the sliders can show.
     takeCuts();
-    // Whether a picture was put into each face, which print reads.
-    for (const project::ShownRow &r : project::rowsShownBy(holders()))
-        project::showRow(r, d);
+    follow();
 }
 
 void SheetController::takeCuts()
 {
-    Doc().editSpine([&](SpineDesign &s) {
+    m_doc.editSpine([&](SpineDesign &s) {
         s.leftCut = c.Slider1->value();
         s.rightCut = c.Slider2->value();
     });
 }
 
+void SheetController::follow()
+{
+    if (m_taking || !m_binding)
+        return;
+    const SpineDesign &s = m_doc.spine();
+    // A cut a slider cannot show (beyond its range) is the slider's end: the
+    // change comes back here.
+    if (c.Slider1->value() != s.leftCut || c.Slider2->value() != s.rightCut) {
+        takeCuts();
+        return;
+    }
+    // Taken first: a layout step that changes the design comes back here
+    // with nothing left to do.
+    const SpineDesign now = s;
+    const SpineDesign was = std::exchange(m_laidOut, now);
+    bool drawn = false;
+    if (now.replaceSides != was.replaceSides) {
+        replaceSidesLaidOut(now.replaceSides == 1);
+        drawn = now.replaceSides == 1;
+    }
+    if (now.leftCut != was.leftCut)
+        cutLinesLaidOut(true);
+    if (now.rightCut != was.rightCut)
+        cutLinesLaidOut(false);
+    const bool look = now.rightText != was.rightText || now.leftText != was.leftText || now.font != was.font ||
+                      now.foreColor != was.foreColor || now.backColor != was.backColor;
+    if (look && !drawn)
+        PrintSide();
+}
+
 void SheetController::PrintSide()
 {
-    const SpineDesign &spine = Doc().spine();
+    const SpineDesign &spine = m_doc.spine();
     DrawSurface &right = c.Picture7->surface();
     DrawSurface &left = c.Picture26->surface();
     // Both spine pictures show the design's font and colours (the project
@@ -140,40 +175,8 @@ void SheetController::PrintSide()
     c.Picture6->update();
 }
 
-void SheetController::Text1_Change()
+void SheetController::replaceSidesLaidOut(bool on)
 {
-    Doc().editSpine([&](SpineDesign &e) { e.setText(true, c.Text1->text()); });
-    const SpineDesign &s = Doc().spine();
-    if (c.Text2->text() != s.leftText)
-        c.Text2->setText(s.rightText); // runs Text2_Change, which draws
-    else
-        PrintSide();
-}
-
-void SheetController::Text2_Change()
-{
-    Doc().editSpine([&](SpineDesign &e) { e.setText(false, c.Text2->text()); });
-    const SpineDesign &s = Doc().spine();
-    if (c.Text1->text() != s.rightText)
-        c.Text1->setText(s.leftText);
-    else
-        PrintSide();
-}
-
-void SheetController::Check12_Click()
-{
-    Doc().editSpine([&](SpineDesign &s) { s.linked = boxValue(c.Check12); });
-}
-
-void SheetController::Check11_Click()
-{
-    Doc().editSpine([&](SpineDesign &s) { s.backEdge = boxValue(c.Check11); });
-}
-
-void SheetController::Check3_Click()
-{
-    Doc().editSpine([&](SpineDesign &s) { s.setReplaceSides(boxValue(c.Check3)); });
-    const bool on = Doc().spine().replaceSides == 1;
     if (on) {
         c.Slider1->setEnabled(true);
         c.Slider2->setEnabled(true);
@@ -189,8 +192,7 @@ void SheetController::Check3_Click()
         PrintSide();
         return;
     }
-    c.Slider1->setValue(0);
-    c.Slider2->setValue(c.Slider2->maximum());
+    // The sliders went back with the cuts (SpineDesign::setReplaceSides).
     c.Slider1->setEnabled(false);
     c.Slider2->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{c.Text1, c.Text2, c.Command2, c.Command7, c.Command8, c.Frame3})
@@ -208,9 +210,33 @@ void SheetController::Check3_Click()
     setTextColour(c.Label5, greyTextColour());
 }
 
+void SheetController::cutLinesLaidOut(bool left)
+{
+    if (left) {
+        const std::int32_t v = m_doc.spine().leftCut;
+        if (v > 0) {
+            c.Line2->X1 = c.Line2->X2 = v;
+            c.Line2->relayout();
+            c.Line2->show();
+        } else {
+            c.Line2->hide();
+        }
+        return;
+    }
+    const std::int32_t v = m_doc.spine().rightCut;
+    const std::int32_t m = SpineDesign::CutRange;
+    if (v < m) {
+        c.Line1->X1 = c.Line1->X2 = c.Picture12->Width() - (m - v);
+        c.Line1->relayout();
+        c.Line1->show();
+    } else {
+        c.Line1->hide();
+    }
+}
+
 void SheetController::Command7_Click()
 {
-    SpineDesign s = Doc().spine();
+    SpineDesign s = m_doc.spine();
     CdlgEx &dlg = *w.cdlg;
     dlg.hOwner = w.owner;
     dlg.flags = 257;
@@ -239,14 +265,17 @@ void SheetController::Command7_Click()
         f.setItalic(dlg.Italic);
         s.font = f;
         s.foreColor = dlg.RGBResult;
-        Doc().setSpine(s);
     }
-    PrintSide();
+    // A changed design draws the spines as it changes.
+    if (s == m_doc.spine())
+        PrintSide();
+    else
+        m_doc.setSpine(s);
 }
 
 void SheetController::Command8_Click()
 {
-    SpineDesign s = Doc().spine();
+    SpineDesign s = m_doc.spine();
     CdlgEx &dlg = *w.cdlg;
     dlg.hOwner = w.owner;
     dlg.flags = 3;
@@ -256,41 +285,16 @@ void SheetController::Command8_Click()
         dlg.setAction(3); // colour dialog
     }
     s.backColor = dlg.RGBResult;
-    Doc().setSpine(s);
-    PrintSide();
+    if (s == m_doc.spine())
+        PrintSide();
+    else
+        m_doc.setSpine(s);
 }
 
 void SheetController::Command2_Click()
 {
     c.Slider1->setValue(450);
     c.Slider2->setValue(c.Slider2->maximum() - 450);
-}
-
-void SheetController::Slider1_Change()
-{
-    takeCuts();
-    const std::int32_t v = Doc().spine().leftCut;
-    if (v > 0) {
-        c.Line2->X1 = c.Line2->X2 = v;
-        c.Line2->relayout();
-        c.Line2->show();
-    } else {
-        c.Line2->hide();
-    }
-}
-
-void SheetController::Slider2_Change()
-{
-    takeCuts();
-    const std::int32_t v = Doc().spine().rightCut;
-    const std::int32_t m = SpineDesign::CutRange;
-    if (v < m) {
-        c.Line1->X1 = c.Line1->X2 = c.Picture12->Width() - (m - v);
-        c.Line1->relayout();
-        c.Line1->show();
-    } else {
-        c.Line1->hide();
-    }
 }
 
 } // namespace printing

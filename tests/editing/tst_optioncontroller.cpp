@@ -22,6 +22,7 @@ bool selfEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabl
 // The face options' controls, the controller over them, and the redraws and
 // scanner answers of a window that is not there.
 struct OptionsRig {
+    LabelDocument doc; // the design the boxes show
     Window win;
     editing::OptionControls c;
     QList<int> redrawn;
@@ -36,7 +37,7 @@ struct OptionsRig {
             editing::OptionFace &o = c.faces[size_t(f)];
             o.view = win.view(f);
             o.work = win.work(f);
-            o.source = win.named(new ImageControl(&win.top, Doc(), f), n.source);
+            o.source = win.named(new ImageControl(&win.top, doc, f), n.source);
             o.nameBox = win.named(new QWidget(&win.top), n.nameBox);
             o.nameBox->hide();
             o.useImage = win.check(page, n.useImage, true, false);
@@ -66,7 +67,7 @@ struct OptionsRig {
         c.Line3->Y2 = 3900;
         c.Line3->relayout();
         options = std::make_unique<editing::FaceOptionsController>(
-            c, editing::OptionWindow{&win.top, [this](int face) { redrawn << face; }, [this] { return scanner; }});
+            c, editing::OptionWindow{&win.top, [this](int face) { redrawn << face; }, [this] { return scanner; }}, doc);
         options->install();
     }
 
@@ -103,9 +104,8 @@ class OptionControllerTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
         rig = std::make_unique<OptionsRig>();
+        rig->doc.setBackColorOf(FaceDisk, 0xFFFFFF);
     }
     void cleanup() { rig.reset(); }
 
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(r.options->SavedInnerButtonsEnabled, buttonsWereEnabled);
         QCOMPARE(r.options->SavedInnerCheckEnabled, checkWasEnabled);
         QCOMPARE(r.redrawn, QList<int>{FaceFront}); // the front, at the doubled size
-        QCOMPARE(int(Doc().doubleSize()), 1);
+        QCOMPARE(int(rig->doc.doubleSize()), 1);
 
         // Off: the design comes back exactly, with the saved states.
         r.redrawn.clear();
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(selfEnabled(r.ctl("Check6")), checkWasEnabled);
         QCOMPARE(r.c.Line3->X1, 3915.0); // the old half width: the right edge again
         QCOMPARE(r.redrawn, QList<int>{FaceFront});
-        QCOMPARE(int(Doc().doubleSize()), 0);
+        QCOMPARE(int(rig->doc.doubleSize()), 0);
         // The front view's right edge meets the place the front inner's source image spans.
         QCOMPARE(image1->x(), image3->x() + image3->width());
     }
@@ -212,7 +212,7 @@ private slots:
                                "Command46", "Command45", "Command54", "Command52", "Check7", "Check2"},
                               false),
                  QStringList());
-        QCOMPARE(int(Doc().singleSheet()), 1);
+        QCOMPARE(int(rig->doc.singleSheet()), 1);
 
         r.c.Check8->setChecked(false);
         QVERIFY(r.c.Picture18->isHidden());
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(selfEnabled(r.ctl("Command14")), twain);
         QCOMPARE(r.notEnabled({"Command46", "Command45", "Command54", "Command52"}, buttonsWereEnabled), QStringList());
         QCOMPARE(selfEnabled(r.ctl("Check7")), checkWasEnabled);
-        QCOMPARE(int(Doc().singleSheet()), 0);
+        QCOMPARE(int(rig->doc.singleSheet()), 0);
         QCOMPARE(r.redrawn, QList<int>()); // nothing is redrawn
     }
 
@@ -244,17 +244,17 @@ private slots:
 
         box->setChecked(false);
         QCOMPARE(tagOf(source), QStringLiteral("no"));
-        QCOMPARE(Doc().sourceTag(size_t(face)), QStringLiteral("no"));
-        QVERIFY(!Doc().pictureUsed(size_t(face)));
-        QCOMPARE(int(Doc().useImageBox(size_t(face))), 0);
+        QCOMPARE(rig->doc.sourceTag(size_t(face)), QStringLiteral("no"));
+        QVERIFY(!rig->doc.pictureUsed(size_t(face)));
+        QCOMPARE(int(rig->doc.useImageBox(size_t(face))), 0);
         QCOMPARE(r.notEnabled({n.flipH, n.flipV, n.rotL, n.rotR}, false), QStringList());
         QCOMPARE(r.redrawn, QList<int>{face});
 
         box->setChecked(true);
         QCOMPARE(tagOf(source), QString());
-        QCOMPARE(Doc().sourceTag(size_t(face)), QString());
-        QVERIFY(Doc().pictureUsed(size_t(face)));
-        QCOMPARE(int(Doc().useImageBox(size_t(face))), 1);
+        QCOMPARE(rig->doc.sourceTag(size_t(face)), QString());
+        QVERIFY(rig->doc.pictureUsed(size_t(face)));
+        QCOMPARE(int(rig->doc.useImageBox(size_t(face))), 1);
         QCOMPARE(r.notEnabled({n.flipH, n.flipV, n.rotL, n.rotR}, true), QStringList());
         QCOMPARE(r.redrawn, (QList<int>{face, face}));
 
@@ -262,13 +262,13 @@ private slots:
         box->setChecked(false);
         box->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(tagOf(source), QString());
-        QVERIFY(Doc().pictureUsed(size_t(face)));
-        QCOMPARE(int(Doc().useImageBox(size_t(face))), 2);
+        QVERIFY(rig->doc.pictureUsed(size_t(face)));
+        QCOMPARE(int(rig->doc.useImageBox(size_t(face))), 2);
         QCOMPARE(r.notEnabled({n.flipH, n.flipV, n.rotL, n.rotR}, true), QStringList());
         // The other faces are left alone.
         for (int f = 0; f < FaceCount; ++f)
             if (f != face)
-                QCOMPARE(int(Doc().useImageBox(size_t(f))), 1);
+                QCOMPARE(int(rig->doc.useImageBox(size_t(f))), 1);
     }
 
     void enableEdgeOfTheFront()
@@ -278,12 +278,12 @@ private slots:
         QVERIFY(std::abs(r.c.Line3->geometry().center().x() - front->width()) <= 3);
         r.c.Check10->setChecked(false);
         QVERIFY(r.c.Line3->isHidden());
-        QCOMPARE(int(Doc().frontEdge()), 0);
+        QCOMPARE(int(rig->doc.frontEdge()), 0);
         r.c.Check10->setChecked(true);
         QVERIFY(!r.c.Line3->isHidden());
         r.c.Check10->setCheckState(Qt::PartiallyChecked);
         QVERIFY(r.c.Line3->isHidden());
-        QCOMPARE(int(Doc().frontEdge()), 2);
+        QCOMPARE(int(rig->doc.frontEdge()), 2);
         QCOMPARE(r.redrawn, QList<int>()); // nothing is redrawn
     }
 
@@ -291,11 +291,11 @@ private slots:
     {
         OptionsRig &r = *rig;
         r.c.Check5->setChecked(false);
-        QCOMPARE(int(Doc().diskEdge()), 0);
+        QCOMPARE(int(rig->doc.diskEdge()), 0);
         r.c.Check9->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(int(Doc().diskMask()), 2);
+        QCOMPARE(int(rig->doc.diskMask()), 2);
         r.c.Check9->setChecked(false);
-        QCOMPARE(int(Doc().diskMask()), 0);
+        QCOMPARE(int(rig->doc.diskMask()), 0);
         QCOMPARE(r.redrawn, (QList<int>{FaceDisk, FaceDisk, FaceDisk}));
     }
 
@@ -317,10 +317,10 @@ private slots:
         }
         const QSignalBlocker blockDouble(r.c.Check2);
         r.c.Check2->setChecked(true);
-        QVERIFY(Doc().pictureUsed(FaceBack));
+        QVERIFY(rig->doc.pictureUsed(FaceBack));
 
         r.options->takeFromControls();
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = rig->doc;
         QVERIFY(!d.pictureUsed(FaceBack));
         QCOMPARE(d.sourceTag(FaceBack), QStringLiteral("no"));
         QCOMPARE(int(d.useImageBox(FaceBack)), 0);
@@ -337,7 +337,7 @@ private slots:
     void showDesignShowsTheDocument()
     {
         OptionsRig &r = *rig;
-        LabelDocument &d = Doc();
+        LabelDocument &d = rig->doc;
         d.setDiskMask(0);
         d.setFrontEdge(0);
         d.setUseImage(FaceFront, 0);

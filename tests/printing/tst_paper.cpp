@@ -77,7 +77,7 @@ class TestPaper : public QObject {
 
     const Piece *pieceOf(PieceRole role)
     {
-        for (const Piece &p : lastPlan().pieces)
+        for (const Piece &p : w->sheets->lastPlan().pieces)
             if (p.role == role)
                 return &p;
         return nullptr;
@@ -120,7 +120,7 @@ private slots:
         control<QSlider>(*w, "Slider2")->setValue(max);
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
-        setGeometryOverride(std::nullopt);
+        w->sheets->setGeometryOverride(std::nullopt);
         for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9")})
             c->setChecked(false);
         if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
@@ -184,7 +184,7 @@ private slots:
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
-        QCOMPARE(lastPlan().unit, LabelUnit::Millimetre);
+        QCOMPARE(w->sheets->lastPlan().unit, LabelUnit::Millimetre);
         QFont f = TextItemFont(Doc().texts(FaceInner)[1]);
         const QFontMetricsF fm(f);
         const QRectF glyph = fm.tightBoundingRect(QStringLiteral("H")); // twips, from the baseline
@@ -246,7 +246,7 @@ private slots:
         Doc().setBackColorOf(FaceInner, 0xFF0000); // blue
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QVERIFY(lastPlan().useOriginal[FaceInner]);
+        QVERIFY(w->sheets->lastPlan().useOriginal[FaceInner]);
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         const QImage pg = page(254);
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(int(Doc().rotCount(FaceInner)), count);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QCOMPARE(lastPlan().useOriginal[FaceInner], count == 0);
+        QCOMPARE(w->sheets->lastPlan().useOriginal[FaceInner], count == 0);
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         const QImage pg = page(254);

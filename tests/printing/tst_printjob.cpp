@@ -155,7 +155,7 @@ private slots:
         printerDetail.clear();
         dialogOpenInPrinterDialog = false;
         messages.clear();
-        setGeometryOverride(std::nullopt);
+        w->sheets->setGeometryOverride(std::nullopt);
         answerer();
     }
     void cleanup()
@@ -214,7 +214,7 @@ private slots:
         QFETCH(bool, inch);
         QFETCH(bool, replaceSides);
         if (inch)
-            setGeometryOverride(inInches(SheetGeometry::builtIn()));
+            w->sheets->setGeometryOverride(inInches(SheetGeometry::builtIn()));
         control<QCheckBox>(*w, "Check3")->setChecked(replaceSides);
         const double mmPerUnit = inch ? MmPerInch : 1.0;
         const double tol = 1.0; // 0.1 mm
@@ -226,7 +226,7 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QImage page = render();
         QVERIFY(!page.isNull());
-        const SheetPlan plan = lastPlan();
+        const SheetPlan plan = w->sheets->lastPlan();
         QCOMPARE(plan.unit, inch ? LabelUnit::Inch : LabelUnit::Millimetre);
         QCOMPARE(page.width() > page.height(), plan.orientation == Orientation::Landscape);
         QCOMPARE(tab == int(Tab::Front), plan.orientation == Orientation::Landscape);
@@ -250,7 +250,7 @@ private slots:
         fillFaces(true);
         clickTab(Tab(tab));
         page = render();
-        const SheetPlan cutPlan = lastPlan();
+        const SheetPlan cutPlan = w->sheets->lastPlan();
         if (tab == int(Tab::Disk)) {
             QVERIFY(cutPlan.cuts.empty());
             return;
@@ -462,7 +462,7 @@ private slots:
         });
         w->sheets->runJob(printing::Tab::Disk, printing::JobKind::Preview);
         QCOMPARE(pageTwips, QSize(5953, 8419));
-        const SheetPlan preview = lastPlan();
+        const SheetPlan preview = w->sheets->lastPlan();
         QCOMPARE(preview.pieces.size(), size_t(1));
         // The disc at half size on the page (96 pixels per inch).
         const double pxPerMm = 96 / MmPerInch;
@@ -472,7 +472,7 @@ private slots:
 
         answerer();
         clickTab(Tab::Disk);
-        const SheetPlan printed = lastPlan();
+        const SheetPlan printed = w->sheets->lastPlan();
         QCOMPARE(printed.pieces[0].dest.w, preview.pieces[0].dest.w * 2);
         QCOMPARE(printed.pieces[0].dest.x, preview.pieces[0].dest.x * 2);
 

@@ -272,9 +272,9 @@ class TestPrintPictures : public QObject {
         return testsupport::pdfPage(pdf, tmp->path(), dpi, cropMm);
     }
 
-    static const Piece *pieceOf(PieceRole role)
+    const Piece *pieceOf(PieceRole role) const
     {
-        for (const Piece &p : lastPlan().pieces)
+        for (const Piece &p : w->sheets->lastPlan().pieces)
             if (p.role == role)
                 return &p;
         return nullptr;
@@ -302,7 +302,7 @@ class TestPrintPictures : public QObject {
         return true;
     }
 
-    static const Piece *facePiece(int face)
+    const Piece *facePiece(int face) const
     {
         return pieceOf(face == FaceInner ? PieceRole::FrontInner : PieceRole::Front);
     }
@@ -351,7 +351,7 @@ private slots:
         w->Form_Load(QString());
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
-        setGeometryOverride(std::nullopt);
+        w->sheets->setGeometryOverride(std::nullopt);
         for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9"), control<QCheckBox>(*w, "Check2"), control<QCheckBox>(*w, "Check8")})
             c->setChecked(false);
         messages.clear();
@@ -531,8 +531,8 @@ private slots:
 
         // The printed page.
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QVERIFY(!lastPlan().useOriginal[FaceInner]);
-        QVERIFY(lastPlan().useOriginal[FaceFront]);
+        QVERIFY(!w->sheets->lastPlan().useOriginal[FaceInner]);
+        QVERIFY(w->sheets->lastPlan().useOriginal[FaceFront]);
         const int dpi = 100;
         const QImage page = rasterise(dpi);
         QVERIFY(!page.isNull());
@@ -668,7 +668,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(logo, "PNG"), QStringLiteral("logo.png")), false));
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QVERIFY(lastPlan().useOriginal[FaceFront]);
+        QVERIFY(w->sheets->lastPlan().useOriginal[FaceFront]);
         const QList<QStringList> images = pdfImages(pdf);
         QCOMPARE(images.size(), 1);
         QCOMPARE(images[0].at(8), QStringLiteral("image"));

@@ -42,6 +42,7 @@ using testsupport::inkShareRight;
 // (Replace Sides off, the link on, the back's edge on, the cut sliders over
 // the back view's width), and the controller over them.
 struct SheetRig {
+    LabelDocument doc; // the design the controls show and the jobs print
     Window win;
     CdlgEx cdlg;
     LabelGeometry geometry; // the label setup the jobs print with
@@ -113,7 +114,7 @@ struct SheetRig {
             l->relayout();
             l->hide();
         }
-        sheets = std::make_unique<printing::SheetController>(c, printing::SheetWindow{&win.top, &cdlg}, geometry);
+        sheets = std::make_unique<printing::SheetController>(c, printing::SheetWindow{&win.top, &cdlg}, doc, geometry);
         sheets->install();
         win.top.show();
     }
@@ -121,16 +122,16 @@ struct SheetRig {
     // The design agrees with the controls: reading them again changes nothing.
     bool agrees()
     {
-        const SpineDesign before = Doc().spine();
-        const QString tags[FaceCount] = {Doc().holderTag(0), Doc().holderTag(1), Doc().holderTag(2),
-                                         Doc().holderTag(3)};
+        const SpineDesign before = doc.spine();
+        const QString tags[FaceCount] = {doc.holderTag(0), doc.holderTag(1), doc.holderTag(2),
+                                         doc.holderTag(3)};
         sheets->takeFromControls();
-        bool same = Doc().spine() == before;
+        bool same = doc.spine() == before;
         for (int f = 0; f < FaceCount; ++f) {
-            same = same && Doc().holderTag(f) == tags[f];
-            Doc().setHolderTag(f, tags[f]);
+            same = same && doc.holderTag(f) == tags[f];
+            doc.setHolderTag(f, tags[f]);
         }
-        Doc().setSpine(before);
+        doc.setSpine(before);
         return same;
     }
 };
@@ -160,7 +161,7 @@ class TestSheetController : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         rig = std::make_unique<SheetRig>();
     }
     void cleanup()
@@ -175,7 +176,7 @@ private slots:
     void userChangesGoIntoTheDesign()
     {
         printing::SheetControls &c = rig->c;
-        const SpineDesign &s = Doc().spine();
+        const SpineDesign &s = rig->doc.spine();
         const int max = c.Slider2->maximum();
         QCOMPARE(max, 5685);
         // As installing took it from the controls.
@@ -247,7 +248,7 @@ private slots:
     void controlsSetDirectlyReachTheDesign()
     {
         printing::SheetControls &c = rig->c;
-        const SpineDesign &s = Doc().spine();
+        const SpineDesign &s = rig->doc.spine();
         const SpineDesign before = s;
         {
             const QSignalBlocker b3(c.Check3), b11(c.Check11), b12(c.Check12), t1(c.Text1), t2(c.Text2),
@@ -267,7 +268,7 @@ private slots:
         c.Picture7->surface().BackColor = 0x123456;
         setTag(control<QWidget>(rig->win.top, "Picture23"), QStringLiteral("A"));
         QCOMPARE(s, before);
-        QCOMPARE(Doc().holderTag(FaceBack), QString());
+        QCOMPARE(rig->doc.holderTag(FaceBack), QString());
 
         rig->sheets->takeFromControls();
         QCOMPARE(int(s.replaceSides), 1);
@@ -277,8 +278,8 @@ private slots:
         QCOMPARE(s.leftText, QStringLiteral("left"));
         QCOMPARE(s.leftCut, 300);
         QCOMPARE(s.rightCut, 3900);
-        QCOMPARE(Doc().holderTag(FaceBack), QStringLiteral("A"));
-        QCOMPARE(Doc().holderTag(FaceFront), QString());
+        QCOMPARE(rig->doc.holderTag(FaceBack), QStringLiteral("A"));
+        QCOMPARE(rig->doc.holderTag(FaceFront), QString());
         QCOMPARE(s.font, SpineDesign::defaultFont());
         QCOMPARE(s.backColor, before.backColor);
     }
@@ -290,7 +291,7 @@ private slots:
     {
         printing::SheetControls &c = rig->c;
         const int max = c.Slider2->maximum();
-        SpineDesign d = Doc().spine();
+        SpineDesign d = rig->doc.spine();
         d.setReplaceSides(1);
         d.linked = 0;
         d.backEdge = 0;
@@ -298,8 +299,8 @@ private slots:
         d.leftText = QStringLiteral("left side");
         d.leftCut = 300;
         d.rightCut = max - 200;
-        Doc().setSpine(d);
-        Doc().setHolderTag(FaceBack, QStringLiteral("A"));
+        rig->doc.setSpine(d);
+        rig->doc.setHolderTag(FaceBack, QStringLiteral("A"));
 
         rig->sheets->showDesign();
         QVERIFY(c.Check3->isChecked() && !c.Check12->isChecked() && !c.Check11->isChecked());
@@ -316,7 +317,7 @@ private slots:
         QCOMPARE(tagOf(control<QWidget>(rig->win.top, "Picture23")), QStringLiteral("A"));
         for (const char *other : {"Picture20", "Picture19", "Picture22"})
             QCOMPARE(tagOf(control<QWidget>(rig->win.top, other)), QString());
-        const SpineDesign &s = Doc().spine();
+        const SpineDesign &s = rig->doc.spine();
         QCOMPARE(s.rightText, QStringLiteral("right side"));
         QCOMPARE(s.leftText, QStringLiteral("left side"));
         QCOMPARE(s.leftCut, 300);
@@ -327,10 +328,10 @@ private slots:
         // taken, not before: nothing mirrors them.
         setTag(control<QWidget>(rig->win.top, "Picture20"), QStringLiteral("A"));
         setTag(control<QWidget>(rig->win.top, "Picture23"), QString());
-        QCOMPARE(Doc().holderTag(FaceBack), QStringLiteral("A"));
+        QCOMPARE(rig->doc.holderTag(FaceBack), QStringLiteral("A"));
         rig->sheets->takeFromControls();
-        QCOMPARE(Doc().holderTag(FaceInner), QStringLiteral("A"));
-        QCOMPARE(Doc().holderTag(FaceBack), QString());
+        QCOMPARE(rig->doc.holderTag(FaceInner), QStringLiteral("A"));
+        QCOMPARE(rig->doc.holderTag(FaceBack), QString());
     }
 
     void spineTextsReadUpAndDown()
@@ -364,9 +365,9 @@ private slots:
         c.Check3->setChecked(true);
         c.Text1->setText(QStringLiteral("AB"));
         // A size with a fraction: the dialog is preset in whole points, halves to even.
-        QFont start = Doc().spine().font;
+        QFont start = rig->doc.spine().font;
         start.setPointSizeF(12.5);
-        Doc().editSpine([&](SpineDesign &s) { s.font = start; });
+        rig->doc.editSpine([&](SpineDesign &s) { s.font = start; });
         QVariantMap fontDetail, colourDetail;
         QList<bool> dialogOpen;
         seam::setAnswerer([&](const seam::Question &q) -> QVariant {
@@ -419,9 +420,9 @@ private slots:
         QCOMPARE(c.Picture7->surface().ForeColor, OleColor(0xFF0000));
         QVERIFY(rig->cdlg.Cancel());
         // A cancelled font dialog still leaves whole points: 13.5 goes to 14.
-        QFont f = Doc().spine().font;
+        QFont f = rig->doc.spine().font;
         f.setPointSizeF(13.5);
-        Doc().editSpine([&](SpineDesign &s) { s.font = f; });
+        rig->doc.editSpine([&](SpineDesign &s) { s.font = f; });
         sheets.Command7_Click();
         QCOMPARE(c.Picture7->surface().Font.pointSizeF(), 14.0);
         QCOMPARE(c.Picture26->surface().Font.pointSizeF(), 14.0);
@@ -445,7 +446,7 @@ private slots:
         QFETCH(QString, width);
         QFETCH(bool, parsed);
         QFETCH(double, value);
-        printing::setGeometryOverride(std::nullopt);
+        rig->sheets->setGeometryOverride(std::nullopt);
         QVERIFY(rig->geometry.setUnitMm(mm));
         rig->geometry.setText(LabelGeometry::FrontWidth, width);
         rig->geometry.setText(LabelGeometry::DiskSize, QStringLiteral("111"));
@@ -461,7 +462,7 @@ private slots:
 
         // Another controller over another geometry prints with its own.
         LabelGeometry other;
-        printing::SheetController second(rig->c, printing::SheetWindow{&rig->win.top, &rig->cdlg}, other);
+        printing::SheetController second(rig->c, printing::SheetWindow{&rig->win.top, &rig->cdlg}, rig->doc, other);
         const printing::JobInputs fresh = second.inputsFrom(Tab::Front, JobKind::Preview, printer);
         QCOMPARE(fresh.geometry.unit, printing::LabelUnit::Millimetre);
         QCOMPARE(fresh.geometry.FrontWidth.value, 121.0);
