@@ -161,7 +161,6 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     sc.Line2 = Line2;
     sheets = std::make_unique<printing::SheetController>(sc, printing::SheetWindow{this, cdlg}, document, labelGeometry);
 
-    const auto redraw = [this](int face) { faceViews->draw(face); };
     const auto scanner = [this] { return twainAvailable && twainAvailable(); };
     editing::PictureControls pc;
     editing::OptionControls oc;
@@ -219,7 +218,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     oc.Check9 = Check9;
     oc.Picture18 = Picture18;
     oc.Line3 = Line3;
-    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, redraw, scanner},
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{this, scanner},
                                                                   document);
     tc.owner = this;
     tc.cdlg = cdlg;

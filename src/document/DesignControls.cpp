@@ -175,6 +175,9 @@ void DesignBinding::edited(const ShownRow &r)
 {
     if (m_showing)
         return;
+    // One user's change: whoever shows the design shows it once, when all
+    // that follows from it is done.
+    const LabelDocument::ChangeBurst burst(m_doc);
     takeRow(r, m_doc);
 }
 

@@ -69,7 +69,15 @@ FaceViews::FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObje
 {
     DocumentSignals *s = d.signalSource();
     connect(s, &DocumentSignals::faceChanged, this, [this](int face) { mark(face); });
-    connect(s, &DocumentSignals::sheetOptionsChanged, this, [this] { mark(FaceDisk); });
+    m_diskMask = d.diskMask();
+    m_diskEdge = d.diskEdge();
+    connect(s, &DocumentSignals::sheetOptionsChanged, this, [this] {
+        if (m_doc.diskMask() == m_diskMask && m_doc.diskEdge() == m_diskEdge)
+            return;
+        m_diskMask = m_doc.diskMask();
+        m_diskEdge = m_doc.diskEdge();
+        mark(FaceDisk);
+    });
     connect(s, &DocumentSignals::burstEnded, this, [this] { flush(); });
     // A display copy made on the pool shows when it is there.
     for (int f = 0; f < FaceCount; ++f)

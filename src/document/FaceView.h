@@ -43,8 +43,8 @@ void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Item
 namespace faceview {
 
 // The faces shown from a document, redrawn by its changes: a change of a face
-// (its data or size) marks the face, a change of the sheet options marks the
-// disc (its mask and edge). The marked faces are drawn once, at the end of
+// (its data or size) marks the face, a change of the disc's mask or edge box
+// marks the disc (the other sheet options lay out widgets, not faces). The marked faces are drawn once, at the end of
 // the document's change burst (LabelDocument::ChangeBurst: a user's action, a
 // load, an opening) or, for a change made outside a burst, when the event
 // loop next turns. A face's picture whose display copy was made on the pool
@@ -73,6 +73,7 @@ private:
     LabelDocument &m_doc;
     std::function<void(int face)> m_draw;
     std::array<bool, FaceCount> m_marked{};
+    BoxValue m_diskMask = 0, m_diskEdge = 0; // as the disc was last marked for them
     int m_drawing = -1;      // the face being drawn
     bool m_scheduled = false; // a flush is posted to the event loop
 };

@@ -110,10 +110,7 @@ void FaceOptionsController::follow()
         doubleSizeLaidOut();
     if (now.singleSheet != was.singleSheet)
         singleSheetLaidOut();
-    if (now.diskEdge != was.diskEdge)
-        w.redrawFace(FaceDisk);
-    if (now.diskMask != was.diskMask)
-        w.redrawFace(FaceDisk);
+    // The faces these change are redrawn by the document's change itself.
 }
 
 void FaceOptionsController::useImageLaidOut(int face)
@@ -122,7 +119,6 @@ void FaceOptionsController::useImageLaidOut(int face)
     const bool use = m_doc.useImageBox(face) != 0;
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(use);
-    w.redrawFace(face);
 }
 
 void FaceOptionsController::doubleSizeLaidOut()
@@ -182,7 +178,6 @@ void FaceOptionsController::doubleSizeLaidOut()
         // the front view's right edge again.
         Line3->relayout();
     }
-    w.redrawFace(FaceFront);
 }
 
 void FaceOptionsController::singleSheetLaidOut()

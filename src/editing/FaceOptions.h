@@ -43,7 +43,6 @@ struct OptionFace {
 // What the face options ask of the main window.
 struct OptionWindow {
     QWidget *owner = nullptr; // the main window: the source images live on it
-    std::function<void(int face)> redrawFace;
     std::function<bool()> scannerAvailable;
 };
 

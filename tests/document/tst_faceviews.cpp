@@ -63,6 +63,12 @@ private slots:
         }) << QList<int>{FaceInner, FaceDisk};
         QTest::newRow("Use Disk Mask: the disc") << Action([](LabelDocument &d) { d.setDiskMask(0); })
                                                  << QList<int>{FaceDisk};
+        QTest::newRow("Enable Edge of the disc: the disc") << Action([](LabelDocument &d) { d.setDiskEdge(0); })
+                                                           << QList<int>{FaceDisk};
+        QTest::newRow("Enable Edge of the front: no face") << Action([](LabelDocument &d) { d.setFrontEdge(0); })
+                                                           << QList<int>{};
+        QTest::newRow("Single sheet: no face") << Action([](LabelDocument &d) { d.setSingleSheet(1); })
+                                               << QList<int>{};
         QTest::newRow("a text of the inner face")
             << Action([](LabelDocument &d) { d.appendText(FaceInner, text(QStringLiteral("x"))); })
             << QList<int>{FaceInner};

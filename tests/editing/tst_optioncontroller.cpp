@@ -5,6 +5,7 @@
 #include "ControlRig.h"
 
 #include "document/FaceWidgets.h"
+#include "document/FaceView.h"
 #include "editing/FaceOptions.h"
 #include "model/LabelDocument.h"
 
@@ -26,6 +27,8 @@ struct OptionsRig {
     Window win;
     editing::OptionControls c;
     QList<int> redrawn;
+    // The faces drawn from the document, as the window's views are.
+    faceview::FaceViews views{doc, [this](int face) { redrawn << face; }};
     bool scanner = false;
     std::unique_ptr<editing::FaceOptionsController> options;
 
@@ -67,7 +70,7 @@ struct OptionsRig {
         c.Line3->Y2 = 3900;
         c.Line3->relayout();
         options = std::make_unique<editing::FaceOptionsController>(
-            c, editing::OptionWindow{&win.top, [this](int face) { redrawn << face; }, [this] { return scanner; }}, doc);
+            c, editing::OptionWindow{&win.top, [this] { return scanner; }}, doc);
         options->install();
     }
 
@@ -106,6 +109,9 @@ private slots:
     {
         rig = std::make_unique<OptionsRig>();
         rig->doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+        // The faces as a window that has started shows them.
+        rig->views.flush();
+        rig->redrawn.clear();
     }
     void cleanup() { rig.reset(); }
 
@@ -338,11 +344,15 @@ private slots:
     {
         OptionsRig &r = *rig;
         LabelDocument &d = rig->doc;
-        d.setDiskMask(0);
-        d.setFrontEdge(0);
-        d.setUseImage(FaceFront, 0);
-        d.setBackColorOf(FaceBack, 0x00FF00);
-        r.options->showDesign();
+        {
+            // As an opening does: the design goes in, then the controls show it.
+            const LabelDocument::ChangeBurst burst(d);
+            d.setDiskMask(0);
+            d.setFrontEdge(0);
+            d.setUseImage(FaceFront, 0);
+            d.setBackColorOf(FaceBack, 0x00FF00);
+            r.options->showDesign();
+        }
         QVERIFY(!r.c.Check9->isChecked());
         QVERIFY(!r.c.Check10->isChecked());
         QVERIFY(r.c.Line3->isHidden());

@@ -1003,13 +1003,15 @@ private slots:
         for (const bool asOlder : {false, true}) {
             const auto t = [asOlder](const QString &s) { return asOlder ? fromCp1252(toCp1252(s)) : s; };
             auto w = startWindow();
+            control<QCheckBox>(*w, "Check12")->setChecked(false); // two spine texts of their own
+            control<QLineEdit>(*w, "Text1")->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
+            control<QLineEdit>(*w, "Text2")->setText(t(greek));
+            // The texts are saved as put in, before the views measure their
+            // boxes (which differ where Windows-1252 lacks the characters).
             setTexts(FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
             setTexts(FaceFront, {text(t(greek))});
             setTexts(FaceBack, {text(t(lines))});
             setTexts(FaceDisk, {text(t(emoji)), text(t(backslash))});
-            control<QCheckBox>(*w, "Check12")->setChecked(false); // two spine texts of their own
-            control<QLineEdit>(*w, "Text1")->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
-            control<QLineEdit>(*w, "Text2")->setText(t(greek));
             QString why;
             QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
