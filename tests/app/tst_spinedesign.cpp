@@ -32,7 +32,7 @@ class TestSpineDesign : public QObject {
 
     std::unique_ptr<Form2> startWindow()
     {
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
         auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
@@ -44,10 +44,10 @@ class TestSpineDesign : public QObject {
     // The design agrees with the controls: reading them again changes nothing.
     static bool agrees(Form2 &w)
     {
-        const SpineDesign before = Doc().spine();
+        const SpineDesign before = w.document.spine();
         w.sheets->takeFromControls();
-        const bool same = Doc().spine() == before;
-        Doc().setSpine(before);
+        const bool same = w.document.spine() == before;
+        w.document.setSpine(before);
         return same;
     }
 
@@ -84,7 +84,7 @@ private slots:
     void startUpLeavesPlainSpines()
     {
         auto w = startWindow();
-        const SpineDesign &s = Doc().spine();
+        const SpineDesign &s = w->document.spine();
         const int max = control<QSlider>(*w, "Slider2")->maximum();
         QVERIFY(max > 900);
         QCOMPARE(int(s.replaceSides), 0);
@@ -117,17 +117,17 @@ private slots:
             control<QPushButton>(*w, "Command7")->click();
             control<QPushButton>(*w, "Command8")->click();
             control<QCheckBox>(*w, "Check11")->click();
-            saved = Doc().spine();
+            saved = w->document.spine();
             QVERIFY(w->projects->WriteProjectArchive(path));
         }
         QCOMPARE(saved.rightText, QStringLiteral("Über Ω"));
 
         auto w = startWindow();
         answerDialogs();
-        QVERIFY(Doc().spine().rightText.isEmpty());
+        QVERIFY(w->document.spine().rightText.isEmpty());
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
-        const SpineDesign &s = Doc().spine();
+        const SpineDesign &s = w->document.spine();
         QCOMPARE(s.rightText, saved.rightText);
         QCOMPARE(s.leftText, saved.leftText);
         QCOMPARE(int(s.replaceSides), 1);

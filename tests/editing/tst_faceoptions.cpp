@@ -146,9 +146,9 @@ private slots:
         const FaceNames &n = faceNames(face);
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
         QVERIFY(w->pictures->LoadFacePicture(face, m_picture, true));
-        QCOMPARE(Doc().sourceTag(size_t(face)), QString()); // the disc's first picture puts it in use
-        QCOMPARE(Doc().pictureName(size_t(face)), tagOf(ctl(n.nameBox)));
-        QCOMPARE(Doc().pictureName(size_t(face)), QFileInfo(m_picture).fileName());
+        QCOMPARE(w->document.sourceTag(size_t(face)), QString()); // the disc's first picture puts it in use
+        QCOMPARE(w->document.pictureName(size_t(face)), tagOf(ctl(n.nameBox)));
+        QCOMPARE(w->document.pictureName(size_t(face)), QFileInfo(m_picture).fileName());
         w->faceViews->draw(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
@@ -181,7 +181,7 @@ private slots:
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
         control<QCheckBox>(*w, "Check5")->setChecked(false);
-        QCOMPARE(int(Doc().diskEdge()), 0);
+        QCOMPARE(int(w->document.diskEdge()), 0);
         QVERIFY(!darkNear(c + 1000, c));
         control<QCheckBox>(*w, "Check5")->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
         control<QCheckBox>(*w, "Check9")->setChecked(false);
-        QCOMPARE(int(Doc().diskMask()), 0);
+        QCOMPARE(int(w->document.diskMask()), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
         control<QCheckBox>(*w, "Check9")->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
@@ -215,7 +215,7 @@ private slots:
 
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
-        QCOMPARE(int(Doc().doubleSize()), 0); // the window's other boxes are taken as they are
+        QCOMPARE(int(w->document.doubleSize()), 0); // the window's other boxes are taken as they are
         w->faceViews->drawAll();
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));

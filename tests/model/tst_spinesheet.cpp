@@ -1,7 +1,7 @@
 // The spines of a back sheet come from the document's spine design: its texts,
 // font and colours are what the sheet painter puts on the spine pieces, and
 // Replace Sides and the cuts decide whether there are spine pieces at all.
-// No window: the design is set in Doc() and the sheet is painted into an image.
+// No window: the design is set in a document and the sheet is painted into an image.
 
 #include "model/LabelDocument.h"
 #include "model/SpineDesign.h"
@@ -39,27 +39,27 @@ SpineDesign replacedSides(const QString &right, const QString &left, double poin
     return s;
 }
 
-// A back preview job of the design in Doc(), as the print path builds it.
-SheetPlan backPlan()
+// A back preview job of the spine design, as the print path builds it.
+SheetPlan backPlan(const SpineDesign &spine)
 {
     JobInputs in;
     in.tab = Tab::Back;
     in.kind = JobKind::Preview;
     in.geometry = SheetGeometry::builtIn();
     in.printer = PrinterMetrics::withMargins(210, 297, 5, 5, 5, 5);
-    applySpine(in, Doc().spine());
+    applySpine(in, spine);
     SheetJob job(in);
     job.start();
     return job.stage() == Stage::Ready ? job.plan() : SheetPlan();
 }
 
-// The sheet of the plan with the design in Doc(), at 10 pixels per millimetre.
-QImage paint(const SheetPlan &plan)
+// The sheet of the plan with the spine design, at 10 pixels per millimetre.
+QImage paint(const SheetPlan &plan, const SpineDesign &spine)
 {
     QImage page(int(plan.paperWidth * PixelsPerMm), int(plan.paperHeight * PixelsPerMm), QImage::Format_RGB32);
     page.fill(Qt::white);
     SheetContent content;
-    applySpine(content, Doc().spine());
+    applySpine(content, spine);
     QPainter p(&page);
     paintSheet(p, plan, content, PixelsPerMm);
     return page;
@@ -98,12 +98,14 @@ int inkOn(const QImage &img, QColor background)
 class TestSpineSheet : public QObject {
     Q_OBJECT
 
+    LabelDocument m_doc; // the design of the case
+
 private slots:
     void initTestCase()
     {
         QVERIFY2(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")), "fonts-dejavu-core is needed");
     }
-    void init() { ResetDoc(); }
+    void init() { m_doc = LabelDocument(); }
 
     // Each spine carries its own text of the design; an empty text leaves
     // the plain background.
@@ -120,11 +122,11 @@ private slots:
     {
         QFETCH(QString, right);
         QFETCH(QString, left);
-        Doc().setSpine(replacedSides(right, left));
-        const SheetPlan plan = backPlan();
+        m_doc.setSpine(replacedSides(right, left));
+        const SheetPlan plan = backPlan(m_doc.spine());
         const Piece *r = pieceOf(plan, PieceRole::RightSpine), *l = pieceOf(plan, PieceRole::LeftSpine);
         QVERIFY(r && l);
-        const QImage page = paint(plan);
+        const QImage page = paint(plan, m_doc.spine());
         const int rightInk = inkOn(inside(page, *r), Qt::white), leftInk = inkOn(inside(page, *l), Qt::white);
         QCOMPARE(rightInk > 100, !right.isEmpty());
         QCOMPARE(leftInk > 100, !left.isEmpty());
@@ -137,15 +139,15 @@ private slots:
     // The design's colours: its text colour on its background colour.
     void spineColoursFromTheDesign()
     {
-        Doc().setSpine(replacedSides(QStringLiteral("HIH"), QString()));
-        Doc().editSpine([](SpineDesign &s) {
+        m_doc.setSpine(replacedSides(QStringLiteral("HIH"), QString()));
+        m_doc.editSpine([](SpineDesign &s) {
             s.foreColor = 0x0000FF; // red
             s.backColor = 0x00FF00; // green
         });
-        const SheetPlan plan = backPlan();
+        const SheetPlan plan = backPlan(m_doc.spine());
         const Piece *r = pieceOf(plan, PieceRole::RightSpine), *l = pieceOf(plan, PieceRole::LeftSpine);
         QVERIFY(r && l);
-        const QImage page = paint(plan);
+        const QImage page = paint(plan, m_doc.spine());
         const QImage ri = inside(page, *r), li = inside(page, *l);
         QCOMPARE(QColor(li.pixel(li.width() / 2, li.height() / 2)), QColor(0, 255, 0));
         QCOMPARE(inkOn(li, QColor(0, 255, 0)), 0);
@@ -162,11 +164,11 @@ private slots:
     {
         int ink[2] = {};
         for (int i = 0; i < 2; ++i) {
-            Doc().setSpine(replacedSides(QStringLiteral("HH"), QString(), i == 0 ? 10 : 20));
-            const SheetPlan plan = backPlan();
+            m_doc.setSpine(replacedSides(QStringLiteral("HH"), QString(), i == 0 ? 10 : 20));
+            const SheetPlan plan = backPlan(m_doc.spine());
             const Piece *r = pieceOf(plan, PieceRole::RightSpine);
             QVERIFY(r);
-            ink[i] = inkOn(inside(paint(plan), *r), Qt::white);
+            ink[i] = inkOn(inside(paint(plan, m_doc.spine()), *r), Qt::white);
         }
         QVERIFY2(ink[0] > 50, qPrintable(QString::number(ink[0])));
         QVERIFY2(ink[1] > 3 * ink[0] && ink[1] < 5 * ink[0], qPrintable(QStringLiteral("%1 %2").arg(ink[0]).arg(ink[1])));
@@ -176,14 +178,14 @@ private slots:
     // texts; with it, the cuts of the design take the back panel's band.
     void replaceSidesAndCutsFromTheDesign()
     {
-        Doc().setSpine(replacedSides(QStringLiteral("HIH"), QStringLiteral("HIH")));
-        Doc().editSpine([](SpineDesign &s) { s.replaceSides = 0; });
-        SheetPlan plan = backPlan();
+        m_doc.setSpine(replacedSides(QStringLiteral("HIH"), QStringLiteral("HIH")));
+        m_doc.editSpine([](SpineDesign &s) { s.replaceSides = 0; });
+        SheetPlan plan = backPlan(m_doc.spine());
         QVERIFY(!plan.pieces.empty());
         QVERIFY(!pieceOf(plan, PieceRole::RightSpine) && !pieceOf(plan, PieceRole::LeftSpine));
 
-        Doc().editSpine([](SpineDesign &s) { s.replaceSides = 1; });
-        plan = backPlan();
+        m_doc.editSpine([](SpineDesign &s) { s.replaceSides = 1; });
+        plan = backPlan(m_doc.spine());
         const Piece *panel = pieceOf(plan, PieceRole::BackPanel);
         QVERIFY(panel && pieceOf(plan, PieceRole::RightSpine) && pieceOf(plan, PieceRole::LeftSpine));
         QVERIFY(!panel->wholeSource);
