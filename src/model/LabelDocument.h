@@ -1,9 +1,9 @@
 #pragma once
 // The label document: the per-face text lists and arrays of the design, with
-// the signals that say which part changed. One instance, reached through
-// Doc(), lives for the whole run; the program's own state (dialogs, version
-// check, drag scratch) is in AppState, the views' state (selection, scale)
-// with the views.
+// the signals that say which part changed. The main window owns the one the
+// program shows and hands it to its views and controllers; the program's own
+// state (dialogs, version check) is in AppState, the views' state (selection,
+// scale) with the views.
 
 #include "model/FacePicture.h"
 #include "model/SpineDesign.h"

@@ -120,7 +120,7 @@ public:
     // when it was cancelled. On OK the chosen printer, copies, duplex and
     // orientation are on AppPrinter().
     bool printerDialog();
-    // The job inputs of one tab from the design (Doc()), the label setup and
+    // The job inputs of one tab from the design (the document), the label setup and
     // the current printer; no control is read.
     JobInputs inputsFrom(Tab tab, JobKind kind, const QPrinter &printer);
     // What the sheet's pieces are drawn from; `planScale` is the plan's lengths
