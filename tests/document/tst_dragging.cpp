@@ -17,23 +17,24 @@ QPoint viewPixel(PictureBox *v, double x, double y)
 }
 } // namespace
 
-// The four faces' views, work pictures and selection frames, sized as on the
-// window, each view with the face view's selecting and dragging attached and
-// redrawn as the window redraws a face.
+// A design and its four faces' views, work pictures and selection frames,
+// sized as on the window, each view with the face view's selecting and
+// dragging attached and redrawn as the window redraws a face.
 class DraggingTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<LabelDocument> doc; // a new one for each test; the faces keep it
     std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
 
-    void redraw(int f) { faces[size_t(f)]->draw(boxChecked(Doc().diskMask())); }
+    void redraw(int f) { faces[size_t(f)]->draw(boxChecked(doc->diskMask())); }
 
 private slots:
     void init()
     {
-        ResetDoc();
+        doc = std::make_unique<LabelDocument>();
         for (int f = 0; f < FaceCount; ++f) {
-            faces[size_t(f)] = controlrig::namedFace(Doc(), f);
+            faces[size_t(f)] = controlrig::namedFace(*doc, f);
             FaceRig &r = *faces[size_t(f)];
-            faceview::attach(Doc(), {f, r.view.get(), r.frame, [this, f] { redraw(f); }});
+            faceview::attach(*doc, {f, r.view.get(), r.frame, [this, f] { redraw(f); }});
             redraw(f);
             r.view->show();
             QVERIFY(QTest::qWaitForWindowExposed(r.view.get()));
@@ -43,6 +44,7 @@ private slots:
     {
         for (auto &r : faces)
             r.reset();
+        doc.reset();
     }
 
     void pressSelectsLowestIndexWithInclusiveEdges_data()
@@ -61,10 +63,10 @@ private slots:
         QFETCH(int, selected);
         const int f = FaceFront;
         const bool overlap = where == QLatin1String("overlap");
-        setTexts(Doc(), f, {makeText(QStringLiteral("First text"), 600, 600, 20),
-                     makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
+        setTexts(*doc, f, {makeText(QStringLiteral("First text"), 600, 600, 20),
+                          makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
         redraw(f);
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = *doc;
         const TextItem &b = d.texts(f)[2];
         const float left = b.X1 / view(f).scaleX, top = b.Y1 / view(f).scaleY;
         QPointF p;
@@ -84,10 +86,10 @@ private slots:
     void otherButtonsDoNothingButReleaseRedraws()
     {
         const int f = FaceInner;
-        setTexts(Doc(), f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
+        setTexts(*doc, f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
-        const TextItem &t = Doc().texts(f)[1];
+        const TextItem &t = doc->texts(f)[1];
         const QPoint inside = viewPixel(v, t.X1 / view(f).scaleX + 30, t.Y1 / view(f).scaleY + 30);
         QTest::mousePress(v, Qt::RightButton, {}, inside);
         QCOMPARE(int(view(f).selText), 0);
@@ -101,17 +103,17 @@ private slots:
         QCOMPARE(int(view(f).selText), 1);
         faces[f]->frame->setLeft(1000);
         QTest::mouseRelease(v, Qt::RightButton, {}, inside);
-        QCOMPARE(Doc().texts(f)[1].X1, 1000 * view(f).scaleX);
+        QCOMPARE(doc->texts(f)[1].X1, 1000 * view(f).scaleX);
         QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
     }
 
     void dragMovesTheTextOnRelease()
     {
         const int f = FaceFront;
-        setTexts(Doc(), f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
+        setTexts(*doc, f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = *doc;
         const float x0 = d.texts(f)[1].X1;
         const QPoint start = viewPixel(v, x0 / view(f).scaleX + 45, 600 / view(f).scaleY + 45);
         QTest::mousePress(v, Qt::LeftButton, {}, start);
@@ -132,9 +134,9 @@ private slots:
     void grabOffsetRoundingToZeroIsTakenAgain()
     {
         const int f = FaceFront;
-        setTexts(Doc(), f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
+        setTexts(*doc, f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = *doc;
         SelectionShape *frame = faces[f]->frame;
         const float left = d.texts(f)[1].X1 / view(f).scaleX, top = d.texts(f)[1].Y1 / view(f).scaleY;
         emit faces[f]->view->mouseDown(1, 0, left + 10, top + 10);
@@ -154,9 +156,9 @@ private slots:
     void dropOffTheViewStoresThePosition()
     {
         const int f = FaceBack;
-        setTexts(Doc(), f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
+        setTexts(*doc, f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
         redraw(f);
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = *doc;
         const float left = 600 / view(f).scaleX, top = 600 / view(f).scaleY;
         emit faces[f]->view->mouseDown(1, 0, left + 10, top + 10);
         emit faces[f]->view->mouseMove(1, 0, left + 20, top + 20);
@@ -175,11 +177,11 @@ private slots:
         // A front inner sheet narrower than the front.
         PictureBox &innerWork = *faces[FaceInner]->work;
         innerWork.setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
-        takeFaceSize(Doc(), FaceInner, innerWork);
+        takeFaceSize(*doc, FaceInner, innerWork);
         view(FaceInner).scaleX = float(faces[FaceInner]->work->ScaleWidth() / faces[FaceInner]->view->ScaleWidth());
         QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
         for (int f : {int(FaceInner), int(FaceFront)}) {
-            setTexts(Doc(), f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
+            setTexts(*doc, f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
             redraw(f);
         }
         const float innerLeft = 2000 / view(FaceInner).scaleX;

@@ -2,8 +2,11 @@
 #include "document/FaceView.h"
 #include "model/AppState.h"
 #include "FaceRig.h"
+#include "model/LabelDocument.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 constexpr QRgb White = 0xFFFFFF;
@@ -41,18 +44,20 @@ int countColour(const QImage &img, QRgb c, int tol = 30)
 
 class RendererTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<LabelDocument> doc; // the design the faces show, new for each test
+
 private slots:
     void init()
     {
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
-        Doc().setDiskEdge(0);
+        doc = std::make_unique<LabelDocument>();
+        doc->setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc->setDiskEdge(0);
     }
 
     void faceWithoutTextsDrawsBackgroundAndHidesFrame()
     {
-        FaceRig r(Doc(), FaceInner, 3915, 3915, 6860.7, 6804);
-        Doc().setBackColorOf(FaceInner, 0x0080FF); // orange, 0x00BBGGRR
+        FaceRig r(*doc, FaceInner, 3915, 3915, 6860.7, 6804);
+        doc->setBackColorOf(FaceInner, 0x0080FF); // orange, 0x00BBGGRR
         r.frame->setGrab(7, 3);
         r.frame->show();
         r.draw();
@@ -68,17 +73,17 @@ private slots:
     // whatever the controls' Tags and colours say.
     void pictureUseAndBackgroundComeFromTheDocument()
     {
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
         QImage pic(50, 50, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
         setTag(r.source.get(), QString()); // the control says "in use"
         r.work->setBackColor(0xFFFFFF);
-        Doc().setSourceTag(FaceFront, QStringLiteral("no")); // the picture is not used
-        Doc().setBackColorOf(FaceFront, 0x00C000); // green
+        doc->setSourceTag(FaceFront, QStringLiteral("no")); // the picture is not used
+        doc->setBackColorOf(FaceFront, 0x00C000); // green
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
-        Doc().setSourceTag(FaceFront, QString()); // the picture is used
+        doc->setSourceTag(FaceFront, QString()); // the picture is used
         r.draw();
         QVERIFY(near(rgb(r.workPixelAt(3000, 3000)), qRgb(200, 40, 40)));
     }
@@ -87,18 +92,18 @@ private slots:
     // outside its circle is the design's, whatever its work picture says.
     void areaAndDiscOuterColourComeFromTheDocument()
     {
-        FaceRig r(Doc(), FaceDisk, 3915, 3915, 6804, 6804);
-        QCOMPARE(Doc().faceArea(FaceDisk), QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
-        QCOMPARE(Doc().faceSize(FaceDisk), QSizeF(6804, 6804));
+        FaceRig r(*doc, FaceDisk, 3915, 3915, 6804, 6804);
+        QCOMPARE(doc->faceArea(FaceDisk), QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
+        QCOMPARE(doc->faceSize(FaceDisk), QSizeF(6804, 6804));
         r.work->setBackColor(0xFFFFFF);
-        Doc().setDiskOuterColor(0x00C000); // green
-        Doc().setBackColorOf(FaceDisk, 0x0000FF);  // red
+        doc->setDiskOuterColor(0x00C000); // green
+        doc->setBackColorOf(FaceDisk, 0x0000FF);  // red
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(150, 150)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
         QCOMPARE(rgb(r.workPixelAt(3372, 3372)), qRgb(0xFF, 0, 0) & 0xFFFFFF);
 
-        Doc().setFaceSize(FaceDisk, QSizeF(3000, 2000), QSizeF(2940, 1940));
-        const FaceScene scene = SceneOfFace(Doc(), QImage(), FaceDisk, 1);
+        doc->setFaceSize(FaceDisk, QSizeF(3000, 2000), QSizeF(2940, 1940));
+        const FaceScene scene = SceneOfFace(*doc, QImage(), FaceDisk, 1);
         QCOMPARE(scene.area, QSizeF(2940, 1940));
         QCOMPARE(scene.backColor, OleColor(0x00C000));
         QCOMPARE(scene.diskBackColor, OleColor(0x0000FF));
@@ -123,10 +128,10 @@ private slots:
         QFETCH(int, flipV);
         QFETCH(QRgb, topLeft);
         QFETCH(QRgb, bottomRight);
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
         r.source->setPicture(quadrants());
-        Doc().setFlipH(FaceFront, VbBool(flipH));
-        Doc().setFlipV(FaceFront, VbBool(flipV));
+        doc->setFlipH(FaceFront, VbBool(flipH));
+        doc->setFlipV(FaceFront, VbBool(flipV));
         r.draw();
         const double sw = r.work->ScaleWidth(), sh = r.work->ScaleHeight();
         QVERIFY(near(rgb(r.workPixelAt(50, 50)), topLeft & 0xFFFFFF));
@@ -137,13 +142,13 @@ private slots:
     {
         // Unflipped, the picture spans 0..Width-60; flipped left-right it spans
         // Width..-60, so its quadrant border moves 60 twips to the right.
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6060, 6060); // inner 6000 x 6000
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6060, 6060); // inner 6000 x 6000
         r.source->setPicture(quadrants(600, 600));
         r.draw();
         const double mid = (6060 - 60) / 2.0; // 3000
         QVERIFY(near(rgb(r.workPixelAt(mid - 15, 100)), qRgb(255, 0, 0)));
         QVERIFY(near(rgb(r.workPixelAt(mid + 15, 100)), qRgb(0, 255, 0)));
-        Doc().setFlipH(FaceFront, VbTrue);
+        doc->setFlipH(FaceFront, VbTrue);
         r.draw();
         const double flippedMid = (6060 + -60) / 2.0 + 0; // centre of [-60, 6060] = 3000
         QVERIFY(near(rgb(r.workPixelAt(flippedMid - 15, 100)), qRgb(0, 255, 0)));
@@ -152,8 +157,8 @@ private slots:
 
     void discWithoutPictureShowsFilledCircle()
     {
-        FaceRig r(Doc(), FaceDisk, 5535, 5535, 6633.9, 6633.9);
-        Doc().setBackColorOf(FaceDisk, 0x00FF00); // green
+        FaceRig r(*doc, FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        doc->setBackColorOf(FaceDisk, 0x00FF00); // green
         r.draw(1);
         const double c = r.work->ScaleWidth() / 2;
         QCOMPARE(rgb(r.workPixelAt(c, c)), qRgb(0, 255, 0) & 0xFFFFFF);
@@ -172,11 +177,11 @@ private slots:
     {
         QFETCH(int, maskMode);
         QFETCH(bool, cornerIsPicture);
-        FaceRig r(Doc(), FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        FaceRig r(*doc, FaceDisk, 5535, 5535, 6633.9, 6633.9);
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
-        Doc().setSourceTag(FaceDisk, QString()); // the picture is used
+        doc->setSourceTag(FaceDisk, QString()); // the picture is used
         r.draw(maskMode);
         const double c = r.work->ScaleWidth() / 2;
         QVERIFY(near(rgb(r.workPixelAt(c, c)), qRgb(200, 40, 40)));
@@ -188,7 +193,7 @@ private slots:
 
     void faceIgnoresMaskMode()
     {
-        FaceRig r(Doc(), FaceBack, 5685, 4434, 7824.6, 6690.6);
+        FaceRig r(*doc, FaceBack, 5685, 4434, 7824.6, 6690.6);
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(20, 40, 200));
         r.source->setPicture(pic);
@@ -210,9 +215,9 @@ private slots:
         QFETCH(int, face);
         QFETCH(int, check5);
         QFETCH(bool, circles);
-        Doc().setDiskEdge(BoxValue(check5));
-        FaceRig r(Doc(), face, 5535, 5535, 6633.9, 6633.9);
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc->setDiskEdge(BoxValue(check5));
+        FaceRig r(*doc, face, 5535, 5535, 6633.9, 6633.9);
+        doc->setBackColorOf(FaceDisk, 0xFFFFFF);
         r.draw(1);
         // Look along the horizontal through the centre for dark pixels 1000 twips
         // from the centre (the inner edge circle).
@@ -239,13 +244,13 @@ private slots:
         QFETCH(int, shadowOn);
         QFETCH(int, dir);
         QFETCH(bool, offsetShadow);
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
         TextItem t = makeText(QStringLiteral("MMMM"), 1500, 1500, 36, 0x000000);
         t.ShadowOn = VbBool(shadowOn);
         t.ShadowDir = std::int16_t(dir);
         t.ShadowColor = 0x0000FF; // red
         t.ShadowDist = 200;
-        setTexts(Doc(), FaceFront, {t});
+        setTexts(*doc, FaceFront, {t});
         r.viewState().selText = 1;
         r.frame->Move(1500 / r.viewState().scaleX, 1500 / r.viewState().scaleY, 10, 10);
         r.draw();
@@ -262,11 +267,11 @@ private slots:
 
     void emptyTextBoxIsZeroWideAndOneLineHigh()
     {
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
         r.viewState().selText = 0;
         r.draw();
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = *doc;
         const TextItem &e = d.texts(FaceFront)[1];
         const TextItem &a = d.texts(FaceFront)[2];
         QCOMPARE(e.X2, 600 / r.viewState().scaleX);
@@ -277,11 +282,11 @@ private slots:
 
     void textStartingWithCrLfStartsOneLineLower()
     {
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("AB"), 600, 600, 24)});
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("AB"), 600, 600, 24)});
         r.draw();
         const QRect one = inkBox(r.work->surface().image());
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
         r.draw();
         const QRect two = inkBox(r.work->surface().image());
         QVERIFY(!one.isNull() && !two.isNull());
@@ -292,7 +297,7 @@ private slots:
         const double lineTwips = probe.TextHeight(QString());
         QVERIFY(std::abs((two.top() - one.top()) * 4.8 - lineTwips) <= 2 * 4.8);
         // Lines of a multi-line text start at the same left edge.
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
         r.draw();
         const QRect stacked = inkBox(r.work->surface().image());
         QVERIFY(stacked.width() < one.width());
@@ -303,15 +308,15 @@ private slots:
     // it), and the work picture keeps the last text's font and colour.
     void boxesMeasuredByTheWorkPicture()
     {
-        FaceRig r(Doc(), FaceInner, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, FaceInner, 3915, 3915, 6860.7, 6804);
         TextItem last = makeText(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
         last.FontName = QStringLiteral("DejaVu Serif");
         last.FontBold = VbTrue;
-        setTexts(Doc(), FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
+        setTexts(*doc, FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(2)}) {
             r.viewState().selText = sel;
             r.draw();
-            const LabelDocument &d = Doc();
+            const LabelDocument &d = *doc;
             const float sx = r.viewState().scaleX, sy = r.viewState().scaleY;
             for (int i = 1; i <= 2; ++i) {
                 const TextItem &it = d.texts(FaceInner)[i];
@@ -334,13 +339,13 @@ private slots:
     // selection frame shows.
     void drawingLeavesPositionsAlone()
     {
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(1)}) {
             r.viewState().selText = sel;
             r.frame->Move(100, 200, 300, 400);
             r.draw();
-            const LabelDocument &d = Doc();
+            const LabelDocument &d = *doc;
             QCOMPARE(d.texts(FaceFront)[0].X1, 0.0f);
             QCOMPARE(d.texts(FaceFront)[1].X1, 600.0f);
             QCOMPARE(d.texts(FaceFront)[1].Y1, 700.0f);
@@ -359,15 +364,15 @@ private slots:
     // keeps the font it had.
     void composingWritesNothingOfTheDesign()
     {
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
         r.viewState().selText = 1;
-        Doc().setTextBox(FaceFront, 1, 7, 8);
+        doc->setTextBox(FaceFront, 1, 7, 8);
         r.frame->setGrab(12, 5);
         r.frame->Move(100, 200, 300, 400);
         r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
-        ComposeFace(Doc(), *r.view, *r.work, r.source->record(), FaceFront, 0);
-        const TextItem &t = Doc().texts(FaceFront)[1];
+        ComposeFace(*doc, *r.view, *r.work, r.source->record(), FaceFront, 0);
+        const TextItem &t = doc->texts(FaceFront)[1];
         QCOMPARE(t.X2, 7.0f);
         QCOMPARE(t.Y2, 8.0f);
         QCOMPARE(r.frame->grabX(), std::int16_t(12));
@@ -384,14 +389,14 @@ private slots:
     // next draw shows it there.
     void droppedTextTakesTheFramePosition()
     {
-        FaceRig r(Doc(), FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(Doc(), FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         r.viewState().selText = 1;
         r.frame->setGrab(12, 5);
         r.frame->Move(1000, 1100, 5, 5);
-        CommitDraggedText(*r.frame, Doc(), FaceFront);
+        CommitDraggedText(*r.frame, *doc, FaceFront);
         r.draw();
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = *doc;
         const TextItem &t = d.texts(FaceFront)[1];
         QCOMPARE(t.X1, 1000 * r.viewState().scaleX);
         QCOMPARE(t.Y1, 1100 * r.viewState().scaleY);
@@ -403,7 +408,7 @@ private slots:
         // With nothing selected a drop stores nothing, not even in the spare.
         r.viewState().selText = 0;
         r.frame->Move(10, 10, 5, 5);
-        CommitDraggedText(*r.frame, Doc(), FaceFront);
+        CommitDraggedText(*r.frame, *doc, FaceFront);
         QCOMPARE(d.texts(FaceFront)[0].X1, 0.0f);
     }
 };

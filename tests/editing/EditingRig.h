@@ -7,6 +7,7 @@
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "model/FaceControlTable.h"
+#include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
 
 #include <QtTest>
@@ -146,9 +147,11 @@ struct Recorder {
 // A main window as the program has it, with sized faces and this area's wiring.
 inline std::unique_ptr<Form2> makeWindow()
 {
-    ResetDoc();
-    Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+    App() = AppState();
     auto w = std::make_unique<Form2>();
+    // Each test starts from a new design.
+    w->document = LabelDocument();
+    w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
     w->applyBuiltInSizes();
     w->InstallFacePictures();
     w->InstallFaceOptions();
@@ -160,8 +163,8 @@ inline std::unique_ptr<Form2> makeWindow()
 inline QString copyPathOf(int face) { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
 // Everything of a face that a loader or a scan may change: the controls under
-// `root` (the window, or a rig of its named controls), the design and the
-// face's working copy.
+// `root` (the window, or a rig of its named controls), the design `doc` and
+// the face's working copy.
 struct FaceState {
     QString name, holderTag, sourceTag;
     qint64 sourceKey = 0, holderKey = 0;
@@ -174,7 +177,7 @@ struct FaceState {
     QList<bool> enabled;
     bool operator==(const FaceState &) const = default;
 };
-inline FaceState faceStateOf(QObject *root, int face)
+inline FaceState faceStateOf(const LabelDocument &doc, QObject *root, int face)
 {
     const FaceNames &n = faceNames(face);
     FaceState s;
@@ -183,16 +186,16 @@ inline FaceState faceStateOf(QObject *root, int face)
     auto *source = child<ImageControl>(root, n.source);
     s.holderTag = tagOf(holder);
     s.sourceTag = tagOf(source);
-    s.pictureUsed = Doc().pictureUsed(face);
+    s.pictureUsed = doc.pictureUsed(face);
     s.sourceKey = source->picture().cacheKey();
     s.holderKey = holder->surface().image().cacheKey();
     s.sourceSize = source->picture().size();
     s.holderSize = holder->surface().image().size();
     s.copyExists = QFileInfo::exists(copyPathOf(face));
     s.copy = readFile(copyPathOf(face));
-    s.rot = Doc().rotCount(face);
-    s.flipH = Doc().flipH(face);
-    s.flipV = Doc().flipV(face);
+    s.rot = doc.rotCount(face);
+    s.flipH = doc.flipH(face);
+    s.flipV = doc.flipV(face);
     for (const char *b : {n.useImage, n.H, n.V, n.L, n.R, "Check9"})
         s.enabled << selfEnabled(child<QWidget>(root, b));
     return s;

@@ -27,7 +27,7 @@ class FacePicturesTest : public QObject {
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
 
-    FaceState stateOf(int face) { return faceStateOf(w.get(), face); }
+    FaceState stateOf(int face) { return faceStateOf(w->document, w.get(), face); }
 
 private slots:
     void initTestCase()
@@ -95,9 +95,9 @@ private slots:
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
         const QString jpg = fixture(QStringLiteral("red.jpg"));
-        Doc().setRotCount(face, 2);
-        Doc().setFlipH(face, VbTrue);
-        Doc().setFlipV(face, VbTrue);
+        w->document.setRotCount(face, 2);
+        w->document.setFlipH(face, VbTrue);
+        w->document.setFlipV(face, VbTrue);
         const QRgb before = workCentre(*w, face);
 
         QVERIFY(callLoader(*w, face, jpg, true));
@@ -111,15 +111,15 @@ private slots:
         // The holder says that a picture was put in and keeps no copy of it:
         // the picture as loaded is the face's own, unturned.
         QVERIFY(holder->surface().image().isNull());
-        const QImage asLoaded = UnturnedPicture(source->picture(), Doc().rotCount(face));
+        const QImage asLoaded = UnturnedPicture(source->picture(), w->document.rotCount(face));
         QCOMPARE(asLoaded.cacheKey(), source->picture().cacheKey());
         QVERIFY(near(asLoaded.pixel(40, 30), qRgb(220, 30, 30)));
         QCOMPARE(tagOf(holder), QStringLiteral("A"));
         QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
         QCOMPARE(tagOf(source), QString()); // the disc's "no" goes, the others stay empty
-        QCOMPARE(Doc().rotCount(face), std::int16_t(0));
-        QCOMPARE(Doc().flipH(face), VbFalse);
-        QCOMPARE(Doc().flipV(face), VbFalse);
+        QCOMPARE(w->document.rotCount(face), std::int16_t(0));
+        QCOMPARE(w->document.flipH(face), VbFalse);
+        QCOMPARE(w->document.flipV(face), VbFalse);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             QVERIFY2(selfEnabled(child<QWidget>(w.get(), b)), b);
         QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
@@ -133,14 +133,14 @@ private slots:
         const ino_t inode = inodeOf(copyPathOf(face));
         QVERIFY(inode != 0);
         for (const QString &same : {copyPathOf(face), GetTempDir() + QStringLiteral("./") + QLatin1String(n.copy)}) {
-            Doc().setRotCount(face, 1);
+            w->document.setRotCount(face, 1);
             QVERIFY(callLoader(*w, face, same, true));
             QVERIFY(rec.messages().isEmpty());
             QCOMPARE(inodeOf(copyPathOf(face)), inode);
             QCOMPARE(readFile(copyPathOf(face)), readFile(jpg));
             QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QLatin1String(n.copy));
             QCOMPARE(source->picture().size(), QSize(80, 60));
-            QCOMPARE(Doc().rotCount(face), std::int16_t(0));
+            QCOMPARE(w->document.rotCount(face), std::int16_t(0));
         }
 
         // A further load replaces picture and working copy.
@@ -158,10 +158,10 @@ private slots:
     {
         QFETCH(int, face);
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
-        Doc().setPictureName(face, QStringLiteral("Unknow"));
-        QSignalSpy spy(Doc().signalSource(), &DocumentSignals::faceChanged);
+        w->document.setPictureName(face, QStringLiteral("Unknow"));
+        QSignalSpy spy(w->document.signalSource(), &DocumentSignals::faceChanged);
         QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
-        QVERIFY(Doc().picture(face).image().isNull());
+        QVERIFY(w->document.picture(face).image().isNull());
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), face);
     }
@@ -203,8 +203,8 @@ private slots:
         QVERIFY(source.picture().hasAlphaChannel());
         QCOMPARE(qAlpha(source.picture().pixel(0, 0)), 0);
         w->faceTools->RotateButton_Click(FaceFront, true);
-        QCOMPARE(int(Doc().rotCount(FaceFront)), -1);
-        const QImage held = UnturnedPicture(source.picture(), Doc().rotCount(FaceFront));
+        QCOMPARE(int(w->document.rotCount(FaceFront)), -1);
+        const QImage held = UnturnedPicture(source.picture(), w->document.rotCount(FaceFront));
         QCOMPARE(held.size(), QSize(20, 20));
         QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
         QCOMPARE(held.pixel(5, 3) & 0xFFFFFF, qRgb(200, 0, 0) & 0xFFFFFF);
@@ -427,9 +427,9 @@ private slots:
         QFETCH(bool, refused);
         // The other faces' pictures (1 bit a pixel: only their sizes count here).
         for (int f : {FaceInner, FaceFront, FaceDisk})
-            Doc().setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
+            w->document.setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
         if (own > 0)
-            Doc().setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
+            w->document.setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
         const QString path = fixture(QStringLiteral("budget.png"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

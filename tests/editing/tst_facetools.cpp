@@ -13,6 +13,7 @@
 #include "dialogs/DialogSeam.h"
 #include "model/SharedProcs.h"
 #include "model/FacePicture.h"
+#include "model/LabelDocument.h"
 #include "editing/FaceTools.h"
 #include "model/QuarterTurn.h"
 #include "editing/Form4.h"
@@ -113,9 +114,10 @@ private slots:
     {
         m_case = std::make_unique<QTemporaryDir>(m_root.filePath(QStringLiteral("case-XXXXXX")));
         QVERIFY(m_case->isValid());
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_case->path() + QLatin1Char('/');
         w = std::make_unique<Form2>();
+        w->document = LabelDocument(); // a new design for each test
         InstallSubsystems(*w);
         ans = Answers();
         ans.install();
@@ -134,7 +136,7 @@ private slots:
         const QImage pic = numbered(3, 2);
         load(FaceFront, pic);
         // The picture as loaded, which the face derives by turning its picture back.
-        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), Doc().rotCount(FaceFront)); };
+        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), w->document.rotCount(FaceFront)); };
         const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
         QVERIFY(!copy.isEmpty());
         const FaceControls &fc = w->faces[FaceFront];
@@ -148,13 +150,13 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
-        QCOMPARE(int(Doc().rotCount(FaceFront)), -1);
+        QCOMPARE(int(w->document.rotCount(FaceFront)), -1);
         QVERIFY(samePixels(asLoaded(), pic));
 
         // Back to the start, then one to the left.
         fc.rotL->click();
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
+        QCOMPARE(int(w->document.rotCount(FaceFront)), 0);
         fc.rotL->click();
         const QImage l = source(FaceFront);
         QCOMPARE(l.size(), QSize(2, 3));
@@ -172,7 +174,7 @@ private slots:
             QVERIFY(samePixels(asLoaded(), pic));
         }
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
+        QCOMPARE(int(w->document.rotCount(FaceFront)), 0);
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
@@ -208,7 +210,7 @@ private slots:
         w->faces[FaceDisk].rotL->click();
         w->faces[FaceDisk].rotL->click();
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(Doc().rotCount(FaceDisk)), 1);
+        QCOMPARE(int(w->document.rotCount(FaceDisk)), 1);
     }
 
     // A transparent picture is turned as it shows on the turn's white work area.
@@ -231,9 +233,9 @@ private slots:
     {
         load(FaceBack, numbered(6, 2));
         w->faces[FaceBack].rotL->click();
-        QCOMPARE(int(Doc().rotCount(FaceBack)), 1);
+        QCOMPARE(int(w->document.rotCount(FaceBack)), 1);
         load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
-        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
+        QCOMPARE(int(w->document.rotCount(FaceBack)), 0);
     }
 
     void progressWindow_data()
@@ -310,7 +312,7 @@ private slots:
         QFETCH(bool, byCloseBox);
         const QImage pic = noise(700, 30, 7);
         load(FaceFront, pic);
-        Doc().setRotCount(FaceFront, 2);
+        w->document.setRotCount(FaceFront, 2);
         Form4 *f4 = w->faceTools->ProgressWindow();
         int stopsAfterCancel = -1;
         QTimer::singleShot(0, this, [&] {
@@ -325,7 +327,7 @@ private slots:
         QVERIFY(App().RotateCancel);
         QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(Doc().rotCount(FaceFront)), 2);
+        QCOMPARE(int(w->document.rotCount(FaceFront)), 2);
         QVERIFY(!f4->isVisible());
         QCOMPARE(f4->ProgressBar1->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
@@ -336,7 +338,7 @@ private slots:
         w->faces[FaceFront].rotL->click();
         QVERIFY(!App().RotateCancel);
         QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(Doc().rotCount(FaceFront)), 3);
+        QCOMPARE(int(w->document.rotCount(FaceFront)), 3);
     }
 
     // A picture of at most 100 columns lets no events run: Cancel comes too late.
@@ -347,7 +349,7 @@ private slots:
         QTimer::singleShot(0, w->faceTools->ProgressWindow()->Command1, &QPushButton::click);
         w->faces[FaceInner].rotR->click();
         QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(Doc().rotCount(FaceInner)), -1);
+        QCOMPARE(int(w->document.rotCount(FaceInner)), -1);
     }
 
     // A turn asked for while one runs changes nothing of the running one.
@@ -370,9 +372,9 @@ private slots:
         QVERIFY(ran);
         QVERIFY(!w->faceTools->TurnRunning);
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(Doc().rotCount(FaceDisk)), -1);
+        QCOMPARE(int(w->document.rotCount(FaceDisk)), -1);
         QVERIFY(samePixels(source(FaceFront), other));
-        QCOMPARE(int(Doc().rotCount(FaceFront)), 0);
+        QCOMPARE(int(w->document.rotCount(FaceFront)), 0);
     }
 
     // Any sequence of turns: the face's picture is QImage's turn of the
@@ -399,7 +401,7 @@ private slots:
         load(FaceBack, pic);
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceBack, c == QLatin1Char('R'));
-        QCOMPARE(int(Doc().rotCount(FaceBack)), count);
+        QCOMPARE(int(w->document.rotCount(FaceBack)), count);
         QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(-90.0 * count))));
         QVERIFY(samePixels(UnturnedPicture(source(FaceBack), count), pic));
         QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
@@ -479,7 +481,7 @@ private slots:
         QVERIFY(samePixels(record.display(), ReducedCopy(source(FaceBack), record.displaySize())));
         w->faces[FaceBack].rotL->click();
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
+        QCOMPARE(int(w->document.rotCount(FaceBack)), 0);
     }
 
     // Cancel in the middle of a turn: the picture and the display copy the
@@ -505,7 +507,7 @@ private slots:
         QCOMPARE(record.display().cacheKey(), displayKey);
         QVERIFY(record.displayCurrent());
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
+        QCOMPARE(int(w->document.rotCount(FaceBack)), 0);
         QVERIFY(samePixels(w->faces[FaceBack].view->surface().image(), viewBefore));
     }
 

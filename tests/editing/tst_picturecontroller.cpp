@@ -21,9 +21,10 @@ using namespace editingrig;
 
 namespace {
 
-// The picture controller's controls on a bare window (each face's picture
-// being the design's), the window's dialog object, and the controller.
+// The picture controller's design, its controls on a bare window (each face's
+// picture being the design's), the window's dialog object, and the controller.
 struct PicturesRig {
+    LabelDocument doc; // first: the controls and the controller keep it
     controlrig::Window win;
     editing::PictureControls c;
     std::array<SelectionShape *, FaceCount> frames{}; // the window's, for drawing
@@ -35,7 +36,8 @@ struct PicturesRig {
 
     PicturesRig()
     {
-        LabelDocument &d = Doc();
+        // The disc's background is white, as on the editing tests' windows.
+        doc.setBackColorOf(FaceDisk, 0xFFFFFF);
         for (int f = 0; f < FaceCount; ++f) {
             const controlrig::FaceNames &n = controlrig::namesOf(f);
             QWidget *page = win.page(f);
@@ -44,12 +46,12 @@ struct PicturesRig {
             p.work = win.work(f);
             if (f == FaceDisk)
                 p.work->surface().FillStyle = DrawSurface::FillSolid;
-            takeFaceSize(d, f, *p.work);
-            FacePicture &picture = d.pictureRecord(f);
+            takeFaceSize(doc, f, *p.work);
+            FacePicture &picture = doc.pictureRecord(f);
             picture.setImage(QImage());
-            p.source = win.named(new ImageControl(&win.top, d, f), n.source);
-            d.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
-            setTag(p.source, d.sourceTag(size_t(f)));
+            p.source = win.named(new ImageControl(&win.top, doc, f), n.source);
+            doc.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+            setTag(p.source, doc.sourceTag(size_t(f)));
             frames[size_t(f)] = new SelectionShape(p.view);
             frames[size_t(f)]->viewState().scaleX = float(p.work->ScaleWidth() / p.view->ScaleWidth());
             frames[size_t(f)]->viewState().scaleY = float(p.work->ScaleHeight() / p.view->ScaleHeight());
@@ -57,8 +59,8 @@ struct PicturesRig {
             p.holder->hide();
             p.nameBox = win.named(new QWidget(&win.top), n.nameBox);
             p.nameBox->hide();
-            d.setPictureName(size_t(f), QStringLiteral("Unknow"));
-            setTag(p.nameBox, d.pictureName(size_t(f)));
+            doc.setPictureName(size_t(f), QStringLiteral("Unknow"));
+            setTag(p.nameBox, doc.pictureName(size_t(f)));
             p.useImage = win.check(page, n.useImage, true, false);
             p.load = win.button(page, n.load);
             p.acquire = win.button(page, n.acquire);
@@ -72,9 +74,9 @@ struct PicturesRig {
         c.Command13 = win.button(&win.top, "Command13");
         c.Command13->setEnabled(false);
         cdlg.hOwner = &win.top;
-        views = std::make_unique<faceview::FaceViews>(d, [this](int face) { redraw(face); });
+        views = std::make_unique<faceview::FaceViews>(doc, [this](int face) { redraw(face); });
         pictures = std::make_unique<editing::PictureController>(
-            d, c, editing::PictureWindow{&win.top, &cdlg, [] { return false; }}, userFiles);
+            doc, c, editing::PictureWindow{&win.top, &cdlg, [] { return false; }}, userFiles);
         pictures->install();
         for (int f = 0; f < FaceCount; ++f)
             redraw(f);
@@ -84,7 +86,7 @@ struct PicturesRig {
     {
         redrawn << face;
         const editing::PictureFace &p = c.faces[size_t(face)];
-        DrawFace(Doc(), *p.view, *p.work, *frames[size_t(face)], face, boxChecked(Doc().diskMask()));
+        DrawFace(doc, *p.view, *p.work, *frames[size_t(face)], face, boxChecked(doc.diskMask()));
     }
     QRgb workCentre(int face) const
     {
@@ -105,7 +107,7 @@ class PictureControllerTest : public QObject {
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
 
-    FaceState stateOf(int face) { return faceStateOf(&rig->win.top, face); }
+    FaceState stateOf(int face) { return faceStateOf(rig->doc, &rig->win.top, face); }
 
 private slots:
     void initTestCase()
@@ -121,8 +123,7 @@ private slots:
     void init()
     {
         clearTempDir();
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        App() = AppState();
         rig = std::make_unique<PicturesRig>();
         rec = Recorder();
         rec.install();
@@ -161,11 +162,11 @@ private slots:
 
         // On a face with a picture, turned and flipped (and the disc's picture out of use).
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
-        Doc().setRotCount(face, 3);
-        Doc().setFlipH(face, VbTrue);
+        rig->doc.setRotCount(face, 3);
+        rig->doc.setFlipH(face, VbTrue);
         if (face == FaceDisk) {
             setTag(rig->c.faces[size_t(face)].source, QStringLiteral("no"));
-            Doc().setSourceTag(FaceDisk, QStringLiteral("no"));
+            rig->doc.setSourceTag(FaceDisk, QStringLiteral("no"));
         }
         const FaceState loaded = stateOf(face);
         QVERIFY(!rig->pictures->LoadFacePicture(face, bad, showError));
@@ -216,8 +217,8 @@ private slots:
         QFETCH(int, face);
         const FaceNames &n = faceNames(face);
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), true));
-        Doc().setRotCount(face, -1);
-        Doc().setFlipV(face, VbTrue);
+        rig->doc.setRotCount(face, -1);
+        rig->doc.setFlipV(face, VbTrue);
         child<QWidget>(&rig->win.top, n.L)->setEnabled(false);
         FaceState expected = stateOf(face);
 

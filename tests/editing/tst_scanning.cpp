@@ -255,7 +255,7 @@ class ScanningTest : public QObject {
         return r;
     }
 
-    FaceState stateOf(int face) { return faceStateOf(w.get(), face); }
+    FaceState stateOf(int face) { return faceStateOf(w->document, w.get(), face); }
 
     void freshWindow()
     {
@@ -356,7 +356,7 @@ private slots:
     void acquireIntoEachFace()
     {
         QFETCH(int, face);
-        LabelDocument &d = Doc();
+        LabelDocument &d = w->document;
         d.setRotCount(face, 2);
         d.setFlipH(face, VbTrue);
         d.setFlipV(face, VbTrue);
@@ -413,8 +413,8 @@ private slots:
         QVERIFY(!firstCopy.isEmpty());
         const qint64 firstKey = w->faces[face].source->picture().cacheKey();
 
-        Doc().setRotCount(face, 1);
-        Doc().setFlipH(face, VbTrue);
+        w->document.setRotCount(face, 1);
+        w->document.setFlipH(face, VbTrue);
         twain::ScanSettings s = twain::scanSettings();
         s.textOptions.insert(QStringLiteral("mode"), QStringLiteral("Color"));
         s.textOptions.insert(QStringLiteral("test-picture"), QStringLiteral("Color pattern"));
@@ -431,11 +431,11 @@ private slots:
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(secondCopy, "BMP"));
         QCOMPARE(fromCopy.convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(UnturnedPicture(source, Doc().rotCount(face)).convertToFormat(QImage::Format_RGB32),
+        QCOMPARE(UnturnedPicture(source, w->document.rotCount(face)).convertToFormat(QImage::Format_RGB32),
                  fromCopy.convertToFormat(QImage::Format_RGB32));
         QVERIFY(w->faces[face].holder->surface().image().isNull());
-        QCOMPARE(Doc().rotCount(face), std::int16_t(0));
-        QCOMPARE(Doc().flipH(face), VbFalse);
+        QCOMPARE(w->document.rotCount(face), std::int16_t(0));
+        QCOMPARE(w->document.flipH(face), VbFalse);
     }
 
     void scanKeepsUseImageAndTexts()
@@ -546,7 +546,7 @@ private slots:
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
-        Doc().setRotCount(face, 3);
+        w->document.setRotCount(face, 3);
         const FaceState before = stateOf(face);
 
         twain::ScanSettings s = twain::scanSettings();
@@ -574,7 +574,7 @@ private slots:
         QVERIFY(now.sa_handler == SIG_IGN);
         QCOMPARE(std::raise(SIGPIPE), 0); // ends the test program unless ignored
         acquire(FaceFront);
-        QVERIFY(!Doc().picture(FaceFront).image().isNull());
+        QVERIFY(!w->document.picture(FaceFront).image().isNull());
     }
 
     void unwritableWorkingCopyKeepsTheFace()
@@ -737,7 +737,7 @@ private slots:
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
-        Doc().setRotCount(face, 1);
+        w->document.setRotCount(face, 1);
         const FaceState before = stateOf(face);
 
         // A slow scan: small reads, each one delayed (about a minute in all).

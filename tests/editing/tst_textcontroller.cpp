@@ -34,18 +34,19 @@ TextItem object(const QString &text, float x1 = 300, float y1 = 200)
     return t;
 }
 
-// Objects 1..n of a face, with the spare element 0.
-void storeTexts(int face, const QStringList &texts)
+// Objects 1..n of a face of `doc`, with the spare element 0.
+void storeTexts(LabelDocument &doc, int face, const QStringList &texts)
 {
     QVector<TextItem> items{object(QStringLiteral("spare"))};
     for (const QString &t : texts)
         items.append(object(t));
-    Doc().setTexts(face, items);
+    doc.setTexts(face, items);
 }
 
-// The text buttons of the four faces on a bare window, their selection frames
-// on stand-alone faces, and the controller over them.
+// The design, the text buttons of the four faces on a bare window, their
+// selection frames on stand-alone faces, and the controller over them.
 struct TextRig {
+    LabelDocument doc; // first: the faces, views and controller keep it
     controlrig::Window win;
     std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
     editing::TextControls c;
@@ -56,9 +57,11 @@ struct TextRig {
     TextRig()
     {
         using namespace controlrig;
+        // The disc's background is white, as on the editing tests' windows.
+        doc.setBackColorOf(FaceDisk, 0xFFFFFF);
         for (int f = 0; f < FaceCount; ++f) {
             const FaceNames &n = namesOf(f);
-            faces[size_t(f)] = namedFace(Doc(), f);
+            faces[size_t(f)] = namedFace(doc, f);
             FaceRig &face = *faces[size_t(f)];
             QWidget *page = win.page(f);
             c.faces[size_t(f)] = {.frame = face.frame,
@@ -67,21 +70,21 @@ struct TextRig {
                                   .delText = win.button(page, n.delText)};
         }
         c.fontView = faces[FaceInner]->view.get();
-        views = std::make_unique<faceview::FaceViews>(Doc(), [this](int face) {
+        views = std::make_unique<faceview::FaceViews>(doc, [this](int face) {
             redrawn << face;
             faces[size_t(face)]->draw();
         });
-        texts = std::make_unique<editing::TextController>(Doc(), c, editing::TextWindow{&win.top});
+        texts = std::make_unique<editing::TextController>(doc, c, editing::TextWindow{&win.top});
         texts->install();
     }
     SelectionShape *frame(int face) const { return c.faces[size_t(face)].frame; }
     PictureBox *view(int face) const { return faces[size_t(face)]->view.get(); }
 };
 
-QStringList textsOf(int face)
+QStringList textsOf(const LabelDocument &doc, int face)
 {
     QStringList r;
-    const QVector<TextItem> &items = Doc().texts(face);
+    const QVector<TextItem> &items = doc.texts(face);
     for (int i = 1; i < items.size(); ++i)
         r << items[i].Text.trimmed();
     return r;
@@ -123,7 +126,7 @@ class TextControllerTest : public QObject {
     // Objects 1..n of a face and the selection of its view.
     void putTexts(int face, const QStringList &texts, int selected)
     {
-        storeTexts(face, texts);
+        storeTexts(rig->doc, face, texts);
         rig->frame(face)->viewState().selText = std::int16_t(selected);
     }
     std::int16_t selected(int face) const { return rig->frame(face)->viewState().selText; }
@@ -137,8 +140,7 @@ class TextControllerTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        App() = AppState();
         rig = std::make_unique<TextRig>();
         QFont f(Family);
         f.setPointSizeF(14.25);
@@ -176,9 +178,9 @@ private slots:
         };
         press(FaceFront, &editing::TextFace::addText);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(Doc().textCount(FaceFront), int(2));
+        QCOMPARE(rig->doc.textCount(FaceFront), int(2));
         QCOMPARE(selected(FaceFront), std::int16_t(1));
-        QCOMPARE(textsOf(FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(textsOf(rig->doc, FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
         QVERIFY(!App().DialogOpen);
     }
 
@@ -198,7 +200,7 @@ private slots:
         press(FaceBack, &editing::TextFace::addText);
         Form3 *first = Form3::loaded();
         QVERIFY(first);
-        QCOMPARE(Doc().texts(FaceBack)[1].ShadowOn, VbTrue);
+        QCOMPARE(rig->doc.texts(FaceBack)[1].ShadowOn, VbTrue);
 
         fontAnswer = QVariant();
         rig->frame(FaceBack)->setLeft(500); // the frame was elsewhere
@@ -221,7 +223,7 @@ private slots:
         QCOMPARE(Form3::loaded(), first); // kept between uses
         QCOMPARE(rig->redrawn, QList<int>{FaceBack});
 
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = rig->doc;
         QCOMPARE(d.textCount(FaceBack), int(2));
         QCOMPARE(selected(FaceBack), std::int16_t(2));
         QCOMPARE(d.texts(FaceBack).size(), 3);
@@ -254,8 +256,8 @@ private slots:
 
     void addUsesTheFaceBackgroundForTheSample()
     {
-        Doc().setBackColorOf(FaceDisk, 0x00FF00);
-        Doc().setBackColorOf(FaceInner, 0x123456);
+        rig->doc.setBackColorOf(FaceDisk, 0x00FF00);
+        rig->doc.setBackColorOf(FaceInner, 0x123456);
         OleColor seen[2] = {1, 1};
         int k = 0;
         onDialog = [&](Form3 *dlg) { seen[k++] = dlg->Picture1->BackColor(); };
@@ -268,7 +270,7 @@ private slots:
     void editWithEmptiedTextKeepsTextTakesStyle()
     {
         putTexts(FaceInner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
-        Doc().editTexts(FaceInner, [](QVector<TextItem> &items) { items[1].ShadowOn = VbFalse; });
+        rig->doc.editTexts(FaceInner, [](QVector<TextItem> &items) { items[1].ShadowOn = VbFalse; });
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
                                  {QStringLiteral("size"), 30},
                                  {QStringLiteral("bold"), true},
@@ -283,7 +285,7 @@ private slots:
             typeAndOk(dlg, QString());
         };
         press(FaceInner, &editing::TextFace::editText);
-        const TextItem &it = Doc().texts(FaceInner)[1];
+        const TextItem &it = rig->doc.texts(FaceInner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Keep me"));
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(it.FontSize, 30.0f);
@@ -291,21 +293,21 @@ private slots:
         QCOMPARE(it.FontUnderline, VbTrue);
         QCOMPARE(it.ForeColor, OleColor(0x00FF00));
         QCOMPARE(it.ShadowOn, VbTrue);
-        QCOMPARE(Doc().texts(FaceInner)[2].Text.trimmed(), QStringLiteral("other"));
+        QCOMPARE(rig->doc.texts(FaceInner)[2].Text.trimmed(), QStringLiteral("other"));
     }
 
     void editStoresNewTextAndKeepsPosition()
     {
         putTexts(FaceFront, {QStringLiteral("old")}, 1);
         // Selected as a mouse press selects it.
-        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront));
+        PlaceSelectionFrame(*rig->frame(FaceFront), rig->doc.texts(FaceFront));
         rig->faces[FaceFront]->draw();
-        PlaceSelectionFrame(*rig->frame(FaceFront), Doc().texts(FaceFront));
+        PlaceSelectionFrame(*rig->frame(FaceFront), rig->doc.texts(FaceFront));
         const float left = rig->frame(FaceFront)->Left();
         const float widthBefore = rig->frame(FaceFront)->Width();
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("a much longer text than before")); };
         press(FaceFront, &editing::TextFace::editText);
-        const TextItem &it = Doc().texts(FaceFront)[1];
+        const TextItem &it = rig->doc.texts(FaceFront)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("a much longer text than before"));
         QCOMPARE(rig->frame(FaceFront)->Left(), left);
         QVERIFY(rig->frame(FaceFront)->Width() > widthBefore);
@@ -319,8 +321,8 @@ private slots:
         press(FaceBack, &editing::TextFace::delText);
         QCOMPARE(rig->redrawn, QList<int>());
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().textCount(FaceBack), int(0));
-        QVERIFY(Doc().texts(FaceBack).isEmpty());
+        QCOMPARE(rig->doc.textCount(FaceBack), int(0));
+        QVERIFY(rig->doc.texts(FaceBack).isEmpty());
     }
 
     void deleteInTheMiddle()
@@ -329,10 +331,11 @@ private slots:
         press(FaceDisk, &editing::TextFace::delText);
         QCOMPARE(dialogs, 0); // no confirmation
         QCOMPARE(rig->redrawn, QList<int>{FaceDisk});
-        QCOMPARE(textsOf(FaceDisk), QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
-        QCOMPARE(Doc().textCount(FaceDisk), int(3));
+        QCOMPARE(textsOf(rig->doc, FaceDisk),
+                 QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+        QCOMPARE(rig->doc.textCount(FaceDisk), int(3));
         QCOMPARE(selected(FaceDisk), std::int16_t(3));
-        QCOMPARE(Doc().texts(FaceDisk)[0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(rig->doc.texts(FaceDisk)[0].Text.trimmed(), QStringLiteral("spare"));
         QVERIFY(rig->frame(FaceDisk)->isVisibleTo(rig->view(FaceDisk)));
     }
 
@@ -341,13 +344,13 @@ private slots:
         putTexts(FaceFront, {QStringLiteral("alone")}, 1);
         rig->frame(FaceFront)->show();
         press(FaceFront, &editing::TextFace::delText);
-        QCOMPARE(Doc().textCount(FaceFront), int(0));
+        QCOMPARE(rig->doc.textCount(FaceFront), int(0));
         QCOMPARE(selected(FaceFront), std::int16_t(0));
-        QCOMPARE(Doc().texts(FaceFront).size(), 1);
+        QCOMPARE(rig->doc.texts(FaceFront).size(), 1);
         QVERIFY(!rig->frame(FaceFront)->isVisibleTo(rig->view(FaceFront)));
         // A further delete is a no-op.
         press(FaceFront, &editing::TextFace::delText);
-        QCOMPARE(Doc().texts(FaceFront).size(), 1);
+        QCOMPARE(rig->doc.texts(FaceFront).size(), 1);
     }
 
     // After a project is opened no object is selected: edit and delete leave
@@ -359,17 +362,18 @@ private slots:
         press(FaceInner, &editing::TextFace::editText);
         QCOMPARE(dialogs, 0);
         press(FaceInner, &editing::TextFace::delText);
-        QCOMPARE(textsOf(FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-        QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
-        QCOMPARE(Doc().textCount(FaceInner), int(2));
+        QCOMPARE(textsOf(rig->doc, FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(rig->doc.texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(rig->doc.textCount(FaceInner), int(2));
         QCOMPARE(selected(FaceInner), std::int16_t(0));
 
         // The editor itself refuses too.
-        Doc().editTexts(FaceInner, [&](QVector<TextItem> &items) {
-            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items, FaceInner, Doc().backColorOf(FaceInner));
+        rig->doc.editTexts(FaceInner, [&](QVector<TextItem> &items) {
+            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items, FaceInner,
+                     rig->doc.backColorOf(FaceInner));
         });
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(rig->doc.texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
     }
 
     void textAndFontNameAreCut()
@@ -384,19 +388,20 @@ private slots:
             typeAndOk(dlg, box);
         };
         press(FaceFront, &editing::TextFace::addText);
-        const TextItem &it = Doc().texts(FaceFront)[1];
+        const TextItem &it = rig->doc.texts(FaceFront)[1];
         QCOMPARE(it.Text.raw(), QString(8189, QLatin1Char('a')) + QStringLiteral("\r\nb"));
         QCOMPARE(it.FontName.raw(), longName.left(80));
     }
 
     void tooManyObjectsOpensNoDialog()
     {
-        Doc().editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
-        Doc().editTexts(FaceBack, [&](QVector<TextItem> &items) {
-            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items, FaceBack, Doc().backColorOf(FaceBack));
+        rig->doc.editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
+        rig->doc.editTexts(FaceBack, [&](QVector<TextItem> &items) {
+            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items, FaceBack,
+                     rig->doc.backColorOf(FaceBack));
         });
         QCOMPARE(dialogs, 0);
-        QCOMPARE(Doc().textCount(FaceBack), int(MaxTextObjects));
+        QCOMPARE(rig->doc.textCount(FaceBack), int(MaxTextObjects));
     }
 
     void lineBreaksRoundTrip_data()
@@ -417,12 +422,12 @@ private slots:
         };
         press(FaceBack, &editing::TextFace::editText);
         QCOMPARE(shown, QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(Doc().texts(FaceBack)[1].Text.trimmed(), stored);
+        QCOMPARE(rig->doc.texts(FaceBack)[1].Text.trimmed(), stored);
 
         // Typed lines are stored with CR LF.
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("x\ny\n")); };
         press(FaceBack, &editing::TextFace::editText);
-        QCOMPARE(Doc().texts(FaceBack)[1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
+        QCOMPARE(rig->doc.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
     }
 };
 

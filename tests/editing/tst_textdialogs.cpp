@@ -46,7 +46,7 @@ TextItem object(const QString &text)
 
 void putSelected(Form2 &w, int face, const TextItem &it)
 {
-    Doc().setTexts(face, {TextItem(), it});
+    w.document.setTexts(face, {TextItem(), it});
     w.faces[face].frame->viewState().selText = 1;
 }
 
@@ -122,9 +122,10 @@ class TextDialogsTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        App() = AppState();
         w = std::make_unique<Form2>();
+        w->document = LabelDocument(); // a new design for each test
+        w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
         w->applyBuiltInSizes();
         QFont f(Family);
         f.setPointSizeF(14.25);
@@ -285,7 +286,7 @@ private slots:
         };
         press(FaceFront, &FaceControls::editText);
         QVERIFY(checked);
-        const TextItem &it = Doc().texts(FaceFront)[1];
+        const TextItem &it = w->document.texts(FaceFront)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Title"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -330,8 +331,8 @@ private slots:
         press(FaceInner, &FaceControls::addText);
         QVERIFY(!missed);
         QVERIFY(fontSeen);
-        QCOMPARE(Doc().textCount(FaceInner), 1);
-        const TextItem &it = Doc().texts(FaceInner)[1];
+        QCOMPARE(w->document.textCount(FaceInner), 1);
+        const TextItem &it = w->document.texts(FaceInner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
@@ -368,8 +369,8 @@ private slots:
         QVERIFY(fontSeen);
         if (!QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
             QVERIFY2(shown != QLatin1String("Times New Roman"), qPrintable(shown));
-        QCOMPARE(Doc().textCount(FaceInner), 1);
-        const TextItem &it = Doc().texts(FaceInner)[1];
+        QCOMPARE(w->document.textCount(FaceInner), 1);
+        const TextItem &it = w->document.texts(FaceInner)[1];
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("Times New Roman"));
         QCOMPARE(it.FontSize, 14.0f);
         QCOMPARE(it.FontBold, VbTrue);
@@ -415,7 +416,7 @@ private slots:
         press(FaceFront, &FaceControls::addText);
         QCOMPARE(focused, (QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}));
         QCOMPARE(typed, QStringLiteral("typed"));
-        QCOMPARE(Doc().texts(FaceFront).last().Text.trimmed(), QStringLiteral("typed"));
+        QCOMPARE(w->document.texts(FaceFront).last().Text.trimmed(), QStringLiteral("typed"));
     }
 
     void frameCloseCountsAsCancel()
@@ -434,7 +435,7 @@ private slots:
         QCOMPARE(Form3::loaded(), seen); // kept, hidden
         QVERIFY(seen->isHidden());
         QVERIFY(!App().DialogOpen);
-        const TextItem &it = Doc().texts(FaceBack)[1];
+        const TextItem &it = w->document.texts(FaceBack)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -446,7 +447,7 @@ private slots:
             dlg->close();
         };
         press(FaceBack, &FaceControls::addText);
-        QCOMPARE(Doc().textCount(FaceBack), int(1));
+        QCOMPARE(w->document.textCount(FaceBack), int(1));
     }
 
     // A colour picked in the shadow dialog survives a repaint and is stored by OK.
@@ -474,7 +475,7 @@ private slots:
             dlg->Command1->click();
         };
         press(FaceInner, &FaceControls::editText);
-        const TextItem &it = Doc().texts(FaceInner)[1];
+        const TextItem &it = w->document.texts(FaceInner)[1];
         QCOMPARE(it.ShadowOn, VbTrue);
         QCOMPARE(it.ShadowColor, OleColor(0xFF0000));
         QCOMPARE(it.ShadowDir, std::int16_t(3));
@@ -669,8 +670,8 @@ private slots:
             d6->Option4->click();
             d6->Text1->setText(QStringLiteral("250"));
             d6->OKButton->click();
-            QVERIFY2(differences(Doc().texts(FaceFront)[1], before).isEmpty(),
-                     qPrintable(differences(Doc().texts(FaceFront)[1], before)));
+            QVERIFY2(differences(w->document.texts(FaceFront)[1], before).isEmpty(),
+                     qPrintable(differences(w->document.texts(FaceFront)[1], before)));
             shadowSeen = true;
         };
         onText = [&](Form3 *dlg) {
@@ -698,8 +699,8 @@ private slots:
             QCOMPARE(draft.ShadowDir, std::int16_t(3));
             QCOMPARE(draft.ShadowColor, OleColor(0xFF0000));
             QCOMPARE(draft.ShadowDist, 250);
-            QVERIFY2(differences(Doc().texts(FaceFront)[1], before).isEmpty(),
-                     qPrintable(differences(Doc().texts(FaceFront)[1], before)));
+            QVERIFY2(differences(w->document.texts(FaceFront)[1], before).isEmpty(),
+                     qPrintable(differences(w->document.texts(FaceFront)[1], before)));
             (ok ? dlg->Command1 : dlg->Command3)->click();
             textSeen = true;
         };
@@ -719,9 +720,9 @@ private slots:
             expected.FontBold = VbTrue;
             expected.ForeColor = 0x0000FF;
         }
-        const TextItem &it = Doc().texts(FaceFront)[1];
+        const TextItem &it = w->document.texts(FaceFront)[1];
         QVERIFY2(differences(it, expected).isEmpty(), qPrintable(differences(it, expected)));
-        QCOMPARE(Doc().textCount(FaceFront), 1);
+        QCOMPARE(w->document.textCount(FaceFront), 1);
         QVERIFY(!App().DialogOpen);
     }
 
@@ -763,8 +764,8 @@ private slots:
         };
         press(FaceInner, &FaceControls::editText);
         QCOMPARE(shadows, 1);
-        QVERIFY2(differences(Doc().texts(FaceInner)[1], before).isEmpty(),
-                 qPrintable(differences(Doc().texts(FaceInner)[1], before)));
+        QVERIFY2(differences(w->document.texts(FaceInner)[1], before).isEmpty(),
+                 qPrintable(differences(w->document.texts(FaceInner)[1], before)));
 
         // The next edit's draft is the object as it was; OK without changes keeps it.
         TextItem seen;
@@ -774,8 +775,8 @@ private slots:
         };
         press(FaceInner, &FaceControls::editText);
         QVERIFY2(differences(seen, before).isEmpty(), qPrintable(differences(seen, before)));
-        QVERIFY2(differences(Doc().texts(FaceInner)[1], before).isEmpty(),
-                 qPrintable(differences(Doc().texts(FaceInner)[1], before)));
+        QVERIFY2(differences(w->document.texts(FaceInner)[1], before).isEmpty(),
+                 qPrintable(differences(w->document.texts(FaceInner)[1], before)));
 
         // A new text after the cancelled edit starts with the object's font
         // and colour (the dialog's last ones) and a new text's shadow; a
@@ -796,11 +797,11 @@ private slots:
         QCOMPARE(seen.ShadowDir, std::int16_t(0));
         QCOMPARE(seen.ShadowColor, OleColor(0xC0C0C0));
         QCOMPARE(seen.ShadowDist, 100);
-        QCOMPARE(Doc().textCount(FaceInner), 1);
+        QCOMPARE(w->document.textCount(FaceInner), 1);
         QCOMPARE(w->faces[FaceInner].frame->viewState().selText, std::int16_t(1));
         QCOMPARE(Form3::loaded()->draft().ForeColor, OleColor(0x808080));
-        QVERIFY2(differences(Doc().texts(FaceInner)[1], before).isEmpty(),
-                 qPrintable(differences(Doc().texts(FaceInner)[1], before)));
+        QVERIFY2(differences(w->document.texts(FaceInner)[1], before).isEmpty(),
+                 qPrintable(differences(w->document.texts(FaceInner)[1], before)));
     }
 
     void okLowersDialogOpenAndKeepsTheWindow()
@@ -814,7 +815,7 @@ private slots:
         QVERIFY(!App().DialogOpen);
         QVERIFY(Form3::loaded());
         QVERIFY(Form3::loaded()->isHidden());
-        QCOMPARE(Doc().textCount(FaceDisk), int(1));
+        QCOMPARE(w->document.textCount(FaceDisk), int(1));
     }
 };
 

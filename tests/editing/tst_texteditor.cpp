@@ -29,9 +29,10 @@ private slots:
     void buttonsOnTheWindow()
     {
         QFETCH(int, face);
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        App() = AppState();
         auto w = std::make_unique<Form2>();
+        w->document = LabelDocument(); // a new design for each test
+        w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
         w->applyBuiltInSizes();
         w->InstallTextEditor();
         w->faceViews->drawAll();
@@ -52,16 +53,16 @@ private slots:
         const QImage blank = fc.work->surface().image().copy();
         QVERIFY(fc.addText->isEnabled() && fc.addText->window()->isEnabled());
         fc.addText->click();
-        QCOMPARE(Doc().textCount(face), 1);
+        QCOMPARE(w->document.textCount(face), 1);
         QVERIFY(fc.work->surface().image() != blank); // drawn with the text
         QVERIFY(fc.frame->isVisibleTo(fc.view));
 
         typed = QStringLiteral("edited");
         fc.editText->click();
-        QCOMPARE(Doc().texts(face)[1].Text.trimmed(), typed);
+        QCOMPARE(w->document.texts(face)[1].Text.trimmed(), typed);
 
         fc.delText->click();
-        QCOMPARE(Doc().textCount(face), 0);
+        QCOMPARE(w->document.textCount(face), 0);
         QCOMPARE(fc.work->surface().image(), blank); // drawn without it
         seam::setAnswerer({});
         QVERIFY(Form3::loaded());

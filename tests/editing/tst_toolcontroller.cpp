@@ -29,9 +29,10 @@ bool near(QRgb a, QRgb b, int tol = 24) { return testsupport::nearColour(a, b, t
 
 using testsupport::stripes;
 
-// The face tools' buttons on a bare window, the faces they work on, the
-// window's dialog object and the controller over them.
+// The design, the face tools' buttons on a bare window, the faces they work
+// on, the window's dialog object and the controller over them.
 struct ToolsRig {
+    LabelDocument doc; // first: the faces, views and controller keep it
     controlrig::Window win;
     std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
     CdlgEx cdlg;
@@ -43,9 +44,11 @@ struct ToolsRig {
     ToolsRig()
     {
         using namespace controlrig;
+        // The disc's background is white, as on the editing tests' windows.
+        doc.setBackColorOf(FaceDisk, 0xFFFFFF);
         for (int f = 0; f < FaceCount; ++f) {
             const FaceNames &n = namesOf(f);
-            faces[size_t(f)] = namedFace(Doc(), f);
+            faces[size_t(f)] = namedFace(doc, f);
             FaceRig &face = *faces[size_t(f)];
             QWidget *page = win.page(f);
             c.faces[size_t(f)] = {.view = face.view.get(),
@@ -61,18 +64,18 @@ struct ToolsRig {
         cdlg.hOwner = &win.top;
         c.owner = &win.top;
         c.cdlg = &cdlg;
-        views = std::make_unique<faceview::FaceViews>(Doc(), [this](int face) {
+        views = std::make_unique<faceview::FaceViews>(doc, [this](int face) {
             redrawn << face;
-            faces[size_t(face)]->draw(Doc().diskMask() == 1 ? 1 : 0);
+            faces[size_t(face)]->draw(doc.diskMask() == 1 ? 1 : 0);
         });
-        tools = std::make_unique<editing::FaceToolsController>(Doc(), c, [](const QString &) { return false; });
+        tools = std::make_unique<editing::FaceToolsController>(doc, c, [](const QString &) { return false; });
         tools->install();
     }
     // Puts a picture into the face and draws it, as a load does (with its
     // turn and flip buttons usable).
     void put(int face, const QImage &img)
     {
-        Doc().setSourceTag(face, QString());
+        doc.setSourceTag(face, QString());
         faces[size_t(face)]->source->setPicture(img);
         for (QPushButton *b : {c.faces[size_t(face)].rotL, c.faces[size_t(face)].rotR, c.faces[size_t(face)].flipH,
                                c.faces[size_t(face)].flipV})
@@ -108,8 +111,7 @@ class ToolControllerTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
-        Doc().setBackColorOf(FaceDisk, 0xFFFFFF);
+        App() = AppState();
         asked.clear();
         dialogOpen.clear();
         colour = QVariant();
@@ -160,11 +162,11 @@ private slots:
         QFETCH(bool, right);
         QFETCH(int, expected);
         rig->put(FaceInner, numbered(5, 4));
-        Doc().setRotCount(FaceInner, std::int16_t(start));
+        rig->doc.setRotCount(FaceInner, std::int16_t(start));
         rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, right, FaceInner);
-        QCOMPARE(int(Doc().rotCount(FaceInner)), expected);
+        QCOMPARE(int(rig->doc.rotCount(FaceInner)), expected);
         for (int f : {FaceFront, FaceBack, FaceDisk})
-            QCOMPARE(int(Doc().rotCount(f)), 0);
+            QCOMPARE(int(rig->doc.rotCount(f)), 0);
     }
 
     void rotCountByButtons()
@@ -174,16 +176,16 @@ private slots:
         const int lefts[] = {1, 2, 3, 0};
         for (int expected : lefts) {
             l->click();
-            QCOMPARE(int(Doc().rotCount(FaceBack)), expected);
+            QCOMPARE(int(rig->doc.rotCount(FaceBack)), expected);
         }
         const int rights[] = {-1, -2, -3, 0};
         for (int expected : rights) {
             r->click();
-            QCOMPARE(int(Doc().rotCount(FaceBack)), expected);
+            QCOMPARE(int(rig->doc.rotCount(FaceBack)), expected);
         }
         l->click();
         r->click();
-        QCOMPARE(int(Doc().rotCount(FaceBack)), 0);
+        QCOMPARE(int(rig->doc.rotCount(FaceBack)), 0);
         QCOMPARE(rig->redrawn, QList<int>(10, FaceBack)); // each turn draws the face again
         QVERIFY(samePixels(rig->faces[FaceBack]->source->picture(), numbered(6, 2))); // four lefts, four rights, one each
     }
@@ -192,7 +194,7 @@ private slots:
     {
         rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, true, FaceInner);
         QVERIFY(rig->faces[FaceInner]->source->picture().isNull());
-        QCOMPARE(int(Doc().rotCount(FaceInner)), 0);
+        QCOMPARE(int(rig->doc.rotCount(FaceInner)), 0);
         QVERIFY(!rig->tools->ProgressWindow()->isVisible());
         QCOMPARE(rig->tools->ProgressWindow()->parentWidget(), &rig->win.top); // the window owns it
     }
@@ -212,7 +214,7 @@ private slots:
     {
         QFETCH(int, face);
         QFETCH(bool, horizontal);
-        Doc().setDiskMask(0); // the whole picture, not only the disc
+        rig->doc.setDiskMask(0); // the whole picture, not only the disc
         // Left half red, right half blue; or top red, bottom blue.
         QImage pic = stripes(60, 60, {Red, Blue});
         if (!horizontal)
@@ -231,15 +233,15 @@ private slots:
         rig->redrawn.clear();
 
         (horizontal ? fc.flipH : fc.flipV)->click();
-        const VbBool flag = horizontal ? Doc().flipH(face) : Doc().flipV(face);
+        const VbBool flag = horizontal ? rig->doc.flipH(face) : rig->doc.flipV(face);
         QCOMPARE(flag, VbTrue);
-        QCOMPARE(horizontal ? Doc().flipV(face) : Doc().flipH(face), VbFalse);
+        QCOMPARE(horizontal ? rig->doc.flipV(face) : rig->doc.flipH(face), VbFalse);
         QVERIFY(near(probe(ax, ay), Blue));
         const QImage kept = rig->faces[size_t(face)]->source->picture();
         QVERIFY(kept == pic || samePixels(kept, pic)); // the picture itself is not changed
 
         (horizontal ? fc.flipH : fc.flipV)->click();
-        QCOMPARE(horizontal ? Doc().flipH(face) : Doc().flipV(face), VbFalse);
+        QCOMPARE(horizontal ? rig->doc.flipH(face) : rig->doc.flipV(face), VbFalse);
         QVERIFY(samePixels(rig->work(face), before));
         QCOMPARE(rig->redrawn, (QList<int>{face, face}));
     }
@@ -265,7 +267,7 @@ private slots:
         QCOMPARE(colourAskedWith(colourQuestions()[0]), 0xFFFFFFu); // opens on the present colour
         QVERIFY(dialogOpen.last());
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(Doc().backColorOf(size_t(face)), chosen);
+        QCOMPARE(rig->doc.backColorOf(size_t(face)), chosen);
         QCOMPARE(fc.view->BackColor(), chosen);
         QCOMPARE(fc.work->BackColor(), chosen);
         const QImage &img = rig->work(face);
@@ -282,7 +284,7 @@ private slots:
         for (int f = 0; f < 3; ++f)
             if (f != face)
                 QCOMPARE(rig->c.faces[size_t(f)].view->BackColor(), OleColor(0xFFFFFF));
-        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(rig->doc.diskBackColor(), OleColor(0xFFFFFF));
     }
 
     void colourOfDisc()
@@ -291,7 +293,7 @@ private slots:
         colour = uint(0x0000C000); // green
         fc.color->click();
         QCOMPARE(colourAskedWith(colourQuestions().last()), 0xFFFFFFu);
-        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C000));
+        QCOMPARE(rig->doc.diskBackColor(), OleColor(0x00C000));
         // The disc takes the colour, the square around it stays white.
         const QImage &img = rig->work(FaceDisk);
         QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
@@ -301,7 +303,7 @@ private slots:
 
         colour = QVariant();
         fc.color->click();
-        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C000));
+        QCOMPARE(rig->doc.diskBackColor(), OleColor(0x00C000));
         QCOMPARE(rig->work(FaceDisk).pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
     }
 };

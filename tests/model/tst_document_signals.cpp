@@ -196,29 +196,29 @@ private slots:
         QCOMPARE(d.rotCount(FaceFront), 0);
     }
 
-    // A consumer without any window hears of a text change on the program's
-    // document, and reads the new text when it does.
+    // A consumer without any window hears of a text change on the document,
+    // and reads the new text when it does.
     void aConsumerSeesATextChange()
     {
-        ResetDoc();
-        Doc().setTexts(FaceFront, {TextItem(), text(QStringLiteral("before"))});
-        QSignalSpy spy(Doc().signalSource(), &DocumentSignals::faceChanged);
+        LabelDocument doc;
+        doc.setTexts(FaceFront, {TextItem(), text(QStringLiteral("before"))});
+        QSignalSpy spy(doc.signalSource(), &DocumentSignals::faceChanged);
         QString seen;
         QObject consumer;
-        QObject::connect(Doc().signalSource(), &DocumentSignals::faceChanged, &consumer,
-                         [&seen](int face) {
-                             if (Doc().textCount(face) > 0)
-                                 seen = Doc().texts(face)[1].Text.trimmed();
+        QObject::connect(doc.signalSource(), &DocumentSignals::faceChanged, &consumer,
+                         [&seen, &doc](int face) {
+                             if (doc.textCount(face) > 0)
+                                 seen = doc.texts(face)[1].Text.trimmed();
                          });
-        Doc().setText(FaceFront, 1, text(QStringLiteral("after")));
+        doc.setText(FaceFront, 1, text(QStringLiteral("after")));
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), int(FaceFront));
         QCOMPARE(seen, QStringLiteral("after"));
-        // A reset keeps the consumer connected and tells it so.
+        // A new design put in its place keeps the consumer connected and tells it so.
         spy.clear();
-        ResetDoc();
+        doc = LabelDocument();
         QCOMPARE(spy.size(), FaceCount);
-        QVERIFY(Doc().texts(FaceFront).isEmpty());
+        QVERIFY(doc.texts(FaceFront).isEmpty());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "model/AppState.h"
 #include "Sandbox.h"
 
-#include "model/LabelDocument.h"
 #include "model/Registry.h"
 #include "model/Strings.h"
 #include "model/VersionReply.h"
@@ -38,7 +37,7 @@ class VersionReplyTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         SetLangOffset(0);
         QDir(appDir.path()).removeRecursively();
         QDir().mkpath(appDir.path());
