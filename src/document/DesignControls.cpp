@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <optional>
 #include <utility>
 
 namespace project {
@@ -215,5 +216,14 @@ void DesignBinding::refresh()
 }
 
 void DesignBinding::showAll() { show(m_rows); }
+
+void takeRows(const QVector<ShownRow> &rows, LabelDocument &doc, DesignBinding *binding)
+{
+    std::optional<DesignBinding::Hold> hold;
+    if (binding)
+        hold.emplace(*binding);
+    for (const ShownRow &r : rows)
+        takeRow(r, doc);
+}
 
 } // namespace project

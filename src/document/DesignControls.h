@@ -101,4 +101,9 @@ private:
     bool m_again = false;   // the document changed while the controls were being set
 };
 
+// Takes the values of controls that were set directly into `doc`, row by
+// row in the table's order, with `binding` (when there is one) held so that
+// it shows the document only once all are in.
+void takeRows(const QVector<ShownRow> &rows, LabelDocument &doc, DesignBinding *binding);
+
 } // namespace project

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include <optional>
 #include <utility>
 
 namespace {
@@ -55,18 +54,12 @@ QVector<project::ShownRow> FaceOptionsController::designRows()
 
 void FaceOptionsController::takeFromControls()
 {
-    {
-        std::optional<project::DesignBinding::Hold> hold;
-        if (m_binding)
-            hold.emplace(*m_binding);
-        m_taking = true;
-        for (const project::ShownRow &r : designRows())
-            project::takeRow(r, m_doc);
-        // The work pictures follow the views.
-        for (int f = 0; f < FaceDisk; ++f)
-            face(f).work->setBackColor(face(f).view->BackColor());
-        m_taking = false;
-    }
+    m_taking = true;
+    project::takeRows(designRows(), m_doc, m_binding.get());
+    // The work pictures follow the views.
+    for (int f = 0; f < FaceDisk; ++f)
+        face(f).work->setBackColor(face(f).view->BackColor());
+    m_taking = false;
     m_laidOut = current();
 }
 

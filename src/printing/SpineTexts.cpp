@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -75,19 +74,12 @@ QVector<project::ShownRow> SheetController::designRows() const
 
 void SheetController::takeFromControls()
 {
-    {
-        std::optional<project::DesignBinding::Hold> hold;
-        if (m_binding)
-            hold.emplace(*m_binding);
-        m_taking = true;
-        // Row by row, in the table's order, as an opening puts them into the
-        // design. The spine picture's font and colours are not taken: it
-        // shows the spine design (PrintSide draws it) and nothing else sets
-        // them.
-        for (const project::ShownRow &r : designRows())
-            project::takeRow(r, m_doc);
-        m_taking = false;
-    }
+    // Row by row, in the table's order, as an opening puts them into the
+    // design. The spine picture's font and colours are not taken: it shows
+    // the spine design (PrintSide draws it) and nothing else sets them.
+    m_taking = true;
+    project::takeRows(designRows(), m_doc, m_binding.get());
+    m_taking = false;
     m_laidOut = m_doc.spine();
 }
 
