@@ -138,6 +138,9 @@ private slots:
     void cleanup()
     {
         seam::setAnswerer({});
+        // The window leaves a blank design behind.
+        if (w)
+            w->document = LabelDocument();
         w.reset();
     }
 
