@@ -43,7 +43,7 @@ inline void isolate(const QString &root)
 // The main window as the program sets it up, shown; every question is answered OK.
 inline std::unique_ptr<Form2> makeWindow(const QString &appFolder)
 {
-    ResetDoc();
+    App() = AppState();
     App().AppFolder = appFolder.endsWith(QLatin1Char('/')) ? appFolder : appFolder + QLatin1Char('/');
     auto w = std::make_unique<Form2>();
     InstallSubsystems(*w);

@@ -61,7 +61,7 @@ bool windowFigures(const QString &home)
     const int f = FaceBack;
     if (!w->pictures->LoadFacePicture(f, jpeg, false))
         return false;
-    LabelDocument &d = Doc();
+    LabelDocument &d = w->document;
     d.editTexts(f, addTexts);
     w->faces[f].frame->viewState().selText = 3;
     QElapsedTimer e;
@@ -103,7 +103,8 @@ int main(int argc, char **argv)
             line[x] = qRgb((x * 255) / 3000, (y * 255) / 2400, int(rng->bounded(256)));
     }
 
-    LabelDocument &d = Doc();
+    // The faces drawn without a window draw this document.
+    LabelDocument d;
     d.setBackColorOf(FaceDisk, 0xFFFFFF);
     const int f = FaceBack;
     PictureBox view(nullptr, 15.0, 60.0);
@@ -120,19 +121,19 @@ int main(int argc, char **argv)
 
     d.setPictureImage(f, photo);
     const double withPhoto = medianMs([&] {
-        DrawFace(Doc(), view, work, *frame, f, 1);
+        DrawFace(d, view, work, *frame, f, 1);
     });
     std::printf("DrawFace back face, 3000x2400 photo, 20 shadowed texts: median %.2f ms\n", withPhoto);
 
     d.setPictureImage(f, QImage());
     const double noPicture = medianMs([&] {
-        DrawFace(Doc(), view, work, *frame, f, 1);
+        DrawFace(d, view, work, *frame, f, 1);
     });
     std::printf("DrawFace back face, no picture, 20 shadowed texts:      median %.2f ms\n", noPicture);
 
     d.editTexts(f, [](QVector<TextItem> &texts) { texts.resize(1); }); // the spare alone: no texts
     frame->viewState().selText = 0;
-    const double bare = medianMs([&] { DrawFace(Doc(), view, work, *frame, f, 1); });
+    const double bare = medianMs([&] { DrawFace(d, view, work, *frame, f, 1); });
     std::printf("DrawFace back face, no picture, no texts:                median %.2f ms\n", bare);
     std::printf("target: under 16 ms each\n");
     if (!(withPhoto > 0)) {

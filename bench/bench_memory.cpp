@@ -83,7 +83,7 @@ int loadOneBig(int argc, char **argv)
     const double loaded = statusMB("VmHWM");
     resetPeak();
     w->faceTools->RotateButton_Click(FaceFront, true);
-    if (Doc().rotCount(FaceFront) == 0)
+    if (w->document.rotCount(FaceFront) == 0)
         return 1;
     QCoreApplication::processEvents();
     std::printf("%.1f %.1f %.1f %.1f %.1f\n", before, loaded,
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     for (int f = 0; f < FaceCount; ++f) {
         for (int i = 0; i < 2; ++i)
             w->faceTools->RotateButton_Click(f, true);
-        if (Doc().rotCount(f) != -2) {
+        if (w->document.rotCount(f) != -2) {
             std::fprintf(stderr, "the turns of face %d did not count\n", f);
             return 1;
         }
@@ -183,7 +183,7 @@ int main(int argc, char **argv)
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
     double kept = 0;
     for (int f = 0; f < FaceCount; ++f)
-        kept += (Doc().picture(f).kept ? Doc().picture(f).kept->bytesInMemory() : 0) / 1048576.0;
+        kept += (w->document.picture(f).kept ? w->document.picture(f).kept->bytesInMemory() : 0) / 1048576.0;
     std::printf("picture file bytes kept in memory for saving: %.0f MiB\n", kept);
 
     // The design saved, opened again and New, in the same process.

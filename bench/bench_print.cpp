@@ -246,7 +246,7 @@ bool loadFaces(Form2 &w, const QStringList &files)
 // The faces untouched (no texts) or composed (a shadowed text on each), drawn.
 void compose(Form2 &w, bool composed)
 {
-    LabelDocument &d = Doc();
+    LabelDocument &d = w.document;
     for (int f = 0; f < FaceCount; ++f) {
         d.setTexts(f, {TextItem()});
         if (composed) {

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
             t.start();
             w->faceTools->RotateButton_Click(FaceBack, true); // turn, display copy, redraw
             (i == 0 ? firsts : warm).push_back(t.nsecsElapsed() / 1e6);
-            if (Doc().rotCount(FaceBack) == 0 && i < 3) {
+            if (w->document.rotCount(FaceBack) == 0 && i < 3) {
                 std::fprintf(stderr, "the turn did not count\n");
                 return 1;
             }

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         SetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"),
                     italian ? QStringLiteral("Italian") : QStringLiteral("English"));
         SetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\InternetDetect"), QStringLiteral("Off"));
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = appFolder;
         const auto name = [&](const char *what) {
             return out + QLatin1Char('/') + QLatin1String(what) + QLatin1Char('-') + QLatin1String(lang)

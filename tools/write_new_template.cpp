@@ -66,7 +66,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Sleevewright"));
     const QString out = QFile::decodeName(argv[1]);
 
-    ResetDoc();
     App().AppFolder = appFolder + QLatin1Char('/');
     QString why;
     bool ok = false;

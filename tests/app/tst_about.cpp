@@ -41,7 +41,7 @@ class AboutTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         SetLangOffset(0);
         App().AppFolder = appDir.path() + QLatin1Char('/');
         QFile::remove(appDir.filePath(QStringLiteral("remotehost.dat")));

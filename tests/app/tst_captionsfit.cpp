@@ -390,7 +390,7 @@ private slots:
         Form3::unload();
         Form5::unload();
         Form6::unload();
-        ResetDoc();
+        App() = AppState();
     }
 
     void everyCaptionFits_data()
@@ -426,7 +426,7 @@ private slots:
         QApplication::setFont(font);
         setLanguageSetting(italian);
         SetLangOffset(italian ? 400 : 0);
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_appDir.path() + QLatin1Char('/');
 
         LabelGeometry geometry; // the setup dialog's; outlives it
@@ -511,7 +511,7 @@ private slots:
         QFETCH(int, face);
         SetLangOffset(0);
         setLanguageSetting(false);
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_appDir.path() + QLatin1Char('/');
         Form2 w;
         QVERIFY(w.Form_Load(QString()));

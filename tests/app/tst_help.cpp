@@ -62,7 +62,7 @@ class HelpTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         SetLangOffset(0);
         opened.clear();
         seam::setAnswerer([](const seam::Question &) -> QVariant { return {}; });

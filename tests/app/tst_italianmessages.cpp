@@ -114,7 +114,7 @@ class ItalianMessagesTest : public QObject {
     void startWindow()
     {
         w.reset();
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
         // Any language other than exactly "English" is Italian.
         SetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("Italiano"));
@@ -304,7 +304,7 @@ private slots:
     void pictureOverBudget()
     {
         for (int f : {FaceInner, FaceFront, FaceDisk})
-            Doc().setPictureImage(f, QImage(10000, 9000, QImage::Format_Mono));
+            w->document.setPictureImage(f, QImage(10000, 9000, QImage::Format_Mono));
         const QString path = file(QStringLiteral("budget.png"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -23,7 +23,7 @@ private slots:
         photo.fill(QColor(40, 160, 40)); // green
         QVERIFY(photo.save(jpeg, "JPEG", 95));
 
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = dir.path() + QLatin1Char('/');
         Form2 w;
         InstallSubsystems(w);
@@ -52,7 +52,7 @@ private slots:
         QVERIFY(workPixel(3000, 3000).green() > 120 && workPixel(3000, 3000).red() < 90);
 
         fc.addText->click();
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = w.document;
         QCOMPARE(d.textCount(FaceFront), 1);
         QCOMPARE(d.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("MAIN ROAD"));
         const float x0 = d.texts(FaceFront)[1].X1, y0 = d.texts(FaceFront)[1].Y1;

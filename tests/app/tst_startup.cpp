@@ -34,7 +34,7 @@ class StartupTest : public QObject {
 
     std::unique_ptr<Form2> start(const QString &commandLine = QString())
     {
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = appDir.path() + QLatin1Char('/');
         auto w = std::make_unique<Form2>();
         w->Form_Load(commandLine);
@@ -97,7 +97,7 @@ private slots:
     void startStateOfTheDocument()
     {
         auto w = start();
-        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(w->document.diskBackColor(), OleColor(0xFFFFFF));
         for (const FaceControls &fc : w->faces) {
             QCOMPARE(tagOf(fc.frame), QStringLiteral("False"));
             QCOMPARE(tagOf(fc.nameBox), QStringLiteral("Unknow"));
@@ -175,7 +175,7 @@ private slots:
     {
         QFETCH(QString, commandLine);
         QFETCH(QString, project);
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = appDir.path() + QLatin1Char('/');
         Form2 w;
         QString opened;
@@ -187,7 +187,7 @@ private slots:
 
     void noCommandLineOpensNothing()
     {
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = appDir.path() + QLatin1Char('/');
         Form2 w;
         bool called = false;
@@ -230,7 +230,7 @@ private slots:
     void diskTabRedrawsTheDisc()
     {
         auto w = start();
-        Doc().setBackColorOf(FaceDisk, 0x00FF00);
+        w->document.setBackColorOf(FaceDisk, 0x00FF00);
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1); // the back: no redraw of the disc
         const QImage before = w->faces[FaceDisk].work->surface().image();
         QCOMPARE(before.pixel(before.width() / 2, before.height() / 2) & 0xFFFFFF, 0xFFFFFFu);

@@ -19,7 +19,7 @@ class TimerTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         SetLangOffset(0);
         w = std::make_unique<Form2>();
         control<QTimer>(*w, "Timer1")->stop(); // ticks are driven by hand

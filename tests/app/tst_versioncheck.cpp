@@ -37,7 +37,7 @@ class VersionCheckTest : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         SetLangOffset(0);
         QDir(appDir.path()).removeRecursively();
         QDir().mkpath(appDir.path());

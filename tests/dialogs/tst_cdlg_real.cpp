@@ -69,7 +69,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
     }
-    void init() { ResetDoc(); }
+    void init() { App() = AppState(); }
 
     void fontDialogWithColour();
     void fontDialogCancelled();

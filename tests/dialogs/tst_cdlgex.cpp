@@ -76,7 +76,7 @@ class TstCdlgEx : public QObject {
 private slots:
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         ResetAppPrinter();
         QVERIFY(m_tmp.isValid());
     }

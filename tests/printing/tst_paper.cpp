@@ -3,6 +3,7 @@
 
 #include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
+#include "model/AppState.h"
 #include "model/FaceRenderer.h"
 #include "model/LabelDocument.h"
 #include "model/QuarterTurn.h"
@@ -91,7 +92,7 @@ class TestPaper : public QObject {
 
     void setText(int face, const QString &t, float x, float y, float size)
     {
-        Doc().setTexts(face, {TextItem(), testsupport::makeText(t, x, y, size)});
+        w->document.setTexts(face, {TextItem(), testsupport::makeText(t, x, y, size)});
         w->faces[face].frame->viewState().selText = 0;
     }
 
@@ -103,7 +104,7 @@ private slots:
 
     void init()
     {
-        ResetDoc();
+        App() = AppState();
         tmp = std::make_unique<QTemporaryDir>();
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
         w = std::make_unique<Form2>();
@@ -138,6 +139,9 @@ private slots:
     void cleanup()
     {
         seam::setAnswerer({});
+        // The window leaves a blank design behind.
+        if (w)
+            w->document = LabelDocument();
         w.reset();
     }
 
@@ -158,7 +162,7 @@ private slots:
             QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "red.png"), false));
             control<QCheckBox>(*w, "Check9")->setChecked(true);
         } else {
-            Doc().setBackColorOf(FaceDisk, fromQColor(red));
+            w->document.setBackColorOf(FaceDisk, fromQColor(red));
         }
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
@@ -185,7 +189,7 @@ private slots:
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         QCOMPARE(w->sheets->lastPlan().unit, LabelUnit::Millimetre);
-        QFont f = TextItemFont(Doc().texts(FaceInner)[1]);
+        QFont f = TextItemFont(w->document.texts(FaceInner)[1]);
         const QFontMetricsF fm(f);
         const QRectF glyph = fm.tightBoundingRect(QStringLiteral("H")); // twips, from the baseline
         const double left = inner->dest.x + (3000 + glyph.left()) / 56.7;
@@ -216,7 +220,7 @@ private slots:
         QVERIFY(w->pictures->LoadFacePicture(FaceBack, writePicture(img, "blue301.png"), false));
         control<QCheckBox>(*w, "Check3")->setChecked(true);
         w->sheets->Command2_Click(); // cuts 450 twips in from both ends
-        Doc().editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
+        w->document.editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
         control<QLineEdit>(*w, "Text1")->setText(QString());
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
@@ -243,7 +247,7 @@ private slots:
             for (int x = 50; x < 100; ++x)
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "half.png"), false));
-        Doc().setBackColorOf(FaceInner, 0xFF0000); // blue
+        w->document.setBackColorOf(FaceInner, 0xFF0000); // blue
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QVERIFY(w->sheets->lastPlan().useOriginal[FaceInner]);
@@ -284,10 +288,10 @@ private slots:
                 else if (x < 60 && y >= 40)
                     img.setPixel(x, y, qRgba(0, 160, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "quarters.png"), false));
-        Doc().setBackColorOf(FaceInner, 0xFF0000); // blue
+        w->document.setBackColorOf(FaceInner, 0xFF0000); // blue
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
-        QCOMPARE(int(Doc().rotCount(FaceInner)), count);
+        QCOMPARE(int(w->document.rotCount(FaceInner)), count);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QCOMPARE(w->sheets->lastPlan().useOriginal[FaceInner], count == 0);
@@ -313,7 +317,7 @@ private slots:
         control<QCheckBox>(*w, "Check3")->setChecked(true);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSizeF(14);
-        Doc().editSpine([&](SpineDesign &s) { s.font = f; });
+        w->document.editSpine([&](SpineDesign &s) { s.font = f; });
         control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("HIH"));
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *right = pieceOf(PieceRole::RightSpine);

@@ -100,10 +100,10 @@ class TestPrintJob : public QObject {
         for (int f = 0; f < FaceCount; ++f) {
             const OleColor colour = fromQColor(white ? QColor(Qt::white) : FaceColours[f]);
             if (f != FaceDisk)
-                Doc().setBackColorOf(f, colour);
+                w->document.setBackColorOf(f, colour);
             w->faces[size_t(f)].work->setBackColor(colour); // the disc: outside its circle
         }
-        Doc().setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
+        w->document.setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
     }
 
     void clickTab(Tab tab)
@@ -185,7 +185,7 @@ private slots:
     // tests/printing/tst_sheetcontroller.cpp.)
     void designFollowsTheFacesAsTheWindowSizesThem()
     {
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = w->document;
         for (int f = 0; f < FaceCount; ++f) {
             const PictureBox *work = w->faces[size_t(f)].work;
             QCOMPARE(d.faceSize(f), QSizeF(work->Width(), work->Height()));
@@ -198,7 +198,7 @@ private slots:
         control<QCheckBox>(*w, "Check2")->setChecked(false);
         QCOMPARE(d.faceSize(FaceFront), single);
 
-        Doc().setDiskOuterColor(0x123456);
+        w->document.setDiskOuterColor(0x123456);
         w->faceOptions->showDesign();
         QCOMPARE(w->faces[FaceDisk].work->BackColor(), OleColor(0x123456));
 

@@ -344,7 +344,7 @@ private slots:
         tmp = std::make_unique<QTemporaryDir>();
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
         answer();
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
         w = std::make_unique<Form2>();
         InstallSubsystems(*w);
@@ -524,8 +524,8 @@ private slots:
         t.FontSize = 8;
         t.X1 = 60;
         t.Y1 = 60;
-        Doc().setTexts(FaceInner, {TextItem(), t});
-        Doc().setTexts(FaceFront, {TextItem()});
+        w->document.setTexts(FaceInner, {TextItem(), t});
+        w->document.setTexts(FaceFront, {TextItem()});
         w->faceViews->drawAll();
         checkFaces(want, tol, "loaded");
 
@@ -649,7 +649,7 @@ private slots:
         t.Text = QStringLiteral("x");
         t.FontName = QStringLiteral("DejaVu Sans");
         t.X1 = t.Y1 = 100;
-        Doc().setTexts(FaceInner, {TextItem(), t});
+        w->document.setTexts(FaceInner, {TextItem(), t});
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);

@@ -108,7 +108,7 @@ private slots:
             return {};
         });
 
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
         auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
@@ -118,10 +118,10 @@ private slots:
 
         QVERIFY(w->pictures->LoadFacePicture(face, picture, true));
         w->faceViews->draw(face);
-        const qint64 before = Doc().picture(face).image().cacheKey();
+        const qint64 before = w->document.picture(face).image().cacheKey();
         w->faceTools->RotateButton_Click(face, true);
-        QCOMPARE(Doc().rotCount(face), std::int16_t(-1));
-        QVERIFY(Doc().picture(face).image().cacheKey() != before);
+        QCOMPARE(w->document.rotCount(face), std::int16_t(-1));
+        QVERIFY(w->document.picture(face).image().cacheKey() != before);
 
         const Tab tab = face == FaceDisk ? Tab::Disk : Tab::Front;
         QVERIFY(w->sheets->runJob(tab, preview ? JobKind::Preview : JobKind::Print));

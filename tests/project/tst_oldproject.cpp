@@ -99,7 +99,7 @@ class OldProjectTest : public QObject {
 
     std::unique_ptr<Form2> openFixture()
     {
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
         auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
@@ -137,7 +137,7 @@ private slots:
         auto w = openFixture();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = w->document;
         const int counts[FaceCount] = {1, 2, 1, 1};
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(d.textCount(f), counts[f]);

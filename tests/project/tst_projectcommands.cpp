@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <array>
@@ -99,9 +100,8 @@ TextItem text(const QString &s, const QString &font = QStringLiteral("DejaVu San
     return t;
 }
 
-void setTexts(int face, const QVector<TextItem> &items)
+void setTexts(LabelDocument &d, int face, const QVector<TextItem> &items)
 {
-    LabelDocument &d = Doc();
     d.setTexts(face, QVector<TextItem>{TextItem()} + items);
 }
 
@@ -161,11 +161,21 @@ class ProjectCommandsTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_files; // the user's project files
     QString m_jpeg;
 
-    std::unique_ptr<Form2> startWindow(const QString &commandLine = QString())
+    // Deletes a window of these tests; the window leaves a blank design behind.
+    struct CloseWindow {
+        void operator()(Form2 *w) const
+        {
+            w->document = LabelDocument();
+            delete w;
+        }
+    };
+    using Window = std::unique_ptr<Form2, CloseWindow>;
+
+    Window startWindow(const QString &commandLine = QString())
     {
-        ResetDoc();
+        App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
-        auto w = std::make_unique<Form2>();
+        Window w(new Form2);
         InstallSubsystems(*w);
         w->Form_Load(commandLine);
         return w;
@@ -177,10 +187,10 @@ class ProjectCommandsTest : public QObject {
     void makeDesign(Form2 &w)
     {
         QVERIFY(w.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
-        setTexts(FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
-        setTexts(FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
-        Doc().setBackColorOf(FaceDisk, 0x00C0FFEE & 0xFFFFFF);
-        Doc().setBackColorOf(FaceInner, 0x0000FF);
+        setTexts(w.document, FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
+        setTexts(w.document, FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
+        w.document.setBackColorOf(FaceDisk, 0x00C0FFEE & 0xFFFFFF);
+        w.document.setBackColorOf(FaceInner, 0x0000FF);
         w.faces[FaceInner].view->setBackColor(0x0000FF);
         w.faces[FaceInner].work->setBackColor(0x0000FF);
         control<QCheckBox>(w, "Check10")->setChecked(false);
@@ -202,7 +212,7 @@ class ProjectCommandsTest : public QObject {
 
     void checkDesign(Form2 &w)
     {
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = w.document;
         QCOMPARE(d.textCount(FaceInner), 2);
         QCOMPARE(d.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(d.texts(FaceInner)[2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
@@ -331,8 +341,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
         for (int f = 0; f < FaceCount; ++f)
-            QCOMPARE(Doc().textCount(f), 0);
-        QCOMPARE(Doc().diskBackColor(), OleColor(0xFFFFFF));
+            QCOMPARE(w->document.textCount(f), 0);
+        QCOMPARE(w->document.diskBackColor(), OleColor(0xFFFFFF));
         QVERIFY(!control<QCheckBox>(*w, "Check3")->isChecked());
         QVERIFY(control<QCheckBox>(*w, "Check10")->isChecked());
         QVERIFY(control<QLineEdit>(*w, "Text1")->text().isEmpty());
@@ -376,7 +386,7 @@ private slots:
     {
         auto w = startWindow();
         const auto tagsAre = [&](const std::array<QString, FaceCount> &source, const std::array<QString, FaceCount> &names) {
-            const LabelDocument &d = Doc();
+            const LabelDocument &d = w->document;
             for (int f = 0; f < FaceCount; ++f) {
                 const size_t i = size_t(f);
                 QCOMPARE(d.sourceTag(i), source[i]);
@@ -404,8 +414,8 @@ private slots:
             return;
 
         // Tags of any text, set in the design and shown.
-        Doc().setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
-        Doc().setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
+        w->document.setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
+        w->document.setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
         w->faceOptions->showDesign();
         const std::array<QString, FaceCount> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
         const std::array<QString, FaceCount> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
@@ -448,7 +458,7 @@ private slots:
         // Written again, the Tags are the same bytes.
         QVector<project::ControlSnapshot> controls = project::snapshotControls(*w);
         const QByteArray fromControls = project::writeControlState(controls, QLatin1Char('.'));
-        project::overlayDesignValues(controls, Doc());
+        project::overlayDesignValues(controls, w->document);
         QCOMPARE(project::writeControlState(controls, QLatin1Char('.')), fromControls);
         const auto tagPairs = [](const QByteArray &file) {
             QStringList out;
@@ -501,7 +511,7 @@ private slots:
         const auto written = [&] {
             QVector<project::ControlSnapshot> controls = project::snapshotControls(*w);
             const QByteArray fromControls = project::writeControlState(controls, QLatin1Char('.'));
-            project::overlayDesignValues(controls, Doc());
+            project::overlayDesignValues(controls, w->document);
             const QByteArray fromDesign = project::writeControlState(controls, QLatin1Char('.'));
             if (fromDesign != fromControls)
                 qWarning("controls and design differ:\n%s\n%s", fromControls.constData(), fromDesign.constData());
@@ -563,7 +573,7 @@ private slots:
         asked.install();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        setTexts(FaceFront, {text(QStringLiteral("keep me"))});
+        setTexts(w->document, FaceFront, {text(QStringLiteral("keep me"))});
         const QStringList before = QDir(m_files->path()).entryList(QDir::Files);
         asked.questionAnswer = seam::vbYes;
         asked.savePath = QVariant();
@@ -576,7 +586,7 @@ private slots:
         control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("save")}));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), before);
-        QCOMPARE(Doc().textCount(FaceFront), 1);
+        QCOMPARE(w->document.textCount(FaceFront), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         // Cancel in the question itself.
         asked.questionAnswer = seam::vbCancel;
@@ -614,7 +624,7 @@ private slots:
         asked.install();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        setTexts(FaceFront, {text(QStringLiteral("unsaved"))});
+        setTexts(w->document, FaceFront, {text(QStringLiteral("unsaved"))});
         asked.questionAnswer = seam::vbYes;
         asked.otherMsgAnswer = seam::vbYes; // also "replace the existing file?"
         asked.savePath = target;
@@ -632,7 +642,7 @@ private slots:
         // Closing after the failed save keeps the window and the design.
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
-        QCOMPARE(Doc().textCount(FaceFront), 1);
+        QCOMPARE(w->document.textCount(FaceFront), 1);
         // The next save proposes the old name again.
         asked.clear();
         asked.savePath = QVariant();
@@ -708,9 +718,9 @@ private slots:
         QVERIFY(App().ProjectToOpen.isEmpty());
         // The design and its working copies as they were.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(Doc().textCount(FaceInner), 2);
-        QCOMPARE(Doc().texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
-        QCOMPARE(Doc().diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
+        QCOMPARE(w->document.textCount(FaceInner), 2);
+        QCOMPARE(w->document.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(w->document.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
         QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
         QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 700);
@@ -778,20 +788,20 @@ private slots:
         auto w = startWindow();
         Asked asked;
         asked.install();
-        setTexts(FaceFront, {text(QStringLiteral("before"))});
+        setTexts(w->document, FaceFront, {text(QStringLiteral("before"))});
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         if (!opens) {
             QCOMPARE(asked.messages.size(), 1);
             QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
             QVERIFY(asked.messages[0].contains(QLatin1String("not a number")));
-            QCOMPARE(Doc().texts(FaceFront)[1].Text.trimmed(), QStringLiteral("before"));
+            QCOMPARE(w->document.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("before"));
             return;
         }
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         for (int f = 0; f < FaceCount; ++f) {
-            QCOMPARE(Doc().textCount(f), 1);
-            const TextItem &got = Doc().texts(f)[1];
+            QCOMPARE(w->document.textCount(f), 1);
+            const TextItem &got = w->document.texts(f)[1];
             QCOMPARE(got.Text.trimmed(), QStringLiteral("hostile"));
             for (float v : {got.X1, got.Y1, got.X2, got.Y2})
                 QVERIFY(std::abs(v) <= project::MaxTextCoordinate);
@@ -883,8 +893,8 @@ private slots:
         QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
         // The design as it was.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(Doc().textCount(FaceInner), 2);
-        QCOMPARE(Doc().textCount(FaceBack), 0);
+        QCOMPARE(w->document.textCount(FaceInner), 2);
+        QCOMPARE(w->document.textCount(FaceBack), 0);
         QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
@@ -936,10 +946,11 @@ private slots:
         QFile::remove(GetTempDir() + WorkingCopyName(FaceFront));
         Asked asked;
         asked.install();
-        ResetDoc();
+        App() = AppState();
         App().LastImageFolder = QStringLiteral("/somewhere/");
         App().AppFolder = m_app->path() + QLatin1Char('/');
         Form2 w;
+        const auto blankDesign = qScopeGuard([&w] { w.document = LabelDocument(); });
         InstallSubsystems(w);
         w.Form_Load(QLatin1Char('"') + path + QLatin1Char('"'));
         QVERIFY2(asked.kinds.isEmpty(), qPrintable(asked.kinds.join(QLatin1Char(','))));
@@ -961,8 +972,8 @@ private slots:
         const QString path = file(QStringLiteral("fonts.swp"));
         {
             auto w = startWindow();
-            setTexts(FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
-                                 text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
+            setTexts(w->document, FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
+                                              text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
             control<PictureBox>(*w, "Picture7")->surface().Font.setFamily(missing);
             QVERIFY(w->projects->WriteProjectArchive(path));
         }
@@ -977,8 +988,8 @@ private slots:
                                               QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
                  qPrintable(asked.messages[0]));
         // The texts keep their font name; the spine keeps its font.
-        QCOMPARE(Doc().textCount(FaceFront), 4);
-        QCOMPARE(Doc().texts(FaceFront)[2].FontName.trimmed(), missing);
+        QCOMPARE(w->document.textCount(FaceFront), 4);
+        QCOMPARE(w->document.texts(FaceFront)[2].FontName.trimmed(), missing);
         QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().Font.family(), spineFont);
         // A second opening reports it again, once.
         asked.clear();
@@ -1008,10 +1019,10 @@ private slots:
             control<QLineEdit>(*w, "Text2")->setText(t(greek));
             // The texts are saved as put in, before the views measure their
             // boxes (which differ where Windows-1252 lacks the characters).
-            setTexts(FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
-            setTexts(FaceFront, {text(t(greek))});
-            setTexts(FaceBack, {text(t(lines))});
-            setTexts(FaceDisk, {text(t(emoji)), text(t(backslash))});
+            setTexts(w->document, FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
+            setTexts(w->document, FaceFront, {text(t(greek))});
+            setTexts(w->document, FaceBack, {text(t(lines))});
+            setTexts(w->document, FaceDisk, {text(t(emoji)), text(t(backslash))});
             QString why;
             QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
@@ -1046,7 +1057,7 @@ private slots:
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
-        const LabelDocument &d = Doc();
+        const LabelDocument &d = w->document;
         QCOMPARE(d.texts(FaceInner)[1].Text.raw(), cjk);
         QCOMPARE(d.texts(FaceInner)[2].Text.raw(), QStringLiteral("plain"));
         QCOMPARE(d.texts(FaceFront)[1].Text.raw(), greek);
@@ -1061,7 +1072,7 @@ private slots:
     void westernDesignHasNoExtraEntry()
     {
         auto w = startWindow();
-        setTexts(FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
+        setTexts(w->document, FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
         control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("\u00c6r\u00f8"));
         const QString path = file(QStringLiteral("western.swp"));
         QVERIFY(w->projects->WriteProjectArchive(path));
@@ -1098,8 +1109,8 @@ private slots:
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(asked.messages.isEmpty());
-        QCOMPARE(Doc().texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
-        QCOMPARE(Doc().texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(w->document.texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
+        QCOMPARE(w->document.texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
         QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("new spine"));
         QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("\u03b1\u03b2"));
     }
@@ -1196,8 +1207,8 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
         // The design as it was, and nothing left of the unpacking.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(Doc().textCount(FaceInner), 2);
-        QCOMPARE(Doc().textCount(FaceBack), 0);
+        QCOMPARE(w->document.textCount(FaceInner), 2);
+        QCOMPARE(w->document.textCount(FaceBack), 0);
         QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         QFile::remove(large);
@@ -1234,13 +1245,13 @@ private slots:
         auto w = startWindow();
         QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QByteArray original = readFile(m_jpeg);
-        QVERIFY(Doc().picture(FaceFront).kept);
-        QCOMPARE(Doc().picture(FaceFront).kept->bytesInMemory(), qint64(0));
-        QCOMPARE(Doc().picture(FaceFront).keptSize(), qint64(original.size()));
+        QVERIFY(w->document.picture(FaceFront).kept);
+        QCOMPARE(w->document.picture(FaceFront).kept->bytesInMemory(), qint64(0));
+        QCOMPARE(w->document.picture(FaceFront).keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = readFile(path);
-        setTexts(FaceFront, {text(QStringLiteral("changed since"))});
+        setTexts(w->document, FaceFront, {text(QStringLiteral("changed since"))});
 
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
         if (change == QLatin1String("delete")) {
@@ -1267,7 +1278,7 @@ private slots:
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
             QCOMPARE(readFile(copy), original);
             // The copy written again is the one held from now on.
-            QVERIFY(Doc().picture(FaceFront).kept->isAt(copy));
+            QVERIFY(w->document.picture(FaceFront).kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
             QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
@@ -1469,7 +1480,7 @@ private slots:
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = readFile(path);
-        setTexts(FaceFront, {text(QStringLiteral("changed since"))});
+        setTexts(w->document, FaceFront, {text(QStringLiteral("changed since"))});
 
         const QByteArray tmpdir = qgetenv("TMPDIR");
         const QString tempDir = GetTempDir();
@@ -1652,7 +1663,7 @@ private slots:
     {
         QFETCH(QStringList, pairs);
         QFETCH(QStringList, shows);
-        ResetDoc();
+        LabelDocument document; // the design the states are applied to
         QWidget window;
         auto *check1 = new QCheckBox(&window);
         check1->setObjectName(QStringLiteral("Check1"));
@@ -1669,8 +1680,8 @@ private slots:
         QVERIFY(assignments);
         QCOMPARE(assignments->size(), pairs.size() / 2);
         QStringList seen;
-        project::applyControlState(window, Doc(), *assignments, {}, [&] {
-            const LabelDocument &d = Doc();
+        project::applyControlState(window, document, *assignments, {}, [&] {
+            const LabelDocument &d = document;
             seen.append(QStringLiteral("%1 %2 %3 %4 %5")
                             .arg(int(d.useImageBox(FaceDisk)))
                             .arg(int(d.doubleSize()))
@@ -1679,7 +1690,6 @@ private slots:
                             .arg(check1->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
         });
         QCOMPARE(seen, shows);
-        ResetDoc();
     }
 };
 
