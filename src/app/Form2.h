@@ -50,7 +50,7 @@ public:
 
     // The design the window shows and edits; declared first: the controllers
     // and views keep it.
-    LabelDocument &document = Doc();
+    LabelDocument document;
 
     // The label geometry of the run: the window owns it and hands it to the
     // label setup dialog, the layout-setup files, the face sizing, the scans

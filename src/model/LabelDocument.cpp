@@ -289,17 +289,6 @@ void LabelDocument::editSpine(const std::function<void(SpineDesign &)> &edit)
     setSpine(s);
 }
 
-LabelDocument &Doc()
-{
-    static LabelDocument d;
-    return d;
-}
-
-void ResetDoc()
-{
-    Doc() = LabelDocument();
-    App() = AppState();
-}
 
 QString WorkingCopyName(int face)
 {

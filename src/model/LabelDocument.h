@@ -258,10 +258,6 @@ private:
     std::unique_ptr<DocumentSignals> m_signals;
 };
 
-LabelDocument &Doc();
-// Back to the state of a program that has just started (tests): the design
-// and the program state alike.
-void ResetDoc();
 
 // Working copies of the face pictures, by face: "~swl~#1.bmp" for the front inner ...
 QString WorkingCopyName(int face);

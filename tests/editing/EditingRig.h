@@ -149,8 +149,6 @@ inline std::unique_ptr<Form2> makeWindow()
 {
     App() = AppState();
     auto w = std::make_unique<Form2>();
-    // Each test starts from a new design.
-    w->document = LabelDocument();
     w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
     w->applyBuiltInSizes();
     w->InstallFacePictures();

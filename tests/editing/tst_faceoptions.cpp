@@ -224,7 +224,7 @@ private slots:
     void wiredAtStartUp()
     {
         // The program's own wiring, on a window nobody wired yet.
-        ResetDoc();
+        App() = AppState();
         Form2 fresh;
         fresh.applyBuiltInSizes();
         InstallSubsystems(fresh);

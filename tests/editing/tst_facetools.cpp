@@ -117,7 +117,6 @@ private slots:
         App() = AppState();
         App().AppFolder = m_case->path() + QLatin1Char('/');
         w = std::make_unique<Form2>();
-        w->document = LabelDocument(); // a new design for each test
         InstallSubsystems(*w);
         ans = Answers();
         ans.install();

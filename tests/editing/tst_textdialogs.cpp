@@ -124,7 +124,6 @@ private slots:
     {
         App() = AppState();
         w = std::make_unique<Form2>();
-        w->document = LabelDocument(); // a new design for each test
         w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
         w->applyBuiltInSizes();
         QFont f(Family);

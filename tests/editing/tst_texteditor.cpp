@@ -31,7 +31,6 @@ private slots:
         QFETCH(int, face);
         App() = AppState();
         auto w = std::make_unique<Form2>();
-        w->document = LabelDocument(); // a new design for each test
         w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
         w->applyBuiltInSizes();
         w->InstallTextEditor();

@@ -139,9 +139,6 @@ private slots:
     void cleanup()
     {
         seam::setAnswerer({});
-        // The window leaves a blank design behind.
-        if (w)
-            w->document = LabelDocument();
         w.reset();
     }
 

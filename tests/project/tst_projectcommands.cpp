@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <array>
@@ -161,21 +160,11 @@ class ProjectCommandsTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_files; // the user's project files
     QString m_jpeg;
 
-    // Deletes a window of these tests; the window leaves a blank design behind.
-    struct CloseWindow {
-        void operator()(Form2 *w) const
-        {
-            w->document = LabelDocument();
-            delete w;
-        }
-    };
-    using Window = std::unique_ptr<Form2, CloseWindow>;
-
-    Window startWindow(const QString &commandLine = QString())
+    std::unique_ptr<Form2> startWindow(const QString &commandLine = QString())
     {
         App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
-        Window w(new Form2);
+        auto w = std::make_unique<Form2>();
         InstallSubsystems(*w);
         w->Form_Load(commandLine);
         return w;
@@ -950,7 +939,6 @@ private slots:
         App().LastImageFolder = QStringLiteral("/somewhere/");
         App().AppFolder = m_app->path() + QLatin1Char('/');
         Form2 w;
-        const auto blankDesign = qScopeGuard([&w] { w.document = LabelDocument(); });
         InstallSubsystems(w);
         w.Form_Load(QLatin1Char('"') + path + QLatin1Char('"'));
         QVERIFY2(asked.kinds.isEmpty(), qPrintable(asked.kinds.join(QLatin1Char(','))));
