@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QSizeF>
 #include <cmath>
+#include <utility>
 
 
 namespace printing {
@@ -270,7 +271,17 @@ void SheetController::install()
     job(c.Command20, Tab::Disk, JobKind::Preview);
     takeFromControls();
     // After the binding's own listener: the controls show the value first.
-    QObject::connect(m_doc.signalSource(), &DocumentSignals::spineChanged, m_binding.get(), [this] { follow(); });
+    DocumentSignals *sig = m_doc.signalSource();
+    QObject::connect(sig, &DocumentSignals::spineChanged, m_binding.get(), [this, sig] {
+        if (sig->inBurst())
+            m_followPending = true;
+        else
+            follow();
+    });
+    QObject::connect(sig, &DocumentSignals::burstEnded, m_binding.get(), [this] {
+        if (std::exchange(m_followPending, false))
+            follow();
+    });
 }
 
 } // namespace printing

@@ -142,7 +142,9 @@ private:
     // The cut sliders' values and range into the spine design.
     void takeCuts();
     // Lays the Back tab out for what changed in the spine design since the
-    // last time: Replace Sides, the cut lines, the spine pictures.
+    // last time: Replace Sides, the cut lines, the spine pictures. During a
+    // change burst of the document it waits for the burst's end, so that
+    // the spine pictures are drawn once for it.
     void follow();
     void replaceSidesLaidOut(bool on);
     void cutLinesLaidOut(bool left);
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<project::DesignBinding> m_binding;
     SpineDesign m_laidOut; // the spine design the tab is laid out for
     bool m_taking = false; // takeFromControls: no layout follows
+    bool m_followPending = false; // the spine changed during a change burst
 };
 
 } // namespace printing

@@ -81,6 +81,24 @@ private slots:
 
     // Start-up leaves plain spines over the whole back, in the design and
     // the controls alike.
+    // The spine pictures show a change burst's spine design once it ends,
+    // not each step of it.
+    void spinePicturesFollowABurstAtItsEnd()
+    {
+        auto w = startWindow();
+        auto *right = w->findChild<PictureBox *>(QStringLiteral("Picture7"));
+        QVERIFY(right);
+        const QImage before = right->surface().image().copy();
+        {
+            const LabelDocument::ChangeBurst burst(w->document);
+            w->document.editSpine([](SpineDesign &s) { s.setText(true, QStringLiteral("HHHH")); });
+            w->document.editSpine([](SpineDesign &s) { s.setText(true, QStringLiteral("HHHH HHHH")); });
+            QCOMPARE(right->surface().image(), before);
+        }
+        QVERIFY(right->surface().image() != before);
+        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("HHHH HHHH"));
+    }
+
     void startUpLeavesPlainSpines()
     {
         auto w = startWindow();
