@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     geometry.assign(setup->current ? setup->unitIsMm : geometry.unitIsMm(), texts);
     QString problem;
-    if (!ApplyLayoutSizes(geometry, &problem))
+    if (!ApplyLayoutSizes(nullptr, geometry, &problem))
         check(!problem.isEmpty() && problem.size() < 400);
     return 0;
 }
