@@ -10,6 +10,7 @@
 #include "dialogs/FontColorDialog.h"
 #include "editing/FacePictures.h"
 #include "editing/FaceTools.h"
+#include "ScanFrames.h"
 #include "editing/ScanDevice.h"
 #include "editing/ScanDialog.h"
 #include "model/AppState.h"
@@ -82,17 +83,7 @@ QStringList englishSentences()
     return out;
 }
 
-twain::Frame frame(int format, int ppl, int bpl, int lines, int depth, const QByteArray &data)
-{
-    twain::Frame f;
-    f.format = format;
-    f.pixelsPerLine = ppl;
-    f.bytesPerLine = bpl;
-    f.lines = lines;
-    f.depth = depth;
-    f.data = data;
-    return f;
-}
+using testsupport::frame;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "EditingRig.h"
 
 #include "editing/ScanDialog.h"
+#include "ScanFrames.h"
 #include "editing/ScanDevice.h"
 #include "editing/Twain.h"
 #include "model/Strings.h"
@@ -103,17 +104,7 @@ bool isGrey(const QImage &img)
     return true;
 }
 
-twain::Frame frame(int format, int ppl, int bpl, int lines, int depth, const QByteArray &data)
-{
-    twain::Frame f;
-    f.format = format;
-    f.pixelsPerLine = ppl;
-    f.bytesPerLine = bpl;
-    f.lines = lines;
-    f.depth = depth;
-    f.data = data;
-    return f;
-}
+using testsupport::frame;
 
 QByteArray bytes(std::initializer_list<int> v)
 {
