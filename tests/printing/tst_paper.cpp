@@ -1,7 +1,7 @@
-// What a printed sheet measures on paper: the main window prints to PDF, and
-// pdftoppm turns the page into pixels at a known resolution.
+// What a printed sheet measures on paper: the sheets print to PDF (the sheet
+// rig makes the window's face, option and sheet controls without the window),
+// and pdftoppm turns the page into pixels at a known resolution.
 
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "model/AppState.h"
 #include "model/FaceRenderer.h"
@@ -10,6 +10,7 @@
 #include "PdfImages.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
+#include "SheetRig.h"
 
 #include <QFontDatabase>
 #include <QPrinter>
@@ -49,7 +50,7 @@ bool isDark(QRgb p) { return qGray(p) < 128; }
 class TestPaper : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     std::unique_ptr<QTemporaryDir> tmp;
     QString pdf;
     QStringList messages;
@@ -92,7 +93,7 @@ class TestPaper : public QObject {
 
     void setText(int face, const QString &t, float x, float y, float size)
     {
-        w->document.setTexts(face, {TextItem(), testsupport::makeText(t, x, y, size)});
+        w->doc.setTexts(face, {TextItem(), testsupport::makeText(t, x, y, size)});
         w->faces[face].frame->viewState().selText = 0;
     }
 
@@ -107,24 +108,24 @@ private slots:
         App() = AppState();
         tmp = std::make_unique<QTemporaryDir>();
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
-        w = std::make_unique<Form2>();
-        w->applyBuiltInSizes();
+        // The faces of the built-in label setup, as a window that applied it.
+        w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
         // The option boxes and the spine controls write the design, as on
-        // the started window; the design starts from this window's controls.
-        w->InstallFaceOptions();
+        // the started window; the design starts from these controls.
+        w->faceOptions->install();
         w->sheets->install();
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
-        control<QSlider>(*w, "Slider1")->setMaximum(max);
-        control<QSlider>(*w, "Slider2")->setMaximum(max);
-        control<QSlider>(*w, "Slider2")->setValue(max);
+        control<QSlider>(w->top(), "Slider1")->setMaximum(max);
+        control<QSlider>(w->top(), "Slider2")->setMaximum(max);
+        control<QSlider>(w->top(), "Slider2")->setValue(max);
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
         w->sheets->setGeometryOverride(std::nullopt);
-        for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9")})
+        for (QCheckBox *c : {control<QCheckBox>(w->top(), "Check10"), control<QCheckBox>(w->top(), "Check5"), control<QCheckBox>(w->top(), "Check9")})
             c->setChecked(false);
-        if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
+        if (QCheckBox *c = w->top().findChild<QCheckBox *>(QStringLiteral("Check11")))
             c->setChecked(false);
         seam::setAnswerer([this](const seam::Question &q) -> QVariant {
             if (q.kind == QLatin1String("printer"))
@@ -157,9 +158,9 @@ private slots:
             QImage img(400, 400, QImage::Format_RGB32);
             img.fill(red);
             QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "red.png"), false));
-            control<QCheckBox>(*w, "Check9")->setChecked(true);
+            control<QCheckBox>(w->top(), "Check9")->setChecked(true);
         } else {
-            w->document.setBackColorOf(FaceDisk, fromQColor(red));
+            w->doc.setBackColorOf(FaceDisk, fromQColor(red));
         }
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
@@ -186,7 +187,7 @@ private slots:
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         QCOMPARE(w->sheets->lastPlan().unit, LabelUnit::Millimetre);
-        QFont f = TextItemFont(w->document.texts(FaceInner)[1]);
+        QFont f = TextItemFont(w->doc.texts(FaceInner)[1]);
         const QFontMetricsF fm(f);
         const QRectF glyph = fm.tightBoundingRect(QStringLiteral("H")); // twips, from the baseline
         const double left = inner->dest.x + (3000 + glyph.left()) / 56.7;
@@ -215,10 +216,10 @@ private slots:
         QImage img(301, 200, QImage::Format_RGB32);
         img.fill(QColor(0, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceBack, writePicture(img, "blue301.png"), false));
-        control<QCheckBox>(*w, "Check3")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check3")->setChecked(true);
         w->sheets->Command2_Click(); // cuts 450 twips in from both ends
-        w->document.editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
-        control<QLineEdit>(*w, "Text1")->setText(QString());
+        w->doc.editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
+        control<QLineEdit>(w->top(), "Text1")->setText(QString());
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *left = pieceOf(PieceRole::LeftSpine), *right = pieceOf(PieceRole::RightSpine);
@@ -244,7 +245,7 @@ private slots:
             for (int x = 50; x < 100; ++x)
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "half.png"), false));
-        w->document.setBackColorOf(FaceInner, 0xFF0000); // blue
+        w->doc.setBackColorOf(FaceInner, 0xFF0000); // blue
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QVERIFY(w->sheets->lastPlan().useOriginal[FaceInner]);
@@ -285,10 +286,10 @@ private slots:
                 else if (x < 60 && y >= 40)
                     img.setPixel(x, y, qRgba(0, 160, 0, 255));
         QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "quarters.png"), false));
-        w->document.setBackColorOf(FaceInner, 0xFF0000); // blue
+        w->doc.setBackColorOf(FaceInner, 0xFF0000); // blue
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
-        QCOMPARE(int(w->document.rotCount(FaceInner)), count);
+        QCOMPARE(int(w->doc.rotCount(FaceInner)), count);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         QCOMPARE(w->sheets->lastPlan().useOriginal[FaceInner], count == 0);
@@ -311,11 +312,11 @@ private slots:
     // A spine text keeps its font's proportions at its point size.
     void spineTextKeepsItsProportions()
     {
-        control<QCheckBox>(*w, "Check3")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check3")->setChecked(true);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSizeF(14);
-        w->document.editSpine([&](SpineDesign &s) { s.font = f; });
-        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("HIH"));
+        w->doc.editSpine([&](SpineDesign &s) { s.font = f; });
+        control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("HIH"));
         QVERIFY2(print(Tab::Back), qPrintable(messages.join('|')));
         const Piece *right = pieceOf(PieceRole::RightSpine);
         QVERIFY(right);
@@ -344,7 +345,7 @@ private slots:
             for (int x = 0; x < img.width(); ++x)
                 img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "big.png"), false));
-        control<QCheckBox>(*w, "Check9")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check9")->setChecked(true);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);

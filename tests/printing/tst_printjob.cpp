@@ -1,8 +1,9 @@
-// Print and preview jobs of the main window, measured on the PDF they produce.
+// Print and preview jobs of the sheets, measured on the PDF they produce: the
+// sheet rig makes the window's face, option and sheet controls without the
+// window.
 
 #include "TestSupport.h"
 #include "model/AppState.h"
-#include "app/Form2.h"
 #include "dialogs/CdlgEx.h"
 #include "dialogs/DialogSeam.h"
 #include "model/LabelDocument.h"
@@ -10,6 +11,7 @@
 #include "printing/PrintJob.h"
 #include "model/Strings.h"
 #include "Sandbox.h"
+#include "SheetRig.h"
 #include "WindowControls.h"
 
 #include <QPrinter>
@@ -57,7 +59,7 @@ SheetGeometry inInches(SheetGeometry g)
 class TestPrintJob : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     std::unique_ptr<QTemporaryDir> tmp;
     QString pdf;
     int dialogOrientation = 0; // 0: keep the preset
@@ -100,10 +102,10 @@ class TestPrintJob : public QObject {
         for (int f = 0; f < FaceCount; ++f) {
             const OleColor colour = fromQColor(white ? QColor(Qt::white) : FaceColours[f]);
             if (f != FaceDisk)
-                w->document.setBackColorOf(f, colour);
+                w->doc.setBackColorOf(f, colour);
             w->faces[size_t(f)].work->setBackColor(colour); // the disc: outside its circle
         }
-        w->document.setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
+        w->doc.setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
     }
 
     void clickTab(Tab tab)
@@ -121,10 +123,10 @@ class TestPrintJob : public QObject {
 
     void setEdges(bool on)
     {
-        control<QCheckBox>(*w, "Check10")->setChecked(on);
-        control<QCheckBox>(*w, "Check5")->setChecked(false);
-        control<QCheckBox>(*w, "Check9")->setChecked(false);
-        if (QCheckBox *c = w->findChild<QCheckBox *>(QStringLiteral("Check11")))
+        control<QCheckBox>(w->top(), "Check10")->setChecked(on);
+        control<QCheckBox>(w->top(), "Check5")->setChecked(false);
+        control<QCheckBox>(w->top(), "Check9")->setChecked(false);
+        if (QCheckBox *c = w->top().findChild<QCheckBox *>(QStringLiteral("Check11")))
             c->setChecked(on);
     }
 
@@ -133,18 +135,18 @@ private slots:
     {
         tmp = std::make_unique<QTemporaryDir>();
         pdf = tmp->filePath(QStringLiteral("sheet.pdf"));
-        w = std::make_unique<Form2>();
-        w->applyBuiltInSizes();
+        // The faces of the built-in label setup, as a window that applied it.
+        w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
         // The option boxes and the spine controls write the design, as on
-        // the started window; the design starts from this window's controls.
-        w->InstallFaceOptions();
+        // the started window; the design starts from these controls.
+        w->faceOptions->install();
         w->sheets->install();
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
         const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
-        control<QSlider>(*w, "Slider1")->setMaximum(max);
-        control<QSlider>(*w, "Slider2")->setMaximum(max);
-        control<QSlider>(*w, "Slider2")->setValue(max);
+        control<QSlider>(w->top(), "Slider1")->setMaximum(max);
+        control<QSlider>(w->top(), "Slider2")->setMaximum(max);
+        control<QSlider>(w->top(), "Slider2")->setValue(max);
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Portrait);
         dialogOrientation = 0;
@@ -185,7 +187,7 @@ private slots:
     // tests/printing/tst_sheetcontroller.cpp.)
     void designFollowsTheFacesAsTheWindowSizesThem()
     {
-        const LabelDocument &d = w->document;
+        const LabelDocument &d = w->doc;
         for (int f = 0; f < FaceCount; ++f) {
             const PictureBox *work = w->faces[size_t(f)].work;
             QCOMPARE(d.faceSize(f), QSizeF(work->Width(), work->Height()));
@@ -193,12 +195,12 @@ private slots:
             QVERIFY(d.faceArea(f).width() > 0 && d.faceArea(f).height() > 0);
         }
         const QSizeF single = d.faceSize(FaceFront);
-        control<QCheckBox>(*w, "Check2")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check2")->setChecked(true);
         QCOMPARE(d.faceSize(FaceFront), QSizeF(2 * single.width(), single.height()));
-        control<QCheckBox>(*w, "Check2")->setChecked(false);
+        control<QCheckBox>(w->top(), "Check2")->setChecked(false);
         QCOMPARE(d.faceSize(FaceFront), single);
 
-        w->document.setDiskOuterColor(0x123456);
+        w->doc.setDiskOuterColor(0x123456);
         w->faceOptions->showDesign();
         QCOMPARE(w->faces[FaceDisk].work->BackColor(), OleColor(0x123456));
 
@@ -215,7 +217,7 @@ private slots:
         QFETCH(bool, replaceSides);
         if (inch)
             w->sheets->setGeometryOverride(inInches(SheetGeometry::builtIn()));
-        control<QCheckBox>(*w, "Check3")->setChecked(replaceSides);
+        control<QCheckBox>(w->top(), "Check3")->setChecked(replaceSides);
         const double mmPerUnit = inch ? MmPerInch : 1.0;
         const double tol = 1.0; // 0.1 mm
 
@@ -288,8 +290,8 @@ private slots:
     {
         // The same text on both spines: the left one is the right one turned
         // by 180 degrees, so it reads upwards.
-        control<QCheckBox>(*w, "Check3")->setChecked(true);
-        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("TTTT"));
+        control<QCheckBox>(w->top(), "Check3")->setChecked(true);
+        control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("TTTT"));
         fillFaces(false);
         JobInputs in = w->sheets->inputsFrom(Tab::Back, JobKind::Preview, AppPrinter());
         SheetJob job(in);
@@ -334,8 +336,8 @@ private slots:
 
     void equalSlidersRefusePrinting()
     {
-        control<QSlider>(*w, "Slider1")->setValue(100);
-        control<QSlider>(*w, "Slider2")->setValue(100);
+        control<QSlider>(w->top(), "Slider1")->setValue(100);
+        control<QSlider>(w->top(), "Slider2")->setValue(100);
         clickTab(Tab::Back);
         QCOMPARE(messages, QStringList{ResString(1055)});
         QCOMPARE(printerQuestions, 0);
@@ -348,14 +350,14 @@ private slots:
         const QString fileBefore = AppPrinter().outputFileName();
         const int copiesBefore = AppPrinter().copyCount();
         for (Tab t : {Tab::Front, Tab::Back, Tab::Disk}) {
-            w->cdlg->CancelError = false;
-            w->cdlg->flags = 6;
+            w->cdlg.CancelError = false;
+            w->cdlg.flags = 6;
             clickTab(t);
             QVERIFY(messages.isEmpty());
             QVERIFY(!QFile::exists(pdf));
-            QVERIFY(w->cdlg->Cancel());
-            QVERIFY(w->cdlg->CancelError);
-            QCOMPARE(w->cdlg->flags, 0);
+            QVERIFY(w->cdlg.Cancel());
+            QVERIFY(w->cdlg.CancelError);
+            QCOMPARE(w->cdlg.flags, 0);
             QVERIFY(!App().DialogOpen);
             // The printer keeps its settings and the orientation of the fit test.
             QCOMPARE(AppPrinter().outputFileName(), fileBefore);
@@ -379,8 +381,8 @@ private slots:
     {
         QFETCH(int, tab);
         fillFaces(false);
-        w->cdlg->CancelError = false;
-        w->cdlg->flags = 257; // as the side font dialog leaves it
+        w->cdlg.CancelError = false;
+        w->cdlg.flags = 257; // as the side font dialog leaves it
         dialogCopies = 3;
         clickTab(Tab(tab));
         QCOMPARE(printerQuestions, 1);
@@ -389,15 +391,15 @@ private slots:
         QVERIFY(dialogOpenInPrinterDialog);
         QVERIFY(!App().DialogOpen);
         QVERIFY(QFile::exists(pdf));
-        QVERIFY(!w->cdlg->Cancel());
-        QVERIFY(w->cdlg->CancelError);
-        QCOMPARE(w->cdlg->flags, 0);
-        QCOMPARE(w->cdlg->hOwner, static_cast<QWidget *>(w.get()));
+        QVERIFY(!w->cdlg.Cancel());
+        QVERIFY(w->cdlg.CancelError);
+        QCOMPARE(w->cdlg.flags, 0);
+        QCOMPARE(w->cdlg.hOwner, &w->top());
         // The dialog's choices are on the program's printer and read back into the object.
         QCOMPARE(AppPrinter().copyCount(), 3);
-        QCOMPARE(w->cdlg->Copies, 3);
+        QCOMPARE(w->cdlg.Copies, 3);
         QCOMPARE(AppPrinter().outputFileName(), pdf);
-        QCOMPARE(w->cdlg->Orientation, tab == int(Tab::Front) ? 2 : 1);
+        QCOMPARE(w->cdlg.Orientation, tab == int(Tab::Front) ? 2 : 1);
     }
 
     void folderAsOutputFileIsRefused()
@@ -412,7 +414,7 @@ private slots:
             clickTab(Tab::Disk);
             QCOMPARE(messages, QStringList{PrintFileProblem(bad)});
             QVERIFY(!messages.constFirst().isEmpty());
-            QVERIFY(w->cdlg->Cancel());
+            QVERIFY(w->cdlg.Cancel());
             QVERIFY(!QFile::exists(good));
             QVERIFY(!QFileInfo(bad).isFile());
             // The refused name does not stick to the printer.

@@ -1,5 +1,5 @@
-// The sheet controller on its own: a rig makes only the controls its view
-// names (named as on the main window) on a bare window, and the window's
+// The sheet controller on its own: the sheet rig makes only the controls its
+// view names (named as on the main window) on a bare window, and the window's
 // dialog object. The spine texts and their link, Replace Sides and the cuts,
 // the side font and colour through the dialog seam, and the spine design and
 // picture holders shown in the controls and taken back from them.
@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "ControlRig.h"
 #include "Sandbox.h"
+#include "SheetRig.h"
 #include "WindowControls.h"
 
 #include "dialogs/CdlgEx.h"
@@ -34,107 +35,8 @@ using namespace controlrig;
 
 namespace {
 
-const char *const HolderNames[FaceCount] = {"Picture20", "Picture19", "Picture23", "Picture22"};
-
+using sheetrig::SheetRig;
 using testsupport::inkShareRight;
-
-// The sheet controller's controls, made and preset as on a started window
-// (Replace Sides off, the link on, the back's edge on, the cut sliders over
-// the back view's width), and the controller over them.
-struct SheetRig {
-    LabelDocument doc; // the design the controls show and the jobs print
-    Window win;
-    CdlgEx cdlg;
-    LabelGeometry geometry; // the label setup the jobs print with
-    printing::SheetControls c;
-    std::unique_ptr<printing::SheetController> sheets;
-
-    SheetRig()
-    {
-        QWidget *front = win.page(FaceFront), *back = win.page(FaceBack), *disk = win.page(FaceDisk);
-        for (int f = 0; f < FaceCount; ++f) {
-            auto *h = win.named(new PictureBox(&win.top, WorkTwipsPerPixel, 0.0), HolderNames[f]);
-            h->hide();
-            c.holders[size_t(f)] = h;
-        }
-        c.Picture12 = win.view(FaceBack);
-        c.Check11 = win.check(back, "Check11", true, true);
-        c.Check3 = win.check(back, "Check3", false, true);
-        c.Frame3 = win.named(new QGroupBox(back), "Frame3");
-        c.Frame3->setEnabled(false);
-        c.Label3 = win.named(new QLabel(c.Frame3), "Label3");
-        c.Text1 = win.named(new QLineEdit(c.Frame3), "Text1");
-        c.Label5 = win.named(new QLabel(c.Frame3), "Label5");
-        c.Text2 = win.named(new QLineEdit(c.Frame3), "Text2");
-        c.Check12 = win.check(c.Frame3, "Check12", true, false);
-        c.Command7 = win.button(back, "Command7");
-        c.Command8 = win.button(back, "Command8");
-        c.Command2 = win.button(back, "Command2");
-        for (QPushButton *b : {c.Command7, c.Command8, c.Command2})
-            b->setEnabled(false);
-        c.Command1 = win.button(front, "Command1");
-        c.Command11 = win.button(front, "Command11");
-        c.Command6 = win.button(back, "Command6");
-        c.Command10 = win.button(back, "Command10");
-        c.Command21 = win.button(disk, "Command21");
-        c.Command20 = win.button(disk, "Command20");
-        for (PictureBox **view : {&c.Picture5, &c.Picture6}) {
-            auto *v = new PictureBox(back, 15.0, 0.0);
-            v->surface().setScaleMode(DrawSurface::Millimeters);
-            v->setOuterSize(315 / TwipsPerMmExact, 4434 / TwipsPerMmExact);
-            *view = v;
-        }
-        win.named(c.Picture5, "Picture5");
-        win.named(c.Picture6, "Picture6");
-        for (PictureBox **spine : {&c.Picture7, &c.Picture26}) {
-            auto *pb = new PictureBox(&win.top, WorkTwipsPerPixel, 0.0);
-            pb->surface().setScaleMode(DrawSurface::Millimeters);
-            pb->setOuterSize(SpinePictureWidth / TwipsPerMmExact, SpinePictureHeight / TwipsPerMmExact);
-            pb->surface().Font = SpineDesign::defaultFont();
-            pb->hide();
-            *spine = pb;
-        }
-        win.named(c.Picture7, "Picture7");
-        win.named(c.Picture26, "Picture26");
-        const double width = c.Picture12->Width();
-        for (QSlider **s : {&c.Slider1, &c.Slider2}) {
-            *s = new QSlider(Qt::Horizontal, back);
-            (*s)->setMaximum(SpineDesign::CutRange); // as the window gives them
-        }
-        win.named(c.Slider1, "Slider1");
-        win.named(c.Slider2, "Slider2");
-        c.Slider2->setValue(c.Slider2->maximum());
-        c.Line1 = win.named(new LineControl(c.Picture12), "Line1");
-        c.Line1->Y2 = 4560;
-        c.Line1->X1 = c.Line1->X2 = width;
-        c.Line2 = win.named(new LineControl(c.Picture12), "Line2");
-        c.Line2->Y1 = -60;
-        c.Line2->Y2 = 4500;
-        for (LineControl *l : {c.Line1, c.Line2}) {
-            l->relayout();
-            l->hide();
-        }
-        sheets = std::make_unique<printing::SheetController>(c, printing::SheetWindow{&win.top, &cdlg}, doc, geometry);
-        sheets->install();
-        win.top.show();
-    }
-
-    // The design agrees with the controls: reading them again changes nothing.
-    bool agrees()
-    {
-        const SpineDesign before = doc.spine();
-        const QString tags[FaceCount] = {doc.holderTag(0), doc.holderTag(1), doc.holderTag(2),
-                                         doc.holderTag(3)};
-        sheets->takeFromControls();
-        bool same = doc.spine() == before;
-        for (int f = 0; f < FaceCount; ++f) {
-            same = same && doc.holderTag(f) == tags[f];
-            doc.setHolderTag(f, tags[f]);
-        }
-        doc.setSpine(before);
-        return same;
-    }
-};
 
 // Answers the side font and colour dialogs.
 void answerDialogs()
@@ -163,6 +65,8 @@ private slots:
     {
         App() = AppState();
         rig = std::make_unique<SheetRig>();
+        rig->sheets->install();
+        rig->win.top.show();
     }
     void cleanup()
     {

@@ -1,0 +1,70 @@
+#pragma once
+// The sheets without the main window: a design and a label setup of their
+// own, the sheet controller's controls (named and preset as on the window) on
+// a bare window, the window's dialog object, and the sheet controller over
+// them. A rig with the faces also makes each face's controls as the window
+// does (views, work pictures, source images, selection frames, picture
+// holders, name boxes, Use Image boxes and buttons), the face option boxes,
+// draws the faces from the design as the window's views do, and holds the
+// option, picture and face-tools controllers over those controls, so that a
+// test can put a picture file into a face, turn it or set the option boxes
+// the way the window does. Nothing is installed but the sheet controller: a
+// test installs what it uses.
+
+#include "ControlRig.h"
+
+#include "dialogs/CdlgEx.h"
+#include "document/FaceView.h"
+#include "document/FaceWidgets.h"
+#include "editing/FaceOptions.h"
+#include "editing/FacePictures.h"
+#include "editing/FaceTools.h"
+#include "model/LabelDocument.h"
+#include "model/LabelGeometry.h"
+#include "printing/PrintJob.h"
+
+#include <array>
+#include <memory>
+
+namespace sheetrig {
+
+struct SheetRig {
+    enum class Parts { SheetOnly, WithFaces };
+
+    LabelDocument doc;      // first: the controls and the controllers keep it
+    LabelGeometry geometry; // the label setup a new installation starts with
+    controlrig::Window win;
+    CdlgEx cdlg; // the window's dialog object
+    printing::SheetControls c;
+    std::unique_ptr<printing::SheetController> sheets;
+
+    // Made only WithFaces (otherwise empty, but for the back's view and the
+    // picture holders, which the sheet controller uses).
+    std::array<FaceControls, FaceCount> faces{};
+    QCheckBox *Check10 = nullptr, *Check2 = nullptr, *Check8 = nullptr; // Front: Enable Edge, Double size, Single sheet
+    QCheckBox *Check5 = nullptr, *Check9 = nullptr;                     // Disk: Enable Edge, Use Disk Mask
+    editing::UserFiles userFiles;
+    std::unique_ptr<faceview::FaceViews> faceViews; // the faces drawn from the design
+    std::unique_ptr<editing::FaceOptionsController> faceOptions;
+    std::unique_ptr<editing::PictureController> pictures;
+    std::unique_ptr<editing::FaceToolsController> faceTools;
+
+    explicit SheetRig(Parts parts = Parts::SheetOnly);
+    ~SheetRig();
+    SheetRig(const SheetRig &) = delete;
+    SheetRig &operator=(const SheetRig &) = delete;
+
+    QWidget &top() { return win.top; }
+    // Draws a face's view and work picture from the design, as the window does.
+    void drawFace(int face);
+    // The design agrees with the sheet controls: reading them again changes
+    // nothing (and leaves the design as it was).
+    bool agrees();
+
+private:
+    void makeFaces();
+    void makeSheetControls();
+    void makeControllers();
+};
+
+} // namespace sheetrig
