@@ -12,8 +12,11 @@
 #include "Sandbox.h"
 #include "SheetRig.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTransform>
 #include "TestSupport.h"

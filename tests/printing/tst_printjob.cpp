@@ -14,7 +14,10 @@
 #include "SheetRig.h"
 #include "WindowControls.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
