@@ -168,44 +168,10 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     editing::TextControls xc;
     for (int f = 0; f < FaceCount; ++f) {
         const FaceControls &fc = faces[size_t(f)];
-        pc.faces[size_t(f)] = {.view = fc.view,
-                               .work = fc.work,
-                               .source = fc.source,
-                               .holder = fc.holder,
-                               .nameBox = fc.nameBox,
-                               .useImage = fc.useImage,
-                               .load = fc.load,
-                               .acquire = fc.acquire,
-                               .rotL = fc.rotL,
-                               .rotR = fc.rotR,
-                               .flipH = fc.flipH,
-                               .flipV = fc.flipV};
-        oc.faces[size_t(f)] = {.view = fc.view,
-                               .work = fc.work,
-                               .source = fc.source,
-                               .nameBox = fc.nameBox,
-                               .useImage = fc.useImage,
-                               .rotL = fc.rotL,
-                               .rotR = fc.rotR,
-                               .flipH = fc.flipH,
-                               .flipV = fc.flipV,
-                               .load = fc.load,
-                               .acquire = fc.acquire,
-                               .exportBtn = fc.exportBtn,
-                               .color = fc.color,
-                               .addText = fc.addText,
-                               .editText = fc.editText,
-                               .delText = fc.delText};
-        tc.faces[size_t(f)] = {.view = fc.view,
-                               .work = fc.work,
-                               .source = fc.source,
-                               .rotL = fc.rotL,
-                               .rotR = fc.rotR,
-                               .flipH = fc.flipH,
-                               .flipV = fc.flipV,
-                               .color = fc.color,
-                               .exportBtn = fc.exportBtn};
-        xc.faces[size_t(f)] = {.frame = fc.frame, .addText = fc.addText, .editText = fc.editText, .delText = fc.delText};
+        pc.faces[size_t(f)] = editing::pictureFaceOf(fc);
+        oc.faces[size_t(f)] = editing::optionFaceOf(fc);
+        tc.faces[size_t(f)] = editing::toolFaceOf(fc);
+        xc.faces[size_t(f)] = editing::textFaceOf(fc);
     }
     pc.Check9 = Check9;
     pc.Command13 = Command13;

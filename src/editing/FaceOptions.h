@@ -9,6 +9,7 @@
 // (OptionControls; a face without a name box is left out of its Tag) and asks
 // the window through OptionWindow for the rest.
 
+#include "document/FaceWidgets.h"
 #include "document/DesignControls.h"
 #include "model/LabelDocument.h"
 
@@ -39,6 +40,27 @@ struct OptionFace {
     QPushButton *load = nullptr, *acquire = nullptr, *exportBtn = nullptr, *color = nullptr;
     QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
 };
+
+// The controls of a window face that the face options use.
+inline OptionFace optionFaceOf(const FaceControls &fc)
+{
+    return {.view = fc.view,
+            .work = fc.work,
+            .source = fc.source,
+            .nameBox = fc.nameBox,
+            .useImage = fc.useImage,
+            .rotL = fc.rotL,
+            .rotR = fc.rotR,
+            .flipH = fc.flipH,
+            .flipV = fc.flipV,
+            .load = fc.load,
+            .acquire = fc.acquire,
+            .exportBtn = fc.exportBtn,
+            .color = fc.color,
+            .addText = fc.addText,
+            .editText = fc.editText,
+            .delText = fc.delText};
+}
 
 // What the face options ask of the main window.
 struct OptionWindow {

@@ -6,6 +6,7 @@
 // main window's controls it uses (PictureControls) and asks the window through
 // PictureWindow for the rest.
 
+#include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
 #include <QByteArray>
@@ -128,6 +129,23 @@ struct PictureFace {
     QPushButton *load = nullptr, *acquire = nullptr;
     QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
 };
+
+// The controls of a window face that the face pictures use.
+inline PictureFace pictureFaceOf(const FaceControls &fc)
+{
+    return {.view = fc.view,
+            .work = fc.work,
+            .source = fc.source,
+            .holder = fc.holder,
+            .nameBox = fc.nameBox,
+            .useImage = fc.useImage,
+            .load = fc.load,
+            .acquire = fc.acquire,
+            .rotL = fc.rotL,
+            .rotR = fc.rotR,
+            .flipH = fc.flipH,
+            .flipV = fc.flipV};
+}
 
 // The main window's controls that the picture controller uses.
 struct PictureControls {

@@ -5,6 +5,7 @@
 // model/BmpFile.h, model/BackStrip.h). The controller holds only the window's
 // controls it uses (ToolControls) and knows nothing else of the window.
 
+#include "document/FaceWidgets.h"
 #include "model/LabelDocument.h"
 
 #include <QImage>
@@ -30,6 +31,20 @@ struct ToolFace {
     QPushButton *rotL = nullptr, *rotR = nullptr, *flipH = nullptr, *flipV = nullptr;
     QPushButton *color = nullptr, *exportBtn = nullptr;
 };
+
+// The controls of a window face that the face tools use.
+inline ToolFace toolFaceOf(const FaceControls &fc)
+{
+    return {.view = fc.view,
+            .work = fc.work,
+            .source = fc.source,
+            .rotL = fc.rotL,
+            .rotR = fc.rotR,
+            .flipH = fc.flipH,
+            .flipV = fc.flipV,
+            .color = fc.color,
+            .exportBtn = fc.exportBtn};
+}
 
 // The main window's controls that the face tools use, and what they ask of
 // the window (the owner of their dialogs, its dialog object, a redraw).

@@ -57,6 +57,12 @@ struct TextFace {
     QPushButton *addText = nullptr, *editText = nullptr, *delText = nullptr;
 };
 
+// The controls of a window face that the text buttons use.
+inline TextFace textFaceOf(const FaceControls &fc)
+{
+    return {.frame = fc.frame, .addText = fc.addText, .editText = fc.editText, .delText = fc.delText};
+}
+
 // The main window's controls that the text buttons use.
 struct TextControls {
     std::array<TextFace, FaceCount> faces{};

@@ -176,43 +176,9 @@ void SheetRig::makeControllers()
     editing::ToolControls tc;
     for (int f = 0; f < FaceCount; ++f) {
         const FaceControls &fc = faces[size_t(f)];
-        pc.faces[size_t(f)] = {.view = fc.view,
-                               .work = fc.work,
-                               .source = fc.source,
-                               .holder = fc.holder,
-                               .nameBox = fc.nameBox,
-                               .useImage = fc.useImage,
-                               .load = fc.load,
-                               .acquire = fc.acquire,
-                               .rotL = fc.rotL,
-                               .rotR = fc.rotR,
-                               .flipH = fc.flipH,
-                               .flipV = fc.flipV};
-        oc.faces[size_t(f)] = {.view = fc.view,
-                               .work = fc.work,
-                               .source = fc.source,
-                               .nameBox = fc.nameBox,
-                               .useImage = fc.useImage,
-                               .rotL = fc.rotL,
-                               .rotR = fc.rotR,
-                               .flipH = fc.flipH,
-                               .flipV = fc.flipV,
-                               .load = fc.load,
-                               .acquire = fc.acquire,
-                               .exportBtn = fc.exportBtn,
-                               .color = fc.color,
-                               .addText = fc.addText,
-                               .editText = fc.editText,
-                               .delText = fc.delText};
-        tc.faces[size_t(f)] = {.view = fc.view,
-                               .work = fc.work,
-                               .source = fc.source,
-                               .rotL = fc.rotL,
-                               .rotR = fc.rotR,
-                               .flipH = fc.flipH,
-                               .flipV = fc.flipV,
-                               .color = fc.color,
-                               .exportBtn = fc.exportBtn};
+        pc.faces[size_t(f)] = editing::pictureFaceOf(fc);
+        oc.faces[size_t(f)] = editing::optionFaceOf(fc);
+        tc.faces[size_t(f)] = editing::toolFaceOf(fc);
     }
     pc.Check9 = Check9;
     pc.Command13 = win.button(&win.top, "Command13");
