@@ -329,7 +329,7 @@ QImage readBmp(const QString &path, QByteArray *format)
 
 QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropMm)
 {
-    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile")};
     if (!cropMm.isNull()) {
         const double k = dpi / 25.4;
         args << QStringLiteral("-x") << QString::number(int(cropMm.x() * k)) << QStringLiteral("-y")
@@ -338,11 +338,11 @@ QImage pdfPage(const QString &pdf, const QString &workDir, int dpi, QRectF cropM
              << QString::number(int(cropMm.height() * k));
     }
     const QString out = QDir(workDir).filePath(QStringLiteral("page"));
-    QFile::remove(out + QStringLiteral(".png"));
+    QFile::remove(out + QStringLiteral(".ppm"));
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), args << pdf << out);
     p.waitForFinished(60000);
-    return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return QImage(out + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
 }
 QString sourceDir() { return qEnvironmentVariable("SW_SOURCE_DIR"); }
 QString binaryDir() { return qEnvironmentVariable("SW_BINARY_DIR"); }
