@@ -58,7 +58,7 @@ bool windowFigures(const QString &home)
     if (!benchwindow::photo(6000, 4000, 3).save(jpeg, "JPEG", 90))
         return false;
     auto w = benchwindow::makeWindow(home);
-    const int f = FaceBack;
+    const Face f = FaceBack;
     if (!w->pictures->LoadFacePicture(f, jpeg, false))
         return false;
     LabelDocument &d = w->document;
@@ -73,7 +73,7 @@ bool windowFigures(const QString &home)
 
     // The turn (with its display copy, made on the pool) is not timed here;
     // the draw after it is.
-    w->faceTools->bmp_rotate(*w->faces[f].source, true, std::int16_t(f));
+    w->faceTools->bmp_rotate(*w->faces[f].source, true, f);
     e.restart();
     w->faceViews->draw(f);
     const double firstAfterTurn = e.nsecsElapsed() / 1e6;
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     // The faces drawn without a window draw this document.
     LabelDocument d;
     d.setBackColorOf(FaceDisk, 0xFFFFFF);
-    const int f = FaceBack;
+    const Face f = FaceBack;
     PictureBox view(nullptr, 15.0, 60.0);
     view.setOuterSize(5685, 4434);
     PictureBox work(nullptr, 4.8, 60.0);

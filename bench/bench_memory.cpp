@@ -39,7 +39,7 @@ int openBudgetProject(int argc, char **argv)
     const double before = statusMB("VmHWM");
     App().ProjectToOpen = QString::fromLocal8Bit(argv[2]);
     w->projects->Command60_Click(w->SaveQuestion);
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (w->faces[f].source->picture().width() != budgetSide())
             return 1;
     for (int i = 0; i < 3; ++i)
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && QByteArray(argv[1]) == "--make") {
         QCoreApplication app(argc, argv);
-        for (int f = 0; f < FaceCount; ++f)
-            if (!photo(6000, 4000, 100u + f).save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/face%1.jpg").arg(f),
+        for (Face f : AllFaces)
+            if (!photo(6000, 4000, 100u + unsigned(faceNumber(f))).save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/face%1.jpg").arg(faceNumber(f)),
                                                   "JPEG", 90))
                 return 1;
         return 0;
@@ -130,8 +130,8 @@ int main(int argc, char **argv)
     const double before = statusMB("VmHWM"), rssBefore = statusMB("VmRSS");
 
     double decoded = 0;
-    for (int f = 0; f < FaceCount; ++f) {
-        const QString file = home.filePath(QStringLiteral("face%1.jpg").arg(f));
+    for (Face f : AllFaces) {
+        const QString file = home.filePath(QStringLiteral("face%1.jpg").arg(faceNumber(f)));
         if (!w->pictures->LoadFacePicture(f, file, false)) {
             std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
             return 1;
@@ -167,7 +167,7 @@ int main(int argc, char **argv)
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
 
     resetPeak();
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         for (int i = 0; i < 2; ++i)
             w->faceTools->RotateButton_Click(f, true);
         if (w->document.rotCount(f) != -2) {
@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     verdict("after turning every face twice", statusMB("VmHWM"), statusMB("VmRSS"));
     std::printf("spare kept for the next turn: %.0f MiB\n", TurnBufferBytes() / 1048576.0);
     double kept = 0;
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         kept += (w->document.picture(f).kept ? w->document.picture(f).kept->bytesInMemory() : 0) / 1048576.0;
     std::printf("picture file bytes kept in memory for saving: %.0f MiB\n", kept);
 
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     resetPeak();
     App().ProjectToOpen = saved;
     w->projects->Command60_Click([] { return true; });
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (w->faces[f].source->picture().isNull()) {
             std::fprintf(stderr, "the saved project did not open\n");
             return 1;
@@ -219,7 +219,7 @@ int main(int argc, char **argv)
     }
     resetPeak();
     w->projects->Command22_Click([] { return true; });
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (!w->faces[f].source->picture().isNull()) {
             std::fprintf(stderr, "New left a picture on face %d\n", f);
             return 1;
@@ -264,13 +264,14 @@ int main(int argc, char **argv)
     // whose pictures are decoded to ARGB32 and premultiplied.
     const int side = budgetSide();
     for (const bool alpha : {false, true}) {
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             QImage big(side, side, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            big.fill(QColor(40 * f, 90, 200 - 30 * f, alpha ? 160 + 20 * f : 255));
+            const int n = faceNumber(f);
+            big.fill(QColor(40 * n, 90, 200 - 30 * n, alpha ? 160 + 20 * n : 255));
             for (int y = 0; y < side; y += 97)
                 std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), side,
                             alpha ? qRgba(250, 250, 0, 90) : qRgb(250, 250, 0));
-            const QString file = home.filePath(QStringLiteral("budget%1%2.png").arg(alpha ? "a" : "").arg(f));
+            const QString file = home.filePath(QStringLiteral("budget%1%2.png").arg(alpha ? "a" : "").arg(faceNumber(f)));
             if (!big.save(file, "PNG") || !w->pictures->LoadFacePicture(f, file, false)) {
                 std::fprintf(stderr, "the window did not take %s\n", qPrintable(file));
                 return 1;
@@ -303,8 +304,8 @@ int main(int argc, char **argv)
                     side, side, alpha ? "RGBA" : "RGB", 4.0 * side * side / 1e6, QFileInfo(project).size() / 1e3,
                     got[0].toDouble(), openPeak, openPeak * 1048576.0 / 1e9, met ? "met" : "MISSED");
         QFile::remove(project);
-        for (int f = 0; f < FaceCount; ++f)
-            QFile::remove(home.filePath(QStringLiteral("budget%1%2.png").arg(alpha ? "a" : "").arg(f)));
+        for (Face f : AllFaces)
+            QFile::remove(home.filePath(QStringLiteral("budget%1%2.png").arg(alpha ? "a" : "").arg(faceNumber(f))));
         // The next design starts from an empty one.
         w->projects->Command22_Click([] { return true; });
     }

@@ -149,14 +149,15 @@ QImage naturalPhoto(int width, int height, quint32 seed)
 
 // The variant of the photo for one face: the photo, mirrored either way, or
 // with its red and blue exchanged.
-QImage variant(const QImage &photo, int face)
+QImage variant(const QImage &photo, Face face)
 {
     switch (face) {
-    case 0: return photo;
-    case 1: return photo.mirrored(true, false);
-    case 2: return photo.mirrored(false, true);
-    default: return photo.rgbSwapped();
+    case Face::Inner: return photo;
+    case Face::Front: return photo.mirrored(true, false);
+    case Face::Back: return photo.mirrored(false, true);
+    case Face::Disk: return photo.rgbSwapped();
     }
+    return photo;
 }
 
 struct Figures {
@@ -234,9 +235,9 @@ void answerQuestions(const QString &pdf, QStringList *messages)
 // Puts the face files into the faces of `w` and sets the A4 sheet.
 bool loadFaces(Form2 &w, const QStringList &files)
 {
-    for (int f = 0; f < FaceCount; ++f)
-        if (!w.pictures->LoadFacePicture(f, files.value(f), false)) {
-            std::fprintf(stderr, "bench_print: the face did not take %s\n", qPrintable(files.value(f)));
+    for (Face f : AllFaces)
+        if (!w.pictures->LoadFacePicture(f, files.value(faceNumber(f)), false)) {
+            std::fprintf(stderr, "bench_print: the face did not take %s\n", qPrintable(files.value(faceNumber(f))));
             return false;
         }
     AppPrinter().setPageSize(QPageSize(QPageSize::A4));
@@ -247,7 +248,7 @@ bool loadFaces(Form2 &w, const QStringList &files)
 void compose(Form2 &w, bool composed)
 {
     LabelDocument &d = w.document;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         d.setTexts(f, {TextItem()});
         if (composed) {
             TextItem t;
@@ -360,15 +361,15 @@ int main(int argc, char **argv)
         std::printf("picture: %s, %d x %d (%s); its variants are written as %s\n", qPrintable(pictureFile),
                     base.width(), base.height(), sourceFormat.constData(), format.constData());
     }
-    QString files[FaceCount];
-    for (int f = 0; f < FaceCount; ++f) {
-        files[f] = home.filePath(QStringLiteral("face%1.%2").arg(f).arg(format == "JPEG" ? "jpg" : "png"));
+    FaceArray<QString> files;
+    for (Face f : AllFaces) {
+        files[f] = home.filePath(QStringLiteral("face%1.%2").arg(faceNumber(f)).arg(format == "JPEG" ? "jpg" : "png"));
         if (!variant(base, f).save(files[f], format.constData(), format == "JPEG" ? 92 : -1)) {
             std::fprintf(stderr, "bench_print: cannot write %s\n", qPrintable(files[f]));
             return 1;
         }
     }
-    std::printf("face files: %.2f MB each (first)\n", QFileInfo(files[0]).size() / 1e6);
+    std::printf("face files: %.2f MB each (first)\n", QFileInfo(files[FaceInner]).size() / 1e6);
     base = QImage();
 
     auto w = makeWindow(home.path());
@@ -376,7 +377,7 @@ int main(int argc, char **argv)
     const QString firstPdf = home.filePath(QStringLiteral("first.pdf"));
     QStringList messages;
     answerQuestions(pdf, &messages);
-    const QStringList faceFiles(std::begin(files), std::end(files));
+    const QStringList faceFiles(files.begin(), files.end());
     if (!loadFaces(*w, faceFiles))
         return 1;
 
@@ -385,7 +386,7 @@ int main(int argc, char **argv)
     const QString peerPdf = home.filePath(QStringLiteral("peer.pdf"));
     QString peerDocs[3];
     if (!peer.isEmpty()) {
-        const auto size = [&](int f) { return QSizeF(w->faces[f].work->Width() / 56.7, w->faces[f].work->Height() / 56.7); };
+        const auto size = [&](Face f) { return QSizeF(w->faces[f].work->Width() / 56.7, w->faces[f].work->Height() / 56.7); };
         const QSizeF inner = size(FaceInner), front = size(FaceFront), back = size(FaceBack), disk = size(FaceDisk);
         const QByteArray docs[3] = {
             glabelsDocument(false, QSizeF(inner.width() + front.width(), std::max(inner.height(), front.height())),

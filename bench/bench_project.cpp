@@ -71,11 +71,11 @@ LabelDocument makeDocument()
 {
     LabelDocument doc;
     doc.setBackColorOf(FaceDisk, 0x00FFFFFF);
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         doc.setTexts(f, {TextItem()});
         for (int i = 1; i <= 10; ++i) {
             TextItem t;
-            t.Text = QStringLiteral("Face %1, text %2\r\nTrack list line\r\nAnother line").arg(f).arg(i);
+            t.Text = QStringLiteral("Face %1, text %2\r\nTrack list line\r\nAnother line").arg(faceNumber(f)).arg(i);
             t.FontName = QStringLiteral("DejaVu Sans");
             t.FontSize = 12;
             t.X1 = float(i * 100);
@@ -178,7 +178,7 @@ double windowOpenMs(Form2 &w, const QString &archive)
 // Puts the four pictures of `pictures` into the faces of `w`.
 bool loadPictures(Form2 &w, const QString &pictures)
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (!w.pictures->LoadFacePicture(f, pictures + WorkingCopyName(f), false)) {
             std::fprintf(stderr, "the face did not take %s\n", qPrintable(pictures + WorkingCopyName(f)));
             return false;
@@ -209,7 +209,7 @@ bool windowFigures(const QString &home, const QString &pictures)
             return false;
         }
         const QString tempDir = GetTempDir();
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             files << tempDir + WorkingCopyName(f);
         const QString pieces = home + QStringLiteral("/pieces/");
         QDir().mkpath(pieces);
@@ -388,9 +388,9 @@ int main(int argc, char **argv)
 
     std::printf("making four 3264x2448 JPEG pictures...\n");
     qint64 pictureBytes = 0;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const QString path = work + WorkingCopyName(f);
-        if (!makePicture(3264, 2448, 17u + f).save(path, "JPEG", 90)) {
+        if (!makePicture(3264, 2448, 17u + unsigned(faceNumber(f))).save(path, "JPEG", 90)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -442,7 +442,7 @@ int main(int argc, char **argv)
     std::vector<double> opening, unzipTimes;
     const QString peerDir = tmp.path() + QStringLiteral("/unzip/");
     for (int round = 0; round < Rounds; ++round) {
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QFile::remove(open + WorkingCopyName(f));
         QElapsedTimer t;
         t.start();

@@ -128,11 +128,11 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     InstallFontSubstitutes();
     cdlg = new CdlgEx;
     cdlg->hOwner = this;
-    faceViews = std::make_unique<faceview::FaceViews>(document, [this](int face) { drawFace(face); });
+    faceViews = std::make_unique<faceview::FaceViews>(document, [this](Face face) { drawFace(face); });
     buildControls();
     printing::SheetControls sc;
-    for (int f = 0; f < FaceCount; ++f)
-        sc.holders[size_t(f)] = faces[size_t(f)].holder;
+    for (Face f : AllFaces)
+        sc.holders[f] = faces[f].holder;
     sc.Picture12 = faces[FaceBack].view;
     sc.Check3 = Check3;
     sc.Check11 = Check11;
@@ -166,12 +166,12 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     editing::OptionControls oc;
     editing::ToolControls tc;
     editing::TextControls xc;
-    for (int f = 0; f < FaceCount; ++f) {
-        const FaceControls &fc = faces[size_t(f)];
-        pc.faces[size_t(f)] = editing::pictureFaceOf(fc);
-        oc.faces[size_t(f)] = editing::optionFaceOf(fc);
-        tc.faces[size_t(f)] = editing::toolFaceOf(fc);
-        xc.faces[size_t(f)] = editing::textFaceOf(fc);
+    for (Face f : AllFaces) {
+        const FaceControls &fc = faces[f];
+        pc.faces[f] = editing::pictureFaceOf(fc);
+        oc.faces[f] = editing::optionFaceOf(fc);
+        tc.faces[f] = editing::toolFaceOf(fc);
+        xc.faces[f] = editing::textFaceOf(fc);
     }
     pc.Check9 = Check9;
     pc.Command13 = Command13;
@@ -312,7 +312,7 @@ void Form2::buildControls()
 
     // Face controls, named and placed as the face control table has them.
     QWidget *const facePages[3] = {Frame1, Frame2, Frame4};
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         FaceControls &fc = faces[f];
         QWidget *page = facePages[faceTabPage(f)];
         const auto name = [f](FaceRole r) { return QLatin1String(faceControl(f, r).name); };
@@ -489,7 +489,7 @@ void Form2::buildControls()
     connect(Command17, &QPushButton::clicked, this, &Form2::Command17_Click);
     connect(Command18, &QPushButton::clicked, this, &Form2::Command18_Click);
     // Selecting and dragging texts on the face views.
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         faceview::attach(document, {f, faces[f].view, faces[f].frame, [this, f] { faceViews->draw(f); }});
     TabStrip1_Click();
 }
@@ -610,7 +610,7 @@ bool Form2::Form_Load(const QString &commandLine)
 void Form2::applyBuiltInSizes()
 {
     // The label geometry a new installation starts with.
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         FaceControls &fc = faces[f];
         const QSizeF mm = faceStartSizeMm(f);
         fc.work->setOuterSize(mm.width() * TwipsPerMm, mm.height() * TwipsPerMm);
@@ -620,7 +620,7 @@ void Form2::applyBuiltInSizes()
     }
 }
 
-void Form2::drawFace(int face)
+void Form2::drawFace(Face face)
 {
     FaceControls &fc = faces[face];
     DrawFace(document, *fc.view, *fc.work, *fc.frame, face, boxChecked(document.diskMask()));
@@ -635,7 +635,7 @@ void Form2::InstallScanning()
 void Form2::deleteWorkingCopies()
 {
     const QString tmp = GetTempDir();
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const QString path = tmp + WorkingCopyName(f);
         if (QFile::exists(path))
             QFile::remove(path);
@@ -652,14 +652,14 @@ void Form2::TabStrip1_Click()
         frames[i]->setEnabled(index == i + 1);
     }
     // A page shows its faces as the design has them now, not a turn later.
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (index == (f == FaceDisk ? 3 : f == FaceBack ? 2 : 1))
             faceViews->flush(f);
 }
 
 void Form2::Timer1_Timer()
 {
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         SelectionShape *s = faces[f].frame;
         if (s->isVisibleTo(s->parentWidget())) {
             framePhase[f] = !framePhase[f];

@@ -60,7 +60,7 @@ public:
     // The window's own controls are found by their object names (the names
     // the control-state file keeps); these are the ones that the code outside
     // the window reaches directly.
-    std::array<FaceControls, FaceCount> faces;
+    FaceArray<FaceControls> faces;
     // The face views, redrawn by the document's changes.
     std::unique_ptr<faceview::FaceViews> faceViews;
     CdlgEx *cdlg = nullptr;
@@ -76,7 +76,7 @@ public:
     std::function<bool()> twainAvailable;     // a scanner source manager is present
 
     // Selection frames' outline phases and the logo frame, kept by the timer.
-    std::array<bool, FaceCount> framePhase{};
+    FaceArray<bool> framePhase{};
     int LogoFrame = 0;
     bool startedWithCommandLine() const { return m_commandLine; }
 
@@ -179,7 +179,7 @@ private:
 
     void buildControls();
     // Draws a face's view and work picture from the document.
-    void drawFace(int face);
+    void drawFace(Face face);
     void deleteWorkingCopies();
     void Form_KeyDown(int keyCode, int shift);
 

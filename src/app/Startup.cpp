@@ -16,24 +16,24 @@ namespace {
 class MainWindowFaces : public FaceSizeTarget {
 public:
     explicit MainWindowFaces(Form2 &w) : m_w(w) {}
-    void setWorkOuterSize(int face, double widthTwips, double heightTwips) override
+    void setWorkOuterSize(Face face, double widthTwips, double heightTwips) override
     {
         m_w.faces[face].work->setOuterSize(widthTwips, heightTwips);
     }
-    QSizeF workInnerSize(int face) const override
+    QSizeF workInnerSize(Face face) const override
     {
         const PictureBox *p = m_w.faces[face].work;
         return QSizeF(p->ScaleWidth(), p->ScaleHeight());
     }
-    QSizeF viewInnerSize(int face) const override
+    QSizeF viewInnerSize(Face face) const override
     {
         const PictureBox *p = m_w.faces[face].view;
         return QSizeF(p->ScaleWidth(), p->ScaleHeight());
     }
     bool doubleSizeOn() const override { return m_w.Check2->isChecked(); }
-    void setScaleX(int face, float scale) override { m_w.faces[face].frame->viewState().scaleX = scale; }
-    void setScaleY(int face, float scale) override { m_w.faces[face].frame->viewState().scaleY = scale; }
-    void setFaceSize(int face, QSizeF whole, QSizeF area) override { m_w.document.setFaceSize(face, whole, area); }
+    void setScaleX(Face face, float scale) override { m_w.faces[face].frame->viewState().scaleX = scale; }
+    void setScaleY(Face face, float scale) override { m_w.faces[face].frame->viewState().scaleY = scale; }
+    void setFaceSize(Face face, QSizeF whole, QSizeF area) override { m_w.document.setFaceSize(face, whole, area); }
 
 private:
     Form2 &m_w;

@@ -10,11 +10,9 @@
 #include <cmath>
 #include <optional>
 
-void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face)
+void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, Face face)
 {
-    if (Face < 0 || Face >= FaceCount)
-        return;
-    if (d.textCount(Face) <= 0) {
+    if (d.textCount(face) <= 0) {
         SelFrame.hide();
         return;
     }
@@ -23,30 +21,28 @@ void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, Sel
     // The boxes follow the texts as they are now; the frame lies on the
     // selected one, whatever moved it last.
     const FaceViewState &v = SelFrame.viewState();
-    if (const std::optional<QRectF> box = MeasureTextBoxes(d, Face, WorkPic.surface(), v.selText, v.scaleX, v.scaleY))
+    if (const std::optional<QRectF> box = MeasureTextBoxes(d, face, WorkPic.surface(), v.selText, v.scaleX, v.scaleY))
         SelFrame.Move(float(box->left()), float(box->top()), float(box->width()), float(box->height()));
 }
 
-void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face,
+void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, Face face,
               int MaskMode)
 {
-    if (Face < 0 || Face >= FaceCount)
-        return;
-    const bool texts = d.textCount(Face) > 0;
+    const bool texts = d.textCount(face) > 0;
     if (texts)
-        LayOutTexts(d, ViewPic, WorkPic, SelFrame, Face);
-    ComposeFace(d, ViewPic, WorkPic, d.pictureRecord(Face), Face, MaskMode);
+        LayOutTexts(d, ViewPic, WorkPic, SelFrame, face);
+    ComposeFace(d, ViewPic, WorkPic, d.pictureRecord(face), face, MaskMode);
     if (!texts)
         SelFrame.hide();
 }
 
-void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face)
+void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, Face face)
 {
     const FaceViewState &v = SelFrame.viewState();
     const int s = v.selText;
-    if (Face < 0 || Face >= FaceCount || s < 1 || s >= d.texts(Face).size())
+    if (s < 1 || s >= d.texts(face).size())
         return;
-    d.setTextPosition(Face, s, SelFrame.Left() * v.scaleX, SelFrame.Top() * v.scaleY);
+    d.setTextPosition(face, s, SelFrame.Left() * v.scaleX, SelFrame.Top() * v.scaleY);
 }
 
 void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Items)
@@ -64,11 +60,11 @@ void PlaceSelectionFrame(SelectionShape &SelFrame, const QVector<TextItem> &Item
 
 namespace faceview {
 
-FaceViews::FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObject *parent)
+FaceViews::FaceViews(LabelDocument &d, std::function<void(Face face)> draw, QObject *parent)
     : QObject(parent), m_doc(d), m_draw(std::move(draw))
 {
     DocumentSignals *s = d.signalSource();
-    connect(s, &DocumentSignals::faceChanged, this, [this](int face) { mark(face); });
+    connect(s, &DocumentSignals::faceChanged, this, [this](Face face) { mark(face); });
     m_diskMask = d.diskMask();
     m_diskEdge = d.diskEdge();
     connect(s, &DocumentSignals::sheetOptionsChanged, this, [this] {
@@ -80,7 +76,7 @@ FaceViews::FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObje
     });
     connect(s, &DocumentSignals::burstEnded, this, [this] { flush(); });
     // A display copy made on the pool shows when it is there.
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         d.pictureRecord(f).setOnDisplayReady([self = QPointer<FaceViews>(this), f] {
             if (self)
                 self->mark(f);
@@ -89,21 +85,21 @@ FaceViews::FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObje
 
 FaceViews::~FaceViews()
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         m_doc.pictureRecord(f).setOnDisplayReady({});
 }
 
-void FaceViews::mark(int face)
+void FaceViews::mark(Face face)
 {
-    if (face < 0 || face >= FaceCount || face == m_drawing)
+    if (face == m_drawing)
         return;
-    m_marked[size_t(face)] = true;
+    m_marked[face] = true;
     schedule();
 }
 
 void FaceViews::markAll()
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         mark(f);
 }
 
@@ -124,29 +120,29 @@ void FaceViews::schedule()
 
 void FaceViews::flush()
 {
-    for (int f = 0; f < FaceCount; ++f)
-        if (m_marked[size_t(f)])
+    for (Face f : AllFaces)
+        if (m_marked[f])
             draw(f);
 }
 
-void FaceViews::flush(int face)
+void FaceViews::flush(Face face)
 {
-    if (face >= 0 && face < FaceCount && m_marked[size_t(face)])
+    if (m_marked[face])
         draw(face);
 }
 
 void FaceViews::drawAll()
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         draw(f);
 }
 
-void FaceViews::draw(int face)
+void FaceViews::draw(Face face)
 {
-    if (face < 0 || face >= FaceCount || face == m_drawing)
+    if (face == m_drawing)
         return;
-    m_marked[size_t(face)] = false;
-    const int outer = m_drawing;
+    m_marked[face] = false;
+    const std::optional<Face> outer = m_drawing;
     m_drawing = face;
     if (m_draw)
         m_draw(face);
@@ -164,7 +160,7 @@ std::int16_t round16(double v)
 
 void press(LabelDocument &d, const DragTarget &t, int button, float x, float y)
 {
-    const int face = t.face;
+    const Face face = t.face;
     if (button != 1 || d.textCount(face) < 1)
         return;
     FaceViewState &v = t.frame->viewState();

@@ -14,13 +14,14 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The face view's refresh after a change of the face in `d`: the texts are laid out
 // (LayOutTexts), then the face is composed from the document and the face's
 // picture in it (ComposeFace, which writes nothing of it). MaskMode is the value of the Use Disk Mask box
 // (1 = checked); only the disc uses it. A dragged text reaches the document
 // through CommitDraggedText, when it is dropped.
-void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face,
+void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, Face face,
               int MaskMode);
 
 // The layout of a face's texts, the one step of a refresh that writes the
@@ -29,11 +30,11 @@ void DrawFace(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, Select
 // also leaves the last object's font and colour on it), and the selection
 // frame is put on the object its view has selected (the frame's view state,
 // with the view's scale). A face without texts hides its frame.
-void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, int Face);
+void LayOutTexts(LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, SelectionShape &SelFrame, Face face);
 
 // Stores where the selection frame was dropped as the selected text object's
 // position in `d` (view units times the view's scale), as a drag ends.
-void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, int Face);
+void CommitDraggedText(const SelectionShape &SelFrame, LabelDocument &d, Face face);
 
 // Puts the face's selection frame on its selected text object (of the face's
 // list `Items`) and shows it. The frame's selection must name an existing
@@ -53,34 +54,34 @@ namespace faceview {
 class FaceViews : public QObject {
 public:
     // `draw` draws one face from `d`; both must outlive this object.
-    FaceViews(LabelDocument &d, std::function<void(int face)> draw, QObject *parent = nullptr);
+    FaceViews(LabelDocument &d, std::function<void(Face face)> draw, QObject *parent = nullptr);
     ~FaceViews() override;
 
-    void mark(int face);
+    void mark(Face face);
     void markAll();
     // Draws the marked faces now.
     void flush();
     // Draws the face now if it is marked.
-    void flush(int face);
+    void flush(Face face);
     // Draws every face now.
     void drawAll();
     // Draws a face now, marked or not: for what the document does not hold
     // (the selection, a view being shown).
-    void draw(int face);
+    void draw(Face face);
 
 private:
     void schedule();
     LabelDocument &m_doc;
-    std::function<void(int face)> m_draw;
-    std::array<bool, FaceCount> m_marked{};
+    std::function<void(Face face)> m_draw;
+    FaceArray<bool> m_marked{};
     BoxValue m_diskMask = 0, m_diskEdge = 0; // as the disc was last marked for them
-    int m_drawing = -1;      // the face being drawn
+    std::optional<Face> m_drawing; // the face being drawn
     bool m_scheduled = false; // a flush is posted to the event loop
 };
 
 // The parts of one face's view that a drag uses; `redraw` redraws the face.
 struct DragTarget {
-    int face = 0;
+    Face face = Face::Inner;
     PictureBox *view = nullptr;
     SelectionShape *frame = nullptr;
     std::function<void()> redraw;

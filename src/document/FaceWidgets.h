@@ -82,11 +82,11 @@ private:
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
-    ImageControl(QWidget *parent, LabelDocument &doc, int face) : QWidget(parent), m_doc(&doc), m_face(face)
+    ImageControl(QWidget *parent, LabelDocument &doc, Face face) : QWidget(parent), m_doc(&doc), m_face(face)
     {
         hide();
     }
-    int face() const { return m_face; }
+    Face face() const { return m_face; }
     const QImage &picture() const { return m_doc->picture(m_face).image(); }
     void setPicture(const QImage &img) { m_doc->setPictureImage(m_face, img); }
     bool hasPicture() const { return m_doc->picture(m_face).hasImage(); }
@@ -96,7 +96,7 @@ public:
 
 private:
     LabelDocument *m_doc;
-    int m_face;
+    Face m_face;
 };
 
 // What a face's view keeps beside the design: the selected text object (0:
@@ -161,7 +161,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
-// The controls of one face, by face index.
+// The controls of one face.
 struct FaceControls {
     PictureBox *view = nullptr;    // Picture3, Picture10, Picture12, Picture14
     PictureBox *work = nullptr;    // Picture9, Picture11, Picture13, Picture4
@@ -177,7 +177,7 @@ struct FaceControls {
 
 // The design takes a face's size as its work picture has it: the whole
 // picture (what print fills) and its inner area (what a face is composed in).
-inline void takeFaceSize(LabelDocument &d, int face, const PictureBox &work)
+inline void takeFaceSize(LabelDocument &d, Face face, const PictureBox &work)
 {
     d.setFaceSize(face, QSizeF(work.Width(), work.Height()), QSizeF(work.ScaleWidth(), work.ScaleHeight()));
 }

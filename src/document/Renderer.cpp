@@ -4,19 +4,17 @@
 
 #include <memory>
 
-void ComposeFace(const LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face,
+void ComposeFace(const LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, Face face,
                  int MaskMode)
 {
-    if (Face < 0 || Face >= FaceCount)
-        return;
-    FaceScene scene = SceneOfFace(d, record.image(), Face, MaskMode);
+    FaceScene scene = SceneOfFace(d, record.image(), face, MaskMode);
     // The full-size work picture is drawn only when somebody reads it (an
     // export); it keeps its own copy of the texts as they are now.
     DrawSurface &w = WorkPic.surface();
     w.Cls();
     {
         FaceScene deferred = scene;
-        auto texts = std::make_shared<const QVector<TextItem>>(d.texts(Face));
+        auto texts = std::make_shared<const QVector<TextItem>>(d.texts(face));
         deferred.texts = scene.texts ? texts.get() : nullptr;
         w.setDeferredPaint([deferred, texts](QImage &img) { PaintScene(img, deferred); });
     }

@@ -9,5 +9,5 @@
 // Composes a face from the document `d` alone into its work picture (drawn when
 // it is read) and its view, each at its own resolution; `record` is the face's
 // picture. Writes nothing of the document.
-void ComposeFace(const LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, int Face,
+void ComposeFace(const LabelDocument &d, PictureBox &ViewPic, PictureBox &WorkPic, FacePicture &record, Face face,
                  int MaskMode);

@@ -57,7 +57,7 @@ void FaceOptionsController::takeFromControls()
     m_taking = true;
     project::takeRows(designRows(), m_doc, m_binding.get());
     // The work pictures follow the views.
-    for (int f = 0; f < FaceDisk; ++f)
+    for (Face f : {Face::Inner, Face::Front, Face::Back})
         face(f).work->setBackColor(face(f).view->BackColor());
     m_taking = false;
     m_laidOut = current();
@@ -76,8 +76,8 @@ void FaceOptionsController::showDesign()
 FaceOptionsController::LaidOut FaceOptionsController::current() const
 {
     LaidOut v;
-    for (int f = 0; f < FaceCount; ++f)
-        v.useImage[size_t(f)] = m_doc.useImageBox(f);
+    for (Face f : AllFaces)
+        v.useImage[f] = m_doc.useImageBox(f);
     v.frontEdge = m_doc.frontEdge();
     v.doubleSize = m_doc.doubleSize();
     v.singleSheet = m_doc.singleSheet();
@@ -94,8 +94,8 @@ void FaceOptionsController::follow()
     // size) comes back here with nothing left to do.
     const LaidOut now = current();
     const LaidOut was = std::exchange(m_laidOut, now);
-    for (int f = 0; f < FaceCount; ++f)
-        if (now.useImage[size_t(f)] != was.useImage[size_t(f)])
+    for (Face f : AllFaces)
+        if (now.useImage[f] != was.useImage[f])
             useImageLaidOut(f);
     if (now.frontEdge != was.frontEdge)
         c.Line3->setVisible(now.frontEdge == 1); // the fold line
@@ -106,7 +106,7 @@ void FaceOptionsController::follow()
     // The faces these change are redrawn by the document's change itself.
 }
 
-void FaceOptionsController::useImageLaidOut(int face)
+void FaceOptionsController::useImageLaidOut(Face face)
 {
     OptionFace &fc = this->face(face);
     const bool use = m_doc.useImageBox(face) != 0;

@@ -70,7 +70,7 @@ struct OptionWindow {
 
 // The main window's controls that the face options use.
 struct OptionControls {
-    std::array<OptionFace, FaceCount> faces{};
+    FaceArray<OptionFace> faces{};
     QCheckBox *Check10 = nullptr; // Front: Enable Edge
     QCheckBox *Check2 = nullptr;  // Double size
     QCheckBox *Check8 = nullptr;  // Single sheet
@@ -116,19 +116,19 @@ public:
 private:
     // The document's values the window is laid out for.
     struct LaidOut {
-        std::array<BoxValue, FaceCount> useImage{};
+        FaceArray<BoxValue> useImage{};
         BoxValue frontEdge = 0, doubleSize = 0, singleSheet = 0, diskEdge = 0, diskMask = 0;
     };
     LaidOut current() const;
     // Lays the window out for each value that changed since the last time.
     void follow();
-    void useImageLaidOut(int face); // the face's picture buttons follow Use Image
+    void useImageLaidOut(Face face); // the face's picture buttons follow Use Image
     void doubleSizeLaidOut();       // the front over both places
     void singleSheetLaidOut();      // the front covered
 
     // The rows of the design table these controls show, in the table's order.
     QVector<project::ShownRow> designRows();
-    OptionFace &face(int f) { return c.faces[size_t(f)]; }
+    OptionFace &face(Face f) { return c.faces[f]; }
     bool scanner() const { return w.scannerAvailable && w.scannerAvailable(); }
     OptionControls c;
     OptionWindow w;

@@ -64,7 +64,7 @@ QString firstDroppedFile(const QMimeData *data)
 // window is being taken down reach nothing of it.
 class FaceDropFilter : public QObject {
 public:
-    using DropHandler = std::function<bool(int face, const QMimeData *data)>;
+    using DropHandler = std::function<bool(Face face, const QMimeData *data)>;
     FaceDropFilter(QObject *parent, const QList<QWidget *> &views, DropHandler onDrop)
         : QObject(parent), m_onDrop(std::move(onDrop))
     {
@@ -75,8 +75,8 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        const int face = faceOf(o);
-        if (face < 0)
+        const std::optional<Face> face = faceOf(o);
+        if (!face)
             return false;
         switch (e->type()) {
         case QEvent::DragEnter:
@@ -93,7 +93,7 @@ protected:
         }
         case QEvent::Drop: {
             auto *de = static_cast<QDropEvent *>(e);
-            if (m_onDrop && m_onDrop(face, de->mimeData())) {
+            if (m_onDrop && m_onDrop(*face, de->mimeData())) {
                 de->setDropAction(Qt::CopyAction);
                 de->accept();
             } else {
@@ -107,12 +107,12 @@ protected:
     }
 
 private:
-    int faceOf(const QObject *o) const
+    std::optional<Face> faceOf(const QObject *o) const
     {
         for (int f = 0; f < m_views.size(); ++f)
             if (o == m_views[f].data())
-                return f;
-        return -1;
+                return faceAt(f);
+        return std::nullopt;
     }
 
     QList<QPointer<QWidget>> m_views;
@@ -303,10 +303,8 @@ bool UserFiles::contains(const QString &candidate) const
     return false;
 }
 
-bool PictureController::LoadFacePicture(int face, const QString &FileName, bool ShowError)
+bool PictureController::LoadFacePicture(Face face, const QString &FileName, bool ShowError)
 {
-    if (face < 0 || face >= FaceCount)
-        return false;
     PictureFace &fc = this->face(face);
 
     if (FileName.isEmpty()) {
@@ -361,12 +359,12 @@ bool PictureController::LoadFacePicture(int face, const QString &FileName, bool 
     return true;
 }
 
-bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName,
+bool PictureController::FitsDesign(Face face, qint64 pixels, qint64 bytes, const QString &pictureName,
                                    QString *why) const
 {
     const qint64 otherPixels = d.picturePixels(face);
     qint64 otherBytes = 0;
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (f != face)
             otherBytes += d.picture(f).keptSize();
     const auto mega = [](qint64 pixels) { return QString::number(double(pixels) / 1e6, 'f', 1); };
@@ -390,20 +388,20 @@ bool PictureController::FitsDesign(int face, qint64 pixels, qint64 bytes, const 
 
 void PictureController::ReleaseAllPictures()
 {
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         LoadFacePicture(f, QString(), false);
         face(f).work->surface().setDeferredPaint({});
     }
 }
 
-void PictureController::PrepareTurn(int face)
+void PictureController::PrepareTurn(std::optional<Face> face)
 {
     // The face's picture, or the largest of the design.
     QSize size;
-    if (face >= 0 && face < FaceCount) {
-        size = d.picture(face).image().size();
+    if (face) {
+        size = d.picture(*face).image().size();
     } else {
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const QSize s = d.picture(f).image().size();
             if (qint64(s.width()) * s.height() > qint64(size.width()) * size.height())
                 size = s;
@@ -434,7 +432,7 @@ bool moveIntoPlace(const QString &from, const QString &to)
 }
 } // namespace
 
-bool PictureController::PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+bool PictureController::PutPictureFile(Face face, const QString &FileName, PictureFile &&pic, bool ShowError,
                                        const QString &moveFrom)
 {
     const QString tempDir = GetTempDir();
@@ -469,13 +467,13 @@ bool PictureController::PutPictureFile(int face, const QString &FileName, Pictur
     return true;
 }
 
-QSize PictureController::FaceDisplaySize(int face)
+QSize PictureController::FaceDisplaySize(Face face)
 {
     const PictureFace &fc = this->face(face);
     return DisplaySizeFor(fc.view->surface().image().size(), QSizeF(fc.work->ScaleWidth(), fc.work->ScaleHeight()));
 }
 
-void PictureController::TakePicture(int face, const QImage &taken, const QString &nameTag, const QImage &display)
+void PictureController::TakePicture(Face face, const QImage &taken, const QString &nameTag, const QImage &display)
 {
     // A decoded picture is full colour already (shared, not copied).
     const QImage picture = FullColourPicture(taken);
@@ -512,10 +510,8 @@ void PictureController::TakePicture(int face, const QImage &taken, const QString
     d.setFlipV(face, VbFalse);
 }
 
-void PictureController::EnablePictureControls(int face, bool withPicture)
+void PictureController::EnablePictureControls(Face face, bool withPicture)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     PictureFace &fc = this->face(face);
     fc.useImage->setEnabled(withPicture);
     if (face == FaceDisk)
@@ -524,7 +520,7 @@ void PictureController::EnablePictureControls(int face, bool withPicture)
         b->setEnabled(withPicture);
 }
 
-QString &PictureController::LastFileOf(int face)
+QString &PictureController::LastFileOf(Face face)
 {
     switch (face) {
     case FaceInner: return InnerFile;
@@ -534,10 +530,8 @@ QString &PictureController::LastFileOf(int face)
     }
 }
 
-void PictureController::LoadButton_Click(int face)
+void PictureController::LoadButton_Click(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     QString path;
     {
         DialogOpenGuard open;
@@ -552,10 +546,8 @@ void PictureController::LoadButton_Click(int face)
     LoadFacePicture(face, path, true);
 }
 
-bool PictureController::FaceDrop(int face, const QMimeData *data)
+bool PictureController::FaceDrop(Face face, const QMimeData *data)
 {
-    if (face < 0 || face >= FaceCount)
-        return false;
     const QString file = firstDroppedFile(data);
     if (file.isEmpty())
         return false;
@@ -568,12 +560,12 @@ void PictureController::install()
 {
     raiseAllocationLimit();
     QObject *ctx = w.owner;
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         QObject::connect(face(f).load, &QPushButton::clicked, ctx, [this, f] { LoadButton_Click(f); });
     QList<QWidget *> views;
     for (const PictureFace &fc : c.faces)
         views.append(fc.view);
-    auto *filter = new FaceDropFilter(w.owner, views, [this](int face, const QMimeData *data) { return FaceDrop(face, data); });
+    auto *filter = new FaceDropFilter(w.owner, views, [this](Face face, const QMimeData *data) { return FaceDrop(face, data); });
     for (PictureFace &fc : c.faces) {
         fc.view->setAcceptDrops(true);
         fc.view->installEventFilter(filter);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class ImageControl;
 class LabelGeometry;
@@ -149,7 +150,7 @@ inline PictureFace pictureFaceOf(const FaceControls &fc)
 
 // The main window's controls that the picture controller uses.
 struct PictureControls {
-    std::array<PictureFace, FaceCount> faces{};
+    FaceArray<PictureFace> faces{};
     QCheckBox *Check9 = nullptr;      // Use Disk Mask: usable once the disc has a picture
     QPushButton *Command13 = nullptr; // Select Twain Source
 };
@@ -180,31 +181,31 @@ public:
     // empty name clears the face's picture. Does not redraw. A picture that
     // cannot be read, or whose working copy cannot be written, changes nothing
     // and is reported when ShowError is true. Returns whether the face took it.
-    bool LoadFacePicture(int face, const QString &FileName, bool ShowError);
+    bool LoadFacePicture(Face face, const QString &FileName, bool ShowError);
     // Puts a picture read by ReadPictureFile from FileName into the face: its
     // working copy is written (or, with moveFrom, that file is moved into its
     // place), its bytes kept, the picture taken. False (face unchanged) when
     // the working copy cannot be made; reported when ShowError is true.
-    bool PutPictureFile(int face, const QString &FileName, PictureFile &&pic, bool ShowError,
+    bool PutPictureFile(Face face, const QString &FileName, PictureFile &&pic, bool ShowError,
                         const QString &moveFrom = QString());
     // Puts a decoded picture into a face: source image, holder (Tag "A"), name
     // box Tag, quarter turns and flips reset, picture controls enabled. The
     // display copy is `display` when one was made for FaceDisplaySize(face),
     // else it is made here (on the pool, while the window paints).
-    void TakePicture(int face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
+    void TakePicture(Face face, const QImage &picture, const QString &nameTag, const QImage &display = QImage());
     // The pixel size at which the face's view shows its picture.
-    QSize FaceDisplaySize(int face);
+    QSize FaceDisplaySize(Face face);
     // Whether a picture of `pixels` pixels from a file of `bytes` bytes may
     // take the place of the face's picture beside the other faces' pictures
     // (MaxDesignPixels, MaxDesignPictureBytes). False with the message, which
     // names the face or the picture, in *why.
-    bool FitsDesign(int face, qint64 pixels, qint64 bytes, const QString &pictureName, QString *why) const;
+    bool FitsDesign(Face face, qint64 pixels, qint64 bytes, const QString &pictureName, QString *why) const;
     // Enables the controls that act on a face's picture (Use Image, the
     // quarter-turn and flip buttons and, for the disc, Use Disk Mask) when
     // the face shows a picture, and disables them when it shows none: a face
     // whose picture a project holds but this machine cannot decode is one
     // without a picture, whatever the project's saved states say of them.
-    void EnablePictureControls(int face, bool withPicture);
+    void EnablePictureControls(Face face, bool withPicture);
     // Lets every face's picture go before a project's pictures are decoded:
     // each face is cleared as by an empty name, and what its work picture
     // would draw of the old picture goes too (the caller draws the faces
@@ -212,20 +213,20 @@ public:
     // by side.
     void ReleaseAllPictures();
     // Makes the spare for the next quarter turn on the pool, for the face's
-    // picture (-1: the largest of the design), when that picture has at most
+    // picture (none: the largest of the design), when that picture has at most
     // TurnSpareUpToPixels and at most a fifth of the design's pixels, and the
     // pictures and the spare together stay within MaxDesignPixels. Otherwise
     // no spare is kept, and the first turn maps fresh memory (of large pages where the system
     // offers them) behind its progress window.
-    void PrepareTurn(int face);
+    void PrepareTurn(std::optional<Face> face);
     // A Load button: the open dialog, then the face loader and a redraw.
-    void LoadButton_Click(int face);
+    void LoadButton_Click(Face face);
     // A drop on a face's view: loads the first dropped file. False (and nothing
     // happens) when the data carries no local file.
-    bool FaceDrop(int face, const QMimeData *data);
+    bool FaceDrop(Face face, const QMimeData *data);
     // The file last picked in each Load button's dialog.
     QString InnerFile, FrontFile, BackFile, DiskFile;
-    QString &LastFileOf(int face);
+    QString &LastFileOf(Face face);
 
     // Scanning (editing/Scanning.cpp).
     // Enables Select Twain Source and the Acquire buttons when this machine
@@ -235,15 +236,15 @@ public:
     void Command13_Click(); // Select Twain Source
     // An Acquire button: scans onto the clipboard and puts the clipboard's
     // picture into the face. Returns whether the face took a scanned picture.
-    bool AcquireFace(int face);
+    bool AcquireFace(Face face);
     // Puts a scanned picture into the face as a loaded picture, with a BMP
     // working copy and the name "Unknow"; does not redraw. False (and the face
     // is unchanged) when the picture is empty or its working copy cannot be
     // written (reported when ShowError is true).
-    bool PutScannedPicture(int face, const QImage &picture, bool ShowError);
+    bool PutScannedPicture(Face face, const QImage &picture, bool ShowError);
 
 private:
-    PictureFace &face(int f) { return c.faces[size_t(f)]; }
+    PictureFace &face(Face f) { return c.faces[f]; }
     LabelDocument &d;
     PictureControls c;
     PictureWindow w;

@@ -33,7 +33,7 @@ namespace editing {
 void FaceToolsController::install()
 {
     QObject *ctx = c.owner;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         ToolFace &fc = face(f);
         // Nothing to turn or flip until a picture is put into the face.
         for (QPushButton *b : {fc.rotL, fc.rotR, fc.flipH, fc.flipV})
@@ -63,7 +63,7 @@ Form4 *FaceToolsController::ProgressWindow()
     return m_progress;
 }
 
-void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face)
+void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, Face face)
 {
     // The turn's state is shared: a turn asked for while one runs (from an
     // event let through by the first) must not disturb it.
@@ -113,12 +113,12 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
         // The picture replaced is not kept beside the turned one: its memory
         // is the next turn's target.
         KeepForNextTurn(std::move(src));
-        std::int16_t count = d.rotCount(Face & 3);
+        std::int16_t count = d.rotCount(face);
         if (RightTurn)
             count = count > -3 ? std::int16_t(count - 1) : std::int16_t(0);
         else
             count = count < 3 ? std::int16_t(count + 1) : std::int16_t(0);
-        d.setRotCount(Face & 3, count);
+        d.setRotCount(face, count);
         background::awaitPainting(Img.record().refreshDisplay(false));
     }
 
@@ -129,18 +129,16 @@ void FaceToolsController::bmp_rotate(ImageControl &Img, bool RightTurn, std::int
     TurnRunning = false;
 }
 
-void FaceToolsController::RotateButton_Click(int face, bool rightTurn)
+void FaceToolsController::RotateButton_Click(Face face, bool rightTurn)
 {
-    if (face < 0 || face >= FaceCount || TurnRunning)
+    if (TurnRunning)
         return;
     const LabelDocument::ChangeBurst burst(d);
-    bmp_rotate(*this->face(face).source, rightTurn, std::int16_t(face));
+    bmp_rotate(*this->face(face).source, rightTurn, face);
 }
 
-void FaceToolsController::FlipButton_Click(int face, bool horizontal)
+void FaceToolsController::FlipButton_Click(Face face, bool horizontal)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     const LabelDocument::ChangeBurst burst(d);
     const VbBool flag = horizontal ? d.flipH(face) : d.flipV(face);
     const VbBool flipped = flag == VbTrue ? VbFalse : VbTrue;
@@ -150,10 +148,8 @@ void FaceToolsController::FlipButton_Click(int face, bool horizontal)
         d.setFlipV(face, flipped);
 }
 
-void FaceToolsController::ColorButton_Click(int face)
+void FaceToolsController::ColorButton_Click(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     ToolFace &fc = this->face(face);
     // The dialog opens with the present colour; a cancelled dialog leaves it.
     c.cdlg->RGBResult = d.backColorOf(face);
@@ -183,7 +179,7 @@ bool FaceToolsController::ComposeBackStrip()
                               FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, SpineDesign::CutRange);
 }
 
-QString &FaceToolsController::ExportFileOf(int face)
+QString &FaceToolsController::ExportFileOf(Face face)
 {
     switch (face) {
     case FaceInner: return InnerExportFile;
@@ -193,7 +189,7 @@ QString &FaceToolsController::ExportFileOf(int face)
     }
 }
 
-QString FaceToolsController::ExportProposal(int face)
+QString FaceToolsController::ExportProposal(Face face)
 {
     const auto isUserFile = [this](const QString &candidate) { return m_isUserFile && m_isUserFile(candidate); };
     const QString last = ExportFileOf(face);
@@ -204,7 +200,7 @@ QString FaceToolsController::ExportProposal(int face)
                                                         : QDir::homePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    static const char *const names[FaceCount] = {"Inner", "Front", "Back", "Disk"};
+    static const FaceArray<const char *> names = {"Inner", "Front", "Back", "Disk"};
     const QString base = folder + QLatin1String(names[face]);
     QString candidate = base + QStringLiteral(".bmp");
     for (int n = 2; isUserFile(candidate); ++n)
@@ -212,10 +208,8 @@ QString FaceToolsController::ExportProposal(int face)
     return candidate;
 }
 
-void FaceToolsController::ExportButton_Click(int face)
+void FaceToolsController::ExportButton_Click(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     QString &remembered = ExportFileOf(face);
 
     CdlgEx *cdlg = c.cdlg;

@@ -49,7 +49,7 @@ inline ToolFace toolFaceOf(const FaceControls &fc)
 // The main window's controls that the face tools use, and what they ask of
 // the window (the owner of their dialogs, its dialog object, a redraw).
 struct ToolControls {
-    std::array<ToolFace, FaceCount> faces{};
+    FaceArray<ToolFace> faces{};
     QWidget *owner = nullptr; // the main window: owner of dialogs and the progress window
     CdlgEx *cdlg = nullptr;   // the main window's dialog object
 };
@@ -74,32 +74,32 @@ public:
     // completed turn replaces Img's picture (not the holder, not the working
     // copy) and counts in RotCount(Face): left +1, right -1, wrapping from 3
     // and -3 to 0. Does not redraw. A turn asked for while one runs does nothing.
-    void bmp_rotate(ImageControl &Img, bool RightTurn, std::int16_t Face);
+    void bmp_rotate(ImageControl &Img, bool RightTurn, Face face);
     bool TurnRunning = false;
     // The progress window, created on first use (a child of the window).
     Form4 *ProgressWindow();
     // L and R: turn the face's picture, then redraw the face.
-    void RotateButton_Click(int face, bool rightTurn);
+    void RotateButton_Click(Face face, bool rightTurn);
     // H and V: toggle FlipH / FlipV of the face, then redraw it.
-    void FlipButton_Click(int face, bool horizontal);
+    void FlipButton_Click(Face face, bool horizontal);
     // C: the face's background colour through the colour dialog, then redraw.
-    void ColorButton_Click(int face);
+    void ColorButton_Click(Face face);
     // Export: the composed face as a BMP file chosen in the save dialog; the
     // back with Replace Sides on as the strip of spines and back panel. The
     // face and the spines are composed from the design (FaceImage,
     // SpineImage), whatever the window shows.
-    void ExportButton_Click(int face);
+    void ExportButton_Click(Face face);
 
     // The path last written by each Export button, and its folder.
     QString InnerExportFile, FrontExportFile, BackExportFile, DiskExportFile;
     QString LastExportFolder;
-    QString &ExportFileOf(int face);
+    QString &ExportFileOf(Face face);
     // The name an Export dialog proposes: the button's last name, else the
     // face's name with ".bmp" ("Inner.bmp", "Front.bmp", "Back.bmp",
     // "Disk.bmp") in the last export folder (before the first export, the
     // folder of the last file picked, else the home folder); never one of the
     // user's own files (then the face's name, numbered if need be).
-    QString ExportProposal(int face);
+    QString ExportProposal(Face face);
     // The back strip (millimetres, 150 x 117 mm, white), composed by Export Back
     // with Replace Sides on. False (and Picture15 untouched) when the cut
     // sliders leave no band of the back face.
@@ -107,7 +107,7 @@ public:
     bool ComposeBackStrip();
 
 private:
-    ToolFace &face(int f) { return c.faces[size_t(f)]; }
+    ToolFace &face(Face f) { return c.faces[f]; }
     LabelDocument &d;
     ToolControls c;
     std::function<bool(const QString &path)> m_isUserFile;

@@ -37,7 +37,7 @@ void PictureController::installScanning()
 {
     QObject *ctx = w.owner;
     QObject::connect(c.Command13, &QPushButton::clicked, ctx, [this] { Command13_Click(); });
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         QObject::connect(face(f).acquire, &QPushButton::clicked, ctx, [this, f] { AcquireFace(f); });
 }
 
@@ -56,10 +56,8 @@ void PictureController::Command13_Click()
     TWAIN_SelectImageSource(w.owner);
 }
 
-bool PictureController::AcquireFace(int face)
+bool PictureController::AcquireFace(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return false;
     // The scan dialog offers the face's printed size as the scan area (none
     // without a label setup).
     twain::setFaceArea(w.geometry ? FaceSizeMm(*w.geometry, face, d.doubleSize() == 1) : QSizeF());
@@ -73,9 +71,9 @@ bool PictureController::AcquireFace(int face)
     return PutScannedPicture(face, picture, true);
 }
 
-bool PictureController::PutScannedPicture(int face, const QImage &picture, bool ShowError)
+bool PictureController::PutScannedPicture(Face face, const QImage &picture, bool ShowError)
 {
-    if (face < 0 || face >= FaceCount || picture.isNull())
+    if (picture.isNull())
         return false;
 
     // The working copy is written first, as the face loaders do: the face

@@ -50,11 +50,8 @@ QFont designFontOfFrontInnerView()
 }
 } // namespace
 
-void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face,
-              OleColor sampleBack)
+void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, OleColor sampleBack)
 {
-    if (Face < 0 || Face >= FaceCount)
-        return;
     // The face's text objects, the spare element 0 aside.
     const int textCount = Items.size() > 1 ? int(Items.size()) - 1 : 0;
     const bool adding = CurrentText.isEmpty();
@@ -132,49 +129,41 @@ void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, 
     writeBack(done, SelFrame, it);
 }
 
-bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, int Face)
+bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, Face face)
 {
-    if (Face < 0 || Face >= FaceCount)
-        return false;
-    const int n = d.textCount(Face);
+    const int n = d.textCount(face);
     const int s = view.selText;
     if (n <= 0 || s <= 0 || s > n)
         return false;
-    d.removeText(Face, s);
+    d.removeText(face, s);
     view.selText = std::int16_t(n - 1);
     return true;
 }
 
 namespace editing {
 
-void TextController::AddText_Click(int face)
+void TextController::AddText_Click(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     const LabelDocument::ChangeBurst burst(d);
     d.editTexts(face, [&](QVector<TextItem> &items) {
-        EditText(QString(), Form3::instance(), *this->face(face).frame, items, face, d.backColorOf(face));
+        EditText(QString(), Form3::instance(), *this->face(face).frame, items, d.backColorOf(face));
     });
 }
 
-void TextController::EditText_Click(int face)
+void TextController::EditText_Click(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     const int s = this->face(face).frame->viewState().selText;
     if (d.textCount(face) <= 0 || s <= 0 || s >= d.texts(face).size())
         return;
     const QString current = d.texts(face)[s].Text.padded();
     const LabelDocument::ChangeBurst burst(d);
     d.editTexts(face, [&](QVector<TextItem> &items) {
-        EditText(current, Form3::instance(), *this->face(face).frame, items, face, d.backColorOf(face));
+        EditText(current, Form3::instance(), *this->face(face).frame, items, d.backColorOf(face));
     });
 }
 
-void TextController::DeleteText_Click(int face)
+void TextController::DeleteText_Click(Face face)
 {
-    if (face < 0 || face >= FaceCount)
-        return;
     const LabelDocument::ChangeBurst burst(d);
     if (!DeleteSelectedText(d, this->face(face).frame->viewState(), face))
         return;
@@ -184,7 +173,7 @@ void TextController::DeleteText_Click(int face)
 void TextController::install()
 {
     QObject *ctx = w.owner;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         TextFace &fc = face(f);
         QObject::connect(fc.addText, &QPushButton::clicked, ctx, [this, f] { AddText_Click(f); });
         QObject::connect(fc.editText, &QPushButton::clicked, ctx, [this, f] { EditText_Click(f); });

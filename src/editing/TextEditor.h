@@ -40,14 +40,13 @@ constexpr int MaxTextObjects = 32767;
 // controller hands in the document's, through LabelDocument::editTexts).
 // The face is not redrawn here; the callers do it.
 // The sample shows `sampleBack`, the face's background colour.
-void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, int Face,
-              OleColor sampleBack);
+void EditText(const QString &CurrentText, Form3 &Dlg, SelectionShape &SelFrame, QVector<TextItem> &Items, OleColor sampleBack);
 
 // Removes the text object that `view` has selected from the face's list in
 // `d`; the objects behind it move down one place and the last remaining
 // object becomes the selected one (0 when none remains). Returns false and
 // changes nothing when no object is selected.
-bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, int Face);
+bool DeleteSelectedText(LabelDocument &d, FaceViewState &view, Face face);
 
 namespace editing {
 
@@ -65,7 +64,7 @@ inline TextFace textFaceOf(const FaceControls &fc)
 
 // The main window's controls that the text buttons use.
 struct TextControls {
-    std::array<TextFace, FaceCount> faces{};
+    FaceArray<TextFace> faces{};
     PictureBox *fontView = nullptr; // the front inner view: the text dialog's first font
 };
 
@@ -88,12 +87,12 @@ public:
     void install();
 
     // "+T", "eT" and "-T" of a face, each followed by a redraw of the face.
-    void AddText_Click(int face);
-    void EditText_Click(int face);
-    void DeleteText_Click(int face);
+    void AddText_Click(Face face);
+    void EditText_Click(Face face);
+    void DeleteText_Click(Face face);
 
 private:
-    TextFace &face(int f) { return c.faces[size_t(f)]; }
+    TextFace &face(Face f) { return c.faces[f]; }
     LabelDocument &d;
     TextControls c;
     TextWindow w;

@@ -139,7 +139,7 @@ const QVector<ControlRow> &ControlStateTable()
             t.append({QStringLiteral("Picture2"), ControlKind::PictureBox, k});
         for (int i = 3; i <= 27; ++i)
             t.append({QStringLiteral("Picture%1").arg(i), ControlKind::PictureBox, -1, i != 25});
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             t.append({faceControlName(f, FaceRole::NameBox), ControlKind::PictureBox});
         for (int i = 1; i <= 7; ++i)
             t.append({QStringLiteral("Image%1").arg(i), ControlKind::Image});

@@ -18,7 +18,7 @@ BoxValue boxFromNumber(std::int32_t n) { return n == 1 ? BoxValue(1) : n == 2 ? 
 // A check box whose Value is a box of the document: `field` reads the box of
 // a document. A value read that differs from the present one goes through
 // `change`.
-template <class Field, class Change> DesignRow boxRow(const char *control, int face, Field field, Change change)
+template <class Field, class Change> DesignRow boxRow(const char *control, std::optional<Face> face, Field field, Change change)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::CheckBox, StateProperty::Value, DesignShow::BoxValue,
                 true, true, face, {}, {}};
@@ -31,7 +31,7 @@ template <class Field, class Change> DesignRow boxRow(const char *control, int f
     return r;
 }
 
-DesignRow useImageRow(const char *control, int face)
+DesignRow useImageRow(const char *control, Face face)
 {
     return boxRow(
         control, face, [face](const LabelDocument &d) { return d.useImageBox(face); },
@@ -41,7 +41,7 @@ DesignRow useImageRow(const char *control, int face)
 DesignRow spineTextRow(const char *control, bool right)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::TextBox, StateProperty::Text, DesignShow::Text,
-                true, true, -1, {}, {}};
+                true, true, std::nullopt, {}, {}};
     r.get = [right](const LabelDocument &d, StateAssignment &out) {
         out.text = right ? d.spine().rightText : d.spine().leftText;
     };
@@ -54,7 +54,7 @@ DesignRow spineTextRow(const char *control, bool right)
 DesignRow cutRow(const char *control, bool left)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::Slider, StateProperty::Value, DesignShow::SliderValue,
-                true, true, -1, {}, {}};
+                true, true, std::nullopt, {}, {}};
     r.get = [left](const LabelDocument &d, StateAssignment &out) {
         out.number = left ? d.spine().leftCut : d.spine().rightCut;
     };
@@ -68,7 +68,7 @@ DesignRow cutRow(const char *control, bool left)
 
 // A face's background colour on its view (read and written) or its work
 // picture (written only: the view's is the one read).
-DesignRow colourRow(const char *control, int face, bool view)
+DesignRow colourRow(const char *control, Face face, bool view)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::BackColor,
                 view ? DesignShow::ViewColour : DesignShow::WorkColour, true, view, face, {}, {}};
@@ -89,7 +89,7 @@ DesignRow discOuterColourRow(const char *control)
 }
 
 // Whether a picture was put into the face, as its picture holder's Tag says.
-DesignRow holderTagRow(const char *control, int face)
+DesignRow holderTagRow(const char *control, Face face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
                 true, true, face, {}, {}};
@@ -100,7 +100,7 @@ DesignRow holderTagRow(const char *control, int face)
     return r;
 }
 
-DesignRow pictureNameRow(const char *control, int face)
+DesignRow pictureNameRow(const char *control, Face face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::Tag, DesignShow::Tag,
                 true, true, face, {}, {}};
@@ -111,7 +111,7 @@ DesignRow pictureNameRow(const char *control, int face)
     return r;
 }
 
-DesignRow sourceTagRow(const char *control, int face)
+DesignRow sourceTagRow(const char *control, Face face)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::Image, StateProperty::Tag, DesignShow::Tag,
                 true, true, face, {}, {}};
@@ -124,7 +124,7 @@ DesignRow sourceTagRow(const char *control, int face)
 // (a save writes the picture as it shows the spine).
 DesignRow spineFontRow(StateProperty p)
 {
-    DesignRow r{QStringLiteral("Picture7"), ControlKind::PictureBox, p, DesignShow::SpineFont, false, true, -1, {}, {}};
+    DesignRow r{QStringLiteral("Picture7"), ControlKind::PictureBox, p, DesignShow::SpineFont, false, true, std::nullopt, {}, {}};
     switch (p) {
     case StateProperty::BackColor:
         r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.spine().backColor; };
@@ -200,7 +200,7 @@ const QVector<DesignRow> &DesignTable()
         // the picture holder's Tags (after the box, whose change sets the
         // source's Tag its own way), then the view's and the work picture's
         // colours (the disc's work picture: its colour outside the circle).
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
             t.append(useImageRow(name(FaceRole::UseImage), f));
             t.append(sourceTagRow(name(FaceRole::Source), f));
@@ -216,22 +216,22 @@ const QVector<DesignRow> &DesignTable()
         // The face options.
         t.append(boxRow("Check10", FaceFront, [](const LabelDocument &d) { return d.frontEdge(); },
                         [](LabelDocument &d, BoxValue v) { d.setFrontEdge(v); }));
-        t.append(boxRow("Check2", -1, [](const LabelDocument &d) { return d.doubleSize(); },
+        t.append(boxRow("Check2", std::nullopt, [](const LabelDocument &d) { return d.doubleSize(); },
                         [](LabelDocument &d, BoxValue v) { d.setDoubleSize(v); }));
-        t.append(boxRow("Check8", -1, [](const LabelDocument &d) { return d.singleSheet(); },
+        t.append(boxRow("Check8", std::nullopt, [](const LabelDocument &d) { return d.singleSheet(); },
                         [](LabelDocument &d, BoxValue v) { d.setSingleSheet(v); }));
         t.append(boxRow("Check5", FaceDisk, [](const LabelDocument &d) { return d.diskEdge(); },
                         [](LabelDocument &d, BoxValue v) { d.setDiskEdge(v); }));
         t.append(boxRow("Check9", FaceDisk, [](const LabelDocument &d) { return d.diskMask(); },
                         [](LabelDocument &d, BoxValue v) { d.setDiskMask(v); }));
         // The spine design.
-        t.append(boxRow("Check3", -1, [](const LabelDocument &d) { return d.spine().replaceSides; },
+        t.append(boxRow("Check3", std::nullopt, [](const LabelDocument &d) { return d.spine().replaceSides; },
                         [](LabelDocument &d, BoxValue v) {
                             d.editSpine([v](SpineDesign &s) { s.setReplaceSides(v); });
                         }));
         t.append(boxRow("Check11", FaceBack, [](const LabelDocument &d) { return d.spine().backEdge; },
                         [](LabelDocument &d, BoxValue v) { d.editSpine([v](SpineDesign &s) { s.backEdge = v; }); }));
-        t.append(boxRow("Check12", -1, [](const LabelDocument &d) { return d.spine().linked; },
+        t.append(boxRow("Check12", std::nullopt, [](const LabelDocument &d) { return d.spine().linked; },
                         [](LabelDocument &d, BoxValue v) { d.editSpine([v](SpineDesign &s) { s.linked = v; }); }));
         t.append(spineTextRow("Text1", true));
         t.append(spineTextRow("Text2", false));

@@ -37,6 +37,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace project {
 
@@ -67,7 +68,7 @@ struct DesignRow {
     DesignShow show;
     bool written;           // a save writes the design's value for it
     bool read;              // an opening reads it into the design
-    int face = -1;          // the face the value belongs to, or -1
+    std::optional<Face> face; // the face the value belongs to, if any
     // The value as the control-state file holds it: into the field of `out`
     // that `property` uses (number, color, flag or text). Everything else of
     // `out` is left as it is.

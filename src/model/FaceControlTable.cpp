@@ -40,11 +40,12 @@ constexpr double StartSizesMm[FaceCount][2] = {{121, 120}, {121, 120}, {138, 118
 // Button heights: two lines of a larger font; a check box's two lines.
 constexpr double ButtonHeight = 600, CheckHeight = 540, SmallHeight = 330;
 
-FaceRow rowOf(int face)
+FaceRow rowOf(Face face)
 {
+    const std::size_t f = std::size_t(faceNumber(face));
     FaceRow row;
     for (int r = 0; r < FaceRoleCount; ++r)
-        row[std::size_t(r)].name = Names[face][r];
+        row[std::size_t(r)].name = Names[f][r];
     const auto set = [&row](FaceRole r, std::optional<ControlKind> kind) -> FaceControlRow & {
         FaceControlRow &c = row[at(r)];
         c.kind = kind;
@@ -56,7 +57,7 @@ FaceRow rowOf(int face)
     set(FaceRole::Holder, ControlKind::PictureBox);
     set(FaceRole::NameBox, ControlKind::PictureBox);
 
-    const double viewX = ViewLefts[face], viewW = ViewSizes[face][0], viewH = ViewSizes[face][1];
+    const double viewX = ViewLefts[f], viewW = ViewSizes[f][0], viewH = ViewSizes[f][1];
     FaceControlRow &view = set(FaceRole::View, ControlKind::PictureBox);
     view.onPage = true;
     view.place = {viewX, ViewTop, viewW, viewH};
@@ -83,7 +84,7 @@ FaceRow rowOf(int face)
     const FaceRole pictureButtons[3] = {FaceRole::Load, FaceRole::Acquire, FaceRole::Export};
     for (int k = 0; k < 3; ++k) {
         FaceControlRow &c = set(pictureButtons[k], ControlKind::CommandButton);
-        c.caption = PictureCaptions[k][face];
+        c.caption = PictureCaptions[k][f];
         c.onPage = true;
     }
     FaceControlRow &useImage = set(FaceRole::UseImage, ControlKind::CheckBox);
@@ -105,27 +106,25 @@ FaceRow rowOf(int face)
     return row;
 }
 
-const std::array<FaceRow, FaceCount> &table()
+const FaceArray<FaceRow> &table()
 {
-    static const std::array<FaceRow, FaceCount> t = {rowOf(FaceInner), rowOf(FaceFront), rowOf(FaceBack),
-                                                     rowOf(FaceDisk)};
+    static const FaceArray<FaceRow> t = {rowOf(FaceInner), rowOf(FaceFront), rowOf(FaceBack), rowOf(FaceDisk)};
     return t;
 }
 
 } // namespace
 
-const FaceControlRow &faceControl(int face, FaceRole role)
+const FaceControlRow &faceControl(Face face, FaceRole role)
 {
-    Q_ASSERT(face >= 0 && face < FaceCount);
-    return table()[std::size_t(face)][at(role)];
+    return table()[face][at(role)];
 }
 
-QString faceControlName(int face, FaceRole role) { return QString::fromLatin1(faceControl(face, role).name); }
+QString faceControlName(Face face, FaceRole role) { return QString::fromLatin1(faceControl(face, role).name); }
 
-int faceTabPage(int face) { return face == FaceBack ? 1 : face == FaceDisk ? 2 : 0; }
+int faceTabPage(Face face) { return face == FaceBack ? 1 : face == FaceDisk ? 2 : 0; }
 
-QSizeF faceStartSizeMm(int face)
+QSizeF faceStartSizeMm(Face face)
 {
-    Q_ASSERT(face >= 0 && face < FaceCount);
-    return QSizeF(StartSizesMm[face][0], StartSizesMm[face][1]);
+    const std::size_t f = std::size_t(faceNumber(face));
+    return QSizeF(StartSizesMm[f][0], StartSizesMm[f][1]);
 }

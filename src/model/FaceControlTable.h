@@ -27,6 +27,7 @@
 // at the view's right.
 
 #include "model/ControlKind.h"
+#include "model/Face.h"
 #include "model/LabelDocument.h"
 
 #include <QSizeF>
@@ -77,16 +78,16 @@ struct FaceControlRow {
     TwipsRect place;
 };
 
-const FaceControlRow &faceControl(int face, FaceRole role);
-QString faceControlName(int face, FaceRole role);
+const FaceControlRow &faceControl(Face face, FaceRole role);
+QString faceControlName(Face face, FaceRole role);
 
 // The tab page that shows a face: 0 for the front faces (the inner and the
 // front share it), 1 for the back, 2 for the disc.
-int faceTabPage(int face);
+int faceTabPage(Face face);
 
 // A face's label size (width, height) a new installation starts with, in
 // millimetres: the size its work picture is given.
-QSizeF faceStartSizeMm(int face);
+QSizeF faceStartSizeMm(Face face);
 
 // The faces' places on the tab pages that the controls around them follow, in
 // twips: the back's and the disc's views and their columns of buttons, from

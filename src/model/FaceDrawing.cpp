@@ -67,11 +67,11 @@ QImage DisplayCopyFor(FacePicture &record, QSize viewPixels, const FaceScene &sc
     return record.display();
 }
 
-QImage FaceImage(const LabelDocument &d, int Face, double twipsPerPixel)
+QImage FaceImage(const LabelDocument &d, Face face, double twipsPerPixel)
 {
-    if (Face < 0 || Face >= FaceCount || !(twipsPerPixel > 0))
+    if (!(twipsPerPixel > 0))
         return QImage();
-    const FaceScene scene = SceneOfFace(d, d.picture(Face).image(), Face, boxChecked(d.diskMask()));
+    const FaceScene scene = SceneOfFace(d, d.picture(face).image(), face, boxChecked(d.diskMask()));
     QImage img = blankPicture(scene.area, twipsPerPixel, scene.backColor);
     PaintScene(img, scene);
     return img;
@@ -111,9 +111,9 @@ void DrawTextItem(DrawSurface &s, const TextItem &item)
     DrawTextItemAt(p, item);
 }
 
-FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, int Face, int MaskMode)
+FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, Face face, int MaskMode)
 {
-    FaceScene scene = SceneOfDesign(d, Face, picture, MaskMode == 1, boxChecked(d.diskEdge()) == 1);
+    FaceScene scene = SceneOfDesign(d, face, picture, MaskMode == 1, boxChecked(d.diskEdge()) == 1);
     scene.circleInset = ScreenTwipsPerPixel;
     return scene;
 }

@@ -31,13 +31,13 @@ void RenderSceneInto(DrawSurface &s, const FaceScene &scene);
 // The description of a face that the renderer draws on screen, from the
 // document `d` (SceneOfDesign: its area, colours, texts and the disc's Enable
 // Edge) and the face's picture. MaskMode is the Use Disk Mask box's value.
-FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, int Face, int MaskMode);
+FaceScene SceneOfFace(const LabelDocument &d, const QImage &picture, Face face, int MaskMode);
 
 // The face composed from the document `d` alone, as its work picture holds
 // it and an export writes it: the face's area (FaceArea) at `twipsPerPixel`
 // twips to the pixel, with the design's Use Disk Mask and Enable Edge. No
 // control is read. A face without a size gives a picture of one pixel.
-QImage FaceImage(const LabelDocument &d, int Face, double twipsPerPixel = WorkTwipsPerPixel);
+QImage FaceImage(const LabelDocument &d, Face face, double twipsPerPixel = WorkTwipsPerPixel);
 
 // Draws a spine over the whole of `img`, whose pixels cover `twipsPerPixel`
 // twips each: the spine's background, then its text reading downwards.

@@ -1,10 +1,8 @@
 #include "model/FaceLayout.h"
 
-std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &measure, int selected, float scaleX,
+std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, Face face, DrawSurface &measure, int selected, float scaleX,
                                        float scaleY)
 {
-    if (face < 0 || face >= FaceCount)
-        return std::nullopt;
     const float sx = scaleX, sy = scaleY;
     if (!(sx != 0) || !(sy != 0))
         return std::nullopt;
@@ -39,12 +37,10 @@ std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &
     return selectedBox;
 }
 
-FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture, bool diskMask, bool edgeCircles)
+FaceScene SceneOfDesign(const LabelDocument &d, Face face, const QImage &picture, bool diskMask, bool edgeCircles)
 {
     FaceScene scene;
     scene.face = face;
-    if (face < 0 || face >= FaceCount)
-        return scene;
     scene.area = d.faceArea(face);
     // Outside its circle the disc has a colour of its own.
     scene.backColor = face == FaceDisk ? d.diskOuterColor() : d.backColorOf(face);
@@ -59,10 +55,8 @@ FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture,
     return scene;
 }
 
-int TextAt(const LabelDocument &d, int face, float x, float y, float scaleX, float scaleY)
+int TextAt(const LabelDocument &d, Face face, float x, float y, float scaleX, float scaleY)
 {
-    if (face < 0 || face >= FaceCount)
-        return 0;
     const QVector<TextItem> &items = d.texts(face);
     for (int i = 1; i < items.size(); ++i) {
         const TextItem &it = items[i];

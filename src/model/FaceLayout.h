@@ -20,16 +20,16 @@
 // Returns the box of the object `selected` in view units (where the selection
 // frame goes), none when no drawable object is selected. Objects that cannot be
 // drawn keep their boxes; nothing is measured while a scale factor is 0.
-std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, int face, DrawSurface &measure, int selected, float scaleX,
+std::optional<QRectF> MeasureTextBoxes(LabelDocument &d, Face face, DrawSurface &measure, int selected, float scaleX,
                                        float scaleY);
 
 // The scene of one face, from the design: its area (FaceArea), colours,
 // whether and how its picture is drawn and its texts. `picture` is the face's
 // picture; `diskMask` and `edgeCircles` are the disc's options as drawn. The
 // scene refers to the design's text list, which must outlive it.
-FaceScene SceneOfDesign(const LabelDocument &d, int face, const QImage &picture, bool diskMask, bool edgeCircles);
+FaceScene SceneOfDesign(const LabelDocument &d, Face face, const QImage &picture, bool diskMask, bool edgeCircles);
 
 // The text object of `face` whose box holds the point (x, y) in view units,
 // the first one in the list's order; 0 when there is none. The box runs from
 // (X1 / scaleX, Y1 / scaleY) to (X2, Y2), edges included.
-int TextAt(const LabelDocument &d, int face, float x, float y, float scaleX, float scaleY);
+int TextAt(const LabelDocument &d, Face face, float x, float y, float scaleX, float scaleY);

@@ -189,7 +189,7 @@ void RenderFace(QPainter &p, const FaceScene &s)
     if (!(SW > 0 && SH > 0) || !std::isfinite(SW) || !std::isfinite(SH))
         return;
     const QRectF area(0, 0, SW, SH);
-    const bool disc = s.face == SceneDiskFace;
+    const bool disc = s.face == Face::Disk;
     const QPointF centre(SW / 2, SW / 2);
     const double radius = std::max(0.0, (SW - 2 * s.circleInset) / 2);
     const bool picture = s.pictureUsed && !s.picture.isNull();

@@ -15,6 +15,7 @@
 // is not a finite number in range) are skipped; nothing is converted out of
 // range.
 
+#include "model/Face.h"
 #include "model/TextItem.h"
 
 #include <QFont>
@@ -28,11 +29,9 @@
 class QPainter;
 struct SpineDesign;
 
-// Face index: 0 front inner, 1 front, 2 back, 3 disc.
-constexpr int SceneDiskFace = 3;
 
 struct FaceScene {
-    int face = 0;
+    Face face = Face::Inner;
     QSizeF area;                      // the face's drawing area, twips
     OleColor backColor = 0xFFFFFF;    // background of the face (the disc: outside its circle)
     OleColor diskBackColor = 0xFFFFFF; // the disc's colour when it shows no picture

@@ -14,12 +14,12 @@ struct FaceFields {
     G::Field height;
 };
 // By face: front inner, front, back panel, disc.
-constexpr std::array<FaceFields, FaceCount> kFaceFields = {{
+constexpr FaceArray<FaceFields> kFaceFields = {{{
     {G::InnerWidth, G::InnerHeight},
     {G::FrontWidth, G::FrontHeight},
     {G::BackWidth, G::BackHeight},
     {G::DiskSize, G::DiskSize},
-}};
+}}};
 } // namespace
 
 QString DescribeGeometryProblem(const LabelGeometry &g, int field)
@@ -43,10 +43,8 @@ QString DescribeGeometryProblem(const LabelGeometry &g, int field)
     return QString();
 }
 
-QSizeF FaceSizeMm(const LabelGeometry &g, int face, bool doubleSize)
+QSizeF FaceSizeMm(const LabelGeometry &g, Face face, bool doubleSize)
 {
-    if (face < 0 || face >= FaceCount)
-        return QSizeF();
     double w = 0, h = 0;
     for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height})
         if (g.problem(f) != G::Problem::None)
@@ -62,9 +60,9 @@ QSizeF FaceSizeMm(const LabelGeometry &g, int face, bool doubleSize)
 bool ApplyLayoutSizes(FaceSizeTarget *t, const LabelGeometry &g, QString *problem)
 {
     // Every value first: a bad one leaves the faces as they are.
-    std::array<QSizeF, FaceCount> sizes;
+    FaceArray<QSizeF> sizes;
     const double perUnit = double(g.twipsPerUnit());
-    for (int face = 0; face < FaceCount; ++face) {
+    for (Face face : AllFaces) {
         double w = 0, h = 0;
         for (G::Field f : {kFaceFields[face].width, kFaceFields[face].height}) {
             if (g.problem(f) != G::Problem::None) {
@@ -84,10 +82,10 @@ bool ApplyLayoutSizes(FaceSizeTarget *t, const LabelGeometry &g, QString *proble
     if (t->doubleSizeOn())
         sizes[FaceFront].setWidth(sizes[FaceFront].width() * 2);
 
-    for (int face = 0; face < FaceCount; ++face)
+    for (Face face : AllFaces)
         t->setWorkOuterSize(face, sizes[face].width(), sizes[face].height());
 
-    for (int face = 0; face < FaceCount; ++face) {
+    for (Face face : AllFaces) {
         const QSizeF work = t->workInnerSize(face);
         const QSizeF view = t->viewInnerSize(face);
         // The design keeps the face's size: the whole piece and the area its

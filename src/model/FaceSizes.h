@@ -4,6 +4,8 @@
 // ApplyLayoutSizes sizes its work pictures, gives its views their scale
 // factors and keeps the faces' sizes in its design.
 
+#include "model/Face.h"
+
 #include <QSizeF>
 #include <QString>
 
@@ -11,16 +13,16 @@ class LabelGeometry;
 
 struct FaceSizeTarget {
     virtual ~FaceSizeTarget() = default;
-    virtual void setWorkOuterSize(int face, double widthTwips, double heightTwips) = 0;
-    virtual QSizeF workInnerSize(int face) const = 0; // twips (inner = outer less the picture's border)
-    virtual QSizeF viewInnerSize(int face) const = 0; // twips
+    virtual void setWorkOuterSize(Face face, double widthTwips, double heightTwips) = 0;
+    virtual QSizeF workInnerSize(Face face) const = 0; // twips (inner = outer less the picture's border)
+    virtual QSizeF viewInnerSize(Face face) const = 0; // twips
     virtual bool doubleSizeOn() const = 0;             // Check2 of the main window
     // A face view's scale: the work picture's inner width (height) over the view's.
-    virtual void setScaleX(int face, float scale) = 0;
-    virtual void setScaleY(int face, float scale) = 0;
+    virtual void setScaleX(Face face, float scale) = 0;
+    virtual void setScaleY(Face face, float scale) = 0;
     // The face's size as the design keeps it: the whole piece and the area
     // its work picture composes it in, in twips.
-    virtual void setFaceSize(int face, QSizeF whole, QSizeF area) = 0;
+    virtual void setFaceSize(Face face, QSizeF whole, QSizeF area) = 0;
 };
 
 // Sizes the four work pictures of `faces` from `geometry` (the front at twice
@@ -33,7 +35,7 @@ bool ApplyLayoutSizes(FaceSizeTarget *faces, const LabelGeometry &geometry, QStr
 // A face's size in millimetres from `geometry` (inches converted; the
 // front at twice its width when `doubleSize`). An empty size when a value is
 // not a usable size.
-QSizeF FaceSizeMm(const LabelGeometry &geometry, int face, bool doubleSize);
+QSizeF FaceSizeMm(const LabelGeometry &geometry, Face face, bool doubleSize);
 
 // The message for a value of `geometry` that ApplyLayoutSizes or the dialog
 // refuses; empty when the value is fine.

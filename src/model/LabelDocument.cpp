@@ -25,8 +25,6 @@ bool sameTexts(const QVector<TextItem> &a, const QVector<TextItem> &b)
             return false;
     return true;
 }
-
-bool validFace(int face) { return face >= 0 && face < FaceCount; }
 } // namespace
 
 LabelDocument::LabelDocument() : m_signals(std::make_unique<DocumentSignals>()) {}
@@ -47,38 +45,36 @@ LabelDocument &LabelDocument::operator=(const LabelDocument &other)
 
 LabelDocument::~LabelDocument() = default;
 
-void LabelDocument::emitFace(int face) { emit m_signals->faceChanged(face); }
+void LabelDocument::emitFace(Face face) { emit m_signals->faceChanged(face); }
 
 void LabelDocument::emitAll()
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         emitFace(f);
     emit m_signals->spineChanged();
     emit m_signals->sheetOptionsChanged();
 }
 
-void LabelDocument::setTexts(int face, const QVector<TextItem> &items)
+void LabelDocument::setTexts(Face face, const QVector<TextItem> &items)
 {
-    if (!validFace(face) || sameTexts(Texts[size_t(face)], items))
+    if (sameTexts(Texts[face], items))
         return;
-    Texts[size_t(face)] = items;
+    Texts[face] = items;
     emitFace(face);
 }
 
-void LabelDocument::setText(int face, int index, const TextItem &item)
+void LabelDocument::setText(Face face, int index, const TextItem &item)
 {
-    if (!validFace(face) || index < 0 || index >= Texts[size_t(face)].size() ||
-        sameText(Texts[size_t(face)][index], item))
+    if (index < 0 || index >= Texts[face].size() ||
+        sameText(Texts[face][index], item))
         return;
-    Texts[size_t(face)][index] = item;
+    Texts[face][index] = item;
     emitFace(face);
 }
 
-int LabelDocument::appendText(int face, const TextItem &item)
+int LabelDocument::appendText(Face face, const TextItem &item)
 {
-    if (!validFace(face))
-        return 0;
-    QVector<TextItem> &items = Texts[size_t(face)];
+    QVector<TextItem> &items = Texts[face];
     const int index = textCount(face) + 1;
     items.resize(index + 1);
     items[index] = item;
@@ -86,113 +82,104 @@ int LabelDocument::appendText(int face, const TextItem &item)
     return index;
 }
 
-void LabelDocument::removeText(int face, int index)
+void LabelDocument::removeText(Face face, int index)
 {
-    if (!validFace(face))
-        return;
     const int n = textCount(face);
     if (index < 1 || index > n)
         return;
-    QVector<TextItem> &items = Texts[size_t(face)];
+    QVector<TextItem> &items = Texts[face];
     items.resize(n + 1); // the list's upper index is the count
     items.remove(index);
     emitFace(face);
 }
 
-void LabelDocument::setTextBox(int face, int index, float x2, float y2)
+void LabelDocument::setTextBox(Face face, int index, float x2, float y2)
 {
-    if (!validFace(face) || index < 0 || index >= Texts[size_t(face)].size())
+    if (index < 0 || index >= Texts[face].size())
         return;
-    const TextItem &it = std::as_const(Texts[size_t(face)])[index];
+    const TextItem &it = std::as_const(Texts[face])[index];
     if (it.X2 == x2 && it.Y2 == y2)
         return;
-    TextItem &w = Texts[size_t(face)][index];
+    TextItem &w = Texts[face][index];
     w.X2 = x2;
     w.Y2 = y2;
     emitFace(face);
 }
 
-void LabelDocument::setTextPosition(int face, int index, float x1, float y1)
+void LabelDocument::setTextPosition(Face face, int index, float x1, float y1)
 {
-    if (!validFace(face) || index < 0 || index >= Texts[size_t(face)].size())
+    if (index < 0 || index >= Texts[face].size())
         return;
-    const TextItem &it = std::as_const(Texts[size_t(face)])[index];
+    const TextItem &it = std::as_const(Texts[face])[index];
     if (it.X1 == x1 && it.Y1 == y1)
         return;
-    TextItem &w = Texts[size_t(face)][index];
+    TextItem &w = Texts[face][index];
     w.X1 = x1;
     w.Y1 = y1;
     emitFace(face);
 }
 
-void LabelDocument::editTexts(int face, const std::function<void(QVector<TextItem> &)> &edit)
+void LabelDocument::editTexts(Face face, const std::function<void(QVector<TextItem> &)> &edit)
 {
-    if (!validFace(face))
-        return;
-    QVector<TextItem> items = Texts[size_t(face)];
+    QVector<TextItem> items = Texts[face];
     edit(items);
     setTexts(face, items);
 }
 
-void LabelDocument::setFlipH(int face, VbBool v)
+void LabelDocument::setFlipH(Face face, VbBool v)
 {
-    if (!validFace(face) || FlipH[size_t(face)] == v)
+    if (FlipH[face] == v)
         return;
-    FlipH[size_t(face)] = v;
+    FlipH[face] = v;
     emitFace(face);
 }
 
-void LabelDocument::setFlipV(int face, VbBool v)
+void LabelDocument::setFlipV(Face face, VbBool v)
 {
-    if (!validFace(face) || FlipV[size_t(face)] == v)
+    if (FlipV[face] == v)
         return;
-    FlipV[size_t(face)] = v;
+    FlipV[face] = v;
     emitFace(face);
 }
 
-void LabelDocument::setRotCount(int face, std::int16_t n)
+void LabelDocument::setRotCount(Face face, std::int16_t n)
 {
-    if (!validFace(face) || RotCount[size_t(face)] == n)
+    if (RotCount[face] == n)
         return;
-    RotCount[size_t(face)] = n;
+    RotCount[face] = n;
     emitFace(face);
 }
 
-void LabelDocument::pictureChanged(int face)
+void LabelDocument::pictureChanged(Face face)
 {
-    if (validFace(face))
-        emitFace(face);
-}
-
-void LabelDocument::setPictureImage(int face, const QImage &image)
-{
-    if (!validFace(face))
-        return;
-    Pictures[size_t(face)].setImage(image);
     emitFace(face);
 }
 
-void LabelDocument::keepWorkingCopy(int face, const QString &path, const QByteArray &bytes, const QByteArray &sha256)
+void LabelDocument::setPictureImage(Face face, const QImage &image)
 {
-    if (!validFace(face))
-        return;
-    Pictures[size_t(face)].keepWorkingCopy(path, bytes, sha256);
+    Pictures[face].setImage(image);
     emitFace(face);
 }
 
-void LabelDocument::releaseKeptFile(int face)
+void LabelDocument::keepWorkingCopy(Face face, const QString &path, const QByteArray &bytes, const QByteArray &sha256)
 {
-    if (!validFace(face) || !Pictures[size_t(face)].kept)
-        return;
-    Pictures[size_t(face)].kept.reset();
+    Pictures[face].keepWorkingCopy(path, bytes, sha256);
     emitFace(face);
 }
 
-void LabelDocument::setBackColorOf(int face, OleColor c)
+void LabelDocument::releaseKeptFile(Face face)
 {
-    if (!validFace(face) || backColorOf(face) == c)
+    if (!Pictures[face].kept)
         return;
-    (face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]) = c;
+    Pictures[face].kept.reset();
+    emitFace(face);
+}
+
+void LabelDocument::setBackColorOf(Face face, OleColor c)
+{
+    if (backColorOf(face) == c)
+        return;
+    (face == FaceDisk ? DiskBackColor : BackColor[size_t(faceNumber(face))]) = c;
     emitFace(face);
 }
 
@@ -204,49 +191,45 @@ void LabelDocument::setDiskOuterColor(OleColor c)
     emitFace(FaceDisk);
 }
 
-void LabelDocument::setFaceSize(int face, QSizeF whole, QSizeF area)
+void LabelDocument::setFaceSize(Face face, QSizeF whole, QSizeF area)
 {
-    if (!validFace(face) || (FaceSize[size_t(face)] == whole && FaceArea[size_t(face)] == area))
+    if ((FaceSize[face] == whole && FaceArea[face] == area))
         return;
-    FaceSize[size_t(face)] = whole;
-    FaceArea[size_t(face)] = area;
+    FaceSize[face] = whole;
+    FaceArea[face] = area;
     emitFace(face);
 }
 
-void LabelDocument::setSourceTag(int face, const QString &tag)
+void LabelDocument::setSourceTag(Face face, const QString &tag)
 {
-    if (!validFace(face))
-        return;
     const bool used = tag != QLatin1String("no");
-    if (SourceTag[size_t(face)] == tag && SourceTag[size_t(face)].isNull() == tag.isNull() &&
-        PictureUsed[size_t(face)] == used)
+    if (SourceTag[face] == tag && SourceTag[face].isNull() == tag.isNull() &&
+        PictureUsed[face] == used)
         return;
-    SourceTag[size_t(face)] = tag;
-    PictureUsed[size_t(face)] = used;
+    SourceTag[face] = tag;
+    PictureUsed[face] = used;
     emitFace(face);
 }
 
-void LabelDocument::setPictureName(int face, const QString &name)
+void LabelDocument::setPictureName(Face face, const QString &name)
 {
-    if (!validFace(face) || PictureName[size_t(face)] == name)
+    if (PictureName[face] == name)
         return;
-    PictureName[size_t(face)] = name;
+    PictureName[face] = name;
     emitFace(face);
 }
 
-void LabelDocument::setHolderTag(int face, const QString &tag)
+void LabelDocument::setHolderTag(Face face, const QString &tag)
 {
-    if (!validFace(face) || HolderTag[size_t(face)] == tag)
+    if (HolderTag[face] == tag)
         return;
-    HolderTag[size_t(face)] = tag;
+    HolderTag[face] = tag;
     emitFace(face);
 }
 
-void LabelDocument::setUseImage(int face, BoxValue v)
+void LabelDocument::setUseImage(Face face, BoxValue v)
 {
-    if (!validFace(face))
-        return;
-    const size_t f = size_t(face);
+    const Face f = face;
     const QString tag = v != 0 ? QString() : QStringLiteral("no");
     const bool changed = UseImageBox[f] != v || SourceTag[f] != tag || SourceTag[f].isNull() != tag.isNull() ||
                          PictureUsed[f] != (v != 0);
@@ -290,9 +273,9 @@ void LabelDocument::editSpine(const std::function<void(SpineDesign &)> &edit)
 }
 
 
-QString WorkingCopyName(int face)
+QString WorkingCopyName(Face face)
 {
-    return QStringLiteral("~swl~#%1.bmp").arg(face + 1);
+    return QStringLiteral("~swl~#%1.bmp").arg(faceNumber(face) + 1);
 }
 
-QString FaceNameInMessages(int face) { return ResString(1191 + std::clamp(face, 0, FaceCount - 1)); }
+QString FaceNameInMessages(Face face) { return ResString(1191 + faceNumber(face)); }

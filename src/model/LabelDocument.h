@@ -5,6 +5,7 @@
 // state (dialogs, version check) is in AppState, the views' state (selection,
 // scale) with the views.
 
+#include "model/Face.h"
 #include "model/FacePicture.h"
 #include "model/SpineDesign.h"
 #include "model/TextItem.h"
@@ -22,13 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
-// Face index: 0 front inner, 1 front, 2 back, 3 disc.
-enum Face : std::uint8_t { FaceInner = 0, FaceFront = 1, FaceBack = 2, FaceDisk = 3 };
-constexpr int FaceCount = 4;
 // The name of a face in messages ("front inner", "front", "back", "disc"), in
-// the current language; a face out of range is named as the nearest one.
-QString FaceNameInMessages(int face);
+// the current language.
+QString FaceNameInMessages(Face face);
 
 // The signals of a document: which part of the design changed. Owned by the
 // document (one per instance); a copy of a document has its own.
@@ -41,7 +40,7 @@ public:
 signals:
     // One face's data: its picture, texts, flips, turns, colours, Use Image
     // and Tags, or its size.
-    void faceChanged(int face);
+    void faceChanged(Face face);
     // The spine design of the Back tab.
     void spineChanged();
     // The sheet options: Enable Edge (front and disc), Double size, Single
@@ -62,14 +61,14 @@ struct LabelDesignData {
     // 1..textCount(face) are the text objects, so the count is the list's upper
     // index and cannot disagree with it. An empty list belongs to a face that
     // never had one.
-    std::array<QVector<TextItem>, FaceCount> Texts;
+    FaceArray<QVector<TextItem>> Texts;
 
-    std::array<VbBool, FaceCount> FlipV{};
-    std::array<VbBool, FaceCount> FlipH{};
-    std::array<std::int16_t, FaceCount> RotCount{};
+    FaceArray<VbBool> FlipV{};
+    FaceArray<VbBool> FlipH{};
+    FaceArray<std::int16_t> RotCount{};
     // The picture of each face: its bytes as they came, the decoded picture
     // (as turned) and its display copy.
-    std::array<FacePicture, FaceCount> Pictures;
+    FaceArray<FacePicture> Pictures;
 
     OleColor DiskBackColor = 0;
     // The colour of the disc's piece outside its circle (white until a
@@ -79,30 +78,30 @@ struct LabelDesignData {
     // Each face's size in twips as the label setup gives it: the whole piece
     // (what print fills) and the area a face is composed in (the piece less
     // the work picture's border). Empty until the faces are first sized.
-    std::array<QSizeF, FaceCount> FaceSize{};
-    std::array<QSizeF, FaceCount> FaceArea{};
+    FaceArray<QSizeF> FaceSize{};
+    FaceArray<QSizeF> FaceArea{};
     // Background colours of the front inner, front and back faces (the disc's
     // is DiskBackColor, which the text-object file keeps).
-    std::array<OleColor, FaceDisk> BackColor{0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    std::array<OleColor, 3> BackColor{0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
 
     // Whether each face draws its picture: its Use Image box's last word (the
     // disc starts without its picture until one is put into it). It follows
     // SourceTag: a face draws its picture unless the Tag is "no".
-    std::array<bool, FaceCount> PictureUsed{true, true, true, false};
+    FaceArray<bool> PictureUsed{true, true, true, false};
     // The Tag of each face's source image, as a project keeps it: "no" while
     // the face's picture is not used, otherwise (usually) empty. Kept as the
     // exact text, so that a project is written back as it was read.
-    std::array<QString, FaceCount> SourceTag{QString(), QString(), QString(), QStringLiteral("no")};
+    FaceArray<QString> SourceTag{QString(), QString(), QString(), QStringLiteral("no")};
     // The Tag of each face's name box: the file name of the face's picture,
     // "Unknow" while it has none (or one from the scanner).
-    std::array<QString, FaceCount> PictureName{QStringLiteral("Unknow"), QStringLiteral("Unknow"),
+    FaceArray<QString> PictureName{QStringLiteral("Unknow"), QStringLiteral("Unknow"),
                                                QStringLiteral("Unknow"), QStringLiteral("Unknow")};
     // The Tag of each face's picture holder: "A" once a picture was put into
     // the face (print then may use the picture as loaded), otherwise empty.
-    std::array<QString, FaceCount> HolderTag{};
+    FaceArray<QString> HolderTag{};
     // The option boxes as the control-state file keeps them: 0 cleared,
     // 1 checked, 2 greyed.
-    std::array<BoxValue, FaceCount> UseImageBox{1, 1, 1, 1}; // Use Image of each face
+    FaceArray<BoxValue> UseImageBox{1, 1, 1, 1}; // Use Image of each face
     BoxValue FrontEdge = 1;   // Enable Edge of the front: the fold line shows
     BoxValue DoubleSize = 0;  // the front spreads over the front inner's place
     BoxValue SingleSheet = 0; // the front is covered (not printed)
@@ -147,92 +146,92 @@ public:
     };
 
     // --- texts ---
-    const QVector<TextItem> &texts(int face) const { return Texts[size_t(face)]; }
-    const std::array<QVector<TextItem>, FaceCount> &allTexts() const { return Texts; }
+    const QVector<TextItem> &texts(Face face) const { return Texts[face]; }
+    const FaceArray<QVector<TextItem>> &allTexts() const { return Texts; }
     // Upper index of a face's list (-1 when it has no elements).
-    int upper(int face) const { return int(Texts[face].size()) - 1; }
+    int upper(Face face) const { return int(Texts[face].size()) - 1; }
     // Number of a face's text objects (the spare element 0 aside).
-    int textCount(int face) const { return upper(face) > 0 ? upper(face) : 0; }
+    int textCount(Face face) const { return upper(face) > 0 ? upper(face) : 0; }
     // The four counts, as the project's text-object file stores them.
-    std::array<std::int16_t, FaceCount> textCounts() const
+    FaceArray<std::int16_t> textCounts() const
     {
-        std::array<std::int16_t, FaceCount> n{};
-        for (int f = 0; f < FaceCount; ++f)
+        FaceArray<std::int16_t> n{};
+        for (Face f : AllFaces)
             n[f] = std::int16_t(textCount(f));
         return n;
     }
     // Replaces a face's whole list (spare element included).
-    void setTexts(int face, const QVector<TextItem> &items);
+    void setTexts(Face face, const QVector<TextItem> &items);
     // Replaces element `index` of a face's list (ignored outside the list).
-    void setText(int face, int index, const TextItem &item);
+    void setText(Face face, int index, const TextItem &item);
     // Appends a text object after the face's last one (the spare is made when
     // the list has none) and returns its index.
-    int appendText(int face, const TextItem &item);
+    int appendText(Face face, const TextItem &item);
     // Removes text object `index` (1..textCount); those behind it move down.
-    void removeText(int face, int index);
+    void removeText(Face face, int index);
     // A text object's box: its right and bottom edges in view units.
-    void setTextBox(int face, int index, float x2, float y2);
+    void setTextBox(Face face, int index, float x2, float y2);
     // A text object's position: its left and top edges in work-picture twips.
-    void setTextPosition(int face, int index, float x1, float y1);
+    void setTextPosition(Face face, int index, float x1, float y1);
     // Edits a face's list in place; emits when it came out different.
-    void editTexts(int face, const std::function<void(QVector<TextItem> &)> &edit);
+    void editTexts(Face face, const std::function<void(QVector<TextItem> &)> &edit);
 
     // --- flips and turns ---
-    VbBool flipH(int face) const { return FlipH[size_t(face)]; }
-    VbBool flipV(int face) const { return FlipV[size_t(face)]; }
-    void setFlipH(int face, VbBool v);
-    void setFlipV(int face, VbBool v);
-    std::int16_t rotCount(int face) const { return RotCount[size_t(face)]; }
-    void setRotCount(int face, std::int16_t n);
+    VbBool flipH(Face face) const { return FlipH[face]; }
+    VbBool flipV(Face face) const { return FlipV[face]; }
+    void setFlipH(Face face, VbBool v);
+    void setFlipV(Face face, VbBool v);
+    std::int16_t rotCount(Face face) const { return RotCount[face]; }
+    void setRotCount(Face face, std::int16_t n);
 
     // --- pictures ---
-    const FacePicture &picture(int face) const { return Pictures[size_t(face)]; }
+    const FacePicture &picture(Face face) const { return Pictures[face]; }
     // The face's picture record itself, for the face's image holder and for
     // the display copy the views refresh; whoever changes the picture through
     // it calls pictureChanged(face).
-    FacePicture &pictureRecord(int face) { return Pictures[size_t(face)]; }
-    void pictureChanged(int face);
-    void setPictureImage(int face, const QImage &image);
+    FacePicture &pictureRecord(Face face) { return Pictures[face]; }
+    void pictureChanged(Face face);
+    void setPictureImage(Face face, const QImage &image);
     // Keeps the face's picture file (see FacePicture::keepWorkingCopy).
-    void keepWorkingCopy(int face, const QString &path, const QByteArray &bytes,
+    void keepWorkingCopy(Face face, const QString &path, const QByteArray &bytes,
                          const QByteArray &sha256 = QByteArray());
     // Lets go of the face's kept picture file.
-    void releaseKeptFile(int face);
-    // Pixels of the decoded pictures of all faces but `exceptFace` (-1: all).
-    qint64 picturePixels(int exceptFace = -1) const
+    void releaseKeptFile(Face face);
+    // Pixels of the decoded pictures of all faces but `exceptFace` (none: all).
+    qint64 picturePixels(std::optional<Face> exceptFace = std::nullopt) const
     {
         qint64 n = 0;
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             if (f != exceptFace)
-                n += qint64(Pictures[size_t(f)].image().width()) * Pictures[size_t(f)].image().height();
+                n += qint64(Pictures[f].image().width()) * Pictures[f].image().height();
         return n;
     }
 
     // --- colours ---
-    OleColor backColorOf(int face) const { return face == FaceDisk ? DiskBackColor : BackColor[size_t(face)]; }
-    void setBackColorOf(int face, OleColor c);
+    OleColor backColorOf(Face face) const { return face == Face::Disk ? DiskBackColor : BackColor[size_t(faceNumber(face))]; }
+    void setBackColorOf(Face face, OleColor c);
     OleColor diskBackColor() const { return DiskBackColor; }
     OleColor diskOuterColor() const { return DiskOuterColor; }
     void setDiskOuterColor(OleColor c);
 
     // --- sizes ---
-    QSizeF faceSize(int face) const { return FaceSize[size_t(face)]; }
-    QSizeF faceArea(int face) const { return FaceArea[size_t(face)]; }
-    void setFaceSize(int face, QSizeF whole, QSizeF area);
+    QSizeF faceSize(Face face) const { return FaceSize[face]; }
+    QSizeF faceArea(Face face) const { return FaceArea[face]; }
+    void setFaceSize(Face face, QSizeF whole, QSizeF area);
 
     // --- Use Image and the Tags ---
-    bool pictureUsed(int face) const { return PictureUsed[size_t(face)]; }
-    const QString &sourceTag(int face) const { return SourceTag[size_t(face)]; }
+    bool pictureUsed(Face face) const { return PictureUsed[face]; }
+    const QString &sourceTag(Face face) const { return SourceTag[face]; }
     // Sets a face's source-image Tag and whether the face draws its picture.
-    void setSourceTag(int face, const QString &tag);
-    const QString &pictureName(int face) const { return PictureName[size_t(face)]; }
-    void setPictureName(int face, const QString &name);
-    const QString &holderTag(int face) const { return HolderTag[size_t(face)]; }
-    void setHolderTag(int face, const QString &tag);
-    BoxValue useImageBox(int face) const { return UseImageBox[size_t(face)]; }
+    void setSourceTag(Face face, const QString &tag);
+    const QString &pictureName(Face face) const { return PictureName[face]; }
+    void setPictureName(Face face, const QString &name);
+    const QString &holderTag(Face face) const { return HolderTag[face]; }
+    void setHolderTag(Face face, const QString &tag);
+    BoxValue useImageBox(Face face) const { return UseImageBox[face]; }
     // Sets a face's Use Image box; the face then draws its picture unless the
     // box is cleared (its source-image Tag says so).
-    void setUseImage(int face, BoxValue v);
+    void setUseImage(Face face, BoxValue v);
 
     // --- sheet options ---
     BoxValue frontEdge() const { return FrontEdge; }
@@ -253,11 +252,11 @@ public:
     void editSpine(const std::function<void(SpineDesign &)> &edit);
 
 private:
-    void emitFace(int face);
+    void emitFace(Face face);
     void emitAll();
     std::unique_ptr<DocumentSignals> m_signals;
 };
 
 
 // Working copies of the face pictures, by face: "~swl~#1.bmp" for the front inner ...
-QString WorkingCopyName(int face);
+QString WorkingCopyName(Face face);

@@ -21,7 +21,7 @@ QString infoTextFileName() { return QStringLiteral("~swl~Inf.txt"); }
 QStringList projectMemberNames()
 {
     QStringList names{textObjectFileName()};
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         names.append(WorkingCopyName(f));
     names << controlStateFileName() << infoTextFileName() << utf8TextsFileName();
     return names;
@@ -45,7 +45,7 @@ QStringList projectEntryNames(const QString &tempDir)
 {
     const QString dir = tempDir.endsWith(QLatin1Char('/')) ? tempDir : tempDir + QLatin1Char('/');
     QStringList names{textObjectFileName()};
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         if (QFileInfo(dir + WorkingCopyName(f)).isFile())
             names.append(WorkingCopyName(f));
     }
@@ -59,7 +59,7 @@ QByteArray writeInfoText(const InfoText &info, const QLocale &locale)
 {
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
-    static const char *const faces[4] = {"Inner", "Front", "Back", "Disk"};
+    static const FaceArray<const char *> faces = {"Inner", "Front", "Back", "Disk"};
     QStringList lines{
         QStringLiteral("Sleevewright Project File"),
         QString(),
@@ -68,7 +68,7 @@ QByteArray writeInfoText(const InfoText &info, const QLocale &locale)
         QStringLiteral("Creation Time = ") + locale.toString(info.savedAt.time(), timeFormat.trimmed()),
         QStringLiteral("User Name = ") + info.userName,
     };
-    for (int f = 0; f < 4; ++f) {
+    for (Face f : AllFaces) {
         QString name = info.imageNames[f];
         name.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         lines.append(QStringLiteral("Originale %1 Image Name = ").arg(QLatin1String(faces[f])) + name);

@@ -9,6 +9,8 @@
 //   "~swl~Inf.txt" information text (nothing reads it)
 //   "~swl~Utf8.txt" only when a text needs it, after the others (Utf8TextsFile.h)
 
+#include "model/Face.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -40,7 +42,7 @@ struct InfoText {
     QString versionLabel;              // text of the version label
     QDateTime savedAt;                 // local time of the save
     QString userName;                  // loggedOnUserName()
-    std::array<QString, 4> imageNames; // Tags of the four name boxes, by face
+    FaceArray<QString> imageNames; // Tags of the four name boxes
 };
 
 // Ten CR LF lines in Windows-1252: the title, an empty line, version, date

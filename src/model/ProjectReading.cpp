@@ -112,7 +112,7 @@ ProjectReading ReadUnpackedProject(const QString &stageDir, const PictureBudgets
     }
 
     // The faces whose picture the project holds.
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const QString staged = stage + WorkingCopyName(f);
         const QFileInfo fi(staged);
         if (fi.isFile() && fi.size() > 0)
@@ -121,8 +121,8 @@ ProjectReading ReadUnpackedProject(const QString &stageDir, const PictureBudgets
     // Pictures too large to decode, alone or together, are refused from their
     // headers.
     qint64 designPixels = 0;
-    int overBudget = -1;
-    for (int f = 0; f < FaceCount; ++f) {
+    std::optional<Face> overBudget;
+    for (Face f : AllFaces) {
         if (reading.pictures[f].isEmpty())
             continue;
         const PictureHeader header = readPictureHeader(reading.pictures[f]);
@@ -137,15 +137,15 @@ ProjectReading ReadUnpackedProject(const QString &stageDir, const PictureBudgets
                                    .arg(header.size.height())
                                    .arg(budgets.picturePixels / 1'000'000));
         designPixels += pixels;
-        if (overBudget < 0 && designPixels > budgets.designPixels)
+        if (!overBudget && designPixels > budgets.designPixels)
             overBudget = f;
     }
-    if (overBudget >= 0)
+    if (overBudget)
         return refused(std::move(reading), ProjectRefusal::DesignPixels,
                        ResString(1195)
                            .arg(QString::number(double(designPixels) / 1e6, 'f', 1))
                            .arg(budgets.designPixels / 1'000'000)
-                           .arg(FaceNameInMessages(overBudget)));
+                           .arg(FaceNameInMessages(*overBudget)));
     // So are picture files that together are more than a design may hold (a
     // save could not hold them again beside the texts), naming every face
     // with a picture and its share.
@@ -153,7 +153,7 @@ ProjectReading ReadUnpackedProject(const QString &stageDir, const PictureBudgets
         const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
         qint64 pictureBytes = 0;
         QStringList shares;
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             if (reading.pictures[f].isEmpty())
                 continue;
             const qint64 bytes = QFileInfo(reading.pictures[f]).size();

@@ -82,7 +82,7 @@ struct ProjectReading {
     QVector<StateAssignment> states;  // resolved, with the UTF-8 spine texts in place
     // Per face: the unpacked file of the face's picture; empty for a face
     // without one.
-    std::array<QString, FaceCount> pictures;
+    FaceArray<QString> pictures;
 
     // The folder the archive was unpacked into, ending in "/" (empty when
     // none was made, and for a refused project).

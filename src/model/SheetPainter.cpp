@@ -102,16 +102,14 @@ void paintSheet(QPainter &p, const SheetPlan &plan, const SheetContent &content,
         p.translate(d.center());
         p.scale(piece.mirrorH ? -1 : 1, piece.mirrorV ? -1 : 1);
         p.translate(-d.center());
-        const bool faceIndexOk = piece.face >= 0 && piece.face < 4;
         switch (piece.source) {
         case PictureSource::WorkPicture:
-            if (faceIndexOk)
-                paintFace(p, piece, d, content.faces[size_t(piece.face)]);
+            if (piece.face)
+                paintFace(p, piece, d, content.faces[*piece.face]);
             break;
         case PictureSource::OriginalHolder:
-            if (faceIndexOk)
-                paintOriginal(p, piece, d, content.originals[size_t(piece.face)],
-                              content.faces[size_t(piece.face)], tpu);
+            if (piece.face)
+                paintOriginal(p, piece, d, content.originals[*piece.face], content.faces[*piece.face], tpu);
             break;
         case PictureSource::LeftSpine:
             paintSpine(p, d, content.leftSpine, tpu, content.planScale);

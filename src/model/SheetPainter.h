@@ -17,12 +17,12 @@ namespace printing {
 
 // What the pieces of a sheet are drawn from.
 struct SheetContent {
-    // By face index. `area` is the face's full size in twips (the piece it
+    // By face. `area` is the face's full size in twips (the piece it
     // prints on), so one twip of the face is one twip on paper when the piece
     // has the face's size.
-    std::array<FaceScene, 4> faces;
+    FaceArray<FaceScene> faces;
     // The pictures as loaded or scanned, for pieces that print the original.
-    std::array<QImage, 4> originals;
+    FaceArray<QImage> originals;
     SpineScene leftSpine, rightSpine;
     // The plan's lengths over the real ones: 1 / PreviewScale for a preview
     // page (spine texts keep their proportion to the sheet).

@@ -44,7 +44,7 @@ bool printerUsable(const PrinterMetrics &m)
 
 // A rectangle given by a corner and a signed width and height: negative sizes extend
 // left of and above the corner and paint the picture mirrored in that direction.
-Piece makePiece(PieceRole role, PictureSource source, int face, Rect r)
+Piece makePiece(PieceRole role, PictureSource source, std::optional<Face> face, Rect r)
 {
     Piece p{role, source, face, r};
     if (p.dest.w < 0) {
@@ -119,12 +119,12 @@ SheetPlan SheetPlan::scaledDown(int divisor) const
     return s;
 }
 
-bool UseOriginal(const FaceInputs &face, int faceIndex, const SheetOptions &options)
+bool UseOriginal(const FaceInputs &inputs, Face face, const SheetOptions &options)
 {
-    bool original = face.TextCount == 0 && !face.HolderTag.isEmpty() && face.SourceTag.isEmpty()
-                    && face.FlipH == VbFalse && face.FlipV == VbFalse && face.RotCount == 0;
+    bool original = inputs.TextCount == 0 && !inputs.HolderTag.isEmpty() && inputs.SourceTag.isEmpty()
+                    && inputs.FlipH == VbFalse && inputs.FlipV == VbFalse && inputs.RotCount == 0;
     // The disc's mask and edge circles exist only in the composed picture.
-    if (faceIndex == 3)
+    if (face == Face::Disk)
         original = original && options.diskMask == 0 && options.diskEdge == 0;
     return original;
 }
@@ -229,14 +229,14 @@ std::vector<Message> SheetJob::start()
     m_useOriginal = {};
     switch (m_in.tab) {
     case Tab::Front:
-        m_useOriginal[1] = UseOriginal(m_in.faces[1], 1, m_in.options);
-        m_useOriginal[0] = UseOriginal(m_in.faces[0], 0, m_in.options);
+        m_useOriginal[Face::Front] = UseOriginal(m_in.faces[Face::Front], Face::Front, m_in.options);
+        m_useOriginal[Face::Inner] = UseOriginal(m_in.faces[Face::Inner], Face::Inner, m_in.options);
         break;
     case Tab::Back:
-        m_useOriginal[2] = UseOriginal(m_in.faces[2], 2, m_in.options);
+        m_useOriginal[Face::Back] = UseOriginal(m_in.faces[Face::Back], Face::Back, m_in.options);
         break;
     case Tab::Disk:
-        m_useOriginal[3] = UseOriginal(m_in.faces[3], 3, m_in.options);
+        m_useOriginal[Face::Disk] = UseOriginal(m_in.faces[Face::Disk], Face::Disk, m_in.options);
         break;
     }
 
@@ -311,18 +311,18 @@ std::vector<Message> SheetJob::answerOrientation(int answer)
     return out;
 }
 
-PictureSource SheetJob::faceSource(int face) const
+PictureSource SheetJob::faceSource(Face face) const
 {
-    return m_useOriginal[size_t(face)] ? PictureSource::OriginalHolder : PictureSource::WorkPicture;
+    return m_useOriginal[face] ? PictureSource::OriginalHolder : PictureSource::WorkPicture;
 }
 
-bool SheetJob::imageReady(PictureSource source, int face) const
+bool SheetJob::imageReady(PictureSource source, std::optional<Face> face) const
 {
     switch (source) {
     case PictureSource::WorkPicture:
-        return m_in.faces[size_t(face)].workHasImage;
+        return face && m_in.faces[*face].workHasImage;
     case PictureSource::OriginalHolder:
-        return m_in.faces[size_t(face)].holderHasImage;
+        return face && m_in.faces[*face].holderHasImage;
     case PictureSource::LeftSpine:
         return m_in.leftSpineHasImage;
     case PictureSource::RightSpine:
@@ -338,10 +338,10 @@ void SheetJob::composeFront(SheetPlan &plan) const
     std::vector<Piece> pieces;
     if (o.doubleSize == 0) {
         if (o.singleSheet == 0)
-            pieces.push_back(makePiece(PieceRole::Front, faceSource(1), 1, {v.X + v.IW, v.Y, v.FW, v.FH}));
-        pieces.push_back(makePiece(PieceRole::FrontInner, faceSource(0), 0, {v.X, v.Y, v.IW, v.IH}));
+            pieces.push_back(makePiece(PieceRole::Front, faceSource(Face::Front), Face::Front, {v.X + v.IW, v.Y, v.FW, v.FH}));
+        pieces.push_back(makePiece(PieceRole::FrontInner, faceSource(Face::Inner), Face::Inner, {v.X, v.Y, v.IW, v.IH}));
     } else {
-        pieces.push_back(makePiece(PieceRole::FrontSpread, faceSource(1), 1, {v.X, v.Y, v.IW + v.FW, v.FH}));
+        pieces.push_back(makePiece(PieceRole::FrontSpread, faceSource(Face::Front), Face::Front, {v.X, v.Y, v.IW + v.FW, v.FH}));
     }
     // A picture that cannot be painted is missing from the sheet.
     for (const Piece &p : pieces)
@@ -359,8 +359,8 @@ bool SheetJob::composeBack(SheetPlan &plan) const
     const Values &v = m_v;
     const SheetOptions &o = m_in.options;
     if (o.replaceSides != 1) {
-        Piece strip = makePiece(PieceRole::BackStrip, faceSource(2), 2, {v.X, v.Y, v.LW + v.BW + v.RW, v.BH});
-        if (imageReady(strip.source, 2))
+        Piece strip = makePiece(PieceRole::BackStrip, faceSource(Face::Back), Face::Back, {v.X, v.Y, v.LW + v.BW + v.RW, v.BH});
+        if (imageReady(strip.source, Face::Back))
             plan.pieces.push_back(strip);
         if (o.backEdge == 1)
             plan.cuts.push_back(cut(v.X, v.Y, v.X + v.LW + v.BW + v.RW, v.Y + v.BH));
@@ -372,7 +372,7 @@ bool SheetJob::composeBack(SheetPlan &plan) const
     // The band between the cuts, as fractions of the source picture's width. Crossed
     // sliders give the band between them; equal ones (or a view without width) none.
     const CutSliders &s = m_in.sliders;
-    Piece panel = makePiece(PieceRole::BackPanel, faceSource(2), 2, {v.X + v.LW, v.Y, v.BW, v.BH});
+    Piece panel = makePiece(PieceRole::BackPanel, faceSource(Face::Back), Face::Back, {v.X + v.LW, v.Y, v.BW, v.BH});
     bool bandOk = s.maximum > 0;
     if (bandOk) {
         const double m = s.maximum;
@@ -383,19 +383,19 @@ bool SheetJob::composeBack(SheetPlan &plan) const
         panel.bandWidth = std::abs(r - l) / m;
         bandOk = panel.bandWidth > 0;
     }
-    if (bandOk && imageReady(panel.source, 2))
+    if (bandOk && imageReady(panel.source, Face::Back))
         plan.pieces.push_back(panel);
     else
         ok = false;
 
     // The left spine is painted turned by 180 degrees, so its text reads upwards.
-    Piece left = makePiece(PieceRole::LeftSpine, PictureSource::LeftSpine, -1, {v.X + v.LW, v.Y + v.LH, -v.LW, -v.LH});
-    if (imageReady(left.source, -1))
+    Piece left = makePiece(PieceRole::LeftSpine, PictureSource::LeftSpine, std::nullopt, {v.X + v.LW, v.Y + v.LH, -v.LW, -v.LH});
+    if (imageReady(left.source, std::nullopt))
         plan.pieces.push_back(left);
     else
         ok = false;
-    Piece right = makePiece(PieceRole::RightSpine, PictureSource::RightSpine, -1, {v.X + v.LW + v.BW, v.Y, v.RW, v.RH});
-    if (imageReady(right.source, -1))
+    Piece right = makePiece(PieceRole::RightSpine, PictureSource::RightSpine, std::nullopt, {v.X + v.LW + v.BW, v.Y, v.RW, v.RH});
+    if (imageReady(right.source, std::nullopt))
         plan.pieces.push_back(right);
     else
         ok = false;
@@ -412,8 +412,8 @@ bool SheetJob::composeBack(SheetPlan &plan) const
 void SheetJob::composeDisk(SheetPlan &plan) const
 {
     const Values &v = m_v;
-    Piece disc = makePiece(PieceRole::Disc, faceSource(3), 3, {v.X, v.Y, v.D, v.D});
-    if (imageReady(disc.source, 3))
+    Piece disc = makePiece(PieceRole::Disc, faceSource(Face::Disk), Face::Disk, {v.X, v.Y, v.D, v.D});
+    if (imageReady(disc.source, Face::Disk))
         plan.pieces.push_back(disc);
 }
 

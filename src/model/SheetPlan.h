@@ -22,6 +22,7 @@
 // on the whole page, from its top left corner: the printable-area origin is already
 // added, so the drawing code paints in full-page mode.
 
+#include "model/Face.h"
 #include "model/TextItem.h"
 
 #include <QString>
@@ -125,7 +126,7 @@ struct JobInputs {
     SheetGeometry geometry;
     SheetOptions options;
     CutSliders sliders;
-    std::array<FaceInputs, 4> faces;   // by face index: 0 inner, 1 front, 2 back, 3 disc
+    FaceArray<FaceInputs> faces;
     bool leftSpineHasImage = true;     // Picture26 after PrintSide
     bool rightSpineHasImage = true;    // Picture7 after PrintSide
     PrinterMetrics printer;            // the current printer when the job starts
@@ -169,7 +170,7 @@ struct Rect {
 struct Piece {
     PieceRole role;
     PictureSource source;
-    int face = -1;             // face index for work pictures and holders, -1 for spines
+    std::optional<Face> face;  // the face of a work picture or a holder; none for spines
     Rect dest;                 // on the page; w and h never negative
     bool mirrorH = false;      // paint mirrored left-right
     bool mirrorV = false;      // paint mirrored top-bottom
@@ -196,7 +197,7 @@ struct SheetPlan {
     double originX = 0, originY = 0;                 // printable-area origin on the page
     std::vector<Piece> pieces;                       // in painting order
     std::vector<CutRect> cuts;                       // drawn after the pieces, in order
-    std::array<bool, 4> useOriginal{};
+    FaceArray<bool> useOriginal{};
     bool printSideAfter = false;     // call PrintSide again once the sheet is drawn
     bool restoreSpineViews = false;  // back preview without Replace Sides: spine views
                                      // take the menu colour back
@@ -214,7 +215,7 @@ struct PrinterDialogResult {
 };
 
 // Whether the face's untouched original picture is printed instead of the composed one.
-bool UseOriginal(const FaceInputs &face, int faceIndex, const SheetOptions &options);
+bool UseOriginal(const FaceInputs &inputs, Face face, const SheetOptions &options);
 
 class SheetJob {
 public:
@@ -234,7 +235,7 @@ public:
     Orientation fitOrientation() const { return m_fitOrientation; }
     // The total width of the sheet that the orientation question tests.
     double questionWidth() const { return m_questionWidth; }
-    const std::array<bool, 4> &useOriginal() const { return m_useOriginal; }
+    const FaceArray<bool> &useOriginal() const { return m_useOriginal; }
     // Names of the sheet values of this tab that did not parse (they count as 0).
     const QStringList &unparsedValues() const { return m_unparsed; }
     // The sheet, valid in Stage::Ready.
@@ -254,8 +255,8 @@ private:
     void composeFront(SheetPlan &plan) const;
     bool composeBack(SheetPlan &plan) const;
     void composeDisk(SheetPlan &plan) const;
-    bool imageReady(PictureSource source, int face) const;
-    PictureSource faceSource(int face) const;
+    bool imageReady(PictureSource source, std::optional<Face> face) const;
+    PictureSource faceSource(Face face) const;
     void widthRule(double total, std::vector<Message> &out);
     void heightRule(double extent, std::vector<Message> &out);
     double toUnit(double mm) const;
@@ -269,7 +270,7 @@ private:
     Orientation m_chosenOrientation = Orientation::Portrait;
     PrinterMetrics m_dialogPrinter;
     double m_questionWidth = 0;
-    std::array<bool, 4> m_useOriginal{};
+    FaceArray<bool> m_useOriginal{};
     SheetPlan m_plan;
 };
 

@@ -133,19 +133,19 @@ std::optional<TextItem> decodeTextRecord(const char *record, QString *error)
     return item;
 }
 
-QByteArray writeTextObjects(const std::array<QVector<TextItem>, FaceCount> &texts,
-                            const std::array<std::int16_t, FaceCount> &counts, OleColor diskBackColor)
+QByteArray writeTextObjects(const FaceArray<QVector<TextItem>> &texts,
+                            const FaceArray<std::int16_t> &counts, OleColor diskBackColor)
 {
-    std::array<int, FaceCount> stored{};
+    FaceArray<int> stored{};
     qsizetype records = FaceCount;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         stored[f] = std::clamp(int(counts[f]), 0, std::max(0, int(texts[f].size()) - 1));
         records += stored[f];
     }
     QByteArray file(records * TextRecordSize, Qt::Uninitialized);
     char buffer[TextRecordSize] = {};
     char *out = file.data();
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         put<std::int32_t>(buffer, RecordCountOffset, stored[f]);
         if (f == FaceBack)
             put<std::uint32_t>(buffer, RecordColorOffset, diskBackColor);
@@ -170,22 +170,22 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
     TextObjectSections s;
     qsizetype pos = 0;
     const char *data = file.constData();
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         if (file.size() - pos < TextRecordSize) {
-            fail(error, ResString(1297).arg(f));
+            fail(error, ResString(1297).arg(faceNumber(f)));
             return std::nullopt;
         }
         const char *header = data + pos;
         pos += TextRecordSize;
         const std::int32_t n = get<std::int32_t>(header, RecordCountOffset);
         if (n < 0 || n > MaxTextsPerFace) {
-            fail(error, ResString(1298).arg(f).arg(n));
+            fail(error, ResString(1298).arg(faceNumber(f)).arg(n));
             return std::nullopt;
         }
         if (f == FaceBack)
             s.diskBackColor = get<std::uint32_t>(header, RecordColorOffset);
         if ((file.size() - pos) / TextRecordSize < n) {
-            fail(error, ResString(1299).arg(f));
+            fail(error, ResString(1299).arg(faceNumber(f)));
             return std::nullopt;
         }
         QVector<TextItem> &list = s.texts[f];
@@ -195,7 +195,7 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
             QString why;
             auto item = decodeTextRecord(data + pos, &why);
             if (!item) {
-                fail(error, ResString(1300).arg(QString::number(f), QString::number(i + 1), why));
+                fail(error, ResString(1300).arg(QString::number(faceNumber(f)), QString::number(i + 1), why));
                 return std::nullopt;
             }
             list.append(std::move(*item));
@@ -208,7 +208,7 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
 
 void storeTextObjects(TextObjectSections sections, LabelDocument &doc)
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         doc.setTexts(f, sections.texts[f]);
     doc.setBackColorOf(FaceDisk, sections.diskBackColor);
 }

@@ -64,8 +64,8 @@ std::optional<TextItem> decodeTextRecord(const char *record, QString *error = nu
 // The four face lists as the file holds them.
 struct TextObjectSections {
     // Per face: element 0 is the spare (a default TextItem), elements 1..counts[f] the texts.
-    std::array<QVector<TextItem>, FaceCount> texts;
-    std::array<std::int16_t, FaceCount> counts{};
+    FaceArray<QVector<TextItem>> texts;
+    FaceArray<std::int16_t> counts{};
     OleColor diskBackColor = 0;
 };
 
@@ -73,8 +73,8 @@ struct TextObjectSections {
 // list are stored; a count larger than the list's upper index (a broken
 // invariant) or negative is cut to what the list holds, and the header carries
 // the count actually stored.
-QByteArray writeTextObjects(const std::array<QVector<TextItem>, FaceCount> &texts,
-                            const std::array<std::int16_t, FaceCount> &counts, OleColor diskBackColor);
+QByteArray writeTextObjects(const FaceArray<QVector<TextItem>> &texts,
+                            const FaceArray<std::int16_t> &counts, OleColor diskBackColor);
 QByteArray writeTextObjects(const LabelDocument &doc);
 
 // Reads a whole file. Fails (nullopt, reason in *error) when the file ends

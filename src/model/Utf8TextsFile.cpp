@@ -14,7 +14,7 @@ namespace {
 const QString Spine1Key = QStringLiteral("Text1");
 const QString Spine2Key = QStringLiteral("Text2");
 
-QString faceKey(int face, int index) { return QStringLiteral("F%1.%2").arg(face).arg(index); }
+QString faceKey(Face face, int index) { return QStringLiteral("F%1.%2").arg(faceNumber(face)).arg(index); }
 
 QString escaped(const QString &text)
 {
@@ -69,12 +69,12 @@ QByteArray recordTextBytes(const QString &text) { return toCp1252(FixedText<8192
 
 QString utf8TextsFileName() { return QStringLiteral("~swl~Utf8.txt"); }
 
-DesignTexts designTexts(const std::array<QVector<TextItem>, FaceCount> &texts,
-                        const std::array<std::int16_t, FaceCount> &counts, const QString &spine1,
+DesignTexts designTexts(const FaceArray<QVector<TextItem>> &texts,
+                        const FaceArray<std::int16_t> &counts, const QString &spine1,
                         const QString &spine2)
 {
     DesignTexts out;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const int n = std::clamp(int(counts[f]), 0, std::max(0, int(texts[f].size()) - 1));
         out.faces[f].reserve(n);
         for (int i = 1; i <= n; ++i)
@@ -97,7 +97,7 @@ bool needsUtf8Texts(const DesignTexts &texts)
 QByteArray writeUtf8Texts(const DesignTexts &texts)
 {
     QString out;
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         for (int i = 0; i < texts.faces[f].size(); ++i)
             out += faceKey(f, i + 1) + QLatin1Char('=') + escaped(texts.faces[f][i]) + QLatin1Char('\n');
     out += Spine1Key + QLatin1Char('=') + escaped(texts.spine1) + QLatin1Char('\n');
@@ -134,12 +134,12 @@ QHash<QString, QString> parseUtf8Texts(const QByteArray &file)
     return out;
 }
 
-void applyUtf8Texts(const QHash<QString, QString> &utf8, std::array<QVector<TextItem>, FaceCount> &faces,
+void applyUtf8Texts(const QHash<QString, QString> &utf8, FaceArray<QVector<TextItem>> &faces,
                     const QVector<ControlRow> &table, QVector<StateAssignment> &assignments)
 {
     if (utf8.isEmpty())
         return;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         for (int i = 1; i < faces[f].size(); ++i) {
             const auto it = utf8.constFind(faceKey(f, i));
             if (it == utf8.constEnd())

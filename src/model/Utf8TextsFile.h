@@ -41,14 +41,14 @@ QString utf8TextsFileName(); // "~swl~Utf8.txt"
 
 // The texts of a design, as the entry carries them.
 struct DesignTexts {
-    std::array<QVector<QString>, FaceCount> faces; // faces[f][i - 1] is text i of face f
+    FaceArray<QVector<QString>> faces; // faces[f][i - 1] is text i of face f
     QString spine1, spine2;                        // Text1, Text2
 };
 
 // The face texts 1..TextCount of each face (the count cut to what the list
 // holds, as the text-object file stores them) and the two spine texts.
-DesignTexts designTexts(const std::array<QVector<TextItem>, FaceCount> &texts,
-                        const std::array<std::int16_t, FaceCount> &counts, const QString &spine1,
+DesignTexts designTexts(const FaceArray<QVector<TextItem>> &texts,
+                        const FaceArray<std::int16_t> &counts, const QString &spine1,
                         const QString &spine2);
 
 // Whether any text holds a character that Windows-1252 lacks.
@@ -64,7 +64,7 @@ QHash<QString, QString> parseUtf8Texts(const QByteArray &file);
 // Puts the entry's texts in place of the pieces' texts where they agree:
 // the face texts of `faces` (element 0 of each list is the spare), and the
 // Text assignments of the rows named Text1 and Text2 of `table`.
-void applyUtf8Texts(const QHash<QString, QString> &utf8, std::array<QVector<TextItem>, FaceCount> &faces,
+void applyUtf8Texts(const QHash<QString, QString> &utf8, FaceArray<QVector<TextItem>> &faces,
                     const QVector<ControlRow> &table, QVector<StateAssignment> &assignments);
 
 } // namespace project

@@ -125,8 +125,8 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     o.diskEdge = boxChecked(d.diskEdge());
     o.diskMask = boxChecked(d.diskMask());
     applySpine(in, d.spine());
-    for (int f = 0; f < FaceCount; ++f) {
-        FaceInputs &fi = in.faces[size_t(f)];
+    for (Face f : AllFaces) {
+        FaceInputs &fi = in.faces[f];
         fi.TextCount = std::int16_t(d.textCount(f));
         fi.FlipV = d.flipV(f);
         fi.FlipH = d.flipH(f);
@@ -147,12 +147,12 @@ JobInputs SheetController::inputsFrom(Tab tab, JobKind kind, const QPrinter &pri
     return in;
 }
 
-SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> originals) const
+SheetContent SheetController::contentFrom(double planScale, FaceArray<bool> originals) const
 {
     SheetContent out;
     const LabelDocument &d = m_doc;
     const int mask = boxChecked(d.diskMask());
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const QImage &picture = d.picture(f).image();
         FaceScene s = SceneOfFace(d, picture, f, mask);
         // On paper the face fills its whole piece, one twip to the twip, and
@@ -161,11 +161,11 @@ SheetContent SheetController::contentFrom(double planScale, std::array<bool, 4> 
         s.circleInset = 0.0;
         s.edgePenTwips = 4.8;
         s.maxPicturePixelsPerTwip = PrintPicturePixelsPerTwip;
-        out.faces[size_t(f)] = s;
+        out.faces[f] = s;
         // The picture as loaded, unturned: turned back when the face's picture
         // has quarter turns (a turned picture is laid on white).
-        if (originals[size_t(f)])
-            out.originals[size_t(f)] = UnturnedPicture(picture, d.rotCount(f));
+        if (originals[f])
+            out.originals[f] = UnturnedPicture(picture, d.rotCount(f));
     }
     applySpine(out, d.spine());
     out.planScale = planScale;

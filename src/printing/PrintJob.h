@@ -56,7 +56,7 @@ struct SheetWindow {
 struct SheetControls {
     // The faces' picture holders (Picture20, Picture19, Picture23, Picture22):
     // their Tags show whether a picture was put into each face.
-    std::array<QWidget *, FaceCount> holders{};
+    FaceArray<QWidget *> holders{};
     PictureBox *Picture12 = nullptr;         // the back's view, on which the cut lines lie
     QCheckBox *Check3 = nullptr;             // Replace Sides
     QCheckBox *Check11 = nullptr;            // Back: Enable Edge
@@ -127,7 +127,7 @@ public:
     // over the real ones.
     // Only the faces `originals` names get their picture as loaded (derived
     // from the face's picture: a turned one is turned back).
-    SheetContent contentFrom(double planScale = 1.0, std::array<bool, 4> originals = {true, true, true, true}) const;
+    SheetContent contentFrom(double planScale = 1.0, FaceArray<bool> originals = {true, true, true, true}) const;
     // Paints the plan on an open painter whose device has `pixelsPerUnit`
     // device pixels per label unit, the origin at the page's top left corner.
     void paintPlan(QPainter &p, const SheetPlan &plan, double pixelsPerUnit, double planScale = 1.0) const;

@@ -93,14 +93,14 @@ bool ProjectController::WriteProjectArchive(const QString &path, const SaveStamp
     info.versionLabel = v.versionLabel();
     info.savedAt = stamp.savedAt;
     info.userName = stamp.userName;
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         info.imageNames[f] = d.pictureName(f);
 
     // A picture never depends on its working copy surviving: one that has
     // gone (or was replaced behind the program's back) is written again from
     // the file the face holds open. If that fails, or the held file itself
     // was changed, so does the save.
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const std::shared_ptr<const KeptFile> kept = d.picture(f).kept;
         if (!kept)
             continue;
@@ -268,7 +268,7 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
-    const auto withPicture = [&](int f) { return !reading.pictures[f].isEmpty(); };
+    const auto withPicture = [&](Face f) { return !reading.pictures[f].isEmpty(); };
 
     // From here on the project replaces the design, shown once it is all in.
     std::optional<LabelDocument::ChangeBurst> burst;
@@ -291,13 +291,13 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     };
 
     // Old working copies go; the project's own take their place.
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         clearPiece(tempDir + WorkingCopyName(f));
         d.releaseKeptFile(f);
     }
 
     // Text objects, each font tried on the probe.
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         for (int i = 1; i < reading.texts.texts[f].size(); ++i)
             fontGate(reading.texts.texts[f][i].FontName.trimmed(), FontProbeName);
     storeTextObjects(std::move(reading.texts), d);
@@ -307,12 +307,12 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // as the face's working copy. One that cannot be read leaves its face
     // without a picture.
     v.pictures->ReleaseAllPictures();
-    std::array<std::optional<QFuture<PictureFile>>, FaceCount> reads;
-    for (int f = 0; f < FaceCount; ++f)
+    FaceArray<std::optional<QFuture<PictureFile>>> reads;
+    for (Face f : AllFaces)
         if (withPicture(f))
             reads[f] = ReadPictureFileInBackground(reading.pictures[f], v.pictures->FaceDisplaySize(f));
     QStringList notShown; // faces whose picture this machine cannot decode
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         if (!reads[f])
             continue;
         background::awaitPainting(*reads[f]);
@@ -352,13 +352,13 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
     // states saved with it: a picture that could not be decoded leaves its
     // face as one without a picture, one decoded here has them enabled even
     // when the project was saved where it could not be.
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         if (withPicture(f))
             v.pictures->EnablePictureControls(f, d.picture(f).hasImage());
     v.designReplaced();
     burst.reset();
     // The spare for the next turn is made while the user looks.
-    v.pictures->PrepareTurn(-1);
+    v.pictures->PrepareTurn(std::nullopt);
 
     v.noteUserFile(path);
     ProjectTitle = title;

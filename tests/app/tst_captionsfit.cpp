@@ -501,14 +501,14 @@ private slots:
     // its role's class, captioned and placed as the table says.
     void faceControlsAsTheTableHasThem_data()
     {
-        QTest::addColumn<int>("face");
-        const char *const names[FaceCount] = {"front inner", "front", "back", "disc"};
-        for (int f = 0; f < FaceCount; ++f)
+        QTest::addColumn<Face>("face");
+        const FaceArray<const char *> names = {"front inner", "front", "back", "disc"};
+        for (Face f : AllFaces)
             QTest::newRow(names[f]) << f;
     }
     void faceControlsAsTheTableHasThem()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         SetLangOffset(0);
         setLanguageSetting(false);
         App() = AppState();
@@ -537,7 +537,7 @@ private slots:
                 const TwipsRect &p = row.place;
                 QCOMPARE(c->geometry(), QRect(tw(p.x), tw(p.y), tw(p.w), tw(p.h)));
             } else if (role == FaceRole::Shape) {
-                QCOMPARE(c->parentWidget(), w.faces[size_t(face)].view);
+                QCOMPARE(c->parentWidget(), w.faces[face].view);
             } else {
                 QCOMPARE(c->parentWidget(), &w);
                 QVERIFY2(c->isHidden(), qPrintable(name));

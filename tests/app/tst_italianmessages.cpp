@@ -173,7 +173,7 @@ class ItalianMessagesTest : public QObject {
 
     // A project holding the blank design's pieces and `pictures` as the
     // working copies of the faces named.
-    QString projectWith(const QString &name, const QList<QPair<int, QByteArray>> &pictures)
+    QString projectWith(const QString &name, const QList<QPair<Face, QByteArray>> &pictures)
     {
         const QString blank = file(QStringLiteral("blank-") + name);
         if (!w->projects->WriteProjectArchive(blank))
@@ -294,7 +294,7 @@ private slots:
     // A picture that would take the design over its budget.
     void pictureOverBudget()
     {
-        for (int f : {FaceInner, FaceFront, FaceDisk})
+        for (Face f : {FaceInner, FaceFront, FaceDisk})
             w->document.setPictureImage(f, QImage(10000, 9000, QImage::Format_Mono));
         const QString path = file(QStringLiteral("budget.png"));
         QFile f(path);

@@ -244,7 +244,7 @@ private slots:
         const QString tmp = GetTempDir();
         QVERIFY(!tmp.isEmpty());
         const auto makeCopies = [&] {
-            for (int f = 0; f < FaceCount; ++f) {
+            for (Face f : AllFaces) {
                 QFile c(tmp + WorkingCopyName(f));
                 QVERIFY(c.open(QIODevice::WriteOnly));
                 c.write("x");
@@ -252,7 +252,7 @@ private slots:
         };
         makeCopies();
         auto w = start();
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QVERIFY(!QFile::exists(tmp + WorkingCopyName(f)));
 
         // Cancel in the save question keeps the window and the copies.
@@ -261,12 +261,12 @@ private slots:
         w->show();
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QVERIFY(QFile::exists(tmp + WorkingCopyName(f)));
 
         w->SaveQuestion = [] { return true; };
         QVERIFY(w->close());
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QVERIFY(!QFile::exists(tmp + WorkingCopyName(f)));
     }
 

@@ -23,17 +23,17 @@ QPoint viewPixel(PictureBox *v, double x, double y)
 class DraggingTest : public QObject {
     Q_OBJECT
     std::unique_ptr<LabelDocument> doc; // a new one for each test; the faces keep it
-    std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
+    FaceArray<std::unique_ptr<FaceRig>> faces;
 
-    void redraw(int f) { faces[size_t(f)]->draw(boxChecked(doc->diskMask())); }
+    void redraw(Face f) { faces[f]->draw(boxChecked(doc->diskMask())); }
 
 private slots:
     void init()
     {
         doc = std::make_unique<LabelDocument>();
-        for (int f = 0; f < FaceCount; ++f) {
-            faces[size_t(f)] = controlrig::namedFace(*doc, f);
-            FaceRig &r = *faces[size_t(f)];
+        for (Face f : AllFaces) {
+            faces[f] = controlrig::namedFace(*doc, f);
+            FaceRig &r = *faces[f];
             faceview::attach(*doc, {f, r.view.get(), r.frame, [this, f] { redraw(f); }});
             redraw(f);
             r.view->show();
@@ -61,7 +61,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(int, selected);
-        const int f = FaceFront;
+        const Face f = FaceFront;
         const bool overlap = where == QLatin1String("overlap");
         setTexts(*doc, f, {makeText(QStringLiteral("First text"), 600, 600, 20),
                           makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
@@ -85,7 +85,7 @@ private slots:
 
     void otherButtonsDoNothingButReleaseRedraws()
     {
-        const int f = FaceInner;
+        const Face f = FaceInner;
         setTexts(*doc, f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
@@ -109,7 +109,7 @@ private slots:
 
     void dragMovesTheTextOnRelease()
     {
-        const int f = FaceFront;
+        const Face f = FaceFront;
         setTexts(*doc, f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
@@ -133,7 +133,7 @@ private slots:
 
     void grabOffsetRoundingToZeroIsTakenAgain()
     {
-        const int f = FaceFront;
+        const Face f = FaceFront;
         setTexts(*doc, f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         const LabelDocument &d = *doc;
@@ -155,7 +155,7 @@ private slots:
 
     void dropOffTheViewStoresThePosition()
     {
-        const int f = FaceBack;
+        const Face f = FaceBack;
         setTexts(*doc, f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
         redraw(f);
         const LabelDocument &d = *doc;
@@ -180,7 +180,7 @@ private slots:
         takeFaceSize(*doc, FaceInner, innerWork);
         view(FaceInner).scaleX = float(faces[FaceInner]->work->ScaleWidth() / faces[FaceInner]->view->ScaleWidth());
         QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
-        for (int f : {int(FaceInner), int(FaceFront)}) {
+        for (Face f : {FaceInner, FaceFront}) {
             setTexts(*doc, f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
             redraw(f);
         }
@@ -196,7 +196,7 @@ private slots:
 
     void faceWithoutTextsIgnoresPresses()
     {
-        const int f = FaceDisk;
+        const Face f = FaceDisk;
         emit faces[f]->view->mouseDown(1, 0, 100, 100);
         QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
         emit faces[f]->view->mouseMove(1, 0, 200, 200);
@@ -205,7 +205,7 @@ private slots:
 
 private:
     // The state of a face's view: its scale and its selected text.
-    FaceViewState &view(int f) { return faces[f]->frame->viewState(); }
+    FaceViewState &view(Face f) { return faces[f]->frame->viewState(); }
 };
 
 SW_TEST_MAIN(DraggingTest)

@@ -26,9 +26,9 @@ TextItem text(const QString &s)
 // A document with its views, counting what they draw.
 struct Views {
     LabelDocument doc;
-    QList<int> drawn;
-    std::function<void(int)> onDraw; // runs inside a drawing
-    faceview::FaceViews views{doc, [this](int face) {
+    QList<Face> drawn;
+    std::function<void(Face)> onDraw; // runs inside a drawing
+    faceview::FaceViews views{doc, [this](Face face) {
                                   drawn << face;
                                   if (onDraw)
                                       onDraw(face);
@@ -47,43 +47,43 @@ private slots:
     void actionsDrawTheirFaces_data()
     {
         QTest::addColumn<Action>("action");
-        QTest::addColumn<QList<int>>("faces");
+        QTest::addColumn<QList<Face>>("faces");
         QTest::newRow("flip of the back") << Action([](LabelDocument &d) { d.setFlipH(FaceBack, VbTrue); })
-                                           << QList<int>{FaceBack};
+                                           << QList<Face>{FaceBack};
         QTest::newRow("three changes of one face")
             << Action([](LabelDocument &d) {
                    d.setFlipH(FaceFront, VbTrue);
                    d.setFlipV(FaceFront, VbTrue);
                    d.setBackColorOf(FaceFront, 0x0000FF);
                })
-            << QList<int>{FaceFront};
+            << QList<Face>{FaceFront};
         QTest::newRow("two faces") << Action([](LabelDocument &d) {
             d.setRotCount(FaceDisk, 1);
             d.setBackColorOf(FaceInner, 0x00FF00);
-        }) << QList<int>{FaceInner, FaceDisk};
+        }) << QList<Face>{FaceInner, FaceDisk};
         QTest::newRow("Use Disk Mask: the disc") << Action([](LabelDocument &d) { d.setDiskMask(0); })
-                                                 << QList<int>{FaceDisk};
+                                                 << QList<Face>{FaceDisk};
         QTest::newRow("Enable Edge of the disc: the disc") << Action([](LabelDocument &d) { d.setDiskEdge(0); })
-                                                           << QList<int>{FaceDisk};
+                                                           << QList<Face>{FaceDisk};
         QTest::newRow("Enable Edge of the front: no face") << Action([](LabelDocument &d) { d.setFrontEdge(0); })
-                                                           << QList<int>{};
+                                                           << QList<Face>{};
         QTest::newRow("Single sheet: no face") << Action([](LabelDocument &d) { d.setSingleSheet(1); })
-                                               << QList<int>{};
+                                               << QList<Face>{};
         QTest::newRow("a text of the inner face")
             << Action([](LabelDocument &d) { d.appendText(FaceInner, text(QStringLiteral("x"))); })
-            << QList<int>{FaceInner};
+            << QList<Face>{FaceInner};
         QTest::newRow("a value already held") << Action([](LabelDocument &d) { d.setFlipH(FaceBack, VbFalse); })
-                                              << QList<int>{};
+                                              << QList<Face>{};
         QTest::newRow("a whole design") << Action([](LabelDocument &d) {
             LabelDocument other;
             other.setFlipH(FaceBack, VbTrue);
             d = other;
-        }) << QList<int>{FaceInner, FaceFront, FaceBack, FaceDisk};
+        }) << QList<Face>{FaceInner, FaceFront, FaceBack, FaceDisk};
     }
     void actionsDrawTheirFaces()
     {
         QFETCH(Action, action);
-        QFETCH(QList<int>, faces);
+        QFETCH(QList<Face>, faces);
 
         // In a burst: drawn once, when it ends, and not again a turn later.
         {
@@ -91,7 +91,7 @@ private slots:
             {
                 const LabelDocument::ChangeBurst burst(v.doc);
                 action(v.doc);
-                QCOMPARE(v.drawn, QList<int>());
+                QCOMPARE(v.drawn, QList<Face>());
             }
             QCOMPARE(v.drawn, faces);
             QCoreApplication::processEvents();
@@ -101,7 +101,7 @@ private slots:
         {
             Views v;
             action(v.doc);
-            QCOMPARE(v.drawn, QList<int>());
+            QCOMPARE(v.drawn, QList<Face>());
             QCoreApplication::processEvents();
             QCOMPARE(v.drawn, faces);
             QCoreApplication::processEvents();
@@ -121,10 +121,10 @@ private slots:
                 v.doc.setFlipV(FaceBack, VbTrue);
             }
             QCoreApplication::processEvents();
-            QCOMPARE(v.drawn, QList<int>());
+            QCOMPARE(v.drawn, QList<Face>());
             v.doc.setFlipH(FaceBack, VbTrue);
         }
-        QCOMPARE(v.drawn, QList<int>{FaceBack});
+        QCOMPARE(v.drawn, QList<Face>{FaceBack});
     }
 
     // The drawing measures the texts' boxes into the document: that change
@@ -134,10 +134,10 @@ private slots:
         Views v;
         v.doc.setTexts(FaceFront, {TextItem(), text(QStringLiteral("a"))});
         float box = 100;
-        v.onDraw = [&](int face) { v.doc.setTextBox(face, 1, box += 10, 50); };
+        v.onDraw = [&](Face face) { v.doc.setTextBox(face, 1, box += 10, 50); };
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(v.drawn, QList<int>{FaceFront});
+        QCOMPARE(v.drawn, QList<Face>{FaceFront});
     }
 
     // A face can be drawn at once (its selection changed, which the document
@@ -148,13 +148,13 @@ private slots:
         Views v;
         v.doc.setFlipH(FaceDisk, VbTrue);
         v.views.flush(FaceBack);
-        QCOMPARE(v.drawn, QList<int>());
+        QCOMPARE(v.drawn, QList<Face>());
         v.views.flush(FaceDisk);
-        QCOMPARE(v.drawn, QList<int>{FaceDisk});
+        QCOMPARE(v.drawn, QList<Face>{FaceDisk});
         QCoreApplication::processEvents();
-        QCOMPARE(v.drawn, QList<int>{FaceDisk});
+        QCOMPARE(v.drawn, QList<Face>{FaceDisk});
         v.views.draw(FaceInner);
-        QCOMPARE(v.drawn, (QList<int>{FaceDisk, FaceInner}));
+        QCOMPARE(v.drawn, (QList<Face>{FaceDisk, FaceInner}));
     }
 
     // Views that are gone draw nothing, also for a change they had marked.
@@ -163,7 +163,7 @@ private slots:
         LabelDocument doc;
         int drawn = 0;
         {
-            faceview::FaceViews views(doc, [&](int) { ++drawn; });
+            faceview::FaceViews views(doc, [&](Face) { ++drawn; });
             doc.setFlipH(FaceFront, VbTrue);
         }
         QCoreApplication::processEvents();

@@ -203,16 +203,16 @@ private slots:
 
     void edgeCirclesOnlyOnDisc_data()
     {
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         QTest::addColumn<int>("check5");
         QTest::addColumn<bool>("circles");
-        QTest::newRow("disc, on") << int(FaceDisk) << 1 << true;
-        QTest::newRow("disc, off") << int(FaceDisk) << 0 << false;
-        QTest::newRow("front, on") << int(FaceFront) << 1 << false;
+        QTest::newRow("disc, on") << FaceDisk << 1 << true;
+        QTest::newRow("disc, off") << FaceDisk << 0 << false;
+        QTest::newRow("front, on") << FaceFront << 1 << false;
     }
     void edgeCirclesOnlyOnDisc()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(int, check5);
         QFETCH(bool, circles);
         doc->setDiskEdge(BoxValue(check5));

@@ -42,15 +42,15 @@ struct FaceNames {
     int tab;
 };
 
-inline const FaceNames &faceNames(int face)
+inline const FaceNames &faceNames(Face face)
 {
-    static const std::array<FaceNames, FaceCount> n = [] {
-        const char *const loaders[FaceCount] = {"LoadInner", "LoadFront", "LoadBack", "LoadDisk"};
-        const char *const copies[FaceCount] = {"~swl~#1.bmp", "~swl~#2.bmp", "~swl~#3.bmp", "~swl~#4.bmp"};
-        std::array<FaceNames, FaceCount> t{};
-        for (int f = 0; f < FaceCount; ++f) {
+    static const FaceArray<FaceNames> n = [] {
+        const FaceArray<const char *> loaders = {"LoadInner", "LoadFront", "LoadBack", "LoadDisk"};
+        const FaceArray<const char *> copies = {"~swl~#1.bmp", "~swl~#2.bmp", "~swl~#3.bmp", "~swl~#4.bmp"};
+        FaceArray<FaceNames> t{};
+        for (Face f : AllFaces) {
             const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
-            t[size_t(f)] = {loaders[f],
+            t[f] = {loaders[f],
                             name(FaceRole::View),
                             name(FaceRole::Work),
                             name(FaceRole::Source),
@@ -67,18 +67,19 @@ inline const FaceNames &faceNames(int face)
         }
         return t;
     }();
-    return n[size_t(face)];
+    return n[face];
 }
 
 // Calls the public loader of the face by its name.
-inline bool callLoader(Form2 &w, int face, const QString &file, bool showError)
+inline bool callLoader(Form2 &w, Face face, const QString &file, bool showError)
 {
     switch (face) {
-    case 0: return w.pictures->LoadFacePicture(FaceInner, file, showError);
-    case 1: return w.pictures->LoadFacePicture(FaceFront, file, showError);
-    case 2: return w.pictures->LoadFacePicture(FaceBack, file, showError);
-    default: return w.pictures->LoadFacePicture(FaceDisk, file, showError);
+    case Face::Inner: return w.pictures->LoadFacePicture(FaceInner, file, showError);
+    case Face::Front: return w.pictures->LoadFacePicture(FaceFront, file, showError);
+    case Face::Back: return w.pictures->LoadFacePicture(FaceBack, file, showError);
+    case Face::Disk: return w.pictures->LoadFacePicture(FaceDisk, file, showError);
     }
+    return false;
 }
 
 template <class T> T *child(QObject *root, const char *name)
@@ -110,7 +111,7 @@ inline ino_t inodeOf(const QString &path)
 inline bool near(QRgb a, QRgb b, int tol = 40) { return testsupport::nearColour(a, b, tol); }
 
 // The pixel of a face's work picture at the middle.
-inline QRgb workCentre(Form2 &w, int face)
+inline QRgb workCentre(Form2 &w, Face face)
 {
     const QImage &img = w.faces[face].work->surface().image();
     return img.pixel(img.width() / 2, img.height() / 2);
@@ -158,7 +159,7 @@ inline std::unique_ptr<Form2> makeWindow()
 }
 
 // A face's working copy in the temporary folder.
-inline QString copyPathOf(int face) { return GetTempDir() + QLatin1String(faceNames(face).copy); }
+inline QString copyPathOf(Face face) { return GetTempDir() + QLatin1String(faceNames(face).copy); }
 
 // Everything of a face that a loader or a scan may change: the controls under
 // `root` (the window, or a rig of its named controls), the design `doc` and
@@ -175,7 +176,7 @@ struct FaceState {
     QList<bool> enabled;
     bool operator==(const FaceState &) const = default;
 };
-inline FaceState faceStateOf(const LabelDocument &doc, QObject *root, int face)
+inline FaceState faceStateOf(const LabelDocument &doc, QObject *root, Face face)
 {
     const FaceNames &n = faceNames(face);
     FaceState s;
@@ -202,8 +203,8 @@ inline FaceState faceStateOf(const LabelDocument &doc, QObject *root, int face)
 // One row per face, named after its loader.
 inline void faceRows()
 {
-    QTest::addColumn<int>("face");
-    for (int f = 0; f < FaceCount; ++f)
+    QTest::addColumn<Face>("face");
+    for (Face f : AllFaces)
         QTest::newRow(faceNames(f).loader) << f;
 }
 

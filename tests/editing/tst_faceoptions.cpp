@@ -136,19 +136,19 @@ private slots:
     // it again (the controller's own part is tested on its own).
     void useImageRedrawsTheFace_data()
     {
-        QTest::addColumn<int>("face");
-        for (int f = 0; f < FaceCount; ++f)
+        QTest::addColumn<Face>("face");
+        for (Face f : AllFaces)
             QTest::newRow(faceNames(f).useImage) << f;
     }
     void useImageRedrawsTheFace()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
         QVERIFY(w->pictures->LoadFacePicture(face, m_picture, true));
-        QCOMPARE(w->document.sourceTag(size_t(face)), QString()); // the disc's first picture puts it in use
-        QCOMPARE(w->document.pictureName(size_t(face)), tagOf(ctl(n.nameBox)));
-        QCOMPARE(w->document.pictureName(size_t(face)), QFileInfo(m_picture).fileName());
+        QCOMPARE(w->document.sourceTag(face), QString()); // the disc's first picture puts it in use
+        QCOMPARE(w->document.pictureName(face), tagOf(ctl(n.nameBox)));
+        QCOMPARE(w->document.pictureName(face), QFileInfo(m_picture).fileName());
         w->faceViews->draw(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));

@@ -27,7 +27,7 @@ class FacePicturesTest : public QObject {
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
 
-    FaceState stateOf(int face) { return faceStateOf(w->document, w.get(), face); }
+    FaceState stateOf(Face face) { return faceStateOf(w->document, w.get(), face); }
 
 private slots:
     void initTestCase()
@@ -60,7 +60,7 @@ private slots:
     // done the view shows the new picture.
     void redrawDuringBackgroundDecodeShowsOldPicture()
     {
-        const int face = FaceFront;
+        const Face face = FaceFront;
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), true));
         w->faceViews->draw(face);
         const QImage oldView = w->faces[face].view->surface().image().copy();
@@ -92,7 +92,7 @@ private slots:
     void jpegGivesByteIdenticalWorkingCopy_data() { faceRows(); }
     void jpegGivesByteIdenticalWorkingCopy()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
         const QString jpg = fixture(QStringLiteral("red.jpg"));
         w->document.setRotCount(face, 2);
@@ -156,14 +156,14 @@ private slots:
     void clearingSignalsTheFace_data() { faceRows(); }
     void clearingSignalsTheFace()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
         w->document.setPictureName(face, QStringLiteral("Unknow"));
         QSignalSpy spy(w->document.signalSource(), &DocumentSignals::faceChanged);
         QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
         QVERIFY(w->document.picture(face).image().isNull());
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).toInt(), face);
+        QCOMPARE(spy.at(0).at(0).value<Face>(), face);
     }
 
     void discAndUseImageTags()
@@ -214,7 +214,7 @@ private slots:
     void drops_data() { faceRows(); }
     void drops()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab); // only the shown tab takes drops
         auto *view = child<PictureBox>(w.get(), n.view);
@@ -277,7 +277,7 @@ private slots:
     void loadButton_data() { faceRows(); }
     void loadButton()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab);
         auto *button = child<QPushButton>(w.get(), n.load);
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
         QVERIFY(!App().DialogOpen);
         // The other faces' last files are their own.
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             if (f != face)
                 QVERIFY(w->pictures->LastFileOf(f).isEmpty());
 
@@ -426,7 +426,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(bool, refused);
         // The other faces' pictures (1 bit a pixel: only their sizes count here).
-        for (int f : {FaceInner, FaceFront, FaceDisk})
+        for (Face f : {FaceInner, FaceFront, FaceDisk})
             w->document.setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
         if (own > 0)
             w->document.setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
@@ -463,8 +463,8 @@ private slots:
         // are) take the design to just under the limit.
         const QByteArray red = readFile(fixture(QStringLiteral("red.jpg")));
         const qint64 each = (MaxDesignPictureBytes - 64) / 3;
-        for (int face : {FaceInner, FaceFront, FaceBack}) {
-            const QString path = fixture(QStringLiteral("padded%1.jpg").arg(face));
+        for (Face face : {FaceInner, FaceFront, FaceBack}) {
+            const QString path = fixture(QStringLiteral("padded%1.jpg").arg(faceNumber(face)));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(red);
@@ -484,17 +484,17 @@ private slots:
         const QString project = m_root.filePath(QStringLiteral("full.swp"));
         QString why;
         QVERIFY2(w->projects->WriteProjectArchive(project, &why), qPrintable(why));
-        for (int face : {FaceInner, FaceFront, FaceBack})
+        for (Face face : {FaceInner, FaceFront, FaceBack})
             QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
         QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("full.swp")));
         QCOMPARE(rec.messages().size(), 1);
-        for (int face : {FaceInner, FaceFront, FaceBack}) {
+        for (Face face : {FaceInner, FaceFront, FaceBack}) {
             QCOMPARE(w->faces[face].source->picture().size(), QSize(80, 60));
             QCOMPARE(QFileInfo(copyPathOf(face)).size(), each);
         }
         QFile::remove(project);
-        for (int face : {FaceInner, FaceFront, FaceBack})
-            QFile::remove(fixture(QStringLiteral("padded%1.jpg").arg(face)));
+        for (Face face : {FaceInner, FaceFront, FaceBack})
+            QFile::remove(fixture(QStringLiteral("padded%1.jpg").arg(faceNumber(face))));
     }
 
     void helpers()

@@ -88,23 +88,23 @@ class FaceToolsTest : public QObject {
 
     QString path(const QString &name) const { return m_case->filePath(name); }
     // Puts `img` into the face through its loader (a PNG file keeps every pixel).
-    void load(int face, const QImage &img, const QString &name = QStringLiteral("pic.png"))
+    void load(Face face, const QImage &img, const QString &name = QStringLiteral("pic.png"))
     {
         QVERIFY(img.save(path(name), "PNG"));
         QVERIFY(w->pictures->LoadFacePicture(face, path(name), true));
         w->faceViews->draw(face);
         showTab(face);
     }
-    QImage source(int face) const { return w->faces[face].source->picture(); }
+    QImage source(Face face) const { return w->faces[face].source->picture(); }
     // Shows the tab that holds the face (the other tabs' pages are disabled).
-    void showTab(int face) { control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
+    void showTab(Face face) { control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
 
     // Paints a pixel that only this test puts there: a redraw of the face wipes it.
-    void markWork(int face)
+    void markWork(Face face)
     {
         w->faces[face].work->surface().imageForWriting().setPixel(0, 0, qRgb(1, 2, 3));
     }
-    bool marked(int face) const
+    bool marked(Face face) const
     {
         return (w->faces[face].work->surface().image().pixel(0, 0) & 0xFFFFFF) == 0x010203u;
     }
@@ -452,7 +452,7 @@ private slots:
         QFETCH(QList<int>, others);
         QFETCH(bool, spare);
         ReleaseTurnBuffer();
-        const int faces[3] = {FaceFront, FaceBack, FaceDisk};
+        const Face faces[3] = {FaceFront, FaceBack, FaceDisk};
         for (int i = 0; i < others.size(); ++i)
             load(faces[i], noise(others[i], others[i], unsigned(i)), QStringLiteral("o%1.png").arg(i));
         // The face held a turned picture of the same size: its memory comes
@@ -528,25 +528,25 @@ private slots:
 
     void exportWritesTheFace_data()
     {
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         // An export composes the face from the design and leaves the views
         // as they are: no face is drawn again.
         QTest::addColumn<bool>("redraws");
-        QTest::newRow("inner") << int(FaceInner) << false;
-        QTest::newRow("front") << int(FaceFront) << false;
-        QTest::newRow("back") << int(FaceBack) << false;
-        QTest::newRow("disc") << int(FaceDisk) << false;
+        QTest::newRow("inner") << FaceInner << false;
+        QTest::newRow("front") << FaceFront << false;
+        QTest::newRow("back") << FaceBack << false;
+        QTest::newRow("disc") << FaceDisk << false;
     }
     void exportWritesTheFace()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(bool, redraws);
         const FaceControls &fc = w->faces[face];
         load(face, stripes(50, 30, {Red, Green, Blue}));
         control<QSlider>(*w, "Slider1")->setValue(1000); // without Replace Sides the sliders do not matter
         const QImage work = fc.work->surface().image().copy();
         markWork(face);
-        const QString target = path(QStringLiteral("face%1.bmp").arg(face));
+        const QString target = path(QStringLiteral("face%1.bmp").arg(faceNumber(face)));
         ans.save = [&](const seam::Question &) { return target; };
         fc.exportBtn->click();
 
@@ -588,7 +588,7 @@ private slots:
                 return saveAnswer;
             return QVariant();
         });
-        const auto proposed = [&](int face) {
+        const auto proposed = [&](Face face) {
             saveAnswer = QVariant(); // Cancel
             w->faces[face].exportBtn->click();
             return detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString();
@@ -629,20 +629,20 @@ private slots:
 
     void exportCancelAndEmptyName_data()
     {
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         QTest::addColumn<bool>("redrawsOnEmpty");
-        QTest::newRow("inner") << int(FaceInner) << false;
-        QTest::newRow("front") << int(FaceFront) << false;
-        QTest::newRow("back") << int(FaceBack) << false;
-        QTest::newRow("disc") << int(FaceDisk) << false;
+        QTest::newRow("inner") << FaceInner << false;
+        QTest::newRow("front") << FaceFront << false;
+        QTest::newRow("back") << FaceBack << false;
+        QTest::newRow("disc") << FaceDisk << false;
     }
     void exportCancelAndEmptyName()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(bool, redrawsOnEmpty);
         showTab(face);
         const FaceControls &fc = w->faces[face];
-        const QString first = path(QStringLiteral("first%1.bmp").arg(face));
+        const QString first = path(QStringLiteral("first%1.bmp").arg(faceNumber(face)));
         ans.save = [&](const seam::Question &) { return first; };
         fc.exportBtn->click();
         QVERIFY(QFile::exists(first));
@@ -720,8 +720,8 @@ private slots:
         QFETCH(QString, target);
         QVERIFY(QDir(m_case->path()).mkpath(QStringLiteral("adir")));
         const QString full = path(target);
-        for (int face : {FaceInner, FaceBack}) {
-            const QString good = path(QStringLiteral("good%1.bmp").arg(face));
+        for (Face face : {FaceInner, FaceBack}) {
+            const QString good = path(QStringLiteral("good%1.bmp").arg(faceNumber(face)));
             showTab(face);
             ans.asked.clear();
             ans.save = [&](const seam::Question &) { return good; };
@@ -813,15 +813,15 @@ private slots:
     // resized and the work and spine pictures dropped give the same file.
     void exportIgnoresTheWindow_data()
     {
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         QTest::addColumn<bool>("replaceSides");
-        QTest::newRow("front") << int(FaceFront) << false;
-        QTest::newRow("disc") << int(FaceDisk) << false;
-        QTest::newRow("back strip") << int(FaceBack) << true;
+        QTest::newRow("front") << FaceFront << false;
+        QTest::newRow("disc") << FaceDisk << false;
+        QTest::newRow("back strip") << FaceBack << true;
     }
     void exportIgnoresTheWindow()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(bool, replaceSides);
         load(face, stripes(80, 60, {Red, Green, Blue, Yellow}));
         if (replaceSides) {

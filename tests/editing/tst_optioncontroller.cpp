@@ -26,18 +26,18 @@ struct OptionsRig {
     LabelDocument doc; // the design the boxes show
     Window win;
     editing::OptionControls c;
-    QList<int> redrawn;
+    QList<Face> redrawn;
     // The faces drawn from the document, as the window's views are.
-    faceview::FaceViews views{doc, [this](int face) { redrawn << face; }};
+    faceview::FaceViews views{doc, [this](Face face) { redrawn << face; }};
     bool scanner = false;
     std::unique_ptr<editing::FaceOptionsController> options;
 
     OptionsRig()
     {
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const FaceNames &n = namesOf(f);
             QWidget *page = win.page(f);
-            editing::OptionFace &o = c.faces[size_t(f)];
+            editing::OptionFace &o = c.faces[f];
             o.view = win.view(f);
             o.work = win.work(f);
             o.source = win.named(new ImageControl(&win.top, doc, f), n.source);
@@ -166,7 +166,7 @@ private slots:
                  QStringList());
         QCOMPARE(r.options->SavedInnerButtonsEnabled, buttonsWereEnabled);
         QCOMPARE(r.options->SavedInnerCheckEnabled, checkWasEnabled);
-        QCOMPARE(r.redrawn, QList<int>{FaceFront}); // the front, at the doubled size
+        QCOMPARE(r.redrawn, QList<Face>{FaceFront}); // the front, at the doubled size
         QCOMPARE(int(rig->doc.doubleSize()), 1);
 
         // Off: the design comes back exactly, with the saved states.
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(r.notEnabled({"Command43", "Command44", "Command51", "Command53"}, buttonsWereEnabled), QStringList());
         QCOMPARE(selfEnabled(r.ctl("Check6")), checkWasEnabled);
         QCOMPARE(r.c.Line3->X1, 3915.0); // the old half width: the right edge again
-        QCOMPARE(r.redrawn, QList<int>{FaceFront});
+        QCOMPARE(r.redrawn, QList<Face>{FaceFront});
         QCOMPARE(int(rig->doc.doubleSize()), 0);
         // The front view's right edge meets the place the front inner's source image spans.
         QCOMPARE(image1->x(), image3->x() + image3->width());
@@ -229,18 +229,18 @@ private slots:
         QCOMPARE(r.notEnabled({"Command46", "Command45", "Command54", "Command52"}, buttonsWereEnabled), QStringList());
         QCOMPARE(selfEnabled(r.ctl("Check7")), checkWasEnabled);
         QCOMPARE(int(rig->doc.singleSheet()), 0);
-        QCOMPARE(r.redrawn, QList<int>()); // nothing is redrawn
+        QCOMPARE(r.redrawn, QList<Face>()); // nothing is redrawn
     }
 
     void useImage_data()
     {
-        QTest::addColumn<int>("face");
-        for (int f = 0; f < FaceCount; ++f)
+        QTest::addColumn<Face>("face");
+        for (Face f : AllFaces)
             QTest::newRow(namesOf(f).useImage) << f;
     }
     void useImage()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         OptionsRig &r = *rig;
         const FaceNames &n = namesOf(face);
         auto *box = qobject_cast<QCheckBox *>(r.ctl(n.useImage));
@@ -250,31 +250,31 @@ private slots:
 
         box->setChecked(false);
         QCOMPARE(tagOf(source), QStringLiteral("no"));
-        QCOMPARE(rig->doc.sourceTag(size_t(face)), QStringLiteral("no"));
-        QVERIFY(!rig->doc.pictureUsed(size_t(face)));
-        QCOMPARE(int(rig->doc.useImageBox(size_t(face))), 0);
+        QCOMPARE(rig->doc.sourceTag(face), QStringLiteral("no"));
+        QVERIFY(!rig->doc.pictureUsed(face));
+        QCOMPARE(int(rig->doc.useImageBox(face)), 0);
         QCOMPARE(r.notEnabled({n.flipH, n.flipV, n.rotL, n.rotR}, false), QStringList());
-        QCOMPARE(r.redrawn, QList<int>{face});
+        QCOMPARE(r.redrawn, QList<Face>{face});
 
         box->setChecked(true);
         QCOMPARE(tagOf(source), QString());
-        QCOMPARE(rig->doc.sourceTag(size_t(face)), QString());
-        QVERIFY(rig->doc.pictureUsed(size_t(face)));
-        QCOMPARE(int(rig->doc.useImageBox(size_t(face))), 1);
+        QCOMPARE(rig->doc.sourceTag(face), QString());
+        QVERIFY(rig->doc.pictureUsed(face));
+        QCOMPARE(int(rig->doc.useImageBox(face)), 1);
         QCOMPARE(r.notEnabled({n.flipH, n.flipV, n.rotL, n.rotR}, true), QStringList());
-        QCOMPARE(r.redrawn, (QList<int>{face, face}));
+        QCOMPARE(r.redrawn, (QList<Face>{face, face}));
 
         // Greyed counts as on.
         box->setChecked(false);
         box->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(tagOf(source), QString());
-        QVERIFY(rig->doc.pictureUsed(size_t(face)));
-        QCOMPARE(int(rig->doc.useImageBox(size_t(face))), 2);
+        QVERIFY(rig->doc.pictureUsed(face));
+        QCOMPARE(int(rig->doc.useImageBox(face)), 2);
         QCOMPARE(r.notEnabled({n.flipH, n.flipV, n.rotL, n.rotR}, true), QStringList());
         // The other faces are left alone.
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             if (f != face)
-                QCOMPARE(int(rig->doc.useImageBox(size_t(f))), 1);
+                QCOMPARE(int(rig->doc.useImageBox(f)), 1);
     }
 
     void enableEdgeOfTheFront()
@@ -290,7 +290,7 @@ private slots:
         r.c.Check10->setCheckState(Qt::PartiallyChecked);
         QVERIFY(r.c.Line3->isHidden());
         QCOMPARE(int(rig->doc.frontEdge()), 2);
-        QCOMPARE(r.redrawn, QList<int>()); // nothing is redrawn
+        QCOMPARE(r.redrawn, QList<Face>()); // nothing is redrawn
     }
 
     void discEdgeAndMaskRedrawTheDisc()
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(int(rig->doc.diskMask()), 2);
         r.c.Check9->setChecked(false);
         QCOMPARE(int(rig->doc.diskMask()), 0);
-        QCOMPARE(r.redrawn, (QList<int>{FaceDisk, FaceDisk, FaceDisk}));
+        QCOMPARE(r.redrawn, (QList<Face>{FaceDisk, FaceDisk, FaceDisk}));
     }
 
     // Controls set directly (as a project's control states are) reach the
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(int(d.diskMask()), 0);
         QCOMPARE(int(d.doubleSize()), 1);
         QCOMPARE(d.backColorOf(FaceInner), OleColor(0xFFFFFF));
-        QCOMPARE(r.redrawn, QList<int>()); // the window draws the faces when it is ready
+        QCOMPARE(r.redrawn, QList<Face>()); // the window draws the faces when it is ready
     }
 
     // showDesign puts the document into the controls, with a box's handler

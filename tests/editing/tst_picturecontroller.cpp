@@ -27,10 +27,10 @@ struct PicturesRig {
     LabelDocument doc; // first: the controls and the controller keep it
     controlrig::Window win;
     editing::PictureControls c;
-    std::array<SelectionShape *, FaceCount> frames{}; // the window's, for drawing
+    FaceArray<SelectionShape *> frames{}; // the window's, for drawing
     CdlgEx cdlg;
     editing::UserFiles userFiles;
-    QList<int> redrawn;
+    QList<Face> redrawn;
     std::unique_ptr<faceview::FaceViews> views;
     std::unique_ptr<editing::PictureController> pictures;
 
@@ -38,10 +38,10 @@ struct PicturesRig {
     {
         // The disc's background is white, as on the editing tests' windows.
         doc.setBackColorOf(FaceDisk, 0xFFFFFF);
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const controlrig::FaceNames &n = controlrig::namesOf(f);
             QWidget *page = win.page(f);
-            editing::PictureFace &p = c.faces[size_t(f)];
+            editing::PictureFace &p = c.faces[f];
             p.view = win.view(f);
             p.work = win.work(f);
             if (f == FaceDisk)
@@ -51,16 +51,16 @@ struct PicturesRig {
             picture.setImage(QImage());
             p.source = win.named(new ImageControl(&win.top, doc, f), n.source);
             doc.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
-            setTag(p.source, doc.sourceTag(size_t(f)));
-            frames[size_t(f)] = new SelectionShape(p.view);
-            frames[size_t(f)]->viewState().scaleX = float(p.work->ScaleWidth() / p.view->ScaleWidth());
-            frames[size_t(f)]->viewState().scaleY = float(p.work->ScaleHeight() / p.view->ScaleHeight());
+            setTag(p.source, doc.sourceTag(f));
+            frames[f] = new SelectionShape(p.view);
+            frames[f]->viewState().scaleX = float(p.work->ScaleWidth() / p.view->ScaleWidth());
+            frames[f]->viewState().scaleY = float(p.work->ScaleHeight() / p.view->ScaleHeight());
             p.holder = win.named(new PictureBox(&win.top, 4.8, 0.0), faceNames(f).holder);
             p.holder->hide();
             p.nameBox = win.named(new QWidget(&win.top), n.nameBox);
             p.nameBox->hide();
-            doc.setPictureName(size_t(f), QStringLiteral("Unknow"));
-            setTag(p.nameBox, doc.pictureName(size_t(f)));
+            doc.setPictureName(f, QStringLiteral("Unknow"));
+            setTag(p.nameBox, doc.pictureName(f));
             p.useImage = win.check(page, n.useImage, true, false);
             p.load = win.button(page, n.load);
             p.acquire = win.button(page, n.acquire);
@@ -74,23 +74,23 @@ struct PicturesRig {
         c.Command13 = win.button(&win.top, "Command13");
         c.Command13->setEnabled(false);
         cdlg.hOwner = &win.top;
-        views = std::make_unique<faceview::FaceViews>(doc, [this](int face) { redraw(face); });
+        views = std::make_unique<faceview::FaceViews>(doc, [this](Face face) { redraw(face); });
         pictures = std::make_unique<editing::PictureController>(
             doc, c, editing::PictureWindow{&win.top, &cdlg, [] { return false; }}, userFiles);
         pictures->install();
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             redraw(f);
         redrawn.clear();
     }
-    void redraw(int face)
+    void redraw(Face face)
     {
         redrawn << face;
-        const editing::PictureFace &p = c.faces[size_t(face)];
-        DrawFace(doc, *p.view, *p.work, *frames[size_t(face)], face, boxChecked(doc.diskMask()));
+        const editing::PictureFace &p = c.faces[face];
+        DrawFace(doc, *p.view, *p.work, *frames[face], face, boxChecked(doc.diskMask()));
     }
-    QRgb workCentre(int face) const
+    QRgb workCentre(Face face) const
     {
-        const QImage &img = c.faces[size_t(face)].work->surface().image();
+        const QImage &img = c.faces[face].work->surface().image();
         return img.pixel(img.width() / 2, img.height() / 2);
     }
 };
@@ -107,7 +107,7 @@ class PictureControllerTest : public QObject {
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
 
-    FaceState stateOf(int face) { return faceStateOf(rig->doc, &rig->win.top, face); }
+    FaceState stateOf(Face face) { return faceStateOf(rig->doc, &rig->win.top, face); }
 
 private slots:
     void initTestCase()
@@ -137,11 +137,11 @@ private slots:
 
     void failuresChangeNothing_data()
     {
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("showError");
         const char *kinds[] = {"missing.jpg", "corrupt.jpg", "cut.jpg", ""};
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             for (const char *k : kinds)
                 for (bool show : {true, false})
                     QTest::addRow("%s %s %s", faceNames(f).loader, *k ? k : "folder", show ? "shown" : "quiet")
@@ -149,7 +149,7 @@ private slots:
     }
     void failuresChangeNothing()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(QString, file);
         QFETCH(bool, showError);
         const QString bad = file.isEmpty() ? m_fixtures : fixture(file);
@@ -165,7 +165,7 @@ private slots:
         rig->doc.setRotCount(face, 3);
         rig->doc.setFlipH(face, VbTrue);
         if (face == FaceDisk) {
-            setTag(rig->c.faces[size_t(face)].source, QStringLiteral("no"));
+            setTag(rig->c.faces[face].source, QStringLiteral("no"));
             rig->doc.setSourceTag(FaceDisk, QStringLiteral("no"));
         }
         const FaceState loaded = stateOf(face);
@@ -189,7 +189,7 @@ private slots:
     void workingCopyThatCannotBeWritten()
     {
         QFETCH(bool, showError);
-        const int face = FaceBack;
+        const Face face = FaceBack;
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
         const FaceState before = stateOf(face);
         // Something that is not a file sits where the working copy goes.
@@ -214,7 +214,7 @@ private slots:
     void clearingWithEmptyName_data() { faceRows(); }
     void clearingWithEmptyName()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), true));
         rig->doc.setRotCount(face, -1);

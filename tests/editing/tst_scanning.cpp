@@ -246,7 +246,7 @@ class ScanningTest : public QObject {
         return r;
     }
 
-    FaceState stateOf(int face) { return faceStateOf(w->document, w.get(), face); }
+    FaceState stateOf(Face face) { return faceStateOf(w->document, w.get(), face); }
 
     void freshWindow()
     {
@@ -254,8 +254,8 @@ class ScanningTest : public QObject {
         w->InstallScanning();
         // What start-up does with the hook.
         const bool twain = w->twainAvailable && w->twainAvailable();
-        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[0].acquire, w->faces[1].acquire, w->faces[2].acquire,
-                               w->faces[3].acquire})
+        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[FaceInner].acquire, w->faces[FaceFront].acquire, w->faces[FaceBack].acquire,
+                               w->faces[FaceDisk].acquire})
             b->setEnabled(twain);
     }
 
@@ -266,7 +266,7 @@ class ScanningTest : public QObject {
     }
 
     // Clicks a face's Acquire button on its shown tab (a hidden tab's page is disabled).
-    void acquire(int face)
+    void acquire(Face face)
     {
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(faceNames(face).tab);
         QTest::mouseClick(w->faces[face].acquire, Qt::LeftButton);
@@ -337,8 +337,8 @@ private slots:
     {
         QVERIFY(TWAIN_IsAvailable());
         QVERIFY(w->twainAvailable());
-        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[0].acquire, w->faces[1].acquire, w->faces[2].acquire,
-                               w->faces[3].acquire})
+        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[FaceInner].acquire, w->faces[FaceFront].acquire, w->faces[FaceBack].acquire,
+                               w->faces[FaceDisk].acquire})
             QVERIFY(selfEnabled(b));
         QVERIFY(m_asked.isEmpty()); // nothing listed, nothing asked
     }
@@ -346,7 +346,7 @@ private slots:
     void acquireIntoEachFace_data() { faceRows(); }
     void acquireIntoEachFace()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         LabelDocument &d = w->document;
         d.setRotCount(face, 2);
         d.setFlipH(face, VbTrue);
@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(fromCopy.size(), m_expected);
         QVERIFY(allPixels(fromCopy.convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 0)));
         // No other face got a working copy.
-        for (int other = 0; other < FaceCount; ++other)
+        for (Face other : AllFaces)
             if (other != face)
                 QVERIFY(!QFileInfo::exists(copyPathOf(other)));
 
@@ -398,7 +398,7 @@ private slots:
 
     void secondScanReplacesTheFirst()
     {
-        const int face = FaceFront;
+        const Face face = FaceFront;
         acquire(face);
         const QByteArray firstCopy = readFile(copyPathOf(face));
         QVERIFY(!firstCopy.isEmpty());
@@ -432,7 +432,7 @@ private slots:
     void scanKeepsUseImageAndTexts()
     {
         // A face whose picture is out of use stays so; its texts stay.
-        const int face = FaceBack;
+        const Face face = FaceBack;
         w->faces[face].useImage->setEnabled(true);
         w->faces[face].useImage->setChecked(false);
         QCOMPARE(tagOf(w->faces[face].source), QStringLiteral("no"));
@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:1"));
         QVERIFY(messages().isEmpty());
         // Choosing changes no face.
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QVERIFY(!QFileInfo::exists(copyPathOf(f)));
 
         acquire(FaceDisk);
@@ -469,15 +469,15 @@ private slots:
     {
         twain::setSelectedSource(QStringLiteral("test:0"));
         QList<FaceState> before;
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             before << stateOf(f);
         m_pick.clear();
         QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QCOMPARE(m_asked.size(), 1); // the chooser, no message
         QCOMPARE(m_asked.first().kind, QStringLiteral("dialog:TwainSourceDialog"));
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:0"));
-        for (int f = 0; f < FaceCount; ++f)
-            QVERIFY(stateOf(f) == before.at(f));
+        for (Face f : AllFaces)
+            QVERIFY(stateOf(f) == before.at(faceNumber(f)));
         QVERIFY(QGuiApplication::clipboard()->image().isNull());
     }
 
@@ -533,7 +533,7 @@ private slots:
     {
         QFETCH(QString, status);
         QFETCH(bool, told);
-        const int face = FaceDisk;
+        const Face face = FaceDisk;
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
@@ -570,7 +570,7 @@ private slots:
 
     void unwritableWorkingCopyKeepsTheFace()
     {
-        const int face = FaceFront;
+        const Face face = FaceFront;
         // A folder where the working copy would go: the file cannot be written.
         QVERIFY(QDir().mkpath(copyPathOf(face)));
         const FaceState before = stateOf(face);
@@ -649,19 +649,19 @@ private slots:
         QTest::addColumn<int>("dpi");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("face");
-        QTest::addColumn<int>("faceIndex");
-        QTest::newRow("20 dpi grey, whole bed") << 20 << QStringLiteral("Gray") << false << int(FaceFront);
-        QTest::newRow("40 dpi grey, whole bed") << 40 << QStringLiteral("Gray") << false << int(FaceFront);
-        QTest::newRow("20 dpi colour, front") << 20 << QStringLiteral("Color") << true << int(FaceFront);
-        QTest::newRow("40 dpi colour, front") << 40 << QStringLiteral("Color") << true << int(FaceFront);
-        QTest::newRow("30 dpi grey, disc") << 30 << QStringLiteral("Gray") << true << int(FaceDisk);
+        QTest::addColumn<Face>("faceIndex");
+        QTest::newRow("20 dpi grey, whole bed") << 20 << QStringLiteral("Gray") << false << FaceFront;
+        QTest::newRow("40 dpi grey, whole bed") << 40 << QStringLiteral("Gray") << false << FaceFront;
+        QTest::newRow("20 dpi colour, front") << 20 << QStringLiteral("Color") << true << FaceFront;
+        QTest::newRow("40 dpi colour, front") << 40 << QStringLiteral("Color") << true << FaceFront;
+        QTest::newRow("30 dpi grey, disc") << 30 << QStringLiteral("Gray") << true << FaceDisk;
     }
     void choicesReachTheDevice()
     {
         QFETCH(int, dpi);
         QFETCH(QString, mode);
         QFETCH(bool, face);
-        QFETCH(int, faceIndex);
+        QFETCH(Face, faceIndex);
         twain::ScanSettings extra;
         extra.textOptions.insert(QStringLiteral("test-picture"), QStringLiteral("Color pattern"));
         twain::setScanSettings(extra);
@@ -724,7 +724,7 @@ private slots:
     void cancelLeavesTheFace()
     {
         QFETCH(bool, duringScan);
-        const int face = FaceFront;
+        const Face face = FaceFront;
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();

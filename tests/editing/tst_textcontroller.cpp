@@ -35,7 +35,7 @@ TextItem object(const QString &text, float x1 = 300, float y1 = 200)
 }
 
 // Objects 1..n of a face of `doc`, with the spare element 0.
-void storeTexts(LabelDocument &doc, int face, const QStringList &texts)
+void storeTexts(LabelDocument &doc, Face face, const QStringList &texts)
 {
     QVector<TextItem> items{object(QStringLiteral("spare"))};
     for (const QString &t : texts)
@@ -48,9 +48,9 @@ void storeTexts(LabelDocument &doc, int face, const QStringList &texts)
 struct TextRig {
     LabelDocument doc; // first: the faces, views and controller keep it
     controlrig::Window win;
-    std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
+    FaceArray<std::unique_ptr<FaceRig>> faces;
     editing::TextControls c;
-    QList<int> redrawn;
+    QList<Face> redrawn;
     std::unique_ptr<faceview::FaceViews> views;
     std::unique_ptr<editing::TextController> texts;
 
@@ -59,29 +59,29 @@ struct TextRig {
         using namespace controlrig;
         // The disc's background is white, as on the editing tests' windows.
         doc.setBackColorOf(FaceDisk, 0xFFFFFF);
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const FaceNames &n = namesOf(f);
-            faces[size_t(f)] = namedFace(doc, f);
-            FaceRig &face = *faces[size_t(f)];
+            faces[f] = namedFace(doc, f);
+            FaceRig &face = *faces[f];
             QWidget *page = win.page(f);
-            c.faces[size_t(f)] = {.frame = face.frame,
+            c.faces[f] = {.frame = face.frame,
                                   .addText = win.button(page, n.addText),
                                   .editText = win.button(page, n.editText),
                                   .delText = win.button(page, n.delText)};
         }
         c.fontView = faces[FaceInner]->view.get();
-        views = std::make_unique<faceview::FaceViews>(doc, [this](int face) {
+        views = std::make_unique<faceview::FaceViews>(doc, [this](Face face) {
             redrawn << face;
-            faces[size_t(face)]->draw();
+            faces[face]->draw();
         });
         texts = std::make_unique<editing::TextController>(doc, c, editing::TextWindow{&win.top});
         texts->install();
     }
-    SelectionShape *frame(int face) const { return c.faces[size_t(face)].frame; }
-    PictureBox *view(int face) const { return faces[size_t(face)]->view.get(); }
+    SelectionShape *frame(Face face) const { return c.faces[face].frame; }
+    PictureBox *view(Face face) const { return faces[face]->view.get(); }
 };
 
-QStringList textsOf(const LabelDocument &doc, int face)
+QStringList textsOf(const LabelDocument &doc, Face face)
 {
     QStringList r;
     const QVector<TextItem> &items = doc.texts(face);
@@ -117,19 +117,19 @@ class TextControllerTest : public QObject {
     }
 
     // A face's button, pressed: the controller redraws the face after it.
-    void press(int face, QPushButton *editing::TextFace::*button)
+    void press(Face face, QPushButton *editing::TextFace::*button)
     {
         rig->redrawn.clear();
-        (rig->c.faces[size_t(face)].*button)->click();
+        (rig->c.faces[face].*button)->click();
     }
 
     // Objects 1..n of a face and the selection of its view.
-    void putTexts(int face, const QStringList &texts, int selected)
+    void putTexts(Face face, const QStringList &texts, int selected)
     {
         storeTexts(rig->doc, face, texts);
         rig->frame(face)->viewState().selText = std::int16_t(selected);
     }
-    std::int16_t selected(int face) const { return rig->frame(face)->viewState().selText; }
+    std::int16_t selected(Face face) const { return rig->frame(face)->viewState().selText; }
 
     static void typeAndOk(Form3 *dlg, const QString &boxText)
     {
@@ -221,7 +221,7 @@ private slots:
         };
         press(FaceBack, &editing::TextFace::addText);
         QCOMPARE(Form3::loaded(), first); // kept between uses
-        QCOMPARE(rig->redrawn, QList<int>{FaceBack});
+        QCOMPARE(rig->redrawn, QList<Face>{FaceBack});
 
         const LabelDocument &d = rig->doc;
         QCOMPARE(d.textCount(FaceBack), int(2));
@@ -317,9 +317,9 @@ private slots:
     void editWithoutObjectsDoesNothing()
     {
         press(FaceBack, &editing::TextFace::editText);
-        QCOMPARE(rig->redrawn, QList<int>());
+        QCOMPARE(rig->redrawn, QList<Face>());
         press(FaceBack, &editing::TextFace::delText);
-        QCOMPARE(rig->redrawn, QList<int>());
+        QCOMPARE(rig->redrawn, QList<Face>());
         QCOMPARE(dialogs, 0);
         QCOMPARE(rig->doc.textCount(FaceBack), int(0));
         QVERIFY(rig->doc.texts(FaceBack).isEmpty());
@@ -330,7 +330,7 @@ private slots:
         putTexts(FaceDisk, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2);
         press(FaceDisk, &editing::TextFace::delText);
         QCOMPARE(dialogs, 0); // no confirmation
-        QCOMPARE(rig->redrawn, QList<int>{FaceDisk});
+        QCOMPARE(rig->redrawn, QList<Face>{FaceDisk});
         QCOMPARE(textsOf(rig->doc, FaceDisk),
                  QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
         QCOMPARE(rig->doc.textCount(FaceDisk), int(3));
@@ -369,7 +369,7 @@ private slots:
 
         // The editor itself refuses too.
         rig->doc.editTexts(FaceInner, [&](QVector<TextItem> &items) {
-            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items, FaceInner,
+            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items,
                      rig->doc.backColorOf(FaceInner));
         });
         QCOMPARE(dialogs, 0);
@@ -397,7 +397,7 @@ private slots:
     {
         rig->doc.editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
         rig->doc.editTexts(FaceBack, [&](QVector<TextItem> &items) {
-            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items, FaceBack,
+            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items,
                      rig->doc.backColorOf(FaceBack));
         });
         QCOMPARE(dialogs, 0);

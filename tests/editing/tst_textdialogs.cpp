@@ -44,7 +44,7 @@ TextItem object(const QString &text)
     return t;
 }
 
-void putSelected(Form2 &w, int face, const TextItem &it)
+void putSelected(Form2 &w, Face face, const TextItem &it)
 {
     w.document.setTexts(face, {TextItem(), it});
     w.faces[face].frame->viewState().selText = 1;
@@ -106,7 +106,7 @@ class TextDialogsTest : public QObject {
     QVariant fontAnswer;
     QVariant colorAnswer;
 
-    void press(int face, QPushButton *FaceControls::*button)
+    void press(Face face, QPushButton *FaceControls::*button)
     {
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
         (w->faces[face].*button)->click();

@@ -20,15 +20,15 @@ class TextEditorTest : public QObject {
 private slots:
     void buttonsOnTheWindow_data()
     {
-        QTest::addColumn<int>("face");
-        QTest::newRow("front inner") << int(FaceInner);
-        QTest::newRow("front") << int(FaceFront);
-        QTest::newRow("back") << int(FaceBack);
-        QTest::newRow("disc") << int(FaceDisk);
+        QTest::addColumn<Face>("face");
+        QTest::newRow("front inner") << FaceInner;
+        QTest::newRow("front") << FaceFront;
+        QTest::newRow("back") << FaceBack;
+        QTest::newRow("disc") << FaceDisk;
     }
     void buttonsOnTheWindow()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         App() = AppState();
         auto w = std::make_unique<Form2>();
         w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
@@ -48,7 +48,7 @@ private slots:
         });
         // Pressed on the tab that shows the face (the other tabs are disabled).
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
-        const FaceControls &fc = w->faces[size_t(face)];
+        const FaceControls &fc = w->faces[face];
         const QImage blank = fc.work->surface().image().copy();
         QVERIFY(fc.addText->isEnabled() && fc.addText->window()->isEnabled());
         fc.addText->click();

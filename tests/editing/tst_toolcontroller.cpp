@@ -34,10 +34,10 @@ using testsupport::stripes;
 struct ToolsRig {
     LabelDocument doc; // first: the faces, views and controller keep it
     controlrig::Window win;
-    std::array<std::unique_ptr<FaceRig>, FaceCount> faces;
+    FaceArray<std::unique_ptr<FaceRig>> faces;
     CdlgEx cdlg;
     editing::ToolControls c;
-    QList<int> redrawn;
+    QList<Face> redrawn;
     std::unique_ptr<faceview::FaceViews> views;
     std::unique_ptr<editing::FaceToolsController> tools;
 
@@ -46,12 +46,12 @@ struct ToolsRig {
         using namespace controlrig;
         // The disc's background is white, as on the editing tests' windows.
         doc.setBackColorOf(FaceDisk, 0xFFFFFF);
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const FaceNames &n = namesOf(f);
-            faces[size_t(f)] = namedFace(doc, f);
-            FaceRig &face = *faces[size_t(f)];
+            faces[f] = namedFace(doc, f);
+            FaceRig &face = *faces[f];
             QWidget *page = win.page(f);
-            c.faces[size_t(f)] = {.view = face.view.get(),
+            c.faces[f] = {.view = face.view.get(),
                                   .work = face.work.get(),
                                   .source = face.source.get(),
                                   .rotL = win.button(page, n.rotL),
@@ -64,25 +64,25 @@ struct ToolsRig {
         cdlg.hOwner = &win.top;
         c.owner = &win.top;
         c.cdlg = &cdlg;
-        views = std::make_unique<faceview::FaceViews>(doc, [this](int face) {
+        views = std::make_unique<faceview::FaceViews>(doc, [this](Face face) {
             redrawn << face;
-            faces[size_t(face)]->draw(doc.diskMask() == 1 ? 1 : 0);
+            faces[face]->draw(doc.diskMask() == 1 ? 1 : 0);
         });
         tools = std::make_unique<editing::FaceToolsController>(doc, c, [](const QString &) { return false; });
         tools->install();
     }
     // Puts a picture into the face and draws it, as a load does (with its
     // turn and flip buttons usable).
-    void put(int face, const QImage &img)
+    void put(Face face, const QImage &img)
     {
         doc.setSourceTag(face, QString());
-        faces[size_t(face)]->source->setPicture(img);
-        for (QPushButton *b : {c.faces[size_t(face)].rotL, c.faces[size_t(face)].rotR, c.faces[size_t(face)].flipH,
-                               c.faces[size_t(face)].flipV})
+        faces[face]->source->setPicture(img);
+        for (QPushButton *b : {c.faces[face].rotL, c.faces[face].rotR, c.faces[face].flipH,
+                               c.faces[face].flipV})
             b->setEnabled(true);
-        faces[size_t(face)]->draw();
+        faces[face]->draw();
     }
-    const QImage &work(int face) const { return faces[size_t(face)]->work->surface().image(); }
+    const QImage &work(Face face) const { return faces[face]->work->surface().image(); }
 };
 
 } // namespace
@@ -165,7 +165,7 @@ private slots:
         rig->doc.setRotCount(FaceInner, std::int16_t(start));
         rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, right, FaceInner);
         QCOMPARE(int(rig->doc.rotCount(FaceInner)), expected);
-        for (int f : {FaceFront, FaceBack, FaceDisk})
+        for (Face f : {FaceFront, FaceBack, FaceDisk})
             QCOMPARE(int(rig->doc.rotCount(f)), 0);
     }
 
@@ -186,7 +186,7 @@ private slots:
         l->click();
         r->click();
         QCOMPARE(int(rig->doc.rotCount(FaceBack)), 0);
-        QCOMPARE(rig->redrawn, QList<int>(10, FaceBack)); // each turn draws the face again
+        QCOMPARE(rig->redrawn, QList<Face>(10, FaceBack)); // each turn draws the face again
         QVERIFY(samePixels(rig->faces[FaceBack]->source->picture(), numbered(6, 2))); // four lefts, four rights, one each
     }
 
@@ -203,16 +203,16 @@ private slots:
 
     void flipsToggle_data()
     {
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         QTest::addColumn<bool>("horizontal");
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             QTest::addRow("face %d H", f) << f << true;
             QTest::addRow("face %d V", f) << f << false;
         }
     }
     void flipsToggle()
     {
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(bool, horizontal);
         rig->doc.setDiskMask(0); // the whole picture, not only the disc
         // Left half red, right half blue; or top red, bottom blue.
@@ -220,7 +220,7 @@ private slots:
         if (!horizontal)
             pic = pic.transformed(QTransform().rotate(90)).mirrored(true, false);
         rig->put(face, pic);
-        const editing::ToolFace &fc = rig->c.faces[size_t(face)];
+        const editing::ToolFace &fc = rig->c.faces[face];
         const QImage before = rig->work(face).copy();
         const auto probe = [&](double fx, double fy) {
             const QImage &img = rig->work(face);
@@ -237,28 +237,28 @@ private slots:
         QCOMPARE(flag, VbTrue);
         QCOMPARE(horizontal ? rig->doc.flipV(face) : rig->doc.flipH(face), VbFalse);
         QVERIFY(near(probe(ax, ay), Blue));
-        const QImage kept = rig->faces[size_t(face)]->source->picture();
+        const QImage kept = rig->faces[face]->source->picture();
         QVERIFY(kept == pic || samePixels(kept, pic)); // the picture itself is not changed
 
         (horizontal ? fc.flipH : fc.flipV)->click();
         QCOMPARE(horizontal ? rig->doc.flipH(face) : rig->doc.flipV(face), VbFalse);
         QVERIFY(samePixels(rig->work(face), before));
-        QCOMPARE(rig->redrawn, (QList<int>{face, face}));
+        QCOMPARE(rig->redrawn, (QList<Face>{face, face}));
     }
 
     // ---- Background colours
 
     void colourOfFrontAndBack_data()
     {
-        QTest::addColumn<int>("face");
-        QTest::newRow("front inner") << int(FaceInner);
-        QTest::newRow("front") << int(FaceFront);
-        QTest::newRow("back") << int(FaceBack);
+        QTest::addColumn<Face>("face");
+        QTest::newRow("front inner") << FaceInner;
+        QTest::newRow("front") << FaceFront;
+        QTest::newRow("back") << FaceBack;
     }
     void colourOfFrontAndBack()
     {
-        QFETCH(int, face);
-        const editing::ToolFace &fc = rig->c.faces[size_t(face)];
+        QFETCH(Face, face);
+        const editing::ToolFace &fc = rig->c.faces[face];
         QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
         const OleColor chosen = 0x00336699; // BGR: red 0x99, green 0x66, blue 0x33
         colour = uint(chosen);
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(colourAskedWith(colourQuestions()[0]), 0xFFFFFFu); // opens on the present colour
         QVERIFY(dialogOpen.last());
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(rig->doc.backColorOf(size_t(face)), chosen);
+        QCOMPARE(rig->doc.backColorOf(face), chosen);
         QCOMPARE(fc.view->BackColor(), chosen);
         QCOMPARE(fc.work->BackColor(), chosen);
         const QImage &img = rig->work(face);
@@ -281,9 +281,9 @@ private slots:
         QCOMPARE(fc.work->BackColor(), chosen);
         QCOMPARE(rig->work(face).pixel(10, 10) & 0xFFFFFF, 0x996633u);
         // The other faces keep theirs.
-        for (int f = 0; f < 3; ++f)
+        for (Face f : {FaceInner, FaceFront, FaceBack})
             if (f != face)
-                QCOMPARE(rig->c.faces[size_t(f)].view->BackColor(), OleColor(0xFFFFFF));
+                QCOMPARE(rig->c.faces[f].view->BackColor(), OleColor(0xFFFFFF));
         QCOMPARE(rig->doc.diskBackColor(), OleColor(0xFFFFFF));
     }
 

@@ -71,7 +71,7 @@ private slots:
     void tableKeepsTheFaceControls()
     {
         QSet<QString> names;
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             for (int r = 0; r < FaceRoleCount; ++r) {
                 const FaceControlRow &c = faceControl(f, FaceRole(r));
                 const QString name = QLatin1String(c.name);

@@ -48,8 +48,8 @@ QVector<ControlSnapshot> staleSnapshots()
 LabelDocument sampleDesign()
 {
     LabelDocument d;
-    const BoxValue useImage[FaceCount] = {0, 1, 2, 1};
-    for (int f = 0; f < FaceCount; ++f)
+    const FaceArray<BoxValue> useImage = {0, 1, 2, 1};
+    for (Face f : AllFaces)
         d.setUseImage(f, useImage[f]); // the source Tags below are set after
     d.setFrontEdge(0);
     d.setDoubleSize(1);
@@ -72,10 +72,10 @@ LabelDocument sampleDesign()
     d.setSourceTag(FaceInner, QStringLiteral("no"));
     d.setSourceTag(FaceBack, QStringLiteral(" odd \u00e9 tag "));
     d.setSourceTag(FaceDisk, QString());
-    const QString names[] = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
+    const FaceArray<QString> names = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
                              QStringLiteral("disc.bmp")};
-    const QString holders[] = {QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral(" odd ")};
-    for (int f = 0; f < FaceCount; ++f) {
+    const FaceArray<QString> holders = {QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral(" odd ")};
+    for (Face f : AllFaces) {
         d.setPictureName(f, names[f]);
         d.setHolderTag(f, holders[f]);
     }
@@ -307,10 +307,11 @@ private slots:
         LabelDocument d;
         const QString texts[FaceCount] = {QStringLiteral("  lead and trail  "), QStringLiteral("NO"),
                                           QStringLiteral("\u00c6\u20ac\u00ff \"quoted\" = . ;"), QStringLiteral("no ")};
-        for (int f = 0; f < FaceCount; ++f) {
-            d.setSourceTag(f, texts[f]);
-            d.setPictureName(size_t(f), texts[FaceCount - 1 - f] + QStringLiteral(".bmp"));
-            d.setHolderTag(size_t(f), texts[(f + 1) % FaceCount]);
+        for (Face f : AllFaces) {
+            const int n = faceNumber(f);
+            d.setSourceTag(f, texts[n]);
+            d.setPictureName(f, texts[FaceCount - 1 - n] + QStringLiteral(".bmp"));
+            d.setHolderTag(f, texts[(n + 1) % FaceCount]);
         }
         QVector<ControlSnapshot> snapshots = staleSnapshots();
         overlayDesignValues(snapshots, d);
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(assignments);
         LabelDocument back;
         applyDesignStates(*assignments, back);
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             QCOMPARE(back.sourceTag(f), d.sourceTag(f));
             QCOMPARE(back.pictureName(f), d.pictureName(f));
             QCOMPARE(back.holderTag(f), d.holderTag(f));
@@ -333,7 +334,7 @@ private slots:
 
         // A fresh document holds the start-up Tags.
         const LabelDocument fresh;
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             QCOMPARE(fresh.sourceTag(f), f == FaceDisk ? QStringLiteral("no") : QString());
             QCOMPARE(fresh.pictureUsed(f), f != FaceDisk);
             QCOMPARE(fresh.pictureName(f), QStringLiteral("Unknow"));

@@ -2,12 +2,14 @@
 // once; storing the value already held says nothing.
 
 #include "model/LabelDocument.h"
+#include "model/Strings.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -25,7 +27,7 @@ TextItem text(const QString &s, float x1 = 100, float y1 = 200)
 // Every face with two text objects (and the spare).
 void prepare(LabelDocument &d)
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         d.setTexts(f, {TextItem(), text(QStringLiteral("one")), text(QStringLiteral("two"))});
 }
 
@@ -34,7 +36,7 @@ enum class Part { Face, Spine, Sheet };
 struct Change {
     const char *name;
     Part part;
-    int face;         // for Part::Face
+    Face face;        // for Part::Face (unused otherwise)
     bool repeatable;  // a second call stores the same value again
     std::function<void(LabelDocument &)> apply;
 };
@@ -79,14 +81,14 @@ const std::vector<Change> &changes()
         {"setHolderTag", Part::Face, FaceFront, true,
          [](LabelDocument &d) { d.setHolderTag(FaceFront, QStringLiteral("A")); }},
         {"setUseImage", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setUseImage(FaceFront, 0); }},
-        {"setFrontEdge", Part::Sheet, -1, true, [](LabelDocument &d) { d.setFrontEdge(0); }},
-        {"setDoubleSize", Part::Sheet, -1, true, [](LabelDocument &d) { d.setDoubleSize(1); }},
-        {"setSingleSheet", Part::Sheet, -1, true, [](LabelDocument &d) { d.setSingleSheet(1); }},
-        {"setDiskEdge", Part::Sheet, -1, true, [](LabelDocument &d) { d.setDiskEdge(2); }},
-        {"setDiskMask", Part::Sheet, -1, true, [](LabelDocument &d) { d.setDiskMask(0); }},
-        {"editSpine", Part::Spine, -1, true,
+        {"setFrontEdge", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setFrontEdge(0); }},
+        {"setDoubleSize", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setDoubleSize(1); }},
+        {"setSingleSheet", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setSingleSheet(1); }},
+        {"setDiskEdge", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setDiskEdge(2); }},
+        {"setDiskMask", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setDiskMask(0); }},
+        {"editSpine", Part::Spine, FaceInner, true,
          [](LabelDocument &d) { d.editSpine([](SpineDesign &s) { s.setText(true, QStringLiteral("Spine")); }); }},
-        {"setSpine", Part::Spine, -1, true,
+        {"setSpine", Part::Spine, FaceInner, true,
          [](LabelDocument &d) {
              SpineDesign s = d.spine();
              s.backColor = 0x0000FF;
@@ -138,7 +140,7 @@ private slots:
         switch (c.part) {
         case Part::Face:
             QCOMPARE(spies.face.size(), 1);
-            QCOMPARE(spies.face.at(0).at(0).toInt(), c.face);
+            QCOMPARE(spies.face.at(0).at(0).value<Face>(), c.face);
             break;
         case Part::Spine: QCOMPARE(spies.spine.size(), 1); break;
         case Part::Sheet: QCOMPARE(spies.sheet.size(), 1); break;
@@ -167,12 +169,22 @@ private slots:
         d.setPictureName(FaceInner, d.pictureName(FaceInner));
         d.setFrontEdge(d.frontEdge());
         d.editSpine([](SpineDesign &) {});
-        d.setFlipH(FaceCount, VbTrue);
-        d.setRotCount(-1, 1);
         d.setText(FaceFront, 9, text(QStringLiteral("nowhere")));
         d.removeText(FaceFront, 0); // the spare is not an object
         QCOMPARE(spies.total(), 0);
         QCOMPARE(d.textCount(FaceFront), 2);
+    }
+
+    // A face number from outside (a file, a control array) is a face only
+    // when there is one; every face has its number and back.
+    void faceNumbersFromOutside()
+    {
+        for (int n : {-1, FaceCount, 255, -32768})
+            QVERIFY2(!faceAt(n).has_value(), qPrintable(QString::number(n)));
+        for (Face f : AllFaces)
+            QCOMPARE(faceAt(faceNumber(f)), std::optional<Face>(f));
+        QCOMPARE(faceNumber(FaceDisk), 3);
+        QCOMPARE(FaceNameInMessages(FaceBack), ResString(1193));
     }
 
     // An assignment replaces the design and says that everything changed; a
@@ -206,13 +218,13 @@ private slots:
         QString seen;
         QObject consumer;
         QObject::connect(doc.signalSource(), &DocumentSignals::faceChanged, &consumer,
-                         [&seen, &doc](int face) {
+                         [&seen, &doc](Face face) {
                              if (doc.textCount(face) > 0)
                                  seen = doc.texts(face)[1].Text.trimmed();
                          });
         doc.setText(FaceFront, 1, text(QStringLiteral("after")));
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).toInt(), int(FaceFront));
+        QCOMPARE(spy.at(0).at(0).value<Face>(), FaceFront);
         QCOMPARE(seen, QStringLiteral("after"));
         // A new design put in its place keeps the consumer connected and tells it so.
         spy.clear();

@@ -102,8 +102,6 @@ private slots:
         d.setTextBox(FaceInner, 1, 11, d.texts(FaceInner)[1].Y2);
         QVERIFY(!MeasureTextBoxes(d, FaceInner, work, 2, 0, innerScaleY).has_value());
         QCOMPARE(d.texts(FaceInner)[1].X2, 11.0f);
-        QVERIFY(!MeasureTextBoxes(d, -1, work, 2, innerScaleX, innerScaleY).has_value());
-        QVERIFY(!MeasureTextBoxes(d, FaceCount, work, 2, innerScaleX, innerScaleY).has_value());
     }
 
     // A point selects the first text whose box holds it, edges included.
@@ -135,7 +133,6 @@ private slots:
         d.setTexts(FaceBack, {TextItem(), a, b});
         QCOMPARE(TextAt(d, FaceBack, x, y, 2, 4), expected);
         QCOMPARE(TextAt(d, FaceFront, x, y, 2, 4), 0); // a face without texts
-        QCOMPARE(TextAt(d, FaceCount, x, y, 2, 4), 0);
     }
 
     // The scene is the design's: area, colours, picture use, flips, texts.
@@ -150,7 +147,7 @@ private slots:
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         FaceScene s = SceneOfDesign(d, FaceDisk, picture, false, true);
-        QCOMPARE(s.face, int(FaceDisk));
+        QCOMPARE(s.face, FaceDisk);
         QCOMPARE(s.area, QSizeF(6574, 6574));
         QCOMPARE(s.backColor, OleColor(0x00FF00));
         QCOMPARE(s.diskBackColor, OleColor(0x0000FF));
@@ -168,7 +165,6 @@ private slots:
         QCOMPARE(s.area, QSizeF(6800.7, 6744));
         QCOMPARE(s.backColor, OleColor(0x123456));
         QCOMPARE(s.texts, &d.texts(FaceInner));
-        QCOMPARE(SceneOfDesign(d, FaceCount, QImage(), true, false).area, QSizeF());
     }
 };
 

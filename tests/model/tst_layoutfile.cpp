@@ -423,14 +423,14 @@ private slots:
         QCOMPARE(m_faces.outer[FaceFront], QSizeF(121 * mm, 120 * mm));
         QCOMPARE(m_faces.outer[FaceBack], QSizeF(138 * mm, 118 * mm));
         QCOMPARE(m_faces.outer[FaceDisk], QSizeF(117 * mm, 117 * mm));
-        for (int face = 0; face < FaceCount; ++face) {
+        for (Face face : AllFaces) {
             const QSizeF inner = m_faces.outer[face] - QSizeF(60, 60);
             QCOMPARE(m_faces.scaleX[face], float(inner.width() / m_faces.view[face].width()));
             QCOMPARE(m_faces.scaleY[face], float(inner.height() / m_faces.view[face].height()));
         }
         QVERIFY(m_faces.scaleX[FaceBack] != m_faces.scaleY[FaceBack]);
         // The design keeps each face's size: the whole piece and its work area.
-        for (int face = 0; face < FaceCount; ++face) {
+        for (Face face : AllFaces) {
             QCOMPARE(m_faces.whole[face], m_faces.outer[face]);
             QCOMPARE(m_faces.area[face], m_faces.outer[face] - QSizeF(60, 60));
         }

@@ -41,7 +41,7 @@ TextItem text(const QString &s)
 
 QByteArray textFile()
 {
-    std::array<QVector<TextItem>, FaceCount> lists;
+    FaceArray<QVector<TextItem>> lists;
     lists[FaceFront] = {TextItem(), text(QStringLiteral("Łódź front")), text(QStringLiteral("second"))};
     lists[FaceBack] = {TextItem(), text(QStringLiteral("back"))};
     return writeTextObjects(lists, {0, 2, 1, 0}, 0x00123456);
@@ -136,7 +136,7 @@ private slots:
             QCOMPARE(reading.refusal, ProjectRefusal::None);
             QVERIFY(reading.reason.isEmpty());
 
-            QVERIFY((reading.texts.counts == std::array<std::int16_t, FaceCount>{0, 2, 1, 0}));
+            QVERIFY((reading.texts.counts == FaceArray<std::int16_t>{0, 2, 1, 0}));
             QCOMPARE(reading.texts.texts[FaceFront].size(), 3);
             QCOMPARE(reading.texts.texts[FaceFront][1].Text.trimmed(), QStringLiteral("Łódź front"));
             QCOMPARE(reading.texts.texts[FaceFront][2].Text.trimmed(), QStringLiteral("second"));
@@ -156,7 +156,7 @@ private slots:
             stage = reading.stageDir;
             QVERIFY(stage.startsWith(m_temp + QStringLiteral("open-")));
             QVERIFY(stage.endsWith(QLatin1Char('/')));
-            for (int f = 0; f < FaceCount; ++f) {
+            for (Face f : AllFaces) {
                 if (f != FaceFront) {
                     QVERIFY(reading.pictures[f].isEmpty());
                     continue;

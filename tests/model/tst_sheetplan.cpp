@@ -102,6 +102,9 @@ QList<MessageKind> kinds(const std::vector<Message> &ms)
     return k;
 }
 
+// A piece's face as the tables below give it: its number, -1 for a spine.
+int numberOf(std::optional<Face> face) { return face ? faceNumber(*face) : -1; }
+
 struct ExpectPiece {
     PieceRole role;
     PictureSource source;
@@ -113,7 +116,7 @@ struct ExpectPiece {
 QString describe(const Piece &p)
 {
     return QStringLiteral("role %1 source %2 face %3 (%4, %5, %6, %7) mirror %8%9")
-        .arg(int(p.role)).arg(int(p.source)).arg(p.face)
+        .arg(int(p.role)).arg(int(p.source)).arg(numberOf(p.face))
         .arg(p.dest.x).arg(p.dest.y).arg(p.dest.w).arg(p.dest.h)
         .arg(p.mirrorH).arg(p.mirrorV);
 }
@@ -129,7 +132,7 @@ bool samePieces(const std::vector<Piece> &got, const std::vector<ExpectPiece> &w
     for (size_t i = 0; i < got.size(); ++i) {
         const Piece &g = got[i];
         const ExpectPiece &w = want[i];
-        const bool ok = g.role == w.role && g.source == w.source && g.face == w.face
+        const bool ok = g.role == w.role && g.source == w.source && numberOf(g.face) == w.face
                         && near(g.dest.x, w.dest.x) && near(g.dest.y, w.dest.y)
                         && near(g.dest.w, w.dest.w) && near(g.dest.h, w.dest.h)
                         && g.mirrorH == w.turned && g.mirrorV == w.turned;
@@ -408,8 +411,8 @@ void SheetPlanTest::cutBand()
         JobInputs in = inputs(Tab::Back, kind, SheetGeometry::builtIn(), a4(5));
         in.options.replaceSides = 1;
         in.sliders = {left, right, maximum};
-        in.faces[2] = loadedFace();
-        in.faces[2].TextCount = std::int16_t(textCount);
+        in.faces[FaceBack] = loadedFace();
+        in.faces[FaceBack].TextCount = std::int16_t(textCount);
         const SheetJob job = runJob(in);
         QCOMPARE(job.stage(), Stage::Ready);
         const Piece &panel = job.plan().pieces.at(0);
@@ -467,7 +470,7 @@ void SheetPlanTest::backCompositionFailure()
          {PieceRole::BackPanel, PieceRole::RightSpine}},
         {"right spine has no picture", [](JobInputs &in) { in.rightSpineHasImage = false; },
          {PieceRole::BackPanel, PieceRole::LeftSpine}},
-        {"back picture cannot be painted", [](JobInputs &in) { in.faces[2].workHasImage = false; },
+        {"back picture cannot be painted", [](JobInputs &in) { in.faces[FaceBack].workHasImage = false; },
          {PieceRole::LeftSpine, PieceRole::RightSpine}},
         {"back view without width", [](JobInputs &in) { in.sliders = {0, 10, 0}; },
          {PieceRole::LeftSpine, PieceRole::RightSpine}},
@@ -499,7 +502,7 @@ void SheetPlanTest::backCompositionFailure()
 
     // Without Replace Sides a picture that cannot be painted is only missing.
     JobInputs in = inputs(Tab::Back, JobKind::Print, SheetGeometry::builtIn(), a4(5));
-    in.faces[2].workHasImage = false;
+    in.faces[FaceBack].workHasImage = false;
     const SheetJob job = runJob(in);
     QCOMPARE(job.stage(), Stage::Ready);
     QVERIFY(job.plan().pieces.empty());
@@ -511,7 +514,7 @@ void SheetPlanTest::backCompositionFailure()
 void SheetPlanTest::diskPiece()
 {
     JobInputs in = inputs(Tab::Disk, JobKind::Print, diskGeo(12, 8, 117), a4(0));
-    in.faces[3] = loadedFace();
+    in.faces[FaceDisk] = loadedFace();
     in.options.diskMask = 0;
     in.options.diskEdge = 0;
     const SheetJob job = runJob(in);
@@ -658,37 +661,37 @@ void SheetPlanTest::noPrinter()
 
 void SheetPlanTest::useOriginal_data()
 {
-    QTest::addColumn<int>("face");
+    QTest::addColumn<Face>("face");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("edge");
     QTest::addColumn<bool>("original");
 
     // Steps, applied in order to a face that has a loaded picture.
-    QTest::newRow("picture only") << 1 << "" << 1 << 1 << true;
-    QTest::newRow("no picture loaded") << 1 << "unload" << 1 << 1 << false;
-    QTest::newRow("a text added") << 1 << "text+" << 1 << 1 << false;
-    QTest::newRow("a text added then deleted") << 1 << "text+ text-" << 1 << 1 << true;
-    QTest::newRow("a flip") << 0 << "flipH" << 1 << 1 << false;
-    QTest::newRow("a flip done twice") << 0 << "flipH flipH" << 1 << 1 << true;
-    QTest::newRow("a vertical flip done twice") << 2 << "flipV flipV" << 1 << 1 << true;
-    QTest::newRow("two different flips") << 2 << "flipH flipV" << 1 << 1 << false;
-    QTest::newRow("a left turn") << 1 << "left" << 1 << 1 << false;
-    QTest::newRow("a left and a right turn") << 1 << "left right" << 1 << 1 << true;
-    QTest::newRow("four right turns") << 1 << "right right right right" << 1 << 1 << true;
-    QTest::newRow("Use Image cleared") << 1 << "noimage" << 1 << 1 << false;
-    QTest::newRow("Use Image cleared and checked again") << 1 << "noimage image" << 1 << 1 << true;
-    QTest::newRow("disc with mask and edge") << 3 << "" << 1 << 1 << false;
-    QTest::newRow("disc with mask only") << 3 << "" << 1 << 0 << false;
-    QTest::newRow("disc with edge only") << 3 << "" << 0 << 1 << false;
-    QTest::newRow("disc with neither") << 3 << "" << 0 << 0 << true;
-    QTest::newRow("disc boxes leave other faces alone") << 0 << "" << 1 << 1 << true;
-    QTest::newRow("disc with neither, but a text") << 3 << "text+" << 0 << 0 << false;
+    QTest::newRow("picture only") << FaceFront << "" << 1 << 1 << true;
+    QTest::newRow("no picture loaded") << FaceFront << "unload" << 1 << 1 << false;
+    QTest::newRow("a text added") << FaceFront << "text+" << 1 << 1 << false;
+    QTest::newRow("a text added then deleted") << FaceFront << "text+ text-" << 1 << 1 << true;
+    QTest::newRow("a flip") << FaceInner << "flipH" << 1 << 1 << false;
+    QTest::newRow("a flip done twice") << FaceInner << "flipH flipH" << 1 << 1 << true;
+    QTest::newRow("a vertical flip done twice") << FaceBack << "flipV flipV" << 1 << 1 << true;
+    QTest::newRow("two different flips") << FaceBack << "flipH flipV" << 1 << 1 << false;
+    QTest::newRow("a left turn") << FaceFront << "left" << 1 << 1 << false;
+    QTest::newRow("a left and a right turn") << FaceFront << "left right" << 1 << 1 << true;
+    QTest::newRow("four right turns") << FaceFront << "right right right right" << 1 << 1 << true;
+    QTest::newRow("Use Image cleared") << FaceFront << "noimage" << 1 << 1 << false;
+    QTest::newRow("Use Image cleared and checked again") << FaceFront << "noimage image" << 1 << 1 << true;
+    QTest::newRow("disc with mask and edge") << FaceDisk << "" << 1 << 1 << false;
+    QTest::newRow("disc with mask only") << FaceDisk << "" << 1 << 0 << false;
+    QTest::newRow("disc with edge only") << FaceDisk << "" << 0 << 1 << false;
+    QTest::newRow("disc with neither") << FaceDisk << "" << 0 << 0 << true;
+    QTest::newRow("disc boxes leave other faces alone") << FaceInner << "" << 1 << 1 << true;
+    QTest::newRow("disc with neither, but a text") << FaceDisk << "text+" << 0 << 0 << false;
 }
 
 void SheetPlanTest::useOriginal()
 {
-    QFETCH(int, face);
+    QFETCH(Face, face);
     QFETCH(QString, steps);
     QFETCH(int, mask);
     QFETCH(int, edge);
@@ -727,9 +730,9 @@ void SheetPlanTest::originalOrComposedPerPiece()
 {
     // A front with a loaded picture and no text next to a front inner with a text.
     JobInputs in = inputs(Tab::Front, JobKind::Preview, SheetGeometry::builtIn(), a4(5));
-    in.faces[1] = loadedFace();
-    in.faces[0] = loadedFace();
-    in.faces[0].TextCount = 1;
+    in.faces[FaceFront] = loadedFace();
+    in.faces[FaceInner] = loadedFace();
+    in.faces[FaceInner].TextCount = 1;
     SheetJob job(in);
     job.start();
     QCOMPARE(job.useOriginal(), (std::array<bool, 4>{false, true, false, false}));
@@ -741,14 +744,14 @@ void SheetPlanTest::originalOrComposedPerPiece()
     QCOMPARE(pieces[1].source, PictureSource::WorkPicture);
 
     // Use Image cleared: the composed picture (which shows no picture).
-    in.faces[1].SourceTag = QStringLiteral("no");
+    in.faces[FaceFront].SourceTag = QStringLiteral("no");
     SheetJob cleared(in);
     cleared.start();
     QCOMPARE(cleared.plan().pieces[0].source, PictureSource::WorkPicture);
 
     // The disc with both boxes checked prints the composed picture.
     JobInputs disk = inputs(Tab::Disk, JobKind::Print, SheetGeometry::builtIn(), a4(0));
-    disk.faces[3] = loadedFace();
+    disk.faces[FaceDisk] = loadedFace();
     QCOMPARE(runJob(disk).plan().pieces.at(0).source, PictureSource::WorkPicture);
 }
 

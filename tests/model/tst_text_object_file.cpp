@@ -117,7 +117,7 @@ private slots:
 
         const auto back = readTextObjects(f);
         QVERIFY(back);
-        for (int face = 0; face < 4; ++face) {
+        for (Face face : AllFaces) {
             QCOMPARE(back->counts[face], std::int16_t(0));
             QCOMPARE(back->texts[face].size(), 1); // the spare only
         }

@@ -33,7 +33,7 @@ int rowOf(const QString &name)
 
 // What a reader makes of the pieces: the face texts and the spine assignments.
 struct Read {
-    std::array<QVector<TextItem>, FaceCount> faces;
+    FaceArray<QVector<TextItem>> faces;
     QVector<StateAssignment> states;
 };
 
@@ -79,8 +79,8 @@ private slots:
     void layout()
     {
         DesignTexts t;
-        t.faces[0] = {QStringLiteral("Caf\u00e9 \u6771\u4eac"), QStringLiteral("a\\b\r\nc\nd\re")};
-        t.faces[3] = {QStringLiteral("\u03a9")};
+        t.faces[FaceInner] = {QStringLiteral("Caf\u00e9 \u6771\u4eac"), QStringLiteral("a\\b\r\nc\nd\re")};
+        t.faces[FaceDisk] = {QStringLiteral("\u03a9")};
         t.spine1 = QStringLiteral("x=y");
         t.spine2 = QString();
         const QByteArray expected = "F0.1=Caf\xc3\xa9 \xe6\x9d\xb1\xe4\xba\xac\n"
@@ -108,9 +108,9 @@ private slots:
         QFETCH(QString, face);
         QFETCH(QString, spine);
         QFETCH(bool, needed);
-        std::array<QVector<TextItem>, FaceCount> lists;
-        lists[2] = {TextItem(), item(face)};
-        std::array<std::int16_t, FaceCount> counts{0, 0, 1, 0};
+        FaceArray<QVector<TextItem>> lists;
+        lists[FaceBack] = {TextItem(), item(face)};
+        FaceArray<std::int16_t> counts{0, 0, 1, 0};
         QCOMPARE(needsUtf8Texts(designTexts(lists, counts, spine, QString())), needed);
     }
 
@@ -129,19 +129,19 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, text);
-        std::array<QVector<TextItem>, FaceCount> lists;
-        lists[1] = {TextItem(), item(QStringLiteral("plain")), item(text)};
-        lists[3] = {TextItem(), item(text)};
-        std::array<std::int16_t, FaceCount> counts{0, 2, 0, 1};
+        FaceArray<QVector<TextItem>> lists;
+        lists[FaceFront] = {TextItem(), item(QStringLiteral("plain")), item(text)};
+        lists[FaceDisk] = {TextItem(), item(text)};
+        FaceArray<std::int16_t> counts{0, 2, 0, 1};
         const QByteArray textFile = writeTextObjects(lists, counts, 0);
         const QByteArray stateFile = stateFileFor(text, QStringLiteral("right"));
         const QByteArray entry = writeUtf8Texts(designTexts(lists, counts, text, QStringLiteral("right")));
 
         Read r = readPieces(textFile, stateFile);
         applyUtf8Texts(parseUtf8Texts(entry), r.faces, ControlStateTable(), r.states);
-        QCOMPARE(r.faces[1][1].Text.raw(), QStringLiteral("plain"));
-        QCOMPARE(r.faces[1][2].Text.raw(), text);
-        QCOMPARE(r.faces[3][1].Text.raw(), text);
+        QCOMPARE(r.faces[FaceFront][1].Text.raw(), QStringLiteral("plain"));
+        QCOMPARE(r.faces[FaceFront][2].Text.raw(), text);
+        QCOMPARE(r.faces[FaceDisk][1].Text.raw(), text);
         QCOMPARE(spineOf(r, QStringLiteral("Text1")), text);
         QCOMPARE(spineOf(r, QStringLiteral("Text2")), QStringLiteral("right"));
 
@@ -150,33 +150,33 @@ private slots:
         QByteArray entryCrLf = entry;
         entryCrLf.replace("\n", "\r\n");
         applyUtf8Texts(parseUtf8Texts(entryCrLf), crlf.faces, ControlStateTable(), crlf.states);
-        QCOMPARE(crlf.faces[3][1].Text.raw(), text);
+        QCOMPARE(crlf.faces[FaceDisk][1].Text.raw(), text);
     }
 
     // A piece edited by a program that does not know the entry: its text stands.
     void staleEntryIsIgnored()
     {
-        std::array<QVector<TextItem>, FaceCount> saved;
-        saved[0] = {TextItem(), item(QStringLiteral("\u6771\u4eac")), item(QStringLiteral("\u03a9"))};
-        std::array<std::int16_t, FaceCount> counts{2, 0, 0, 0};
+        FaceArray<QVector<TextItem>> saved;
+        saved[FaceInner] = {TextItem(), item(QStringLiteral("\u6771\u4eac")), item(QStringLiteral("\u03a9"))};
+        FaceArray<std::int16_t> counts{2, 0, 0, 0};
         const QByteArray entry = writeUtf8Texts(designTexts(saved, counts, QStringLiteral("\u03a9 spine"), QString()));
 
         // Text 1 edited to other text of the same length; text 2 left alone;
         // the spine edited.
-        std::array<QVector<TextItem>, FaceCount> edited = saved;
-        edited[0][1] = item(QStringLiteral("AB"));
+        FaceArray<QVector<TextItem>> edited = saved;
+        edited[FaceInner][1] = item(QStringLiteral("AB"));
         Read r = readPieces(writeTextObjects(edited, counts, 0), stateFileFor(QStringLiteral("new spine"), QString()));
         applyUtf8Texts(parseUtf8Texts(entry), r.faces, ControlStateTable(), r.states);
-        QCOMPARE(r.faces[0][1].Text.raw(), QStringLiteral("AB"));
-        QCOMPARE(r.faces[0][2].Text.raw(), QStringLiteral("\u03a9"));
+        QCOMPARE(r.faces[FaceInner][1].Text.raw(), QStringLiteral("AB"));
+        QCOMPARE(r.faces[FaceInner][2].Text.raw(), QStringLiteral("\u03a9"));
         QCOMPARE(spineOf(r, QStringLiteral("Text1")), QStringLiteral("new spine"));
 
         // An edit that leaves the same bytes ("??" typed where the entry holds
         // two CJK characters) cannot be told from the saved text: the entry counts.
-        edited[0][1] = item(QStringLiteral("??"));
+        edited[FaceInner][1] = item(QStringLiteral("??"));
         Read same = readPieces(writeTextObjects(edited, counts, 0), stateFileFor(QString(), QString()));
         applyUtf8Texts(parseUtf8Texts(entry), same.faces, ControlStateTable(), same.states);
-        QCOMPARE(same.faces[0][1].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(same.faces[FaceInner][1].Text.raw(), QStringLiteral("\u6771\u4eac"));
     }
 
     // Lines that do not parse are skipped; the rest of the entry counts.
@@ -194,15 +194,15 @@ private slots:
     void brokenLinesAreSkipped()
     {
         QFETCH(QByteArray, line);
-        std::array<QVector<TextItem>, FaceCount> lists;
-        lists[0] = {TextItem(), item(QStringLiteral("?"))};
-        lists[1] = {TextItem(), item(QStringLiteral("?"))};
-        std::array<std::int16_t, FaceCount> counts{1, 1, 0, 0};
+        FaceArray<QVector<TextItem>> lists;
+        lists[FaceInner] = {TextItem(), item(QStringLiteral("?"))};
+        lists[FaceFront] = {TextItem(), item(QStringLiteral("?"))};
+        FaceArray<std::int16_t> counts{1, 1, 0, 0};
         Read r = readPieces(writeTextObjects(lists, counts, 0), stateFileFor(QString(), QString()));
         const QByteArray entry = line + "F1.1=\xce\xa9\n";
         applyUtf8Texts(parseUtf8Texts(entry), r.faces, ControlStateTable(), r.states);
-        QCOMPARE(r.faces[0][1].Text.raw(), QStringLiteral("?"));
-        QCOMPARE(r.faces[1][1].Text.raw(), QStringLiteral("\u03a9"));
+        QCOMPARE(r.faces[FaceInner][1].Text.raw(), QStringLiteral("?"));
+        QCOMPARE(r.faces[FaceFront][1].Text.raw(), QStringLiteral("\u03a9"));
     }
 
     // Of two lines with one key the first counts.

@@ -94,7 +94,7 @@ class TestPaper : public QObject {
         return img.save(path) ? path : QString();
     }
 
-    void setText(int face, const QString &t, float x, float y, float size)
+    void setText(Face face, const QString &t, float x, float y, float size)
     {
         w->doc.setTexts(face, {TextItem(), testsupport::makeText(t, x, y, size)});
         w->faces[face].frame->viewState().selText = 0;

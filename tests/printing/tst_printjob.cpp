@@ -26,7 +26,7 @@ using namespace printing;
 
 namespace {
 
-const QColor FaceColours[4] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 160, 0), QColor(255, 0, 255)};
+const FaceArray<QColor> FaceColours = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 160, 0), QColor(255, 0, 255)};
 
 // The bounding box of pixels close to `c`.
 QRect boxOf(const QImage &img, const QColor &c, int tol = 60)
@@ -102,11 +102,11 @@ class TestPrintJob : public QObject {
     // the disc is filled to its corners.
     void fillFaces(bool white)
     {
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const OleColor colour = fromQColor(white ? QColor(Qt::white) : FaceColours[f]);
             if (f != FaceDisk)
                 w->doc.setBackColorOf(f, colour);
-            w->faces[size_t(f)].work->setBackColor(colour); // the disc: outside its circle
+            w->faces[f].work->setBackColor(colour); // the disc: outside its circle
         }
         w->doc.setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
     }
@@ -191,8 +191,8 @@ private slots:
     void designFollowsTheFacesAsTheWindowSizesThem()
     {
         const LabelDocument &d = w->doc;
-        for (int f = 0; f < FaceCount; ++f) {
-            const PictureBox *work = w->faces[size_t(f)].work;
+        for (Face f : AllFaces) {
+            const PictureBox *work = w->faces[f].work;
             QCOMPARE(d.faceSize(f), QSizeF(work->Width(), work->Height()));
             QCOMPARE(d.faceArea(f), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
             QVERIFY(d.faceArea(f).width() > 0 && d.faceArea(f).height() > 0);
@@ -237,16 +237,16 @@ private slots:
         QCOMPARE(tab == int(Tab::Front), plan.orientation == Orientation::Landscape);
         QVERIFY(!plan.pieces.empty());
         for (const Piece &piece : plan.pieces) {
-            if (piece.face < 0)
+            if (!piece.face)
                 continue; // spines: checked in their own test
-            const QRect box = boxOf(page, FaceColours[piece.face]);
+            const QRect box = boxOf(page, FaceColours[*piece.face]);
             QVERIFY2(!box.isNull(), "piece not painted");
             const double x = piece.dest.x * mmPerUnit * 10, y = piece.dest.y * mmPerUnit * 10;
             const double r = x + piece.dest.w * mmPerUnit * 10, b = y + piece.dest.h * mmPerUnit * 10;
             QVERIFY2(std::abs(box.left() - x) <= tol && std::abs(box.top() - y) <= tol &&
                          std::abs(box.right() + 1 - r) <= tol && std::abs(box.bottom() + 1 - b) <= tol,
                      qPrintable(QStringLiteral("face %1 at %2,%3,%4,%5 expected %6,%7,%8,%9")
-                                    .arg(piece.face).arg(box.left()).arg(box.top()).arg(box.right() + 1)
+                                    .arg(faceNumber(*piece.face)).arg(box.left()).arg(box.top()).arg(box.right() + 1)
                                     .arg(box.bottom() + 1).arg(x).arg(y).arg(r).arg(b)));
         }
 

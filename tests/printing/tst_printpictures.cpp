@@ -302,7 +302,7 @@ class TestPrintPictures : public QObject {
         return true;
     }
 
-    const Piece *facePiece(int face) const
+    const Piece *facePiece(Face face) const
     {
         return pieceOf(face == FaceInner ? PieceRole::FrontInner : PieceRole::Front);
     }
@@ -312,22 +312,22 @@ class TestPrintPictures : public QObject {
     void checkFaces(const QList<QColor> &want, int tol, const char *when)
     {
         QString why;
-        for (int face : {FaceInner, FaceFront}) {
+        for (Face face : {FaceInner, FaceFront}) {
             const QImage view = w->faces[face].view->surface().image();
             QVERIFY(!view.isNull());
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(view, QPointF(r.x() * view.width(), r.y() * view.height())); },
                                     want, tol, &why),
-                     qPrintable(QStringLiteral("%1, face view %2: %3").arg(QLatin1String(when)).arg(face).arg(why)));
+                     qPrintable(QStringLiteral("%1, face view %2: %3").arg(QLatin1String(when)).arg(faceNumber(face)).arg(why)));
         }
         const QImage page = preview(Tab::Front);
         QVERIFY2(!page.isNull(), when);
         const double previewPxPerMm = 96 / 25.4;
-        for (int face : {FaceInner, FaceFront}) {
+        for (Face face : {FaceInner, FaceFront}) {
             const Piece *piece = facePiece(face);
             QVERIFY(piece);
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(page, onPiece(*piece, r, previewPxPerMm), 1); }, want,
                                     tol, &why),
-                     qPrintable(QStringLiteral("%1, preview of face %2: %3").arg(QLatin1String(when)).arg(face).arg(why)));
+                     qPrintable(QStringLiteral("%1, preview of face %2: %3").arg(QLatin1String(when)).arg(faceNumber(face)).arg(why)));
         }
     }
 
@@ -536,11 +536,11 @@ private slots:
         const int dpi = 100;
         const QImage page = rasterise(dpi);
         QVERIFY(!page.isNull());
-        for (int face : {FaceInner, FaceFront}) {
+        for (Face face : {FaceInner, FaceFront}) {
             const Piece *piece = facePiece(face);
             QVERIFY(piece);
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(page, onPiece(*piece, r, dpi / 25.4)); }, want, tol, &why),
-                     qPrintable(QStringLiteral("printed face %1: %2").arg(face).arg(why)));
+                     qPrintable(QStringLiteral("printed face %1: %2").arg(faceNumber(face)).arg(why)));
         }
         const QList<QStringList> images = pdfImages(pdf);
         QCOMPARE(images.size(), 2);
@@ -548,14 +548,14 @@ private slots:
             QCOMPARE(img.at(8), jpegInPdf ? QStringLiteral("jpeg") : QStringLiteral("image"));
 
         // The BMP export of each face.
-        for (int face : {FaceInner, FaceFront}) {
-            savePath = tmp->filePath(QStringLiteral("face%1.bmp").arg(face));
+        for (Face face : {FaceInner, FaceFront}) {
+            savePath = tmp->filePath(QStringLiteral("face%1.bmp").arg(faceNumber(face)));
             w->faces[face].exportBtn->click();
             const QImage bmp(savePath, "BMP");
             QVERIFY2(!bmp.isNull(), qPrintable(savePath));
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(bmp, QPointF(r.x() * bmp.width(), r.y() * bmp.height())); },
                                     want, tol, &why),
-                     qPrintable(QStringLiteral("export of face %1: %2").arg(face).arg(why)));
+                     qPrintable(QStringLiteral("export of face %1: %2").arg(faceNumber(face)).arg(why)));
         }
 
         // Saved and opened again.
@@ -642,7 +642,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, encoding);
         const QString path = write(file, QStringLiteral("picture"));
-        for (int face : {FaceInner, FaceFront})
+        for (Face face : {FaceInner, FaceFront})
             QVERIFY(w->pictures->LoadFacePicture(face, path, false));
         // Composed and untouched alike.
         TextItem t;

@@ -62,14 +62,14 @@ private slots:
     {
         QTest::addColumn<int>("side");
         QTest::addColumn<QString>("format");
-        QTest::addColumn<int>("face");
+        QTest::addColumn<Face>("face");
         QTest::addColumn<bool>("preview");
         // Sizes whose turned picture is printed from itself on the disc or
         // the front (its size is already that of its print copy), small and
         // large; both kinds of file.
         for (int side : {150, 200, 1200})
             for (const char *format : {"JPEG", "BMP"})
-                for (int face : {int(FaceDisk), int(FaceFront)})
+                for (Face face : {FaceDisk, FaceFront})
                     for (bool preview : {true, false}) {
                         const QString name = QStringLiteral("%1 px %2, %3, %4")
                                                  .arg(side)
@@ -84,7 +84,7 @@ private slots:
     {
         QFETCH(int, side);
         QFETCH(QString, format);
-        QFETCH(int, face);
+        QFETCH(Face, face);
         QFETCH(bool, preview);
 
         const QString picture = tmp->filePath(QStringLiteral("p%1.%2").arg(side).arg(format.toLower()));

@@ -138,8 +138,8 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 
         const LabelDocument &d = w->document;
-        const int counts[FaceCount] = {1, 2, 1, 1};
-        for (int f = 0; f < FaceCount; ++f)
+        const FaceArray<int> counts = {1, 2, 1, 1};
+        for (Face f : AllFaces)
             QCOMPARE(d.textCount(f), counts[f]);
         const TextItem &shadowed = d.texts(FaceFront)[1];
         QCOMPARE(shadowed.Text.trimmed(), QStringLiteral("Café Ölmühle"));
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(d.texts(FaceBack)[1].FontItalic, VbTrue);
         QCOMPARE(d.texts(FaceDisk)[1].X1, 2500.0f);
         QCOMPARE(d.diskBackColor(), OleColor(0x0000E0FF));
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QCOMPARE(int(w->faces[f].frame->viewState().selText), 0);
 
         QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));

@@ -99,7 +99,7 @@ TextItem text(const QString &s, const QString &font = QStringLiteral("DejaVu San
     return t;
 }
 
-void setTexts(LabelDocument &d, int face, const QVector<TextItem> &items)
+void setTexts(LabelDocument &d, Face face, const QVector<TextItem> &items)
 {
     d.setTexts(face, QVector<TextItem>{TextItem()} + items);
 }
@@ -144,9 +144,9 @@ QByteArray valueAfter(const QByteArray &stateFile, const QByteArray &key)
 }
 
 // Selects a text object on each face's view of `w` (0: none).
-void selectTexts(Form2 &w, const std::array<int, FaceCount> &selected)
+void selectTexts(Form2 &w, const FaceArray<int> &selected)
 {
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         w.faces[f].frame->viewState().selText = std::int16_t(selected[f]);
 }
 } // namespace
@@ -210,7 +210,7 @@ class ProjectCommandsTest : public QObject {
         QCOMPARE(d.textCount(FaceDisk), 1);
         QCOMPARE(d.texts(FaceDisk)[1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
         QCOMPARE(d.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QCOMPARE(int(w.faces[f].frame->viewState().selText), 0);
         QCOMPARE(w.faces[FaceInner].view->BackColor(), OleColor(0x0000FF));
         QCOMPARE(w.faces[FaceInner].work->BackColor(), OleColor(0x0000FF));
@@ -219,8 +219,8 @@ class ProjectCommandsTest : public QObject {
         QCOMPARE(d.backColorOf(FaceFront), OleColor(0xFFFFFF));
         QCOMPARE(int(d.frontEdge()), 0);
         QCOMPARE(int(d.diskMask()), 0);
-        QCOMPARE((std::array<bool, FaceCount>{d.pictureUsed(0), d.pictureUsed(1), d.pictureUsed(2), d.pictureUsed(3)}),
-                 (std::array<bool, FaceCount>{true, true, true, false}));
+        QCOMPARE((FaceArray<bool>{d.pictureUsed(FaceInner), d.pictureUsed(FaceFront), d.pictureUsed(FaceBack), d.pictureUsed(FaceDisk)}),
+                 (FaceArray<bool>{true, true, true, false}));
         QCOMPARE(tagOf(w.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(tagOf(w.faces[FaceFront].holder), QStringLiteral("A"));
         QVERIFY(w.faces[FaceFront].source->hasPicture());
@@ -277,7 +277,7 @@ private slots:
                                      QStringLiteral("~swl~Inf.txt")}));
         const auto texts = project::readTextObjects(readFile(out.filePath(QStringLiteral("~swl~##.set"))));
         QVERIFY(texts);
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QCOMPARE(int(texts->counts[f]), 0);
         QCOMPARE(texts->diskBackColor, OleColor(0xFFFFFF));
     }
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             QCOMPARE(w->document.textCount(f), 0);
         QCOMPARE(w->document.diskBackColor(), OleColor(0xFFFFFF));
         QVERIFY(!control<QCheckBox>(*w, "Check3")->isChecked());
@@ -374,10 +374,10 @@ private slots:
     void designTagsFollowPicturesAndProjects()
     {
         auto w = startWindow();
-        const auto tagsAre = [&](const std::array<QString, FaceCount> &source, const std::array<QString, FaceCount> &names) {
+        const auto tagsAre = [&](const FaceArray<QString> &source, const FaceArray<QString> &names) {
             const LabelDocument &d = w->document;
-            for (int f = 0; f < FaceCount; ++f) {
-                const size_t i = size_t(f);
+            for (Face f : AllFaces) {
+                const Face i = f;
                 QCOMPARE(d.sourceTag(i), source[i]);
                 QCOMPARE(d.pictureUsed(i), source[i] != QLatin1String("no"));
                 QCOMPARE(tagOf(w->faces[i].source), source[i]);
@@ -386,8 +386,8 @@ private slots:
             }
         };
         const QString unknown = QStringLiteral("Unknow");
-        const std::array<QString, FaceCount> startSources{QString(), QString(), QString(), QStringLiteral("no")};
-        const std::array<QString, FaceCount> startNames{unknown, unknown, unknown, unknown};
+        const FaceArray<QString> startSources{QString(), QString(), QString(), QStringLiteral("no")};
+        const FaceArray<QString> startNames{unknown, unknown, unknown, unknown};
         tagsAre(startSources, startNames);
         if (QTest::currentTestFailed())
             return;
@@ -406,8 +406,8 @@ private slots:
         w->document.setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
         w->document.setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
         w->faceOptions->showDesign();
-        const std::array<QString, FaceCount> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
-        const std::array<QString, FaceCount> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
+        const FaceArray<QString> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
+        const FaceArray<QString> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
                                                         unknown, QStringLiteral("front.jpg")};
         tagsAre(saved, savedNames);
         if (QTest::currentTestFailed())
@@ -661,9 +661,9 @@ private slots:
         const auto put = [&](const QString &name, const QByteArray &bytes) {
             QVERIFY(files::writeNewFile(pieces.filePath(name), bytes));
         };
-        std::array<QVector<TextItem>, FaceCount> lists;
-        std::array<std::int16_t, FaceCount> counts{1, 0, 0, 0};
-        lists[0] = {TextItem(), text(QStringLiteral("from the bad file"))};
+        FaceArray<QVector<TextItem>> lists;
+        FaceArray<std::int16_t> counts{1, 0, 0, 0};
+        lists[FaceInner] = {TextItem(), text(QStringLiteral("from the bad file"))};
         const QByteArray textFile = project::writeTextObjects(lists, counts, 0x123456);
         const QByteArray stateFile = "Check10.Value\r\n 0 \r\nText1.Text\r\nfrom the bad file\r\n";
         QStringList names{project::textObjectFileName(), project::controlStateFileName()};
@@ -750,17 +750,17 @@ private slots:
         QFETCH(int, offset);
         QFETCH(double, value);
         QFETCH(bool, opens);
-        std::array<QVector<TextItem>, FaceCount> lists;
+        FaceArray<QVector<TextItem>> lists;
         TextItem t = text(QStringLiteral("hostile"));
         t.ShadowOn = VbTrue;
         t.ShadowDir = 2;
         t.ShadowDist = 50;
-        for (int f = 0; f < FaceCount; ++f)
+        for (Face f : AllFaces)
             lists[f] = {TextItem(), t};
         QByteArray textFile = project::writeTextObjects(lists, {1, 1, 1, 1}, 0xFFFFFF);
         // The same number in the text of every face.
-        for (int f = 0; f < FaceCount; ++f) {
-            char *record = textFile.data() + qsizetype(2 * f + 1) * project::TextRecordSize;
+        for (Face f : AllFaces) {
+            char *record = textFile.data() + qsizetype(2 * faceNumber(f) + 1) * project::TextRecordSize;
             if (offset == 8312) {
                 qToLittleEndian<std::int32_t>(std::int32_t(value), record + offset);
             } else {
@@ -788,7 +788,7 @@ private slots:
             return;
         }
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             QCOMPARE(w->document.textCount(f), 1);
             const TextItem &got = w->document.texts(f)[1];
             QCOMPARE(got.Text.trimmed(), QStringLiteral("hostile"));
@@ -809,7 +809,7 @@ private slots:
     {
         QTest::addColumn<QVector<RawEntry>>("entries");
         QTest::addColumn<QString>("reason"); // a piece of the message
-        std::array<QVector<TextItem>, FaceCount> lists;
+        FaceArray<QVector<TextItem>> lists;
         lists[FaceBack] = {TextItem(), text(QStringLiteral("from the hostile file"))};
         const QByteArray texts = project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456);
         const RawEntry textEntry{"~swl~##.set", texts};
@@ -1076,9 +1076,9 @@ private slots:
     void staleUtf8EntryIsIgnored()
     {
         QTemporaryDir pieces;
-        std::array<QVector<TextItem>, FaceCount> lists;
-        std::array<std::int16_t, FaceCount> counts{2, 0, 0, 0};
-        lists[0] = {TextItem(), text(QStringLiteral("Edited")), text(QStringLiteral("\u6771\u4eac"))};
+        FaceArray<QVector<TextItem>> lists;
+        FaceArray<std::int16_t> counts{2, 0, 0, 0};
+        lists[FaceInner] = {TextItem(), text(QStringLiteral("Edited")), text(QStringLiteral("\u6771\u4eac"))};
         QVERIFY(files::writeNewFile(pieces.filePath(project::textObjectFileName()),
                                       project::writeTextObjects(lists, counts, 0xFFFFFF)));
         QVERIFY(files::writeNewFile(pieces.filePath(project::controlStateFileName()),
@@ -1146,25 +1146,25 @@ private slots:
     // with a picture and its share, and the design stays as it was.
     void pictureFilesOverTheDesignsLimitAreRefused_data()
     {
-        QTest::addColumn<QList<int>>("faces"); // the faces with a picture
+        QTest::addColumn<QList<Face>>("faces"); // the faces with a picture
         QTest::addColumn<qint64>("each");      // bytes of each picture file
         QTest::newRow("four faces just over")
-            << QList<int>{FaceInner, FaceFront, FaceBack, FaceDisk} << qint64(MaxDesignPictureBytes / 4 + 4096);
+            << QList<Face>{FaceInner, FaceFront, FaceBack, FaceDisk} << qint64(MaxDesignPictureBytes / 4 + 4096);
         QTest::newRow("two faces, an archive just under the project's size")
-            << QList<int>{FaceFront, FaceDisk} << qint64((project::MaxProjectBytes - (256 << 10)) / 2);
+            << QList<Face>{FaceFront, FaceDisk} << qint64((project::MaxProjectBytes - (256 << 10)) / 2);
     }
     void pictureFilesOverTheDesignsLimitAreRefused()
     {
-        QFETCH(QList<int>, faces);
+        QFETCH(QList<Face>, faces);
         QFETCH(qint64, each);
         // A small JPEG with zeros after its end: it decodes, and deflates to little.
         QByteArray picture = readFile(m_jpeg);
         QVERIFY(!picture.isEmpty());
         picture.append(QByteArray(each - picture.size(), '\0'));
-        std::array<QVector<TextItem>, FaceCount> lists;
+        FaceArray<QVector<TextItem>> lists;
         lists[FaceBack] = {TextItem(), text(QStringLiteral("from the large project"))};
         QVector<RawEntry> entries{{"~swl~##.set", project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456)}};
-        for (int f : faces)
+        for (Face f : faces)
             entries.append(RawEntry{WorkingCopyName(f).toLatin1(), picture});
         entries.append(RawEntry{"~swl~#1.set", "Text1.Text\r\nlarge\r\n"});
         const QString large = file(QStringLiteral("large.swp"));
@@ -1188,7 +1188,7 @@ private slots:
         QVERIFY2(message.contains(ResString(1260).arg(mib(each * faces.size())).arg(MaxDesignPictureBytes >> 20).section(
                      QLatin1Char('%'), 0, 0)),
                  qPrintable(message));
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             const QString share = ResString(1261).arg(FaceNameInMessages(f), mib(each));
             QVERIFY2(message.contains(share) == faces.contains(f), qPrintable(message));
         }
@@ -1301,19 +1301,19 @@ private slots:
     // enabled beside its picture. A face whose picture is shown keeps them.
     void undecodablePictureDisablesItsControls_data()
     {
-        QTest::addColumn<int>("face");
-        QTest::newRow("front") << int(FaceFront);
-        QTest::newRow("back") << int(FaceBack);
-        QTest::newRow("disc") << int(FaceDisk);
+        QTest::addColumn<Face>("face");
+        QTest::newRow("front") << FaceFront;
+        QTest::newRow("back") << FaceBack;
+        QTest::newRow("disc") << FaceDisk;
     }
     void undecodablePictureDisablesItsControls()
     {
-        QFETCH(int, face);
-        const int other = face == FaceFront ? FaceInner : FaceFront;
+        QFETCH(Face, face);
+        const Face other = face == FaceFront ? FaceInner : FaceFront;
         auto w = startWindow();
         QVERIFY(w->pictures->LoadFacePicture(face, m_jpeg, false));
         QVERIFY(w->pictures->LoadFacePicture(other, m_jpeg, false));
-        const auto controlsOf = [&w](int f) {
+        const auto controlsOf = [&w](Face f) {
             QVector<QWidget *> out{w->faces[f].useImage, w->faces[f].rotL, w->faces[f].rotR, w->faces[f].flipH,
                                    w->faces[f].flipV};
             if (f == FaceDisk)
@@ -1583,7 +1583,7 @@ private slots:
         const auto own = [](const QWidget *b) { return !b->testAttribute(Qt::WA_ForceDisabled); };
         QCOMPARE(own(control<QPushButton>(*w, "Command13")), hereScanner);
         QCOMPARE(own(w->faces[FaceInner].acquire), hereScanner && !doubleSize);
-        for (int f : {FaceFront, FaceBack, FaceDisk})
+        for (Face f : {FaceFront, FaceBack, FaceDisk})
             QCOMPARE(own(w->faces[f].acquire), hereScanner);
         // The other buttons keep what the file says.
         QVERIFY(own(w->faces[FaceBack].load));

@@ -25,13 +25,13 @@ struct FaceNames {
     const char *rotL, *rotR, *flipH, *flipV;
 };
 
-inline const FaceNames &namesOf(int face)
+inline const FaceNames &namesOf(Face face)
 {
-    static const std::array<FaceNames, FaceCount> n = [] {
-        std::array<FaceNames, FaceCount> t{};
-        for (int f = 0; f < FaceCount; ++f) {
+    static const FaceArray<FaceNames> n = [] {
+        FaceArray<FaceNames> t{};
+        for (Face f : AllFaces) {
             const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
-            t[size_t(f)] = {name(FaceRole::View),     name(FaceRole::Work),    name(FaceRole::Source),
+            t[f] = {name(FaceRole::View),     name(FaceRole::Work),    name(FaceRole::Source),
                             name(FaceRole::Shape),    name(FaceRole::NameBox), name(FaceRole::UseImage),
                             name(FaceRole::Load),     name(FaceRole::Acquire), name(FaceRole::Export),
                             name(FaceRole::Colour),   name(FaceRole::AddText), name(FaceRole::EditText),
@@ -40,19 +40,19 @@ inline const FaceNames &namesOf(int face)
         }
         return t;
     }();
-    return n[size_t(face)];
+    return n[face];
 }
 
 // The window's sizes of the faces, in twips: the views' places on their tab
 // pages, and the work pictures of the label setup a new installation starts
 // with.
-inline const TwipsRect &viewPlace(int face) { return faceControl(face, FaceRole::View).place; }
-inline double workWidth(int face) { return faceStartSizeMm(face).width() * TwipsPerMm; }
-inline double workHeight(int face) { return faceStartSizeMm(face).height() * TwipsPerMm; }
+inline const TwipsRect &viewPlace(Face face) { return faceControl(face, FaceRole::View).place; }
+inline double workWidth(Face face) { return faceStartSizeMm(face).width() * TwipsPerMm; }
+inline double workHeight(Face face) { return faceStartSizeMm(face).height() * TwipsPerMm; }
 
 // A stand-alone face (FaceRig) of the window's sizes, its view, work picture,
 // picture and selection frame named as on the window.
-inline std::unique_ptr<FaceRig> namedFace(LabelDocument &doc, int face)
+inline std::unique_ptr<FaceRig> namedFace(LabelDocument &doc, Face face)
 {
     const FaceNames &n = namesOf(face);
     auto r = std::make_unique<FaceRig>(doc, face, viewPlace(face).w, viewPlace(face).h, workWidth(face), workHeight(face));
@@ -77,7 +77,7 @@ public:
             pages[size_t(i)]->setGeometry(tw(960), tw(420), tw(8700), tw(6600));
         }
     }
-    QWidget *page(int face) const { return pages[size_t(faceTabPage(face))]; }
+    QWidget *page(Face face) const { return pages[size_t(faceTabPage(face))]; }
 
     template <class T> T *named(T *w, const char *name)
     {
@@ -93,7 +93,7 @@ public:
         return b;
     }
     // A face's view on its tab page, placed and sized as on the window.
-    PictureBox *view(int face)
+    PictureBox *view(Face face)
     {
         auto *v = named(new PictureBox(page(face), 15.0, 60.0), namesOf(face).view);
         const TwipsRect &place = viewPlace(face);
@@ -102,7 +102,7 @@ public:
         return v;
     }
     // A face's hidden work picture (300 pixels per inch), sized as a new installation's.
-    PictureBox *work(int face)
+    PictureBox *work(Face face)
     {
         auto *w = named(new PictureBox(&top, 4.8, 60.0), namesOf(face).work);
         w->hide();

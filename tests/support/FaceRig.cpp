@@ -1,7 +1,7 @@
 #include "document/FaceView.h"
 #include "FaceRig.h"
 
-FaceRig::FaceRig(LabelDocument &d, int f, double viewW, double viewH, double workW, double workH)
+FaceRig::FaceRig(LabelDocument &d, Face f, double viewW, double viewH, double workW, double workH)
     : doc(d), face(f)
 {
     view = std::make_unique<PictureBox>(nullptr, 15.0, 60.0);
@@ -34,7 +34,7 @@ QRgb FaceRig::workPixelAt(double x, double y) const
     return img.pixel(px, py) & 0xFFFFFF;
 }
 
-void setTexts(LabelDocument &d, int face, const QVector<TextItem> &objects)
+void setTexts(LabelDocument &d, Face face, const QVector<TextItem> &objects)
 {
     d.setTexts(face, QVector<TextItem>{TextItem()} + objects);
 }

@@ -10,29 +10,29 @@
 #include <array>
 
 struct FakeFaces : FaceSizeTarget {
-    std::array<QSizeF, FaceCount> outer{};
-    std::array<QSizeF, FaceCount> view{QSizeF(3915, 3915), QSizeF(3915, 3900), QSizeF(4500, 3800),
+    FaceArray<QSizeF> outer{};
+    FaceArray<QSizeF> view{QSizeF(3915, 3915), QSizeF(3915, 3900), QSizeF(4500, 3800),
                                        QSizeF(3600, 3600)};
     int calls = 0;
     bool doubleSize = false;
 
-    void setWorkOuterSize(int face, double w, double h) override
+    void setWorkOuterSize(Face face, double w, double h) override
     {
         outer[face] = QSizeF(w, h);
         ++calls;
     }
-    QSizeF workInnerSize(int face) const override { return outer[face] - QSizeF(60, 60); }
-    QSizeF viewInnerSize(int face) const override { return view[face]; }
+    QSizeF workInnerSize(Face face) const override { return outer[face] - QSizeF(60, 60); }
+    QSizeF viewInnerSize(Face face) const override { return view[face]; }
     bool doubleSizeOn() const override { return doubleSize; }
     // The views' scales as the sizing gives them.
-    std::array<float, FaceCount> scaleX{};
-    std::array<float, FaceCount> scaleY{};
-    void setScaleX(int face, float scale) override { scaleX[face] = scale; }
-    void setScaleY(int face, float scale) override { scaleY[face] = scale; }
+    FaceArray<float> scaleX{};
+    FaceArray<float> scaleY{};
+    void setScaleX(Face face, float scale) override { scaleX[face] = scale; }
+    void setScaleY(Face face, float scale) override { scaleY[face] = scale; }
     // The faces' sizes as the design would keep them.
-    std::array<QSizeF, FaceCount> whole{};
-    std::array<QSizeF, FaceCount> area{};
-    void setFaceSize(int face, QSizeF w, QSizeF a) override
+    FaceArray<QSizeF> whole{};
+    FaceArray<QSizeF> area{};
+    void setFaceSize(Face face, QSizeF w, QSizeF a) override
     {
         whole[face] = w;
         area[face] = a;

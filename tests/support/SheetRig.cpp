@@ -20,14 +20,14 @@ SheetRig::SheetRig(Parts parts)
         cdlg.hOwner = &win.top; // as the window gives its dialog object
         // As the window: the classic families are drawn with metric-compatible ones.
         InstallFontSubstitutes();
-        faceViews = std::make_unique<faceview::FaceViews>(doc, [this](int face) { drawFace(face); });
+        faceViews = std::make_unique<faceview::FaceViews>(doc, [this](Face face) { drawFace(face); });
         makeFaces();
     } else {
         // The back's view, on which the cut lines lie, and the picture holders.
-        for (int f = 0; f < FaceCount; ++f) {
+        for (Face f : AllFaces) {
             auto *h = win.named(new PictureBox(&win.top, WorkTwipsPerPixel, 0.0), faceControl(f, FaceRole::Holder).name);
             h->hide();
-            faces[size_t(f)].holder = h;
+            faces[f].holder = h;
         }
         faces[FaceBack].view = win.view(FaceBack);
     }
@@ -48,8 +48,8 @@ SheetRig::~SheetRig()
 
 void SheetRig::makeFaces()
 {
-    for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = faces[size_t(f)];
+    for (Face f : AllFaces) {
+        FaceControls &fc = faces[f];
         QWidget *page = win.page(f);
         const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
         fc.view = win.view(f);
@@ -67,14 +67,14 @@ void SheetRig::makeFaces()
         fc.source = win.named(new ImageControl(&win.top, doc, f), name(FaceRole::Source));
         // The disc starts with its picture out of use, no face has a picture's name.
         doc.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
-        setTag(fc.source, doc.sourceTag(size_t(f)));
+        setTag(fc.source, doc.sourceTag(f));
         fc.frame = win.named(new SelectionShape(fc.view), name(FaceRole::Shape));
         fc.holder = win.named(new PictureBox(&win.top, WorkTwipsPerPixel, 0.0), name(FaceRole::Holder));
         fc.holder->hide();
         doc.setHolderTag(f, QString());
         fc.nameBox = win.named(new QWidget(&win.top), name(FaceRole::NameBox));
-        doc.setPictureName(size_t(f), QStringLiteral("Unknow"));
-        setTag(fc.nameBox, doc.pictureName(size_t(f)));
+        doc.setPictureName(f, QStringLiteral("Unknow"));
+        setTag(fc.nameBox, doc.pictureName(f));
         fc.nameBox->hide();
         for (auto [b, role] : {std::pair{&fc.color, FaceRole::Colour}, {&fc.addText, FaceRole::AddText},
                                {&fc.editText, FaceRole::EditText}, {&fc.delText, FaceRole::DelText},
@@ -88,8 +88,8 @@ void SheetRig::makeFaces()
     }
     // The disc work picture fills closed figures solidly.
     faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
-    for (int f = 0; f < FaceCount; ++f) {
-        FaceControls &fc = faces[size_t(f)];
+    for (Face f : AllFaces) {
+        FaceControls &fc = faces[f];
         takeFaceSize(doc, f, *fc.work);
         fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
         fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
@@ -105,8 +105,8 @@ void SheetRig::makeFaces()
 void SheetRig::makeSheetControls()
 {
     QWidget *front = win.page(FaceFront), *back = win.page(FaceBack), *disk = win.page(FaceDisk);
-    for (int f = 0; f < FaceCount; ++f)
-        c.holders[size_t(f)] = faces[size_t(f)].holder;
+    for (Face f : AllFaces)
+        c.holders[f] = faces[f].holder;
     c.Picture12 = faces[FaceBack].view;
     c.Check11 = win.check(back, "Check11", true, true);
     c.Check3 = win.check(back, "Check3", false, true);
@@ -174,11 +174,11 @@ void SheetRig::makeControllers()
     editing::PictureControls pc;
     editing::OptionControls oc;
     editing::ToolControls tc;
-    for (int f = 0; f < FaceCount; ++f) {
-        const FaceControls &fc = faces[size_t(f)];
-        pc.faces[size_t(f)] = editing::pictureFaceOf(fc);
-        oc.faces[size_t(f)] = editing::optionFaceOf(fc);
-        tc.faces[size_t(f)] = editing::toolFaceOf(fc);
+    for (Face f : AllFaces) {
+        const FaceControls &fc = faces[f];
+        pc.faces[f] = editing::pictureFaceOf(fc);
+        oc.faces[f] = editing::optionFaceOf(fc);
+        tc.faces[f] = editing::toolFaceOf(fc);
     }
     pc.Check9 = Check9;
     pc.Command13 = win.button(&win.top, "Command13");
@@ -206,19 +206,21 @@ void SheetRig::makeControllers()
         doc, tc, [this](const QString &path) { return userFiles.contains(path); });
 }
 
-void SheetRig::drawFace(int face)
+void SheetRig::drawFace(Face face)
 {
-    FaceControls &fc = faces[size_t(face)];
+    FaceControls &fc = faces[face];
     DrawFace(doc, *fc.view, *fc.work, *fc.frame, face, boxChecked(doc.diskMask()));
 }
 
 bool SheetRig::agrees()
 {
     const SpineDesign before = doc.spine();
-    const QString tags[FaceCount] = {doc.holderTag(0), doc.holderTag(1), doc.holderTag(2), doc.holderTag(3)};
+    FaceArray<QString> tags;
+    for (Face f : AllFaces)
+        tags[f] = doc.holderTag(f);
     sheets->takeFromControls();
     bool same = doc.spine() == before;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         same = same && doc.holderTag(f) == tags[f];
         doc.setHolderTag(f, tags[f]);
     }

@@ -40,7 +40,7 @@ struct SheetRig {
 
     // Made only WithFaces (otherwise empty, but for the back's view and the
     // picture holders, which the sheet controller uses).
-    std::array<FaceControls, FaceCount> faces{};
+    FaceArray<FaceControls> faces{};
     QCheckBox *Check10 = nullptr, *Check2 = nullptr, *Check8 = nullptr; // Front: Enable Edge, Double size, Single sheet
     QCheckBox *Check5 = nullptr, *Check9 = nullptr;                     // Disk: Enable Edge, Use Disk Mask
     editing::UserFiles userFiles;
@@ -56,7 +56,7 @@ struct SheetRig {
 
     QWidget &top() { return win.top; }
     // Draws a face's view and work picture from the design, as the window does.
-    void drawFace(int face);
+    void drawFace(Face face);
     // The design agrees with the sheet controls: reading them again changes
     // nothing (and leaves the design as it was).
     bool agrees();
