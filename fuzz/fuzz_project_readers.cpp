@@ -33,7 +33,7 @@ void textObjects(const QByteArray &file)
     const auto s = readTextObjects(file);
     if (!s)
         return;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         check(s->texts[f].size() == s->counts[f] + 1);
         for (int i = 1; i <= s->counts[f]; ++i) {
             const TextItem &t = s->texts[f][i];
@@ -45,7 +45,7 @@ void textObjects(const QByteArray &file)
     }
     const auto again = readTextObjects(writeTextObjects(s->texts, s->counts, s->diskBackColor));
     check(again.has_value());
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         check(again->counts[f] == s->counts[f]);
         for (int i = 1; i <= s->counts[f]; ++i) {
             check(again->texts[f][i].Text == s->texts[f][i].Text);
@@ -82,10 +82,10 @@ QByteArray expanded(const std::uint8_t *data, size_t size)
 {
     if (size < 6)
         return QByteArray();
-    int counts[FaceCount];
+    FaceArray<int> counts;
     int total = FaceCount;
-    for (int f = 0; f < FaceCount; ++f) {
-        counts[f] = data[f] % 3;
+    for (Face f : AllFaces) {
+        counts[f] = data[faceNumber(f)] % 3;
         total += counts[f];
     }
     QByteArray file(total * TextRecordSize, ' ');
@@ -105,7 +105,7 @@ QByteArray expanded(const std::uint8_t *data, size_t size)
         }
     }
     qsizetype at = 0;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const std::int32_t n = counts[f];
         std::memcpy(file.data() + at + RecordCountOffset, &n, 4);
         at += (1 + n) * TextRecordSize;

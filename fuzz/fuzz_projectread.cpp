@@ -44,13 +44,13 @@ void checkRead(const ProjectReading &reading)
     check(reading.reason.isEmpty());
     check(reading.staging && reading.staging->isValid());
     check(reading.stageDir == reading.staging->path() + QLatin1Char('/'));
-    for (int f = 0; f < FaceCount; ++f)
+    for (Face f : AllFaces)
         check(reading.texts.counts[f] >= 0 && reading.texts.texts[f].size() == reading.texts.counts[f] + 1);
     const qsizetype rows = ControlStateTable().size();
     for (const StateAssignment &a : reading.states)
         check(a.row >= 0 && a.row < rows);
     qint64 pictureBytes = 0;
-    for (int f = 0; f < FaceCount; ++f) {
+    for (Face f : AllFaces) {
         const QString &picture = reading.pictures[f];
         if (picture.isEmpty())
             continue;
