@@ -1,8 +1,8 @@
 #include "model/KeptFile.h"
 
+#include "model/Sha256.h"
 #include "model/Strings.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -13,7 +13,7 @@
 
 QByteArray KeptFile::digest(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return sha256::digest(bytes);
 }
 
 std::shared_ptr<const KeptFile> KeptFile::keep(const QString &path, const QByteArray &bytes, const QByteArray &sha256)
