@@ -6,13 +6,14 @@
 // time and program version aside. That build measured every text's box with
 // the work picture's own text width and height, and its work pictures kept the
 // last drawn text's font and colour, which their control-state rows show.
+// The project opens and saves on the project rig: the controls and
+// controllers of the main window that a project reaches, without the window.
 
+#include "ProjectRig.h"
 #include "RawZip.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
 
-#include "app/Form2.h"
-#include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
 #include "model/AppState.h"
 #include "model/DrawSurface.h"
@@ -97,15 +98,14 @@ class OldProjectTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_app;
     QString m_fixture;
 
-    std::unique_ptr<Form2> openFixture()
+    std::unique_ptr<projectrig::ProjectRig> openFixture()
     {
         App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
-        auto w = std::make_unique<Form2>();
-        InstallSubsystems(*w);
+        auto w = std::make_unique<projectrig::ProjectRig>();
         // As on the machine that wrote it: no scanner.
         w->twainAvailable = [] { return false; };
-        w->Form_Load(QString());
+        w->sheet.pictures->ApplyScannerAvailability();
         App().ProjectToOpen = m_fixture;
         w->projects->Command60_Click(w->SaveQuestion);
         return w;
@@ -137,7 +137,7 @@ private slots:
         auto w = openFixture();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 
-        const LabelDocument &d = w->document;
+        const LabelDocument &d = w->sheet.doc;
         const int counts[FaceCount] = {1, 2, 1, 1};
         for (int f = 0; f < FaceCount; ++f)
             QCOMPARE(d.textCount(f), counts[f]);
@@ -156,33 +156,33 @@ private slots:
         QCOMPARE(d.texts(FaceDisk)[1].X1, 2500.0f);
         QCOMPARE(d.diskBackColor(), OleColor(0x0000E0FF));
         for (int f = 0; f < FaceCount; ++f)
-            QCOMPARE(int(w->faces[f].frame->viewState().selText), 0);
+            QCOMPARE(int(w->sheet.faces[f].frame->viewState().selText), 0);
 
-        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));
-        QCOMPARE(tagOf(w->faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
-        QCOMPARE(tagOf(w->faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
-        QCOMPARE(tagOf(w->faces[FaceInner].nameBox), QStringLiteral("Unknow"));
-        QCOMPARE(w->faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
-        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
-        QVERIFY(!control<QCheckBox>(*w, "Check9")->isChecked());
-        QVERIFY(control<QCheckBox>(*w, "Check5")->isChecked());
-        QVERIFY(control<QCheckBox>(*w, "Check3")->isChecked());
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
-        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("Left side — Ü"));
-        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 650);
-        QCOMPARE(control<QSlider>(*w, "Slider2")->value(), 3900);
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().ForeColor, OleColor(0x00006600));
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().BackColor, OleColor(0x00CCFFFF));
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
-        QVERIFY(control<PictureBox>(*w, "Picture7")->surface().Font.bold());
+        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));
+        QCOMPARE(tagOf(w->sheet.faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
+        QCOMPARE(tagOf(w->sheet.faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
+        QCOMPARE(tagOf(w->sheet.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
+        QCOMPARE(w->sheet.faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(w->top(), "Check9")->isChecked());
+        QVERIFY(control<QCheckBox>(w->top(), "Check5")->isChecked());
+        QVERIFY(control<QCheckBox>(w->top(), "Check3")->isChecked());
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
+        QCOMPARE(control<QLineEdit>(w->top(), "Text2")->text(), QStringLiteral("Left side — Ü"));
+        QCOMPARE(control<QSlider>(w->top(), "Slider1")->value(), 650);
+        QCOMPARE(control<QSlider>(w->top(), "Slider2")->value(), 3900);
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().ForeColor, OleColor(0x00006600));
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().BackColor, OleColor(0x00CCFFFF));
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(control<PictureBox>(w->top(), "Picture7")->surface().Font.bold());
         // The work pictures of the front inner and the disc hold the font and
         // colour of the last text drawn on them.
-        const DrawSurface &inner = w->faces[FaceInner].work->surface();
+        const DrawSurface &inner = w->sheet.faces[FaceInner].work->surface();
         QCOMPARE(inner.Font.family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(inner.Font.pointSizeF(), 12.0);
         QVERIFY(inner.Font.bold());
         QCOMPARE(inner.ForeColor, OleColor(0x00336699));
-        const DrawSurface &disc = w->faces[FaceDisk].work->surface();
+        const DrawSurface &disc = w->sheet.faces[FaceDisk].work->surface();
         QCOMPARE(disc.Font.family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(disc.Font.pointSizeF(), 13.5);
         QVERIFY(disc.Font.bold());
