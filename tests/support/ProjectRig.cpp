@@ -158,6 +158,7 @@ void ProjectRig::install()
     sheet.pictures->installScanning();
     texts->install();
     sheet.faceTools->install();
+    sheet.sheets->install();
     projects->install();
     QWidget &w = top();
     QObject::connect(Command59, &QPushButton::clicked, &w, [this] { projects->Command59_Click(); });
