@@ -14,6 +14,8 @@
 #include "Sandbox.h"
 #include "TestSupport.h"
 
+#include "app/Form2.h"
+#include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
 #include "model/AppState.h"
 #include "model/DrawSurface.h"
@@ -109,6 +111,55 @@ class OldProjectTest : public QObject {
         App().ProjectToOpen = m_fixture;
         w->projects->Command60_Click(w->SaveQuestion);
         return w;
+    }
+
+    // The whole main window, started as the rig is (and opened from the
+    // project when `open`), saves the archive the rig saves.
+    void compareWithWindow(bool open)
+    {
+        seam::setAnswerer([](const seam::Question &) -> QVariant { return int(seam::vbOK); });
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString fromRig = out.filePath(QStringLiteral("rig.swp"));
+        const QString fromWindow = out.filePath(QStringLiteral("window.swp"));
+        QString why;
+        {
+            App() = AppState();
+            App().AppFolder = m_app->path() + QLatin1Char('/');
+            projectrig::ProjectRig r;
+            r.twainAvailable = [] { return false; };
+            r.sheet.pictures->ApplyScannerAvailability();
+            if (open) {
+                App().ProjectToOpen = m_fixture;
+                r.projects->Command60_Click(r.SaveQuestion);
+            }
+            QVERIFY2(r.projects->WriteProjectArchive(fromRig, project::referenceSaveStamp(), &why), qPrintable(why));
+        }
+        {
+            App() = AppState();
+            App().AppFolder = m_app->path() + QLatin1Char('/');
+            Form2 w;
+            InstallSubsystems(w);
+            w.twainAvailable = [] { return false; };
+            w.Form_Load(QString());
+            if (open) {
+                App().ProjectToOpen = m_fixture;
+                w.projects->Command60_Click(w.SaveQuestion);
+            }
+            QVERIFY2(w.projects->WriteProjectArchive(fromWindow, project::referenceSaveStamp(), &why), qPrintable(why));
+        }
+        const auto rig = archiveEntries(fromRig);
+        const auto window = archiveEntries(fromWindow);
+        QVERIFY(!rig.isEmpty());
+        QCOMPARE(window.size(), rig.size());
+        for (int i = 0; i < rig.size(); ++i) {
+            QCOMPARE(window[i].first, rig[i].first);
+            const QString diff = rig[i].first == project::controlStateFileName()
+                                     ? firstDifference(rig[i].second, window[i].second)
+                                     : QString();
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            QVERIFY2(window[i].second == rig[i].second, qPrintable(rig[i].first));
+        }
     }
 
 private slots:
@@ -223,6 +274,20 @@ private slots:
             } else
                 QVERIFY2(after[i].second == before[i].second, qPrintable(before[i].first));
         }
+    }
+
+    // What the rig keeps of the main window is the window's: started, and
+    // opened from the project, both save the same archive byte for byte.
+    void rigSavesAsTheWindow_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("started") << false;
+        QTest::newRow("opened") << true;
+    }
+    void rigSavesAsTheWindow()
+    {
+        QFETCH(bool, open);
+        compareWithWindow(open);
     }
 };
 
