@@ -6,7 +6,10 @@
 // time and program version aside. That build measured every text's box with
 // the work picture's own text width and height, and its work pictures kept the
 // last drawn text's font and colour, which their control-state rows show.
+// The project opens and saves on the project rig: the controls and
+// controllers of the main window that a project reaches, without the window.
 
+#include "ProjectRig.h"
 #include "RawZip.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
@@ -97,18 +100,66 @@ class OldProjectTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_app;
     QString m_fixture;
 
-    std::unique_ptr<Form2> openFixture()
+    std::unique_ptr<projectrig::ProjectRig> openFixture()
     {
         App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
-        auto w = std::make_unique<Form2>();
-        InstallSubsystems(*w);
+        auto w = std::make_unique<projectrig::ProjectRig>();
         // As on the machine that wrote it: no scanner.
         w->twainAvailable = [] { return false; };
-        w->Form_Load(QString());
+        w->sheet.pictures->ApplyScannerAvailability();
         App().ProjectToOpen = m_fixture;
         w->projects->Command60_Click(w->SaveQuestion);
         return w;
+    }
+
+    // The whole main window, started as the rig is (and opened from the
+    // project when `open`), saves the archive the rig saves.
+    void compareWithWindow(bool open)
+    {
+        seam::setAnswerer([](const seam::Question &) -> QVariant { return int(seam::vbOK); });
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString fromRig = out.filePath(QStringLiteral("rig.swp"));
+        const QString fromWindow = out.filePath(QStringLiteral("window.swp"));
+        QString why;
+        {
+            App() = AppState();
+            App().AppFolder = m_app->path() + QLatin1Char('/');
+            projectrig::ProjectRig r;
+            r.twainAvailable = [] { return false; };
+            r.sheet.pictures->ApplyScannerAvailability();
+            if (open) {
+                App().ProjectToOpen = m_fixture;
+                r.projects->Command60_Click(r.SaveQuestion);
+            }
+            QVERIFY2(r.projects->WriteProjectArchive(fromRig, project::referenceSaveStamp(), &why), qPrintable(why));
+        }
+        {
+            App() = AppState();
+            App().AppFolder = m_app->path() + QLatin1Char('/');
+            Form2 w;
+            InstallSubsystems(w);
+            w.twainAvailable = [] { return false; };
+            w.Form_Load(QString());
+            if (open) {
+                App().ProjectToOpen = m_fixture;
+                w.projects->Command60_Click(w.SaveQuestion);
+            }
+            QVERIFY2(w.projects->WriteProjectArchive(fromWindow, project::referenceSaveStamp(), &why), qPrintable(why));
+        }
+        const auto rig = archiveEntries(fromRig);
+        const auto window = archiveEntries(fromWindow);
+        QVERIFY(!rig.isEmpty());
+        QCOMPARE(window.size(), rig.size());
+        for (int i = 0; i < rig.size(); ++i) {
+            QCOMPARE(window[i].first, rig[i].first);
+            const QString diff = rig[i].first == project::controlStateFileName()
+                                     ? firstDifference(rig[i].second, window[i].second)
+                                     : QString();
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            QVERIFY2(window[i].second == rig[i].second, qPrintable(rig[i].first));
+        }
     }
 
 private slots:
@@ -137,7 +188,7 @@ private slots:
         auto w = openFixture();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 
-        const LabelDocument &d = w->document;
+        const LabelDocument &d = w->sheet.doc;
         const FaceArray<int> counts = {1, 2, 1, 1};
         for (Face f : AllFaces)
             QCOMPARE(d.textCount(f), counts[f]);
@@ -156,33 +207,33 @@ private slots:
         QCOMPARE(d.texts(FaceDisk)[1].X1, 2500.0f);
         QCOMPARE(d.diskBackColor(), OleColor(0x0000E0FF));
         for (Face f : AllFaces)
-            QCOMPARE(int(w->faces[f].frame->viewState().selText), 0);
+            QCOMPARE(int(w->sheet.faces[f].frame->viewState().selText), 0);
 
-        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));
-        QCOMPARE(tagOf(w->faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
-        QCOMPARE(tagOf(w->faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
-        QCOMPARE(tagOf(w->faces[FaceInner].nameBox), QStringLiteral("Unknow"));
-        QCOMPARE(w->faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
-        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
-        QVERIFY(!control<QCheckBox>(*w, "Check9")->isChecked());
-        QVERIFY(control<QCheckBox>(*w, "Check5")->isChecked());
-        QVERIFY(control<QCheckBox>(*w, "Check3")->isChecked());
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
-        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("Left side — Ü"));
-        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 650);
-        QCOMPARE(control<QSlider>(*w, "Slider2")->value(), 3900);
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().ForeColor, OleColor(0x00006600));
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().BackColor, OleColor(0x00CCFFFF));
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
-        QVERIFY(control<PictureBox>(*w, "Picture7")->surface().Font.bold());
+        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));
+        QCOMPARE(tagOf(w->sheet.faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
+        QCOMPARE(tagOf(w->sheet.faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
+        QCOMPARE(tagOf(w->sheet.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
+        QCOMPARE(w->sheet.faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(w->top(), "Check9")->isChecked());
+        QVERIFY(control<QCheckBox>(w->top(), "Check5")->isChecked());
+        QVERIFY(control<QCheckBox>(w->top(), "Check3")->isChecked());
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Left side — Ü")); // the link copies the left text
+        QCOMPARE(control<QLineEdit>(w->top(), "Text2")->text(), QStringLiteral("Left side — Ü"));
+        QCOMPARE(control<QSlider>(w->top(), "Slider1")->value(), 650);
+        QCOMPARE(control<QSlider>(w->top(), "Slider2")->value(), 3900);
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().ForeColor, OleColor(0x00006600));
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().BackColor, OleColor(0x00CCFFFF));
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(control<PictureBox>(w->top(), "Picture7")->surface().Font.bold());
         // The work pictures of the front inner and the disc hold the font and
         // colour of the last text drawn on them.
-        const DrawSurface &inner = w->faces[FaceInner].work->surface();
+        const DrawSurface &inner = w->sheet.faces[FaceInner].work->surface();
         QCOMPARE(inner.Font.family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(inner.Font.pointSizeF(), 12.0);
         QVERIFY(inner.Font.bold());
         QCOMPARE(inner.ForeColor, OleColor(0x00336699));
-        const DrawSurface &disc = w->faces[FaceDisk].work->surface();
+        const DrawSurface &disc = w->sheet.faces[FaceDisk].work->surface();
         QCOMPARE(disc.Font.family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(disc.Font.pointSizeF(), 13.5);
         QVERIFY(disc.Font.bold());
@@ -223,6 +274,20 @@ private slots:
             } else
                 QVERIFY2(after[i].second == before[i].second, qPrintable(before[i].first));
         }
+    }
+
+    // What the rig keeps of the main window is the window's: started, and
+    // opened from the project, both save the same archive byte for byte.
+    void rigSavesAsTheWindow_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("started") << false;
+        QTest::newRow("opened") << true;
+    }
+    void rigSavesAsTheWindow()
+    {
+        QFETCH(bool, open);
+        compareWithWindow(open);
     }
 };
 

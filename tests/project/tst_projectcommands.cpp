@@ -1,8 +1,12 @@
 // Save Project, Open Project, New, the save-changes question and the
-// command-line project, on the real main window.
+// command-line project. The commands run on the project rig (the window's
+// controls and controllers that a project reaches); what only the main window
+// does (closing it, its start-up with a command line, the controls it builds)
+// runs on the real window.
 
 #include "model/AppState.h"
 #include "BigPicture.h"
+#include "ProjectRig.h"
 #include "RawZip.h"
 #include "Sandbox.h"
 #include "TestSupport.h"
@@ -99,11 +103,6 @@ TextItem text(const QString &s, const QString &font = QStringLiteral("DejaVu San
     return t;
 }
 
-void setTexts(LabelDocument &d, Face face, const QVector<TextItem> &items)
-{
-    d.setTexts(face, QVector<TextItem>{TextItem()} + items);
-}
-
 // The property a control-state key names ("Check2.Value": Value).
 project::StateProperty propertyOfKey(const QString &key)
 {
@@ -143,12 +142,29 @@ QByteArray valueAfter(const QByteArray &stateFile, const QByteArray &key)
     return QByteArray("<none>");
 }
 
-// Selects a text object on each face's view of `w` (0: none).
-void selectTexts(Form2 &w, const FaceArray<int> &selected)
+// Selects a text object on each face's view (0: none).
+void selectTexts(FaceArray<FaceControls> &faces, const FaceArray<int> &selected)
 {
     for (Face f : AllFaces)
-        w.faces[f].frame->viewState().selText = std::int16_t(selected[f]);
+        faces[f].frame->viewState().selText = std::int16_t(selected[f]);
 }
+
+// What a design is made and checked through, on the project rig or on the
+// main window.
+struct DesignParts {
+    QWidget &window; // its controls, found by their names
+    LabelDocument &document;
+    FaceArray<FaceControls> &faces;
+    editing::PictureController &pictures;
+    faceview::FaceViews &faceViews;
+};
+
+DesignParts partsOf(projectrig::ProjectRig &r)
+{
+    return {r.top(), r.sheet.doc, r.sheet.faces, *r.sheet.pictures, *r.sheet.faceViews};
+}
+
+DesignParts partsOf(Form2 &w) { return {w, w.document, w.faces, *w.pictures, *w.faceViews}; }
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<testsupport::RawEntry>)
@@ -160,6 +176,17 @@ class ProjectCommandsTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_files; // the user's project files
     QString m_jpeg;
 
+    // The project's controls and controllers without the window, started
+    // from the program folder.
+    std::unique_ptr<projectrig::ProjectRig> startRig()
+    {
+        App() = AppState();
+        App().AppFolder = m_app->path() + QLatin1Char('/');
+        return std::make_unique<projectrig::ProjectRig>();
+    }
+
+    // The whole main window, for what only the window does: closing it, its
+    // start-up with a command line, the controls it builds.
     std::unique_ptr<Form2> startWindow(const QString &commandLine = QString())
     {
         App() = AppState();
@@ -173,33 +200,33 @@ class ProjectCommandsTest : public QObject {
     QString file(const QString &name) const { return m_files->filePath(name); }
 
     // A design with something in every part a project keeps.
-    void makeDesign(Form2 &w)
+    void makeDesign(const DesignParts &w)
     {
-        QVERIFY(w.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w.pictures.LoadFacePicture(FaceFront, m_jpeg, false));
         setTexts(w.document, FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
         setTexts(w.document, FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
         w.document.setBackColorOf(FaceDisk, 0x00C0FFEE & 0xFFFFFF);
         w.document.setBackColorOf(FaceInner, 0x0000FF);
         w.faces[FaceInner].view->setBackColor(0x0000FF);
         w.faces[FaceInner].work->setBackColor(0x0000FF);
-        control<QCheckBox>(w, "Check10")->setChecked(false);
-        control<QCheckBox>(w, "Check9")->setChecked(false);
-        control<QCheckBox>(w, "Check3")->setChecked(true); // Replace Sides: spine texts and sliders
-        control<QCheckBox>(w, "Check12")->setChecked(false);
-        control<QLineEdit>(w, "Text1")->setText(QStringLiteral("Über Côté"));
-        control<QLineEdit>(w, "Text2")->setText(QStringLiteral("left side"));
-        control<QSlider>(w, "Slider1")->setValue(700);
-        control<QSlider>(w, "Slider2")->setValue(4000);
-        control<PictureBox>(w, "Picture7")->surface().ForeColor = 0x00FF00;
-        control<PictureBox>(w, "Picture7")->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
-        control<PictureBox>(w, "Picture7")->surface().Font.setPointSizeF(14);
-        control<PictureBox>(w, "Picture7")->surface().Font.setItalic(true);
-        w.faceViews->drawAll();
+        control<QCheckBox>(w.window, "Check10")->setChecked(false);
+        control<QCheckBox>(w.window, "Check9")->setChecked(false);
+        control<QCheckBox>(w.window, "Check3")->setChecked(true); // Replace Sides: spine texts and sliders
+        control<QCheckBox>(w.window, "Check12")->setChecked(false);
+        control<QLineEdit>(w.window, "Text1")->setText(QStringLiteral("Über Côté"));
+        control<QLineEdit>(w.window, "Text2")->setText(QStringLiteral("left side"));
+        control<QSlider>(w.window, "Slider1")->setValue(700);
+        control<QSlider>(w.window, "Slider2")->setValue(4000);
+        control<PictureBox>(w.window, "Picture7")->surface().ForeColor = 0x00FF00;
+        control<PictureBox>(w.window, "Picture7")->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
+        control<PictureBox>(w.window, "Picture7")->surface().Font.setPointSizeF(14);
+        control<PictureBox>(w.window, "Picture7")->surface().Font.setItalic(true);
+        w.faceViews.drawAll();
         // Selected texts (set after drawing, which would move them to their frames).
-        selectTexts(w, {2, 0, 0, 1});
+        selectTexts(w.faces, {2, 0, 0, 1});
     }
 
-    void checkDesign(Form2 &w)
+    void checkDesign(const DesignParts &w)
     {
         const LabelDocument &d = w.document;
         QCOMPARE(d.textCount(FaceInner), 2);
@@ -227,19 +254,19 @@ class ProjectCommandsTest : public QObject {
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), readFile(m_jpeg));
         QCOMPARE(tagOf(w.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
-        QVERIFY(!control<QCheckBox>(w, "Check10")->isChecked());
-        QVERIFY(!control<QCheckBox>(w, "Check9")->isChecked());
-        QVERIFY(control<QCheckBox>(w, "Check3")->isChecked());
-        QVERIFY(!control<QCheckBox>(w, "Check12")->isChecked());
-        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QStringLiteral("Über Côté"));
-        QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("left side"));
-        QCOMPARE(control<QSlider>(w, "Slider1")->value(), 700);
-        QCOMPARE(control<QSlider>(w, "Slider2")->value(), 4000);
-        QVERIFY(control<QPushButton>(w, "Command7")->testAttribute(Qt::WA_ForceDisabled) == false);
-        QCOMPARE(control<PictureBox>(w, "Picture7")->surface().ForeColor, OleColor(0x00FF00));
-        QCOMPARE(control<PictureBox>(w, "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(control<PictureBox>(w, "Picture7")->surface().Font.pointSizeF(), 14.0);
-        QVERIFY(control<PictureBox>(w, "Picture7")->surface().Font.italic());
+        QVERIFY(!control<QCheckBox>(w.window, "Check10")->isChecked());
+        QVERIFY(!control<QCheckBox>(w.window, "Check9")->isChecked());
+        QVERIFY(control<QCheckBox>(w.window, "Check3")->isChecked());
+        QVERIFY(!control<QCheckBox>(w.window, "Check12")->isChecked());
+        QCOMPARE(control<QLineEdit>(w.window, "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(control<QLineEdit>(w.window, "Text2")->text(), QStringLiteral("left side"));
+        QCOMPARE(control<QSlider>(w.window, "Slider1")->value(), 700);
+        QCOMPARE(control<QSlider>(w.window, "Slider2")->value(), 4000);
+        QVERIFY(control<QPushButton>(w.window, "Command7")->testAttribute(Qt::WA_ForceDisabled) == false);
+        QCOMPARE(control<PictureBox>(w.window, "Picture7")->surface().ForeColor, OleColor(0x00FF00));
+        QCOMPARE(control<PictureBox>(w.window, "Picture7")->surface().Font.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(control<PictureBox>(w.window, "Picture7")->surface().Font.pointSizeF(), 14.0);
+        QVERIFY(control<PictureBox>(w.window, "Picture7")->surface().Font.italic());
         for (const FaceControls &fc : w.faces)
             QVERIFY(!fc.frame->isVisibleTo(fc.view));
     }
@@ -284,21 +311,21 @@ private slots:
 
     void saveOpenRoundTrip()
     {
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        makeDesign(*w);
+        makeDesign(partsOf(*w));
 
         // First save of the run: "New Project.swp" is proposed. The name's
         // letter case is the user's (projects from Windows end in .SWP).
         const QString demo = file(QStringLiteral("demo.SWP"));
         asked.savePath = demo;
-        control<QPushButton>(*w, "Command59")->click();
+        control<QPushButton>(w->top(), "Command59")->click();
         QCOMPARE(asked.proposedSaves, QStringList{QStringLiteral("New Project.swp")});
         QVERIFY(w->projects->LastSaveWritten);
         QVERIFY(asked.messages.isEmpty());
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
-        QCOMPARE(control<QLabel>(*w, "Label6")->text(), demo);
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
+        QCOMPARE(control<QLabel>(w->top(), "Label6")->text(), demo);
         {
             QTemporaryDir out;
             QCOMPARE(entriesOf(demo, out),
@@ -306,7 +333,7 @@ private slots:
                                   QStringLiteral("~swl~Inf.txt")}));
             // Each control's own Enabled flag is stored: the Back tab is not
             // shown (its frame is disabled) but its enabled buttons say so.
-            QVERIFY(!control<QWidget>(*w, "Frame2")->isEnabled());
+            QVERIFY(!control<QWidget>(w->top(), "Frame2")->isEnabled());
             const auto pairs = project::parseControlState(readFile(out.filePath(QStringLiteral("~swl~#1.set"))));
             QVERIFY(pairs);
             bool found = false;
@@ -324,32 +351,32 @@ private slots:
         // New, declining to save: the blank template, caption "Sleevewright".
         asked.clear();
         asked.questionAnswer = seam::vbNo;
-        control<QPushButton>(*w, "Command22")->click();
+        control<QPushButton>(w->top(), "Command22")->click();
         QCOMPARE(asked.kinds, QStringList{QStringLiteral("msgbox")});
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright"));
+        QVERIFY(control<QLabel>(w->top(), "Label6")->text().isEmpty());
         for (Face f : AllFaces)
-            QCOMPARE(w->document.textCount(f), 0);
-        QCOMPARE(w->document.diskBackColor(), OleColor(0xFFFFFF));
-        QVERIFY(!control<QCheckBox>(*w, "Check3")->isChecked());
-        QVERIFY(control<QCheckBox>(*w, "Check10")->isChecked());
-        QVERIFY(control<QLineEdit>(*w, "Text1")->text().isEmpty());
-        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("Unknow"));
-        QVERIFY(!w->faces[FaceFront].source->hasPicture());
+            QCOMPARE(w->sheet.doc.textCount(f), 0);
+        QCOMPARE(w->sheet.doc.diskBackColor(), OleColor(0xFFFFFF));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check3")->isChecked());
+        QVERIFY(control<QCheckBox>(w->top(), "Check10")->isChecked());
+        QVERIFY(control<QLineEdit>(w->top(), "Text1")->text().isEmpty());
+        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("Unknow"));
+        QVERIFY(!w->sheet.faces[FaceFront].source->hasPicture());
         QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceFront)));
-        QCOMPARE(w->faces[FaceInner].view->BackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(w->sheet.faces[FaceInner].view->BackColor(), OleColor(0xFFFFFF));
 
         // Open through the dialog: everything comes back.
         asked.clear();
         asked.openPath = demo;
-        selectTexts(*w, {1, 1, 1, 1});
-        control<QPushButton>(*w, "Command60")->click();
+        selectTexts(w->sheet.faces, {1, 1, 1, 1});
+        control<QPushButton>(w->top(), "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("open")}));
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
-        checkDesign(*w);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
-        QCOMPARE(control<QLabel>(*w, "Label6")->text(), QStringLiteral("demo.SWP"));
+        checkDesign(partsOf(*w));
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [demo.SWP]"));
+        QCOMPARE(control<QLabel>(w->top(), "Label6")->text(), QStringLiteral("demo.SWP"));
         QCOMPARE(App().LastImageFolder, m_files->path() + QLatin1Char('/'));
         QCOMPARE(w->projects->ProjectFile, demo);
 
@@ -357,12 +384,12 @@ private slots:
         asked.clear();
         const QString demo2 = file(QStringLiteral("demo2.swp"));
         asked.savePath = demo2;
-        control<QPushButton>(*w, "Command59")->click();
+        control<QPushButton>(w->top(), "Command59")->click();
         asked.savePath = QVariant(); // Cancel
-        control<QPushButton>(*w, "Command59")->click();
+        control<QPushButton>(w->top(), "Command59")->click();
         QCOMPARE(asked.proposedSaves, (QStringList{QStringLiteral("demo.SWP"), demo2}));
         QVERIFY(w->projects->LastSaveCancelled);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [demo2.swp]"));
         // The second archive holds the same design.
         QCOMPARE(readFile(demo2).left(2), QByteArray("PK"));
     }
@@ -373,16 +400,16 @@ private slots:
     // into the document and the controls.
     void designTagsFollowPicturesAndProjects()
     {
-        auto w = startWindow();
+        auto w = startRig();
         const auto tagsAre = [&](const FaceArray<QString> &source, const FaceArray<QString> &names) {
-            const LabelDocument &d = w->document;
+            const LabelDocument &d = w->sheet.doc;
             for (Face f : AllFaces) {
                 const Face i = f;
                 QCOMPARE(d.sourceTag(i), source[i]);
                 QCOMPARE(d.pictureUsed(i), source[i] != QLatin1String("no"));
-                QCOMPARE(tagOf(w->faces[i].source), source[i]);
+                QCOMPARE(tagOf(w->sheet.faces[i].source), source[i]);
                 QCOMPARE(d.pictureName(i), names[i]);
-                QCOMPARE(tagOf(w->faces[i].nameBox), names[i]);
+                QCOMPARE(tagOf(w->sheet.faces[i].nameBox), names[i]);
             }
         };
         const QString unknown = QStringLiteral("Unknow");
@@ -393,19 +420,19 @@ private slots:
             return;
 
         // A picture loaded, the disc's first one, a back face put out of use.
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
-        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_jpeg, false));
-        w->faces[FaceBack].useImage->setEnabled(true);
-        w->faces[FaceBack].useImage->setChecked(false);
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceDisk, m_jpeg, false));
+        w->sheet.faces[FaceBack].useImage->setEnabled(true);
+        w->sheet.faces[FaceBack].useImage->setChecked(false);
         tagsAre({QString(), QString(), QStringLiteral("no"), QString()},
                 {unknown, QStringLiteral("front.jpg"), unknown, QStringLiteral("front.jpg")});
         if (QTest::currentTestFailed())
             return;
 
         // Tags of any text, set in the design and shown.
-        w->document.setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
-        w->document.setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
-        w->faceOptions->showDesign();
+        w->sheet.doc.setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
+        w->sheet.doc.setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
+        w->sheet.faceOptions->showDesign();
         const FaceArray<QString> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
         const FaceArray<QString> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
                                                         unknown, QStringLiteral("front.jpg")};
@@ -442,12 +469,12 @@ private slots:
         tagsAre(saved, savedNames);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(!w->faces[FaceBack].useImage->isChecked());
+        QVERIFY(!w->sheet.faces[FaceBack].useImage->isChecked());
 
         // Written again, the Tags are the same bytes.
-        QVector<project::ControlSnapshot> controls = project::snapshotControls(*w);
+        QVector<project::ControlSnapshot> controls = project::snapshotControls(w->top());
         const QByteArray fromControls = project::writeControlState(controls, QLatin1Char('.'));
-        project::overlayDesignValues(controls, w->document);
+        project::overlayDesignValues(controls, w->sheet.doc);
         QCOMPARE(project::writeControlState(controls, QLatin1Char('.')), fromControls);
         const auto tagPairs = [](const QByteArray &file) {
             QStringList out;
@@ -475,32 +502,32 @@ private slots:
     void designValuesWriteTheControlsBytes()
     {
         QFETCH(QString, state);
-        auto w = startWindow();
+        auto w = startRig();
         if (state == QLatin1String("design"))
-            makeDesign(*w);
+            makeDesign(partsOf(*w));
         if (state == QLatin1String("options") || state == QLatin1String("double")) {
             // All through the controls, as the user sets them.
-            w->faces[FaceBack].useImage->setChecked(false);
-            control<QCheckBox>(*w, "Check5")->setChecked(false);
-            control<QCheckBox>(*w, "Check9")->setTristate(true);
-            control<QCheckBox>(*w, "Check9")->setCheckState(Qt::PartiallyChecked);
-            control<QCheckBox>(*w, "Check3")->setChecked(true);
-            control<QLineEdit>(*w, "Text2")->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
-            control<QCheckBox>(*w, "Check12")->setChecked(false);
-            control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("right \u00c6"));
-            control<QSlider>(*w, "Slider1")->setValue(450);
-            control<QSlider>(*w, "Slider2")->setValue(control<QSlider>(*w, "Slider2")->maximum() - 450);
-            control<QCheckBox>(*w, "Check11")->setChecked(false);
+            w->sheet.faces[FaceBack].useImage->setChecked(false);
+            control<QCheckBox>(w->top(), "Check5")->setChecked(false);
+            control<QCheckBox>(w->top(), "Check9")->setTristate(true);
+            control<QCheckBox>(w->top(), "Check9")->setCheckState(Qt::PartiallyChecked);
+            control<QCheckBox>(w->top(), "Check3")->setChecked(true);
+            control<QLineEdit>(w->top(), "Text2")->setText(QStringLiteral("Caf\u00e9 \u20ac linked"));
+            control<QCheckBox>(w->top(), "Check12")->setChecked(false);
+            control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("right \u00c6"));
+            control<QSlider>(w->top(), "Slider1")->setValue(450);
+            control<QSlider>(w->top(), "Slider2")->setValue(control<QSlider>(w->top(), "Slider2")->maximum() - 450);
+            control<QCheckBox>(w->top(), "Check11")->setChecked(false);
         }
         if (state == QLatin1String("double")) {
-            control<QCheckBox>(*w, "Check2")->setChecked(true);
-            control<QCheckBox>(*w, "Check3")->setChecked(false);
-            w->faces[FaceDisk].useImage->setChecked(false);
+            control<QCheckBox>(w->top(), "Check2")->setChecked(true);
+            control<QCheckBox>(w->top(), "Check3")->setChecked(false);
+            w->sheet.faces[FaceDisk].useImage->setChecked(false);
         }
         const auto written = [&] {
-            QVector<project::ControlSnapshot> controls = project::snapshotControls(*w);
+            QVector<project::ControlSnapshot> controls = project::snapshotControls(w->top());
             const QByteArray fromControls = project::writeControlState(controls, QLatin1Char('.'));
-            project::overlayDesignValues(controls, w->document);
+            project::overlayDesignValues(controls, w->sheet.doc);
             const QByteArray fromDesign = project::writeControlState(controls, QLatin1Char('.'));
             if (fromDesign != fromControls)
                 qWarning("controls and design differ:\n%s\n%s", fromControls.constData(), fromDesign.constData());
@@ -555,6 +582,7 @@ private slots:
     }
 
     // Yes, then Cancel in the save dialog: nothing written, the design stays.
+    // (On the window: closing it asks the question.)
     void yesThenCancelKeepsEverything()
     {
         auto w = startWindow();
@@ -585,7 +613,8 @@ private slots:
     }
 
     // A save that cannot be written keeps the old file, the caption and the
-    // design; the question answers False, so closing keeps the window.
+    // design; the question answers False, so closing keeps the window (on the
+    // window: closing it asks the question).
     void failedSaveKeepsOldFile_data()
     {
         QTest::addColumn<QString>("target");
@@ -685,13 +714,13 @@ private slots:
         if (kind == QLatin1String("truncated") || kind == QLatin1String("nostate") || kind == QLatin1String("badstate"))
             QVERIFY(project::ZipFiles(pieces.path(), names, bad));
 
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        makeDesign(*w);
-        selectTexts(*w, {0, 0, 0, 0});
+        makeDesign(partsOf(*w));
+        selectTexts(w->sheet.faces, {0, 0, 0, 0});
         const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
-        const QString caption = w->windowTitle();
+        const QString caption = w->top().windowTitle();
 
         App().ProjectToOpen = bad;
         {
@@ -707,14 +736,14 @@ private slots:
         QVERIFY(App().ProjectToOpen.isEmpty());
         // The design and its working copies as they were.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(w->document.textCount(FaceInner), 2);
-        QCOMPARE(w->document.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
-        QCOMPARE(w->document.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
-        QVERIFY(!control<QCheckBox>(*w, "Check10")->isChecked());
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
-        QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 700);
-        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
-        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->sheet.doc.textCount(FaceInner), 2);
+        QCOMPARE(w->sheet.doc.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(w->sheet.doc.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check10")->isChecked());
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(control<QSlider>(w->top(), "Slider1")->value(), 700);
+        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(w->top().windowTitle(), caption);
         // No staging folder is left behind.
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
@@ -774,23 +803,23 @@ private slots:
         QFile::remove(path);
         QVERIFY(testsupport::writeRawZip(path, {{"~swl~##.set", textFile}, {"~swl~#1.set", "Check10.Value\r\n 1 \r\n"}}));
 
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        setTexts(w->document, FaceFront, {text(QStringLiteral("before"))});
+        setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("before"))});
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         if (!opens) {
             QCOMPARE(asked.messages.size(), 1);
             QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
             QVERIFY(asked.messages[0].contains(QLatin1String("not a number")));
-            QCOMPARE(w->document.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("before"));
+            QCOMPARE(w->sheet.doc.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("before"));
             return;
         }
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
         for (Face f : AllFaces) {
-            QCOMPARE(w->document.textCount(f), 1);
-            const TextItem &got = w->document.texts(f)[1];
+            QCOMPARE(w->sheet.doc.textCount(f), 1);
+            const TextItem &got = w->sheet.doc.texts(f)[1];
             QCOMPARE(got.Text.trimmed(), QStringLiteral("hostile"));
             for (float v : {got.X1, got.Y1, got.X2, got.Y2})
                 QVERIFY(std::abs(v) <= project::MaxTextCoordinate);
@@ -798,8 +827,8 @@ private slots:
             QVERIFY(std::abs(double(got.ShadowDist)) <= project::MaxTextCoordinate);
         }
         // Selecting and drawing it again (as a click would) stays in range too.
-        w->faces[FaceFront].frame->viewState().selText = 1;
-        w->faceViews->drawAll();
+        w->sheet.faces[FaceFront].frame->viewState().selText = 1;
+        w->sheet.faceViews->drawAll();
     }
 
     // Small archives that would cost gigabytes, minutes, or the working folder:
@@ -862,11 +891,11 @@ private slots:
         QFile::remove(bad);
         QVERIFY(testsupport::writeRawZip(bad, entries));
 
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        makeDesign(*w);
-        selectTexts(*w, {0, 0, 0, 0});
+        makeDesign(partsOf(*w));
+        selectTexts(w->sheet.faces, {0, 0, 0, 0});
         const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
         const qint64 peakBefore = peakMiB();
 
@@ -882,9 +911,9 @@ private slots:
         QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
         // The design as it was.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(w->document.textCount(FaceInner), 2);
-        QCOMPARE(w->document.textCount(FaceBack), 0);
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(w->sheet.doc.textCount(FaceInner), 2);
+        QCOMPARE(w->sheet.doc.textCount(FaceBack), 0);
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
         // A later save works, and opens again.
@@ -896,17 +925,17 @@ private slots:
         App().ProjectToOpen = saved;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
-        checkDesign(*w);
+        checkDesign(partsOf(*w));
     }
 
     // Whatever an earlier open or another program left under a piece's name
     // in the working folder, saving clears it and writes the piece.
     void saveClearsWhatIsInThePiecesWay()
     {
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        makeDesign(*w);
+        makeDesign(partsOf(*w));
         QFile::remove(GetTempDir() + project::infoTextFileName());
         QVERIFY(QDir().mkpath(GetTempDir() + project::infoTextFileName() + QStringLiteral("/x")));
         QVERIFY(QDir().mkpath(GetTempDir() + project::controlStateFileName()));
@@ -919,15 +948,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(GetTempDir() + project::infoTextFileName()));
     }
 
-    // A project named on the command line opens without a question or a dialog.
+    // A project named on the command line opens without a question or a
+    // dialog (the window's start-up: the project is made on the rig).
     void commandLineOpensWithoutAsking()
     {
         QString path;
         {
-            auto w = startWindow();
+            auto w = startRig();
             Asked asked;
             asked.install();
-            makeDesign(*w);
+            makeDesign(partsOf(*w));
             path = file(QStringLiteral("cmdline.swp"));
             QVERIFY(w->projects->WriteProjectArchive(path));
             seam::setAnswerer({});
@@ -942,7 +972,7 @@ private slots:
         InstallSubsystems(w);
         w.Form_Load(QLatin1Char('"') + path + QLatin1Char('"'));
         QVERIFY2(asked.kinds.isEmpty(), qPrintable(asked.kinds.join(QLatin1Char(','))));
-        checkDesign(w);
+        checkDesign(partsOf(w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Sleevewright - [cmdline.swp]"));
         QCOMPARE(App().LastImageFolder, QStringLiteral("/somewhere/"));
         QVERIFY(w.projects->ProjectFile.isEmpty());
@@ -959,16 +989,16 @@ private slots:
         QVERIFY(project::fontInstalled(QStringLiteral("dejavu sans")));
         const QString path = file(QStringLiteral("fonts.swp"));
         {
-            auto w = startWindow();
-            setTexts(w->document, FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
+            auto w = startRig();
+            setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
                                               text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
-            control<PictureBox>(*w, "Picture7")->surface().Font.setFamily(missing);
+            control<PictureBox>(w->top(), "Picture7")->surface().Font.setFamily(missing);
             QVERIFY(w->projects->WriteProjectArchive(path));
         }
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        const QString spineFont = control<PictureBox>(*w, "Picture7")->surface().Font.family();
+        const QString spineFont = control<PictureBox>(w->top(), "Picture7")->surface().Font.family();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1);
@@ -976,9 +1006,9 @@ private slots:
                                               QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
                  qPrintable(asked.messages[0]));
         // The texts keep their font name; the spine keeps its font.
-        QCOMPARE(w->document.textCount(FaceFront), 4);
-        QCOMPARE(w->document.texts(FaceFront)[2].FontName.trimmed(), missing);
-        QCOMPARE(control<PictureBox>(*w, "Picture7")->surface().Font.family(), spineFont);
+        QCOMPARE(w->sheet.doc.textCount(FaceFront), 4);
+        QCOMPARE(w->sheet.doc.texts(FaceFront)[2].FontName.trimmed(), missing);
+        QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().Font.family(), spineFont);
         // A second opening reports it again, once.
         asked.clear();
         App().ProjectToOpen = path;
@@ -1001,16 +1031,16 @@ private slots:
         const QString older = file(QStringLiteral("texts-older.swp"));
         for (const bool asOlder : {false, true}) {
             const auto t = [asOlder](const QString &s) { return asOlder ? fromCp1252(toCp1252(s)) : s; };
-            auto w = startWindow();
-            control<QCheckBox>(*w, "Check12")->setChecked(false); // two spine texts of their own
-            control<QLineEdit>(*w, "Text1")->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
-            control<QLineEdit>(*w, "Text2")->setText(t(greek));
+            auto w = startRig();
+            control<QCheckBox>(w->top(), "Check12")->setChecked(false); // two spine texts of their own
+            control<QLineEdit>(w->top(), "Text1")->setText(t(QStringLiteral("\u97f3\u697d \\ spine")));
+            control<QLineEdit>(w->top(), "Text2")->setText(t(greek));
             // The texts are saved as put in, before the views measure their
             // boxes (which differ where Windows-1252 lacks the characters).
-            setTexts(w->document, FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
-            setTexts(w->document, FaceFront, {text(t(greek))});
-            setTexts(w->document, FaceBack, {text(t(lines))});
-            setTexts(w->document, FaceDisk, {text(t(emoji)), text(t(backslash))});
+            setTexts(w->sheet.doc, FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
+            setTexts(w->sheet.doc, FaceFront, {text(t(greek))});
+            setTexts(w->sheet.doc, FaceBack, {text(t(lines))});
+            setTexts(w->sheet.doc, FaceDisk, {text(t(emoji)), text(t(backslash))});
             QString why;
             QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
@@ -1039,29 +1069,29 @@ private slots:
         QVERIFY(entryBytes(entries, QStringLiteral("~swl~Utf8.txt"))
                     .startsWith("F0.1=Caf\xc3\xa9 \xe6\x9d\xb1\xe4\xba\xac \xce\xa9mega\nF0.2=plain\n"));
 
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
-        const LabelDocument &d = w->document;
+        const LabelDocument &d = w->sheet.doc;
         QCOMPARE(d.texts(FaceInner)[1].Text.raw(), cjk);
         QCOMPARE(d.texts(FaceInner)[2].Text.raw(), QStringLiteral("plain"));
         QCOMPARE(d.texts(FaceFront)[1].Text.raw(), greek);
         QCOMPARE(d.texts(FaceBack)[1].Text.raw(), lines);
         QCOMPARE(d.texts(FaceDisk)[1].Text.raw(), emoji);
         QCOMPARE(d.texts(FaceDisk)[2].Text.raw(), backslash);
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("\u97f3\u697d \\ spine"));
-        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), greek);
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("\u97f3\u697d \\ spine"));
+        QCOMPARE(control<QLineEdit>(w->top(), "Text2")->text(), greek);
     }
 
     // A design in Windows-1252 alone gets no extra entry.
     void westernDesignHasNoExtraEntry()
     {
-        auto w = startWindow();
-        setTexts(w->document, FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
-        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("\u00c6r\u00f8"));
+        auto w = startRig();
+        setTexts(w->sheet.doc, FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
+        control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("\u00c6r\u00f8"));
         const QString path = file(QStringLiteral("western.swp"));
         QVERIFY(w->projects->WriteProjectArchive(path));
         QStringList names;
@@ -1091,27 +1121,27 @@ private slots:
                                   {project::textObjectFileName(), project::controlStateFileName(),
                                    project::utf8TextsFileName()},
                                   path));
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(asked.messages.isEmpty());
-        QCOMPARE(w->document.texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
-        QCOMPARE(w->document.texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("new spine"));
-        QCOMPARE(control<QLineEdit>(*w, "Text2")->text(), QStringLiteral("\u03b1\u03b2"));
+        QCOMPARE(w->sheet.doc.texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
+        QCOMPARE(w->sheet.doc.texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("new spine"));
+        QCOMPARE(control<QLineEdit>(w->top(), "Text2")->text(), QStringLiteral("\u03b1\u03b2"));
     }
 
     // A working copy that has gone is written again from the face's bytes.
     void saveWithoutWorkingCopyKeepsThePicture()
     {
-        auto w = startWindow();
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
-        QVERIFY(w->pictures->LoadFacePicture(FaceBack, m_jpeg, false));
+        auto w = startRig();
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceBack, m_jpeg, false));
         QImage scan(30, 20, QImage::Format_RGB32);
         scan.fill(QColor(200, 10, 10));
-        QVERIFY(w->pictures->PutScannedPicture(FaceDisk, scan, false));
+        QVERIFY(w->sheet.pictures->PutScannedPicture(FaceDisk, scan, false));
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
         const QString backCopy = GetTempDir() + WorkingCopyName(FaceBack);
         const QString scanCopy = GetTempDir() + WorkingCopyName(FaceDisk);
@@ -1133,12 +1163,12 @@ private slots:
         QCOMPARE(readFile(backCopy), readFile(m_jpeg));
 
         // The reopened face has its picture.
-        w = startWindow();
+        w = startRig();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
-        QVERIFY(w->faces[FaceFront].source->hasPicture());
-        QCOMPARE(tagOf(w->faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
-        QCOMPARE(w->faces[FaceDisk].source->picture().size(), QSize(30, 20));
+        QVERIFY(w->sheet.faces[FaceFront].source->hasPicture());
+        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(w->sheet.faces[FaceDisk].source->picture().size(), QSize(30, 20));
     }
 
     // A project whose picture files together are more than a design may hold
@@ -1172,11 +1202,11 @@ private slots:
         QVERIFY(testsupport::writeRawZip(large, entries));
         picture = QByteArray();
 
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        makeDesign(*w);
-        selectTexts(*w, {0, 0, 0, 0});
+        makeDesign(partsOf(*w));
+        selectTexts(w->sheet.faces, {0, 0, 0, 0});
         const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
 
         App().ProjectToOpen = large;
@@ -1195,9 +1225,9 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
         // The design as it was, and nothing left of the unpacking.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(w->document.textCount(FaceInner), 2);
-        QCOMPARE(w->document.textCount(FaceBack), 0);
-        QCOMPARE(control<QLineEdit>(*w, "Text1")->text(), QStringLiteral("Über Côté"));
+        QCOMPARE(w->sheet.doc.textCount(FaceInner), 2);
+        QCOMPARE(w->sheet.doc.textCount(FaceBack), 0);
+        QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         QFile::remove(large);
 
@@ -1210,7 +1240,7 @@ private slots:
         App().ProjectToOpen = saved;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
-        checkDesign(*w);
+        checkDesign(partsOf(*w));
     }
 
     // The face holds its working copy open, not its bytes: a copy that has
@@ -1230,16 +1260,16 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, saved);
-        auto w = startWindow();
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        auto w = startRig();
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QByteArray original = readFile(m_jpeg);
-        QVERIFY(w->document.picture(FaceFront).kept);
-        QCOMPARE(w->document.picture(FaceFront).kept->bytesInMemory(), qint64(0));
-        QCOMPARE(w->document.picture(FaceFront).keptSize(), qint64(original.size()));
+        QVERIFY(w->sheet.doc.picture(FaceFront).kept);
+        QCOMPARE(w->sheet.doc.picture(FaceFront).kept->bytesInMemory(), qint64(0));
+        QCOMPARE(w->sheet.doc.picture(FaceFront).keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = readFile(path);
-        setTexts(w->document, FaceFront, {text(QStringLiteral("changed since"))});
+        setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("changed since"))});
 
         const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
         if (change == QLatin1String("delete")) {
@@ -1266,7 +1296,7 @@ private slots:
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
             QCOMPARE(readFile(copy), original);
             // The copy written again is the one held from now on.
-            QVERIFY(w->document.picture(FaceFront).kept->isAt(copy));
+            QVERIFY(w->sheet.doc.picture(FaceFront).kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
             QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
@@ -1289,7 +1319,7 @@ private slots:
             QVERIFY2(asked.messages[0].startsWith(ResString(1123)), qPrintable(asked.messages[0]));
             QVERIFY2(asked.messages[0].contains(advice), qPrintable(asked.messages[0]));
             QVERIFY(!QFile::exists(other));
-            QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+            QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
             QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
             QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
         }
@@ -1310,14 +1340,14 @@ private slots:
     {
         QFETCH(Face, face);
         const Face other = face == FaceFront ? FaceInner : FaceFront;
-        auto w = startWindow();
-        QVERIFY(w->pictures->LoadFacePicture(face, m_jpeg, false));
-        QVERIFY(w->pictures->LoadFacePicture(other, m_jpeg, false));
+        auto w = startRig();
+        QVERIFY(w->sheet.pictures->LoadFacePicture(face, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(other, m_jpeg, false));
         const auto controlsOf = [&w](Face f) {
-            QVector<QWidget *> out{w->faces[f].useImage, w->faces[f].rotL, w->faces[f].rotR, w->faces[f].flipH,
-                                   w->faces[f].flipV};
+            QVector<QWidget *> out{w->sheet.faces[f].useImage, w->sheet.faces[f].rotL, w->sheet.faces[f].rotR, w->sheet.faces[f].flipH,
+                                   w->sheet.faces[f].flipV};
             if (f == FaceDisk)
-                out << control<QCheckBox>(*w, "Check9");
+                out << control<QCheckBox>(w->top(), "Check9");
             return out;
         };
         const auto ownEnabled = [](QWidget *c) { return !c->testAttribute(Qt::WA_ForceDisabled); };
@@ -1334,14 +1364,14 @@ private slots:
         const QString path = file(QStringLiteral("undecodable-enabled-%1.swp").arg(row));
         QVERIFY(testsupport::writeRawZip(path, entries));
 
-        w = startWindow();
+        w = startRig();
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(asked.messages.size(), 1); // the picture that could not be shown
-        QVERIFY(!w->faces[face].source->hasPicture());
-        QVERIFY(w->faces[other].source->hasPicture());
+        QVERIFY(!w->sheet.faces[face].source->hasPicture());
+        QVERIFY(w->sheet.faces[other].source->hasPicture());
         for (QWidget *c : controlsOf(face))
             QVERIFY2(!ownEnabled(c), qPrintable(c->objectName()));
         for (QWidget *c : controlsOf(other))
@@ -1361,13 +1391,13 @@ private slots:
             decodable.append({e.first.toLatin1(), e.first == WorkingCopyName(face) ? original : e.second});
         const QString again = file(QStringLiteral("decodable-again-%1.swp").arg(row));
         QVERIFY(testsupport::writeRawZip(again, decodable));
-        w = startWindow();
+        w = startRig();
         Asked quiet;
         quiet.install();
         App().ProjectToOpen = again;
         w->projects->Command60_Click(w->SaveQuestion);
         QCOMPARE(quiet.messages.size(), 0);
-        QVERIFY(w->faces[face].source->hasPicture());
+        QVERIFY(w->sheet.faces[face].source->hasPicture());
         for (QWidget *c : controlsOf(face))
             QVERIFY2(ownEnabled(c), qPrintable(c->objectName()));
     }
@@ -1386,8 +1416,8 @@ private slots:
     void undecodablePictureIsKept()
     {
         QFETCH(QByteArray, picture);
-        auto w = startWindow();
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        auto w = startRig();
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString made = file(QStringLiteral("made-%1.swp").arg(row));
         QVERIFY(w->projects->WriteProjectArchive(made));
@@ -1404,7 +1434,7 @@ private slots:
         const QString path = file(QStringLiteral("undecodable-%1.swp").arg(row));
         QVERIFY(testsupport::writeRawZip(path, entries));
 
-        w = startWindow();
+        w = startRig();
         Asked asked;
         asked.install();
         App().ProjectToOpen = path;
@@ -1414,10 +1444,10 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("picture of the front inner face could not be shown")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("picture of the disc face could not be shown")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("front face")), qPrintable(message));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [undecodable-%1.swp]").arg(row));
-        QVERIFY(w->faces[FaceFront].source->hasPicture());
-        QVERIFY(!w->faces[FaceInner].source->hasPicture());
-        QVERIFY(!w->faces[FaceDisk].source->hasPicture());
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [undecodable-%1.swp]").arg(row));
+        QVERIFY(w->sheet.faces[FaceFront].source->hasPicture());
+        QVERIFY(!w->sheet.faces[FaceInner].source->hasPicture());
+        QVERIFY(!w->sheet.faces[FaceDisk].source->hasPicture());
         // The working copies are the project's bytes.
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceInner)), picture);
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceDisk)), picture);
@@ -1461,14 +1491,14 @@ private slots:
     void saveFailsWhenThePictureCannotBeWritten()
     {
         QFETCH(QString, block);
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = readFile(path);
-        setTexts(w->document, FaceFront, {text(QStringLiteral("changed since"))});
+        setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("changed since"))});
 
         const QByteArray tmpdir = qgetenv("TMPDIR");
         const QString tempDir = GetTempDir();
@@ -1492,7 +1522,7 @@ private slots:
             QVERIFY2(asked.messages.last().contains(QStringLiteral("picture of the front face")),
                      qPrintable(asked.messages.last()));
         QCOMPARE(readFile(path), old);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright"));
         qputenv("TMPDIR", tmpdir);
         QFile::remove(tempDir.chopped(1));
         // Once the folder can be written again, so can the project, picture and all.
@@ -1509,19 +1539,19 @@ private slots:
     {
         const QString path = file(QStringLiteral("Disk.bmp"));
         {
-            auto w = startWindow();
+            auto w = startRig();
             QVERIFY(w->projects->WriteProjectArchive(path)); // a project that carries the face's name
         }
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
         asked.openPath = path;
-        control<QPushButton>(*w, "Command60")->click();
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
+        control<QPushButton>(w->top(), "Command60")->click();
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
         const QByteArray project = readFile(path);
         asked.savePath = QVariant();
-        w->faceTools->ExportButton_Click(FaceDisk);
-        w->faceTools->ExportButton_Click(FaceInner);
+        w->sheet.faceTools->ExportButton_Click(FaceDisk);
+        w->sheet.faceTools->ExportButton_Click(FaceInner);
         QCOMPARE(asked.proposedSaves, (QStringList{file(QStringLiteral("Disk 2.bmp")), file(QStringLiteral("Inner.bmp"))}));
         QCOMPARE(readFile(path), project);
     }
@@ -1529,14 +1559,14 @@ private slots:
     // Opening the template by name gives the same caption as New.
     void templateThroughDialog()
     {
-        auto w = startWindow();
+        auto w = startRig();
         Asked asked;
         asked.install();
         asked.openPath = m_app->filePath(QStringLiteral("New.sta"));
-        control<QPushButton>(*w, "Command60")->click();
+        control<QPushButton>(w->top(), "Command60")->click();
         QCOMPARE(asked.messages, QStringList{ResString(1126)});
-        QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
-        QVERIFY(control<QLabel>(*w, "Label6")->text().isEmpty());
+        QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright"));
+        QVERIFY(control<QLabel>(w->top(), "Label6")->text().isEmpty());
     }
 
     // Select Twain Source and the Acquire buttons follow the machine the
@@ -1563,35 +1593,36 @@ private slots:
         asked.install();
         const QString saved = file(QStringLiteral("scanner.swp"));
         if (!useNew) {
-            auto before = startWindow();
+            auto before = startRig();
             before->twainAvailable = [savedWithScanner] { return savedWithScanner; };
-            before->pictures->ApplyScannerAvailability();
-            control<QCheckBox>(*before, "Check2")->setChecked(doubleSize);
+            before->sheet.pictures->ApplyScannerAvailability();
+            control<QCheckBox>(before->top(), "Check2")->setChecked(doubleSize);
             QVERIFY(before->projects->WriteProjectArchive(saved));
         }
-        auto w = startWindow();
+        auto w = startRig();
         w->twainAvailable = [hereScanner] { return hereScanner; };
-        w->pictures->ApplyScannerAvailability();
+        w->sheet.pictures->ApplyScannerAvailability();
         if (useNew) {
-            control<QPushButton>(*w, "Command22")->click();
+            control<QPushButton>(w->top(), "Command22")->click();
         } else {
             asked.openPath = saved;
-            control<QPushButton>(*w, "Command60")->click();
+            control<QPushButton>(w->top(), "Command60")->click();
         }
         QCOMPARE(asked.messages, QStringList{ResString(1126)}); // opened without an error
-        QCOMPARE(control<QCheckBox>(*w, "Check2")->isChecked(), doubleSize);
+        QCOMPARE(control<QCheckBox>(w->top(), "Check2")->isChecked(), doubleSize);
         const auto own = [](const QWidget *b) { return !b->testAttribute(Qt::WA_ForceDisabled); };
-        QCOMPARE(own(control<QPushButton>(*w, "Command13")), hereScanner);
-        QCOMPARE(own(w->faces[FaceInner].acquire), hereScanner && !doubleSize);
+        QCOMPARE(own(control<QPushButton>(w->top(), "Command13")), hereScanner);
+        QCOMPARE(own(w->sheet.faces[FaceInner].acquire), hereScanner && !doubleSize);
         for (Face f : {FaceFront, FaceBack, FaceDisk})
-            QCOMPARE(own(w->faces[f].acquire), hereScanner);
+            QCOMPARE(own(w->sheet.faces[f].acquire), hereScanner);
         // The other buttons keep what the file says.
-        QVERIFY(own(w->faces[FaceBack].load));
-        QCOMPARE(own(w->faces[FaceInner].load), !doubleSize);
+        QVERIFY(own(w->sheet.faces[FaceBack].load));
+        QCOMPARE(own(w->sheet.faces[FaceInner].load), !doubleSize);
     }
 
     // Every row of the design table names a control of the window that can
-    // show it, so that showing and taking the design by the table misses none.
+    // show it, so that showing and taking the design by the table misses none
+    // (on the window: the controls it builds).
     void designRowsHaveTheirControls()
     {
         auto w = startWindow();
