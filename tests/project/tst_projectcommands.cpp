@@ -1190,12 +1190,12 @@ private slots:
         // A small JPEG with zeros after its end: it decodes, and deflates to little.
         QByteArray picture = readFile(m_jpeg);
         QVERIFY(!picture.isEmpty());
-        picture.append(QByteArray(each - picture.size(), '\0'));
+        picture.resize(each, '\0');
         FaceArray<QVector<TextItem>> lists;
         lists[FaceBack] = {TextItem(), text(QStringLiteral("from the large project"))};
         QVector<RawEntry> entries{{"~swl~##.set", project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456)}};
         for (Face f : faces)
-            entries.append(RawEntry{WorkingCopyName(f).toLatin1(), picture});
+            entries.append(RawEntry{WorkingCopyName(f).toLatin1(), picture, Z_DEFLATED, 1}); // quickly made
         entries.append(RawEntry{"~swl~#1.set", "Text1.Text\r\nlarge\r\n"});
         const QString large = file(QStringLiteral("large.swp"));
         QFile::remove(large);

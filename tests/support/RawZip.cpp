@@ -18,7 +18,7 @@ bool writeRawZip(const QString &path, const QVector<RawEntry> &entries)
         info.dosDate = 0x58210000;
         ok = ok
             && zipOpenNewFileInZip(zf, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, e.method,
-                                   e.method ? 6 : 0) == ZIP_OK
+                                   e.method ? e.level : 0) == ZIP_OK
             && (e.data.isEmpty() || zipWriteInFileInZip(zf, e.data.constData(), unsigned(e.data.size())) == ZIP_OK)
             && zipCloseFileInZip(zf) == ZIP_OK;
         if (!ok)

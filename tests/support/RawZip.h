@@ -16,6 +16,7 @@ struct RawEntry {
     QByteArray name;
     QByteArray data;
     int method = Z_DEFLATED; // 0: stored
+    int level = 6;           // deflate level, when deflated
 };
 
 // Writes `path` with the entries in order, names byte for byte. False when
