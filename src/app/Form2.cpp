@@ -12,6 +12,7 @@
 #include "model/FontSubstitutes.h"
 #include "document/Language.h"
 #include "document/Renderer.h"
+#include "model/ProjectMembers.h"
 #include "model/SharedProcs.h"
 #include "model/SpineDesign.h"
 #include "document/WrapButtons.h"
@@ -200,7 +201,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.window = this;
     pv.cdlg = cdlg;
     pv.Label6 = Label6;
-    pv.versionLabel = [this] { return Label2 ? Label2->text() : versionLabelText(); };
+    pv.versionLabel = [this] { return Label2 ? Label2->text() : project::programVersionLabel(); };
     pv.pictures = pictures.get();
     pv.showDesign = [this] {
         faceOptions->showDesign();
@@ -494,14 +495,6 @@ void Form2::buildControls()
     TabStrip1_Click();
 }
 
-QString Form2::versionLabelText()
-{
-    return QStringLiteral("V%1.%2.%3%4")
-        .arg(SW_VERSION_MAJOR)
-        .arg(SW_VERSION_MINOR)
-        .arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0'))
-        .arg(ResString(1064));
-}
 
 bool Form2::Form_Load(const QString &commandLine)
 {
@@ -571,7 +564,7 @@ bool Form2::Form_Load(const QString &commandLine)
         showSplash(!m_commandLine);
     // 14. Version label.
     Label2->move(width() - Label2->width() - tw(10), 0);
-    Label2->setText(versionLabelText());
+    Label2->setText(project::programVersionLabel());
     // 15. Logo column.
     Picture1->setFixedWidth(Picture2[0]->width());
     Image4->move(Picture1->width() / 2 - Image4->width() / 2, Picture2[0]->y() + Picture2[0]->height());

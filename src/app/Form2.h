@@ -156,7 +156,6 @@ private:
     void Command17_Click();
     void Command18_Click();
     // The version label text ("V2.1.08e").
-    static QString versionLabelText();
 
     QTabBar *TabStrip1 = nullptr;
     QWidget *Frame1 = nullptr, *Frame2 = nullptr, *Frame4 = nullptr;

@@ -1,6 +1,7 @@
 #include "model/ProjectMembers.h"
 
 #include "model/LabelDocument.h"
+#include "model/Strings.h"
 #include "model/Cp1252.h"
 #include "model/ControlStateFile.h"
 #include "model/Utf8TextsFile.h"
@@ -74,6 +75,15 @@ QByteArray writeInfoText(const InfoText &info, const QLocale &locale)
         lines.append(QStringLiteral("Originale %1 Image Name = ").arg(QLatin1String(faces[f])) + name);
     }
     return toCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QString programVersionLabel()
+{
+    return QStringLiteral("V%1.%2.%3%4")
+        .arg(SW_VERSION_MAJOR)
+        .arg(SW_VERSION_MINOR)
+        .arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0'))
+        .arg(ResString(1064));
 }
 
 QString loggedOnUserName()

@@ -39,9 +39,9 @@ UnzipRules projectUnzipRules();
 QStringList projectEntryNames(const QString &tempDir);
 
 struct InfoText {
-    QString versionLabel;              // text of the version label
-    QDateTime savedAt;                 // local time of the save
-    QString userName;                  // loggedOnUserName()
+    QString versionLabel;          // text of the version label (programVersionLabel())
+    QDateTime savedAt;             // local time of the save
+    QString userName;              // loggedOnUserName()
     FaceArray<QString> imageNames; // Tags of the four name boxes
 };
 
@@ -49,6 +49,11 @@ struct InfoText {
 // (short date format of `locale`), time (its time format, without time zone),
 // user name and the four picture names.
 QByteArray writeInfoText(const InfoText &info, const QLocale &locale = QLocale::system());
+
+// The program's version as the window's version label shows it and a
+// project's information text records it: "V2.1.08e" (the patch in two digits,
+// then the letter of the language).
+QString programVersionLabel();
 
 // The name of the user running the program, or "Unknow" when the system gives none.
 QString loggedOnUserName();

@@ -3,6 +3,7 @@
 #include "document/FaceWidgets.h"
 #include "editing/Twain.h"
 #include "model/LabelDocument.h"
+#include "model/ProjectMembers.h"
 #include "model/SharedProcs.h"
 #include "model/Strings.h"
 
@@ -38,15 +39,6 @@ ProjectRig::~ProjectRig()
     // The controllers before the sheet rig's controls and controllers they use.
     projects.reset();
     texts.reset();
-}
-
-QString ProjectRig::versionLabel()
-{
-    return QStringLiteral("V%1.%2.%3%4")
-        .arg(SW_VERSION_MAJOR)
-        .arg(SW_VERSION_MINOR)
-        .arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0'))
-        .arg(ResString(1064));
 }
 
 void ProjectRig::makeWindowControls()
@@ -125,7 +117,7 @@ void ProjectRig::makeControllers()
     pv.window = &w;
     pv.cdlg = &sheet.cdlg;
     pv.Label6 = Label6;
-    pv.versionLabel = [] { return versionLabel(); };
+    pv.versionLabel = [] { return project::programVersionLabel(); };
     pv.pictures = sheet.pictures.get();
     pv.showDesign = [this] {
         sheet.faceOptions->showDesign();

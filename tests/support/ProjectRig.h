@@ -55,8 +55,6 @@ struct ProjectRig {
 
     QWidget &top() { return sheet.top(); }
 
-    // The version label of the window ("V2.1.08e").
-    static QString versionLabel();
 
 private:
     void makeWindowControls();
