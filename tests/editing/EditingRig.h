@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the editing tests: a private home for settings, data and
-// temporary files, a real main window, recorded dialogs and picture fixtures.
+// temporary files, a real main window or the sheet rig's face controls,
+// recorded dialogs and picture fixtures.
 
 #include "TestSupport.h"
 #include "model/AppState.h"
@@ -9,6 +10,7 @@
 #include "model/FaceControlTable.h"
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
+#include "SheetRig.h"
 
 #include <QtTest>
 
@@ -156,6 +158,34 @@ inline std::unique_ptr<Form2> makeWindow()
     w->InstallFaceOptions();
     w->faceViews->drawAll();
     return w;
+}
+
+// The window's face controls and their picture and option controllers on the
+// sheet rig, as makeWindow() leaves them: sized faces, the disc on white, the
+// front tab page shown, this area's wiring, and a project controller (not
+// installed).
+inline std::unique_ptr<sheetrig::SheetRig> makeRig()
+{
+    App() = AppState();
+    auto r = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
+    r->makeProjects();
+    r->doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+    r->showPage(FaceInner);
+    r->pictures->install();
+    r->faceOptions->install();
+    r->faceViews->drawAll();
+    return r;
+}
+
+inline bool callLoader(sheetrig::SheetRig &r, Face face, const QString &file, bool showError)
+{
+    return r.pictures->LoadFacePicture(face, file, showError);
+}
+
+inline QRgb workCentre(sheetrig::SheetRig &r, Face face)
+{
+    const QImage &img = r.faces[face].work->surface().image();
+    return img.pixel(img.width() / 2, img.height() / 2);
 }
 
 // A face's working copy in the temporary folder.

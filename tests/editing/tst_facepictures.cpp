@@ -1,3 +1,7 @@
+// Putting pictures into faces, on the sheet rig (the window's face controls
+// with the picture and option controllers over them): loads, drops, the Load
+// buttons, the limits of a picture and of a design, and the file helpers.
+
 #include "model/AppState.h"
 #include "EditingRig.h"
 #include "BigPicture.h"
@@ -22,12 +26,12 @@ class FacePicturesTest : public QObject {
 
     QTemporaryDir m_root;
     QString m_fixtures;
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     Recorder rec;
 
     QString fixture(const QString &name) const { return m_fixtures + QLatin1Char('/') + name; }
 
-    FaceState stateOf(Face face) { return faceStateOf(w->document, w.get(), face); }
+    FaceState stateOf(Face face) { return faceStateOf(w->doc, &w->top(), face); }
 
 private slots:
     void initTestCase()
@@ -43,7 +47,7 @@ private slots:
     void init()
     {
         clearTempDir();
-        w = makeWindow();
+        w = makeRig();
         rec = Recorder();
         rec.install();
     }
@@ -95,34 +99,34 @@ private slots:
         QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
         const QString jpg = fixture(QStringLiteral("red.jpg"));
-        w->document.setRotCount(face, 2);
-        w->document.setFlipH(face, VbTrue);
-        w->document.setFlipV(face, VbTrue);
+        w->doc.setRotCount(face, 2);
+        w->doc.setFlipH(face, VbTrue);
+        w->doc.setFlipV(face, VbTrue);
         const QRgb before = workCentre(*w, face);
 
         QVERIFY(callLoader(*w, face, jpg, true));
         QVERIFY(rec.messages().isEmpty());
         QCOMPARE(readFile(copyPathOf(face)), readFile(jpg));
 
-        auto *source = child<ImageControl>(w.get(), n.source);
-        auto *holder = child<PictureBox>(w.get(), n.holder);
+        auto *source = child<ImageControl>(&w->top(), n.source);
+        auto *holder = child<PictureBox>(&w->top(), n.holder);
         QVERIFY(source && holder);
         QCOMPARE(source->picture().size(), QSize(80, 60));
         // The holder says that a picture was put in and keeps no copy of it:
         // the picture as loaded is the face's own, unturned.
         QVERIFY(holder->surface().image().isNull());
-        const QImage asLoaded = UnturnedPicture(source->picture(), w->document.rotCount(face));
+        const QImage asLoaded = UnturnedPicture(source->picture(), w->doc.rotCount(face));
         QCOMPARE(asLoaded.cacheKey(), source->picture().cacheKey());
         QVERIFY(near(asLoaded.pixel(40, 30), qRgb(220, 30, 30)));
         QCOMPARE(tagOf(holder), QStringLiteral("A"));
-        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), n.nameBox)), QStringLiteral("red.jpg"));
         QCOMPARE(tagOf(source), QString()); // the disc's "no" goes, the others stay empty
-        QCOMPARE(w->document.rotCount(face), std::int16_t(0));
-        QCOMPARE(w->document.flipH(face), VbFalse);
-        QCOMPARE(w->document.flipV(face), VbFalse);
+        QCOMPARE(w->doc.rotCount(face), std::int16_t(0));
+        QCOMPARE(w->doc.flipH(face), VbFalse);
+        QCOMPARE(w->doc.flipV(face), VbFalse);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
-            QVERIFY2(selfEnabled(child<QWidget>(w.get(), b)), b);
-        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
+            QVERIFY2(selfEnabled(child<QWidget>(&w->top(), b)), b);
+        QCOMPARE(selfEnabled(control<QCheckBox>(w->top(), "Check9")), face == FaceDisk);
         // Loading does not redraw.
         QCOMPARE(workCentre(*w, face), before);
         w->faceViews->draw(face);
@@ -133,14 +137,14 @@ private slots:
         const ino_t inode = inodeOf(copyPathOf(face));
         QVERIFY(inode != 0);
         for (const QString &same : {copyPathOf(face), GetTempDir() + QStringLiteral("./") + QLatin1String(n.copy)}) {
-            w->document.setRotCount(face, 1);
+            w->doc.setRotCount(face, 1);
             QVERIFY(callLoader(*w, face, same, true));
             QVERIFY(rec.messages().isEmpty());
             QCOMPARE(inodeOf(copyPathOf(face)), inode);
             QCOMPARE(readFile(copyPathOf(face)), readFile(jpg));
-            QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QLatin1String(n.copy));
+            QCOMPARE(tagOf(child<QWidget>(&w->top(), n.nameBox)), QLatin1String(n.copy));
             QCOMPARE(source->picture().size(), QSize(80, 60));
-            QCOMPARE(w->document.rotCount(face), std::int16_t(0));
+            QCOMPARE(w->doc.rotCount(face), std::int16_t(0));
         }
 
         // A further load replaces picture and working copy.
@@ -148,7 +152,7 @@ private slots:
         QCOMPARE(readFile(copyPathOf(face)), readFile(fixture(QStringLiteral("green.png"))));
         QCOMPARE(source->picture().size(), QSize(50, 40));
         QVERIFY(holder->surface().image().isNull());
-        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), n.nameBox)), QStringLiteral("green.png"));
     }
 
     // Clearing a face's picture tells the document's listeners, even when
@@ -158,10 +162,10 @@ private slots:
     {
         QFETCH(Face, face);
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), false));
-        w->document.setPictureName(face, QStringLiteral("Unknow"));
-        QSignalSpy spy(w->document.signalSource(), &DocumentSignals::faceChanged);
+        w->doc.setPictureName(face, QStringLiteral("Unknow"));
+        QSignalSpy spy(w->doc.signalSource(), &DocumentSignals::faceChanged);
         QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
-        QVERIFY(w->document.picture(face).image().isNull());
+        QVERIFY(w->doc.picture(face).image().isNull());
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).value<Face>(), face);
     }
@@ -169,20 +173,20 @@ private slots:
     void discAndUseImageTags()
     {
         // The disc starts out of use and a first picture puts it in use.
-        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QStringLiteral("no"));
-        QVERIFY(!selfEnabled(control<QCheckBox>(*w, "Check9")));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image5")), QStringLiteral("no"));
+        QVERIFY(!selfEnabled(control<QCheckBox>(w->top(), "Check9")));
         QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
-        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image5")), QString());
-        QVERIFY(selfEnabled(control<QCheckBox>(*w, "Check9")));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image5")), QString());
+        QVERIFY(selfEnabled(control<QCheckBox>(w->top(), "Check9")));
         w->faceViews->draw(FaceDisk);
         QVERIFY(near(workCentre(*w, FaceDisk), qRgb(30, 40, 210)));
 
         // A back face whose Use Image box is cleared keeps its picture out of use.
         w->faces[FaceBack].useImage->setEnabled(true); // as after an earlier picture
         w->faces[FaceBack].useImage->setChecked(false);
-        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image2")), QStringLiteral("no"));
         QVERIFY(w->pictures->LoadFacePicture(FaceBack, fixture(QStringLiteral("blue.bmp")), true));
-        QCOMPARE(tagOf(child<QWidget>(w.get(), "Image2")), QStringLiteral("no"));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image2")), QStringLiteral("no"));
         QVERIFY(!w->faces[FaceBack].useImage->isChecked());
         w->faceViews->draw(FaceBack);
         QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
@@ -203,8 +207,8 @@ private slots:
         QVERIFY(source.picture().hasAlphaChannel());
         QCOMPARE(qAlpha(source.picture().pixel(0, 0)), 0);
         w->faceTools->RotateButton_Click(FaceFront, true);
-        QCOMPARE(int(w->document.rotCount(FaceFront)), -1);
-        const QImage held = UnturnedPicture(source.picture(), w->document.rotCount(FaceFront));
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), -1);
+        const QImage held = UnturnedPicture(source.picture(), w->doc.rotCount(FaceFront));
         QCOMPARE(held.size(), QSize(20, 20));
         QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
         QCOMPARE(held.pixel(5, 3) & 0xFFFFFF, qRgb(200, 0, 0) & 0xFFFFFF);
@@ -216,8 +220,8 @@ private slots:
     {
         QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab); // only the shown tab takes drops
-        auto *view = child<PictureBox>(w.get(), n.view);
+        w->showPage(face); // only the shown tab takes drops
+        auto *view = child<PictureBox>(&w->top(), n.view);
         QVERIFY(view && view->acceptDrops());
         App().LastImageFolder = QStringLiteral("/somewhere/");
         const auto drop = [&](QMimeData *data) {
@@ -256,7 +260,7 @@ private slots:
         const auto [entered, dropped] = drop(&files);
         QVERIFY(entered);
         QVERIFY(dropped);
-        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("green.png"));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), n.nameBox)), QStringLiteral("green.png"));
         QCOMPARE(readFile(copyPathOf(face)), readFile(fixture(QStringLiteral("green.png"))));
         QVERIFY(near(workCentre(*w, face), qRgb(20, 200, 40)));
         QVERIFY(rec.messages().isEmpty());
@@ -279,8 +283,8 @@ private slots:
     {
         QFETCH(Face, face);
         const FaceNames &n = faceNames(face);
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(n.tab);
-        auto *button = child<QPushButton>(w.get(), n.load);
+        w->showPage(face);
+        auto *button = child<QPushButton>(&w->top(), n.load);
         QVERIFY(button && button->isEnabled());
         App().LastImageFolder = QStringLiteral("/start/here/");
         w->pictures->LastFileOf(face) = QStringLiteral("/start/here/old.jpg");
@@ -292,7 +296,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(App().LastImageFolder, QStringLiteral("/start/here/"));
             QCOMPARE(w->pictures->LastFileOf(face), QStringLiteral("/start/here/old.jpg"));
-            QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("Unknow"));
+            QCOMPARE(tagOf(child<QWidget>(&w->top(), n.nameBox)), QStringLiteral("Unknow"));
             QCOMPARE(workCentre(*w, face), freshPixel);
             QVERIFY(!App().DialogOpen);
         }
@@ -311,7 +315,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(App().LastImageFolder, m_fixtures + QLatin1Char('/'));
         QCOMPARE(w->pictures->LastFileOf(face), jpg);
-        QCOMPARE(tagOf(child<QWidget>(w.get(), n.nameBox)), QStringLiteral("red.jpg"));
+        QCOMPARE(tagOf(child<QWidget>(&w->top(), n.nameBox)), QStringLiteral("red.jpg"));
         QVERIFY(near(workCentre(*w, face), qRgb(220, 30, 30)));
         QVERIFY(!App().DialogOpen);
         // The other faces' last files are their own.
@@ -427,9 +431,9 @@ private slots:
         QFETCH(bool, refused);
         // The other faces' pictures (1 bit a pixel: only their sizes count here).
         for (Face f : {FaceInner, FaceFront, FaceDisk})
-            w->document.setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
+            w->doc.setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
         if (own > 0)
-            w->document.setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
+            w->doc.setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
         const QString path = fixture(QStringLiteral("budget.png"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,10 +1,14 @@
-// The face tools on the real main window: quarter turns with the progress
-// window, flips, background colours and the export of a face as a BMP file.
+// The face tools on the sheet rig (the window's face, option and sheet
+// controls with the picture, option, face-tools and sheet controllers over
+// them): quarter turns with the progress window, flips, background colours
+// and the export of a face as a BMP file. The buttons' tooltips at start-up
+// are checked on the real main window, which gives them.
 
 #include "model/AppState.h"
 #include "model/BackStrip.h"
 #include "model/DrawSurface.h"
 #include "Sandbox.h"
+#include "SheetRig.h"
 #include "TestSupport.h"
 
 #include "app/Form2.h"
@@ -20,10 +24,13 @@
 #include "model/Strings.h"
 #include "WindowControls.h"
 
+#include <QCheckBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -83,7 +90,7 @@ class FaceToolsTest : public QObject {
 
     QTemporaryDir m_root;
     std::unique_ptr<QTemporaryDir> m_case; // a fresh folder for every test case
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     Answers ans;
 
     QString path(const QString &name) const { return m_case->filePath(name); }
@@ -97,7 +104,7 @@ class FaceToolsTest : public QObject {
     }
     QImage source(Face face) const { return w->faces[face].source->picture(); }
     // Shows the tab that holds the face (the other tabs' pages are disabled).
-    void showTab(Face face) { control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face <= FaceFront ? 0 : face == FaceBack ? 1 : 2); }
+    void showTab(Face face) { w->showPage(face); }
 
     // Paints a pixel that only this test puts there: a redraw of the face wipes it.
     void markWork(Face face)
@@ -116,11 +123,18 @@ private slots:
         QVERIFY(m_case->isValid());
         App() = AppState();
         App().AppFolder = m_case->path() + QLatin1Char('/');
-        w = std::make_unique<Form2>();
-        InstallSubsystems(*w);
+        // The window's controllers over the rig's controls, installed and
+        // started as the window does; the design starts from the controls.
+        w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
+        w->pictures->install();
+        w->faceOptions->install();
+        w->faceTools->install();
+        w->sheets->install();
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
         ans = Answers();
         ans.install();
-        w->Form_Load(QString());
+        w->startUp();
     }
     void cleanup()
     {
@@ -135,7 +149,7 @@ private slots:
         const QImage pic = numbered(3, 2);
         load(FaceFront, pic);
         // The picture as loaded, which the face derives by turning its picture back.
-        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), w->document.rotCount(FaceFront)); };
+        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), w->doc.rotCount(FaceFront)); };
         const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
         QVERIFY(!copy.isEmpty());
         const FaceControls &fc = w->faces[FaceFront];
@@ -149,13 +163,13 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
-        QCOMPARE(int(w->document.rotCount(FaceFront)), -1);
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), -1);
         QVERIFY(samePixels(asLoaded(), pic));
 
         // Back to the start, then one to the left.
         fc.rotL->click();
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(w->document.rotCount(FaceFront)), 0);
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), 0);
         fc.rotL->click();
         const QImage l = source(FaceFront);
         QCOMPARE(l.size(), QSize(2, 3));
@@ -173,7 +187,7 @@ private slots:
             QVERIFY(samePixels(asLoaded(), pic));
         }
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(w->document.rotCount(FaceFront)), 0);
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), 0);
         QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
         QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
         QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
@@ -209,7 +223,7 @@ private slots:
         w->faces[FaceDisk].rotL->click();
         w->faces[FaceDisk].rotL->click();
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(w->document.rotCount(FaceDisk)), 1);
+        QCOMPARE(int(w->doc.rotCount(FaceDisk)), 1);
     }
 
     // A transparent picture is turned as it shows on the turn's white work area.
@@ -232,9 +246,9 @@ private slots:
     {
         load(FaceBack, numbered(6, 2));
         w->faces[FaceBack].rotL->click();
-        QCOMPARE(int(w->document.rotCount(FaceBack)), 1);
+        QCOMPARE(int(w->doc.rotCount(FaceBack)), 1);
         load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
-        QCOMPARE(int(w->document.rotCount(FaceBack)), 0);
+        QCOMPARE(int(w->doc.rotCount(FaceBack)), 0);
     }
 
     void progressWindow_data()
@@ -311,7 +325,7 @@ private slots:
         QFETCH(bool, byCloseBox);
         const QImage pic = noise(700, 30, 7);
         load(FaceFront, pic);
-        w->document.setRotCount(FaceFront, 2);
+        w->doc.setRotCount(FaceFront, 2);
         Form4 *f4 = w->faceTools->ProgressWindow();
         int stopsAfterCancel = -1;
         QTimer::singleShot(0, this, [&] {
@@ -326,7 +340,7 @@ private slots:
         QVERIFY(App().RotateCancel);
         QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
         QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(w->document.rotCount(FaceFront)), 2);
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), 2);
         QVERIFY(!f4->isVisible());
         QCOMPARE(f4->ProgressBar1->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
@@ -337,7 +351,7 @@ private slots:
         w->faces[FaceFront].rotL->click();
         QVERIFY(!App().RotateCancel);
         QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(w->document.rotCount(FaceFront)), 3);
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), 3);
     }
 
     // A picture of at most 100 columns lets no events run: Cancel comes too late.
@@ -348,7 +362,7 @@ private slots:
         QTimer::singleShot(0, w->faceTools->ProgressWindow()->Command1, &QPushButton::click);
         w->faces[FaceInner].rotR->click();
         QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(w->document.rotCount(FaceInner)), -1);
+        QCOMPARE(int(w->doc.rotCount(FaceInner)), -1);
     }
 
     // A turn asked for while one runs changes nothing of the running one.
@@ -371,9 +385,9 @@ private slots:
         QVERIFY(ran);
         QVERIFY(!w->faceTools->TurnRunning);
         QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(w->document.rotCount(FaceDisk)), -1);
+        QCOMPARE(int(w->doc.rotCount(FaceDisk)), -1);
         QVERIFY(samePixels(source(FaceFront), other));
-        QCOMPARE(int(w->document.rotCount(FaceFront)), 0);
+        QCOMPARE(int(w->doc.rotCount(FaceFront)), 0);
     }
 
     // Any sequence of turns: the face's picture is QImage's turn of the
@@ -400,7 +414,7 @@ private slots:
         load(FaceBack, pic);
         for (QChar c : clicks)
             w->faceTools->RotateButton_Click(FaceBack, c == QLatin1Char('R'));
-        QCOMPARE(int(w->document.rotCount(FaceBack)), count);
+        QCOMPARE(int(w->doc.rotCount(FaceBack)), count);
         QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(-90.0 * count))));
         QVERIFY(samePixels(UnturnedPicture(source(FaceBack), count), pic));
         QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
@@ -480,7 +494,7 @@ private slots:
         QVERIFY(samePixels(record.display(), ReducedCopy(source(FaceBack), record.displaySize())));
         w->faces[FaceBack].rotL->click();
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(w->document.rotCount(FaceBack)), 0);
+        QCOMPARE(int(w->doc.rotCount(FaceBack)), 0);
     }
 
     // Cancel in the middle of a turn: the picture and the display copy the
@@ -506,7 +520,7 @@ private slots:
         QCOMPARE(record.display().cacheKey(), displayKey);
         QVERIFY(record.displayCurrent());
         QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(w->document.rotCount(FaceBack)), 0);
+        QCOMPARE(int(w->doc.rotCount(FaceBack)), 0);
         QVERIFY(samePixels(w->faces[FaceBack].view->surface().image(), viewBefore));
     }
 
@@ -543,7 +557,7 @@ private slots:
         QFETCH(bool, redraws);
         const FaceControls &fc = w->faces[face];
         load(face, stripes(50, 30, {Red, Green, Blue}));
-        control<QSlider>(*w, "Slider1")->setValue(1000); // without Replace Sides the sliders do not matter
+        control<QSlider>(w->top(), "Slider1")->setValue(1000); // without Replace Sides the sliders do not matter
         const QImage work = fc.work->surface().image().copy();
         markWork(face);
         const QString target = path(QStringLiteral("face%1.bmp").arg(faceNumber(face)));
@@ -695,7 +709,7 @@ private slots:
         QCOMPARE(readBmp(kept).size(), QSize(5, 5));
         QVERIFY(!QFile::exists(path(QStringLiteral("kept"))));
         // The dialog object's default suffix is the export's alone.
-        QVERIFY(w->cdlg->DefaultExt.isEmpty());
+        QVERIFY(w->cdlg.DefaultExt.isEmpty());
     }
 
     void exportReplacesAfterAsking()
@@ -763,19 +777,19 @@ private slots:
         QFETCH(double, right);
         QFETCH(QList<QRgb>, panel);
         load(FaceBack, stripes(400, 300, {Red, Green, Blue, Yellow}));
-        control<QCheckBox>(*w, "Check3")->setChecked(true); // Replace Sides (draws the spine texts)
+        control<QCheckBox>(w->top(), "Check3")->setChecked(true); // Replace Sides (draws the spine texts)
         // Spines that tell their sides apart: texts of their own, on a colour
         // of their own.
-        control<QCheckBox>(*w, "Check12")->setChecked(false);
-        control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("RIGHT SIDE"));
-        control<QLineEdit>(*w, "Text2")->setText(QStringLiteral("L"));
+        control<QCheckBox>(w->top(), "Check12")->setChecked(false);
+        control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("RIGHT SIDE"));
+        control<QLineEdit>(w->top(), "Text2")->setText(QStringLiteral("L"));
         ans.colour = QVariant::fromValue<uint>(0x402000);
-        control<QPushButton>(*w, "Command8")->click(); // the spines' colour
-        QVERIFY(!samePixels(control<PictureBox>(*w, "Picture26")->surface().image(), control<PictureBox>(*w, "Picture7")->surface().image()));
-        const int max = control<QSlider>(*w, "Slider2")->maximum();
+        control<QPushButton>(w->top(), "Command8")->click(); // the spines' colour
+        QVERIFY(!samePixels(control<PictureBox>(w->top(), "Picture26")->surface().image(), control<PictureBox>(w->top(), "Picture7")->surface().image()));
+        const int max = control<QSlider>(w->top(), "Slider2")->maximum();
         QCOMPARE(double(max), std::nearbyint(w->faces[FaceBack].view->Width()));
-        control<QSlider>(*w, "Slider1")->setValue(int(std::lround(left * max)));
-        control<QSlider>(*w, "Slider2")->setValue(int(std::lround(right * max)));
+        control<QSlider>(w->top(), "Slider1")->setValue(int(std::lround(left * max)));
+        control<QSlider>(w->top(), "Slider2")->setValue(int(std::lround(right * max)));
         const QString target = path(QStringLiteral("strip.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
         w->faces[FaceBack].exportBtn->click();
@@ -793,9 +807,9 @@ private slots:
         shown.setTwipsPerPixel(w->faces[FaceBack].work->surface().twipsPerPixel());
         shown.setScaleMode(DrawSurface::Millimeters);
         shown.setOuterSize(backstrip::Width, backstrip::Height);
-        QVERIFY(backstrip::Compose(shown, control<PictureBox>(*w, "Picture26")->surface().image(), control<PictureBox>(*w, "Picture7")->surface().image(),
-                                   w->faces[FaceBack].work->surface().image(), control<QSlider>(*w, "Slider1")->value(),
-                                   control<QSlider>(*w, "Slider2")->value(), w->faces[FaceBack].view->Width()));
+        QVERIFY(backstrip::Compose(shown, control<PictureBox>(w->top(), "Picture26")->surface().image(), control<PictureBox>(w->top(), "Picture7")->surface().image(),
+                                   w->faces[FaceBack].work->surface().image(), control<QSlider>(w->top(), "Slider1")->value(),
+                                   control<QSlider>(w->top(), "Slider2")->value(), w->faces[FaceBack].view->Width()));
         QVERIFY(samePixels(strip, shown.image()));
         const auto at = [&](double xmm, double ymm) { return strip.pixel(int(xmm * pxPerMm), int(ymm * pxPerMm)); };
         // Both spines on the spines' colour.
@@ -825,9 +839,9 @@ private slots:
         QFETCH(bool, replaceSides);
         load(face, stripes(80, 60, {Red, Green, Blue, Yellow}));
         if (replaceSides) {
-            control<QCheckBox>(*w, "Check3")->setChecked(true);
-            control<QLineEdit>(*w, "Text1")->setText(QStringLiteral("spine"));
-            control<QSlider>(*w, "Slider1")->setValue(1000);
+            control<QCheckBox>(w->top(), "Check3")->setChecked(true);
+            control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("spine"));
+            control<QSlider>(w->top(), "Slider1")->setValue(1000);
         }
         const QString first = path(QStringLiteral("first.bmp")), second = path(QStringLiteral("second.bmp"));
         ans.save = [&](const seam::Question &) { return first; };
@@ -835,10 +849,10 @@ private slots:
         const QByteArray written = readFile(first);
         QVERIFY(!written.isEmpty());
 
-        w->hide();
+        w->top().hide();
         FaceControls &fc = w->faces[face];
         fc.view->setOuterSize(fc.view->Width() / 2, fc.view->Height() / 3);
-        for (PictureBox *pb : {fc.work, control<PictureBox>(*w, "Picture7"), control<PictureBox>(*w, "Picture26")})
+        for (PictureBox *pb : {fc.work, control<PictureBox>(w->top(), "Picture7"), control<PictureBox>(w->top(), "Picture26")})
             pb->surface().setImage(QImage());
         ans.save = [&](const seam::Question &) { return second; };
         fc.exportBtn->click();
@@ -849,9 +863,9 @@ private slots:
     void backStripEqualSliders()
     {
         load(FaceBack, stripes(400, 300, {Red, Green}));
-        control<QCheckBox>(*w, "Check3")->setChecked(true);
-        control<QSlider>(*w, "Slider1")->setValue(2000);
-        control<QSlider>(*w, "Slider2")->setValue(2000);
+        control<QCheckBox>(w->top(), "Check3")->setChecked(true);
+        control<QSlider>(w->top(), "Slider1")->setValue(2000);
+        control<QSlider>(w->top(), "Slider2")->setValue(2000);
         const QString target = path(QStringLiteral("none.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
         markWork(FaceBack);
@@ -868,11 +882,11 @@ private slots:
     void backWithoutReplaceSides()
     {
         load(FaceBack, stripes(400, 300, {Red, Green}));
-        control<QCheckBox>(*w, "Check3")->setChecked(true);
-        control<QSlider>(*w, "Slider1")->setValue(1500);
-        control<QCheckBox>(*w, "Check3")->setChecked(false); // puts the sliders back
-        control<QSlider>(*w, "Slider1")->setValue(2500);   // and whatever they say now does not matter
-        control<QSlider>(*w, "Slider2")->setValue(2500);
+        control<QCheckBox>(w->top(), "Check3")->setChecked(true);
+        control<QSlider>(w->top(), "Slider1")->setValue(1500);
+        control<QCheckBox>(w->top(), "Check3")->setChecked(false); // puts the sliders back
+        control<QSlider>(w->top(), "Slider1")->setValue(2500);   // and whatever they say now does not matter
+        control<QSlider>(w->top(), "Slider2")->setValue(2500);
         const QImage work = w->faces[FaceBack].work->surface().image().copy();
         const QString target = path(QStringLiteral("back.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
@@ -881,9 +895,14 @@ private slots:
         QVERIFY(samePixels(readBmp(target), work));
     }
 
+    // The tooltips are the window's own, given as it builds its controls and
+    // translated at start-up: checked on the real main window.
     void startState()
     {
-        for (const FaceControls &fc : w->faces) {
+        const auto window = std::make_unique<Form2>();
+        InstallSubsystems(*window);
+        window->Form_Load(QString());
+        for (const FaceControls &fc : window->faces) {
             QCOMPARE(fc.rotL->toolTip(), ResString(1025));
             QCOMPARE(fc.flipV->toolTip(), ResString(1024));
         }

@@ -1,12 +1,11 @@
-// Pictures of every kind a user brings, on the real main window: the face
-// view, the print preview, the printed PDF page, the BMP export and a saved
-// and opened project each show the picture's own colours; photos print at up
-// to 300 pixels per inch each way as JPEG, other pictures losslessly, and a
-// small picture prints smooth.
+// Pictures of every kind a user brings, on the sheet rig (the window's face,
+// option, sheet, picture, face-tools and project controllers over controls
+// named as on the window): the face view, the print preview, the printed PDF
+// page, the BMP export and a saved and opened project each show the picture's
+// own colours; photos print at up to 300 pixels per inch each way as JPEG,
+// other pictures losslessly, and a small picture prints smooth.
 
 #include "model/AppState.h"
-#include "app/Form2.h"
-#include "app/Startup.h"
 #include "dialogs/DialogSeam.h"
 #include "model/LabelDocument.h"
 #include "model/PrintPicture.h"
@@ -14,10 +13,12 @@
 #include "printing/Form1.h"
 #include "printing/PrintJob.h"
 #include "Sandbox.h"
+#include "SheetRig.h"
 #include "TestSupport.h"
 #include "WindowControls.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
@@ -221,7 +222,7 @@ class TestPrintPictures : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     QString pdf, savePath;
     QStringList messages;
     QImage previewPage;
@@ -346,13 +347,22 @@ private slots:
         answer();
         App() = AppState();
         App().AppFolder = m_app->path() + QLatin1Char('/');
-        w = std::make_unique<Form2>();
-        InstallSubsystems(*w);
-        w->Form_Load(QString());
+        // The window's controllers over the rig's controls, installed and
+        // started as the window does; the design starts from the controls.
+        w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
+        w->makeProjects();
+        w->pictures->install();
+        w->faceOptions->install();
+        w->faceTools->install();
+        w->sheets->install();
+        w->projects->install();
+        w->faceOptions->takeFromControls();
+        w->sheets->takeFromControls();
+        w->startUp();
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
         w->sheets->setGeometryOverride(std::nullopt);
-        for (QCheckBox *c : {control<QCheckBox>(*w, "Check10"), control<QCheckBox>(*w, "Check5"), control<QCheckBox>(*w, "Check9"), control<QCheckBox>(*w, "Check2"), control<QCheckBox>(*w, "Check8")})
+        for (QCheckBox *c : {control<QCheckBox>(w->top(), "Check10"), control<QCheckBox>(w->top(), "Check5"), control<QCheckBox>(w->top(), "Check9"), control<QCheckBox>(w->top(), "Check2"), control<QCheckBox>(w->top(), "Check8")})
             c->setChecked(false);
         messages.clear();
     }
@@ -524,8 +534,8 @@ private slots:
         t.FontSize = 8;
         t.X1 = 60;
         t.Y1 = 60;
-        w->document.setTexts(FaceInner, {TextItem(), t});
-        w->document.setTexts(FaceFront, {TextItem()});
+        w->doc.setTexts(FaceInner, {TextItem(), t});
+        w->doc.setTexts(FaceFront, {TextItem()});
         w->faceViews->drawAll();
         checkFaces(want, tol, "loaded");
 
@@ -649,7 +659,7 @@ private slots:
         t.Text = QStringLiteral("x");
         t.FontName = QStringLiteral("DejaVu Sans");
         t.X1 = t.Y1 = 100;
-        w->document.setTexts(FaceInner, {TextItem(), t});
+        w->doc.setTexts(FaceInner, {TextItem(), t});
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);
@@ -732,7 +742,7 @@ private slots:
     // piece's edges: top, left, bottom and right.
     void previewDiscOutlineWhole()
     {
-        control<QCheckBox>(*w, "Check5")->setChecked(true); // the disc's edge circles
+        control<QCheckBox>(w->top(), "Check5")->setChecked(true); // the disc's edge circles
         w->faceViews->drawAll();
         const QImage page = preview(Tab::Disk);
         QVERIFY(!page.isNull());

@@ -3,6 +3,7 @@
 #include "model/FaceControlTable.h"
 #include "model/FontSubstitutes.h"
 #include "model/SpineDesign.h"
+#include "model/Strings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -39,6 +40,7 @@ SheetRig::SheetRig(Parts parts)
 SheetRig::~SheetRig()
 {
     // The controllers and the views before the controls they hold.
+    projects.reset();
     faceTools.reset();
     pictures.reset();
     faceOptions.reset();
@@ -226,6 +228,66 @@ bool SheetRig::agrees()
     }
     doc.setSpine(before);
     return same;
+}
+
+void SheetRig::makeProjects()
+{
+    Label6 = win.named(new QLabel(&win.top), "Label6");
+    Label6->hide();
+    project::ProjectView pv;
+    pv.window = &win.top;
+    pv.cdlg = &cdlg;
+    pv.Label6 = Label6;
+    pv.versionLabel = [] {
+        // The window's version label ("V2.1.08e").
+        return QStringLiteral("V%1.%2.%3%4")
+            .arg(SW_VERSION_MAJOR)
+            .arg(SW_VERSION_MINOR)
+            .arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0'))
+            .arg(ResString(1064));
+    };
+    pv.pictures = pictures.get();
+    pv.showDesign = [this] {
+        faceOptions->showDesign();
+        sheets->showDesign();
+    };
+    pv.designReplaced = [this] {
+        // As the window: no text selected, the faces' colours shown again,
+        // the scanner buttons of this machine, every face anew without a
+        // selection frame, the spines drawn.
+        for (FaceControls &fc : faces)
+            fc.frame->viewState().selText = 0;
+        faceOptions->showDesign();
+        pictures->ApplyScannerAvailability();
+        faceViews->markAll();
+        for (FaceControls &fc : faces)
+            fc.frame->hide();
+        sheets->PrintSide();
+    };
+    pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
+    projects = std::make_unique<project::ProjectController>(doc, pv);
+}
+
+void SheetRig::startUp()
+{
+    const LabelDocument::ChangeBurst burst(doc);
+    faceViews->markAll();
+    doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+    for (FaceControls &fc : faces)
+        setTag(fc.frame, QStringLiteral("False"));
+    pictures->ApplyScannerAvailability();
+}
+
+void SheetRig::showPage(Face face)
+{
+    const int page = faceTabPage(face);
+    for (int i = 0; i < 3; ++i) {
+        win.pages[size_t(i)]->setVisible(i == page);
+        win.pages[size_t(i)]->setEnabled(i == page);
+    }
+    for (Face f : AllFaces)
+        if (faceTabPage(f) == page)
+            faceViews->flush(f);
 }
 
 } // namespace sheetrig

@@ -22,6 +22,7 @@
 #include "model/LabelDocument.h"
 #include "model/LabelGeometry.h"
 #include "printing/PrintJob.h"
+#include "project/ProjectController.h"
 
 #include <array>
 #include <memory>
@@ -60,6 +61,22 @@ struct SheetRig {
     // The design agrees with the sheet controls: reading them again changes
     // nothing (and leaves the design as it was).
     bool agrees();
+
+    // The project controller over the rig's controls (WithFaces), made by
+    // makeProjects(), with the window's hooks: it saves the states of the
+    // controls the rig has, and an opening shows the design in them and
+    // redraws every face.
+    std::unique_ptr<project::ProjectController> projects;
+    QLabel *Label6 = nullptr; // hidden: names the current project
+    void makeProjects();
+    // What the window's start-up does to a new design beyond its own layout:
+    // the disc's background white, no selection frame outlined, every face
+    // drawn once.
+    void startUp();
+    // Shows the tab page that holds `face` and disables the others, as the
+    // window's tab strip does, and shows that page's faces as the design has
+    // them now.
+    void showPage(Face face);
 
 private:
     void makeFaces();
