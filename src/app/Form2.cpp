@@ -202,27 +202,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     pv.cdlg = cdlg;
     pv.Label6 = Label6;
     pv.versionLabel = [this] { return Label2 ? Label2->text() : project::programVersionLabel(); };
-    pv.pictures = pictures.get();
-    pv.showDesign = [this] {
-        faceOptions->showDesign();
-        sheets->showDesign();
-    };
-    pv.designReplaced = [this] {
-        // No text of the opened design is selected.
-        for (FaceControls &fc : faces)
-            fc.frame->viewState().selText = 0;
-        // The work pictures show the faces' colours again over what the
-        // project set on them.
-        faceOptions->showDesign();
-        // The scanner buttons follow this machine, not the one that saved.
-        pictures->ApplyScannerAvailability();
-        // Every face shows anew, without a selection.
-        faceViews->markAll();
-        for (FaceControls &fc : faces)
-            fc.frame->hide();
-        sheets->PrintSide();
-    };
-    pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
+    project::showDesignOn(pv, {&faces, faceOptions.get(), pictures.get(), faceViews.get(), sheets.get(), &userFiles});
     projects = std::make_unique<project::ProjectController>(document, pv);
     qApp->installEventFilter(this);
 }

@@ -9,7 +9,11 @@
 #include "model/ProjectReading.h"
 #include "model/LabelDocument.h"
 #include "model/SharedProcs.h"
+#include "document/FaceView.h"
+#include "document/FaceWidgets.h"
+#include "editing/FaceOptions.h"
 #include "editing/FacePictures.h"
+#include "printing/PrintJob.h"
 #include "model/ControlStateFile.h"
 #include "model/DesignStates.h"
 #include "project/ProjectCommands.h"
@@ -378,6 +382,31 @@ bool ProjectController::OpenProjectArchive(const QString &path, const QString &t
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     return true;
+}
+
+void showDesignOn(ProjectView &view, const DesignViews &parts)
+{
+    view.pictures = parts.pictures;
+    view.showDesign = [parts] {
+        parts.faceOptions->showDesign();
+        parts.sheets->showDesign();
+    };
+    view.designReplaced = [parts] {
+        // No text of the opened design is selected.
+        for (FaceControls &fc : *parts.faces)
+            fc.frame->viewState().selText = 0;
+        // The work pictures show the faces' colours again over what the
+        // project set on them.
+        parts.faceOptions->showDesign();
+        // The scanner buttons follow this machine, not the one that saved.
+        parts.pictures->ApplyScannerAvailability();
+        // Every face shows anew, without a selection.
+        parts.faceViews->markAll();
+        for (FaceControls &fc : *parts.faces)
+            fc.frame->hide();
+        parts.sheets->PrintSide();
+    };
+    view.noteUserFile = [parts](const QString &path) { parts.userFiles->note(path); };
 }
 
 } // namespace project

@@ -15,8 +15,17 @@
 #include <functional>
 
 class CdlgEx;
+struct FaceControls;
 namespace editing {
+class FaceOptionsController;
 class PictureController;
+class UserFiles;
+}
+namespace faceview {
+class FaceViews;
+}
+namespace printing {
+class SheetController;
 }
 class QLabel;
 class QWidget;
@@ -42,6 +51,20 @@ struct ProjectView {
     // The user picked or wrote this file (exports never propose it).
     std::function<void(const QString &path)> noteUserFile;
 };
+
+// The parts a window shows the design on.
+struct DesignViews {
+    FaceArray<FaceControls> *faces = nullptr;
+    editing::FaceOptionsController *faceOptions = nullptr;
+    editing::PictureController *pictures = nullptr;
+    faceview::FaceViews *faceViews = nullptr;
+    printing::SheetController *sheets = nullptr;
+    editing::UserFiles *userFiles = nullptr;
+};
+// Gives `view` the hooks through which an opening shows the design on
+// `parts` (its pictures, showDesign, designReplaced and noteUserFile). The
+// parts must outlive the controller.
+void showDesignOn(ProjectView &view, const DesignViews &parts);
 
 class ProjectController {
 public:

@@ -118,26 +118,8 @@ void ProjectRig::makeControllers()
     pv.cdlg = &sheet.cdlg;
     pv.Label6 = Label6;
     pv.versionLabel = [] { return project::programVersionLabel(); };
-    pv.pictures = sheet.pictures.get();
-    pv.showDesign = [this] {
-        sheet.faceOptions->showDesign();
-        sheet.sheets->showDesign();
-    };
-    pv.designReplaced = [this] {
-        // No text of the opened design is selected.
-        for (FaceControls &fc : sheet.faces)
-            fc.frame->viewState().selText = 0;
-        // The work pictures show the faces' colours again.
-        sheet.faceOptions->showDesign();
-        // The scanner buttons follow this machine.
-        sheet.pictures->ApplyScannerAvailability();
-        // Every face shows anew, without a selection.
-        sheet.faceViews->markAll();
-        for (FaceControls &fc : sheet.faces)
-            fc.frame->hide();
-        sheet.sheets->PrintSide();
-    };
-    pv.noteUserFile = [this](const QString &path) { sheet.userFiles.note(path); };
+    project::showDesignOn(pv, {&sheet.faces, sheet.faceOptions.get(), sheet.pictures.get(), sheet.faceViews.get(),
+                              sheet.sheets.get(), &sheet.userFiles});
     projects = std::make_unique<project::ProjectController>(sheet.doc, pv);
 }
 

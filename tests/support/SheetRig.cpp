@@ -2,8 +2,8 @@
 
 #include "model/FaceControlTable.h"
 #include "model/FontSubstitutes.h"
+#include "model/ProjectMembers.h"
 #include "model/SpineDesign.h"
-#include "model/Strings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -238,33 +238,8 @@ void SheetRig::makeProjects()
     pv.window = &win.top;
     pv.cdlg = &cdlg;
     pv.Label6 = Label6;
-    pv.versionLabel = [] {
-        // The window's version label ("V2.1.08e").
-        return QStringLiteral("V%1.%2.%3%4")
-            .arg(SW_VERSION_MAJOR)
-            .arg(SW_VERSION_MINOR)
-            .arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0'))
-            .arg(ResString(1064));
-    };
-    pv.pictures = pictures.get();
-    pv.showDesign = [this] {
-        faceOptions->showDesign();
-        sheets->showDesign();
-    };
-    pv.designReplaced = [this] {
-        // As the window: no text selected, the faces' colours shown again,
-        // the scanner buttons of this machine, every face anew without a
-        // selection frame, the spines drawn.
-        for (FaceControls &fc : faces)
-            fc.frame->viewState().selText = 0;
-        faceOptions->showDesign();
-        pictures->ApplyScannerAvailability();
-        faceViews->markAll();
-        for (FaceControls &fc : faces)
-            fc.frame->hide();
-        sheets->PrintSide();
-    };
-    pv.noteUserFile = [this](const QString &path) { userFiles.note(path); };
+    pv.versionLabel = [] { return project::programVersionLabel(); };
+    project::showDesignOn(pv, {&faces, faceOptions.get(), pictures.get(), faceViews.get(), sheets.get(), &userFiles});
     projects = std::make_unique<project::ProjectController>(doc, pv);
 }
 
