@@ -429,9 +429,12 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, language);
         QFETCH(bool, refused);
-        // The other faces' pictures (1 bit a pixel: only their sizes count here).
-        for (Face f : {FaceInner, FaceFront, FaceDisk})
+        // The other faces' pictures (1 bit a pixel: only their sizes count
+        // here, so they are not shown either).
+        for (Face f : {FaceInner, FaceFront, FaceDisk}) {
+            w->doc.setSourceTag(f, QStringLiteral("no"));
             w->doc.setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
+        }
         if (own > 0)
             w->doc.setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
         const QString path = fixture(QStringLiteral("budget.png"));

@@ -97,7 +97,7 @@ class FaceToolsTest : public QObject {
     // Puts `img` into the face through its loader (a PNG file keeps every pixel).
     void load(Face face, const QImage &img, const QString &name = QStringLiteral("pic.png"))
     {
-        QVERIFY(img.save(path(name), "PNG"));
+        QVERIFY(img.save(path(name), "PNG", 100)); // uncompressed: the same pixels, quickly written
         QVERIFY(w->pictures->LoadFacePicture(face, path(name), true));
         w->faceViews->draw(face);
         showTab(face);
