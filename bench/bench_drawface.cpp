@@ -58,7 +58,7 @@ bool windowFigures(const QString &home)
     if (!benchwindow::photo(6000, 4000, 3).save(jpeg, "JPEG", 90))
         return false;
     auto w = benchwindow::makeWindow(home);
-    const Face f = FaceBack;
+    const Face f = Face::Back;
     if (!w->pictures->LoadFacePicture(f, jpeg, false))
         return false;
     LabelDocument &d = w->document;
@@ -105,8 +105,8 @@ int main(int argc, char **argv)
 
     // The faces drawn without a window draw this document.
     LabelDocument d;
-    d.setBackColorOf(FaceDisk, 0xFFFFFF);
-    const Face f = FaceBack;
+    d.setBackColorOf(Face::Disk, 0xFFFFFF);
+    const Face f = Face::Back;
     PictureBox view(nullptr, 15.0, 60.0);
     view.setOuterSize(5685, 4434);
     PictureBox work(nullptr, 4.8, 60.0);

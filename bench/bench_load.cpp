@@ -99,14 +99,14 @@ int main(int argc, char **argv)
             reader.push_back(t.nsecsElapsed() / 1e6);
         }
         // Another picture first, so that every round loads anew.
-        w->pictures->LoadFacePicture(FaceFront, QString(), false);
-        w->faceViews->draw(FaceFront);
+        w->pictures->LoadFacePicture(Face::Front, QString(), false);
+        w->faceViews->draw(Face::Front);
         QCoreApplication::processEvents();
         ticker.watch();
         QElapsedTimer t;
         t.start();
-        const bool ok = w->pictures->LoadFacePicture(FaceFront, jpeg, false);
-        w->faceViews->draw(FaceFront);
+        const bool ok = w->pictures->LoadFacePicture(Face::Front, jpeg, false);
+        w->faceViews->draw(Face::Front);
         const double ms = t.nsecsElapsed() / 1e6;
         // The gap up to the next paint after the face shows the picture counts too.
         QCoreApplication::processEvents();

@@ -73,21 +73,21 @@ int loadOneBig(int argc, char **argv)
     w->faceViews->drawAll();
     QCoreApplication::processEvents();
     const double before = statusMB("VmRSS");
-    if (!w->pictures->LoadFacePicture(FaceFront, QString::fromLocal8Bit(argv[2]), false))
+    if (!w->pictures->LoadFacePicture(Face::Front, QString::fromLocal8Bit(argv[2]), false))
         return 1;
-    w->faceViews->draw(FaceFront);
+    w->faceViews->draw(Face::Front);
     QElapsedTimer look;
     look.start();
     while (look.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double loaded = statusMB("VmHWM");
     resetPeak();
-    w->faceTools->RotateButton_Click(FaceFront, true);
-    if (w->document.rotCount(FaceFront) == 0)
+    w->faceTools->RotateButton_Click(Face::Front, true);
+    if (w->document.rotCount(Face::Front) == 0)
         return 1;
     QCoreApplication::processEvents();
     std::printf("%.1f %.1f %.1f %.1f %.1f\n", before, loaded,
-                w->faces[FaceFront].source->picture().sizeInBytes() / 1048576.0, statusMB("VmHWM"),
+                w->faces[Face::Front].source->picture().sizeInBytes() / 1048576.0, statusMB("VmHWM"),
                 statusMB("VmRSS"));
     w.reset();
     return 0;

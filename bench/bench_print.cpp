@@ -369,7 +369,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("face files: %.2f MB each (first)\n", QFileInfo(files[FaceInner]).size() / 1e6);
+    std::printf("face files: %.2f MB each (first)\n", QFileInfo(files[Face::Inner]).size() / 1e6);
     base = QImage();
 
     auto w = makeWindow(home.path());
@@ -387,13 +387,13 @@ int main(int argc, char **argv)
     QString peerDocs[3];
     if (!peer.isEmpty()) {
         const auto size = [&](Face f) { return QSizeF(w->faces[f].work->Width() / 56.7, w->faces[f].work->Height() / 56.7); };
-        const QSizeF inner = size(FaceInner), front = size(FaceFront), back = size(FaceBack), disk = size(FaceDisk);
+        const QSizeF inner = size(Face::Inner), front = size(Face::Front), back = size(Face::Back), disk = size(Face::Disk);
         const QByteArray docs[3] = {
             glabelsDocument(false, QSizeF(inner.width() + front.width(), std::max(inner.height(), front.height())),
-                            {{files[FaceInner], QRectF(QPointF(0, 0), inner)},
-                             {files[FaceFront], QRectF(QPointF(inner.width(), 0), front)}}),
-            glabelsDocument(false, back, {{files[FaceBack], QRectF(QPointF(0, 0), back)}}),
-            glabelsDocument(true, disk, {{files[FaceDisk], QRectF(QPointF(0, 0), disk)}}),
+                            {{files[Face::Inner], QRectF(QPointF(0, 0), inner)},
+                             {files[Face::Front], QRectF(QPointF(inner.width(), 0), front)}}),
+            glabelsDocument(false, back, {{files[Face::Back], QRectF(QPointF(0, 0), back)}}),
+            glabelsDocument(true, disk, {{files[Face::Disk], QRectF(QPointF(0, 0), disk)}}),
         };
         for (int t = 0; t < 3; ++t) {
             peerDocs[t] = home.filePath(QStringLiteral("sheet%1.glabels").arg(t));

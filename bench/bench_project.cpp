@@ -70,7 +70,7 @@ QImage makePicture(int width, int height, quint32 seed)
 LabelDocument makeDocument()
 {
     LabelDocument doc;
-    doc.setBackColorOf(FaceDisk, 0x00FFFFFF);
+    doc.setBackColorOf(Face::Disk, 0x00FFFFFF);
     for (Face f : AllFaces) {
         doc.setTexts(f, {TextItem()});
         for (int i = 1; i <= 10; ++i) {
@@ -168,7 +168,7 @@ double windowOpenMs(Form2 &w, const QString &archive)
     App().ProjectToOpen = archive;
     w.projects->Command60_Click(w.SaveQuestion);
     const double ms = t.nsecsElapsed() / 1e6;
-    if (w.faces[FaceDisk].source->picture().size() != QSize(3264, 2448) || w.windowTitle().indexOf(QLatin1String(".swp")) < 0) {
+    if (w.faces[Face::Disk].source->picture().size() != QSize(3264, 2448) || w.windowTitle().indexOf(QLatin1String(".swp")) < 0) {
         std::fprintf(stderr, "the opened project lacks its pictures\n");
         return -1;
     }
@@ -458,7 +458,7 @@ int main(int argc, char **argv)
         const auto assignments = pairs ? resolveControlState(ControlStateTable(), *pairs, &error) : std::nullopt;
         QFile::remove(open + textObjectFileName());
         QFile::remove(open + controlStateFileName());
-        if (!sections || !assignments || sections->counts[FaceDisk] != 10) {
+        if (!sections || !assignments || sections->counts[Face::Disk] != 10) {
             std::fprintf(stderr, "reading failed: %s\n", qPrintable(error));
             return 1;
         }

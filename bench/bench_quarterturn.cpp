@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     std::vector<double> firsts, warm, peer;
     QStringList spares;
     for (int round = 0; round < Rounds; ++round) {
-        if (!w->pictures->LoadFacePicture(FaceBack, jpeg, false)) {
+        if (!w->pictures->LoadFacePicture(Face::Back, jpeg, false)) {
             std::fprintf(stderr, "the window did not take the photo\n");
             return 1;
         }
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         // on the pool while the user looks, or nothing.
         const qsizetype want = qsizetype(6000) * 4000 * 4;
         const bool keptReplaced = TurnBufferBytes() == want;
-        w->faceViews->draw(FaceBack);
+        w->faceViews->draw(Face::Back);
         // The user looks at the photo for a moment.
         QElapsedTimer look;
         look.start();
@@ -123,9 +123,9 @@ int main(int argc, char **argv)
         for (int i = 0; i < ClicksPerRound; ++i) {
             QElapsedTimer t;
             t.start();
-            w->faceTools->RotateButton_Click(FaceBack, true); // turn, display copy, redraw
+            w->faceTools->RotateButton_Click(Face::Back, true); // turn, display copy, redraw
             (i == 0 ? firsts : warm).push_back(t.nsecsElapsed() / 1e6);
-            if (w->document.rotCount(FaceBack) == 0 && i < 3) {
+            if (w->document.rotCount(Face::Back) == 0 && i < 3) {
                 std::fprintf(stderr, "the turn did not count\n");
                 return 1;
             }

@@ -134,7 +134,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     printing::SheetControls sc;
     for (Face f : AllFaces)
         sc.holders[f] = faces[f].holder;
-    sc.Picture12 = faces[FaceBack].view;
+    sc.Picture12 = faces[Face::Back].view;
     sc.Check3 = Check3;
     sc.Check11 = Check11;
     sc.Check12 = Check12;
@@ -191,7 +191,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     tc.cdlg = cdlg;
     faceTools = std::make_unique<editing::FaceToolsController>(
         document, tc, [this](const QString &path) { return userFiles.contains(path); });
-    xc.fontView = faces[FaceInner].view;
+    xc.fontView = faces[Face::Inner].view;
     texts = std::make_unique<editing::TextController>(document, xc, editing::TextWindow{this});
 
     Label6 = new QLabel(this);
@@ -303,7 +303,7 @@ void Form2::buildControls()
         fc.view->setOuterSize(place.w, place.h);
         fc.view->setLeftTop(place.x, place.y);
         fc.view->setAcceptDrops(true);
-        if (f == FaceInner) {
+        if (f == Face::Inner) {
             // The design's font of the front inner view, which the text
             // dialog takes when it first loads.
             QFont font(QStringLiteral("Times New Roman"));
@@ -320,7 +320,7 @@ void Form2::buildControls()
         fc.source->setObjectName(name(FaceRole::Source));
         // The source image's and name box's Tags are the design's: the disc
         // starts with its picture out of use, no face has a picture's name.
-        document.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+        document.setSourceTag(f, f == Face::Disk ? QStringLiteral("no") : QString());
         setTag(fc.source, document.sourceTag(f));
         fc.frame = new SelectionShape(fc.view);
         fc.frame->setObjectName(name(FaceRole::Shape));
@@ -343,7 +343,7 @@ void Form2::buildControls()
                             box.place.w, box.place.h, true, false);
     }
     // The disc work picture fills closed figures solidly.
-    faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
+    faces[Face::Disk].work->surface().FillStyle = DrawSurface::FillSolid;
 
     // Front tab extras.
     const double frontRow = 5880;
@@ -356,9 +356,9 @@ void Form2::buildControls()
     Picture18 = new QWidget(Frame1);
     Picture18->setObjectName(QStringLiteral("Picture18"));
     Picture18->setAutoFillBackground(true);
-    Picture18->setGeometry(faces[FaceFront].view->geometry());
+    Picture18->setGeometry(faces[Face::Front].view->geometry());
     Picture18->hide();
-    Line3 = new LineControl(faces[FaceFront].view);
+    Line3 = new LineControl(faces[Face::Front].view);
     Line3->setObjectName(QStringLiteral("Line3"));
     Line3->X1 = Line3->X2 = 3915;
     Line3->Y1 = 0;
@@ -393,12 +393,12 @@ void Form2::buildControls()
     const double sliderTop = 120 + 4434 + 30;
     Slider1->setGeometry(tw(BackViewLeft), tw(sliderTop), tw(5685), tw(300));
     Slider2->setGeometry(tw(BackViewLeft), tw(sliderTop + 300), tw(5685), tw(300));
-    Line1 = new LineControl(faces[FaceBack].view);
+    Line1 = new LineControl(faces[Face::Back].view);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->Y1 = 0;
     Line1->Y2 = 4560;
     Line1->hide();
-    Line2 = new LineControl(faces[FaceBack].view);
+    Line2 = new LineControl(faces[Face::Back].view);
     Line2->setObjectName(QStringLiteral("Line2"));
     Line2->Y1 = -60;
     Line2->Y2 = 4500;
@@ -492,7 +492,7 @@ bool Form2::Form_Load(const QString &commandLine)
         CreateFileAssociation(fa);
     }
     // 3.
-    d.setBackColorOf(FaceDisk, 0xFFFFFF);
+    d.setBackColorOf(Face::Disk, 0xFFFFFF);
     // 4. Language: exactly "English" selects English.
     const QString lang = GetRegValue(QStringLiteral("Software\\Quillmarsh\\Sleevewright\\Language"), QStringLiteral("English"));
     SetLangOffset(lang == QLatin1String("English") ? 0 : 400);
@@ -549,7 +549,7 @@ bool Form2::Form_Load(const QString &commandLine)
     Picture1->setFixedWidth(Picture2[0]->width());
     Image4->move(Picture1->width() / 2 - Image4->width() / 2, Picture2[0]->y() + Picture2[0]->height());
     // 16. Cut sliders.
-    PictureBox *back = faces[FaceBack].view;
+    PictureBox *back = faces[Face::Back].view;
     const double backLeft = back->x() * 15.0, backWidth = back->Width();
     for (QSlider *s : {Slider1, Slider2}) {
         s->setGeometry(tw(backLeft - 150), s->y(), tw(backWidth + 300), s->height());
@@ -626,7 +626,7 @@ void Form2::TabStrip1_Click()
     }
     // A page shows its faces as the design has them now, not a turn later.
     for (Face f : AllFaces)
-        if (index == (f == FaceDisk ? 3 : f == FaceBack ? 2 : 1))
+        if (index == (f == Face::Disk ? 3 : f == Face::Back ? 2 : 1))
             faceViews->flush(f);
 }
 

@@ -72,7 +72,7 @@ FaceViews::FaceViews(LabelDocument &d, std::function<void(Face face)> draw, QObj
             return;
         m_diskMask = m_doc.diskMask();
         m_diskEdge = m_doc.diskEdge();
-        mark(FaceDisk);
+        mark(Face::Disk);
     });
     connect(s, &DocumentSignals::burstEnded, this, [this] { flush(); });
     // A display copy made on the pool shows when it is there.

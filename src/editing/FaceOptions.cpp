@@ -29,8 +29,8 @@ void FaceOptionsController::install()
     // up to the front view; the front's source image lies under the front
     // view. Double size spreads the front over both places and, when turned
     // off, puts the front view back at the right edge of the front inner's one.
-    ImageControl *image3 = face(FaceInner).source, *image1 = face(FaceFront).source;
-    const QRect inner = rectIn(w.owner, face(FaceInner).view), front = rectIn(w.owner, face(FaceFront).view);
+    ImageControl *image3 = face(Face::Inner).source, *image1 = face(Face::Front).source;
+    const QRect inner = rectIn(w.owner, face(Face::Inner).view), front = rectIn(w.owner, face(Face::Front).view);
     image3->setGeometry(inner.x(), inner.y(), front.x() - inner.x(), inner.height());
     image1->setGeometry(front);
 
@@ -116,8 +116,8 @@ void FaceOptionsController::useImageLaidOut(Face face)
 
 void FaceOptionsController::doubleSizeLaidOut()
 {
-    OptionFace &in = face(FaceInner);
-    OptionFace &fr = face(FaceFront);
+    OptionFace &in = face(Face::Inner);
+    OptionFace &fr = face(Face::Front);
     ImageControl *image3 = in.source, *image1 = fr.source;
     PictureBox *picture3 = in.view, *picture10 = fr.view, *picture11 = fr.work;
     QWidget *tab = picture10->parentWidget();
@@ -133,7 +133,7 @@ void FaceOptionsController::doubleSizeLaidOut()
         image1->resize(image1->width() * 2, image1->height());
         picture10->setOuterSize(picture10->Width() * 2, picture10->Height());
         picture11->setOuterSize(picture11->Width() * 2, picture11->Height());
-        takeFaceSize(m_doc, FaceFront, *picture11);
+        takeFaceSize(m_doc, Face::Front, *picture11);
         // The source images are never shown on screen here; their hiding is
         // what the view's hiding below shows.
         Line3->X1 = Line3->X2 = picture10->Width() / 2;
@@ -154,7 +154,7 @@ void FaceOptionsController::doubleSizeLaidOut()
         image1->resize(image1->width() / 2, image1->height());
         picture10->setOuterSize(picture10->Width() / 2, picture10->Height());
         picture11->setOuterSize(picture11->Width() / 2, picture11->Height());
-        takeFaceSize(m_doc, FaceFront, *picture11);
+        takeFaceSize(m_doc, Face::Front, *picture11);
         image1->move(image3->x() + image3->width(), image1->y());
         // Image1 lives on the window, the view on the tab page.
         picture10->move(tab->mapFrom(w.owner, image1->pos()).x(), picture10->y());
@@ -175,7 +175,7 @@ void FaceOptionsController::doubleSizeLaidOut()
 
 void FaceOptionsController::singleSheetLaidOut()
 {
-    OptionFace &fr = face(FaceFront);
+    OptionFace &fr = face(Face::Front);
     QWidget *Picture18 = c.Picture18;
     QCheckBox *Check2 = c.Check2;
     if (m_doc.singleSheet() == 1) {

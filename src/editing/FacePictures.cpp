@@ -490,10 +490,10 @@ void PictureController::TakePicture(Face face, const QImage &taken, const QStrin
     }
     d.pictureChanged(face);
     d.setRotCount(face, 0);
-    if (face == FaceDisk) {
+    if (face == Face::Disk) {
         // A first picture puts the disc's picture in use.
-        d.setSourceTag(FaceDisk, QString());
-        setTag(fc.source, d.sourceTag(FaceDisk));
+        d.setSourceTag(Face::Disk, QString());
+        setTag(fc.source, d.sourceTag(Face::Disk));
     }
     d.setPictureName(face, nameTag);
     setTag(fc.nameBox, nameTag);
@@ -514,7 +514,7 @@ void PictureController::EnablePictureControls(Face face, bool withPicture)
 {
     PictureFace &fc = this->face(face);
     fc.useImage->setEnabled(withPicture);
-    if (face == FaceDisk)
+    if (face == Face::Disk)
         c.Check9->setEnabled(withPicture);
     for (QPushButton *b : {fc.flipH, fc.flipV, fc.rotL, fc.rotR})
         b->setEnabled(withPicture);
@@ -523,9 +523,9 @@ void PictureController::EnablePictureControls(Face face, bool withPicture)
 QString &PictureController::LastFileOf(Face face)
 {
     switch (face) {
-    case FaceInner: return InnerFile;
-    case FaceFront: return FrontFile;
-    case FaceBack: return BackFile;
+    case Face::Inner: return InnerFile;
+    case Face::Front: return FrontFile;
+    case Face::Back: return BackFile;
     default: return DiskFile;
     }
 }

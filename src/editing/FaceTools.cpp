@@ -161,7 +161,7 @@ void FaceToolsController::ColorButton_Click(Face face)
     }
     const LabelDocument::ChangeBurst burst(d);
     d.setBackColorOf(face, c.cdlg->RGBResult);
-    if (face != FaceDisk) {
+    if (face != Face::Disk) {
         // The face's view and work picture show it.
         fc.view->setBackColor(d.backColorOf(face));
         fc.work->setBackColor(d.backColorOf(face));
@@ -176,15 +176,15 @@ bool FaceToolsController::ComposeBackStrip()
     // are positions along the back view, whose width is their range.
     const SpineDesign &spine = d.spine();
     return backstrip::Compose(Picture15->surface(), SpineImage(spine, false), SpineImage(spine, true),
-                              FaceImage(d, FaceBack), spine.leftCut, spine.rightCut, SpineDesign::CutRange);
+                              FaceImage(d, Face::Back), spine.leftCut, spine.rightCut, SpineDesign::CutRange);
 }
 
 QString &FaceToolsController::ExportFileOf(Face face)
 {
     switch (face) {
-    case FaceInner: return InnerExportFile;
-    case FaceFront: return FrontExportFile;
-    case FaceBack: return BackExportFile;
+    case Face::Inner: return InnerExportFile;
+    case Face::Front: return FrontExportFile;
+    case Face::Back: return BackExportFile;
     default: return DiskExportFile;
     }
 }
@@ -233,7 +233,7 @@ void FaceToolsController::ExportButton_Click(Face face)
     if (!name.isEmpty()) {
         QImage picture;
         bool ready = true;
-        if (face == FaceBack && d.spine().replaceSides == 1) {
+        if (face == Face::Back && d.spine().replaceSides == 1) {
             if (ComposeBackStrip()) {
                 picture = Picture15->surface().image();
             } else {

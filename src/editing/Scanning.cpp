@@ -45,10 +45,10 @@ void PictureController::ApplyScannerAvailability()
 {
     const bool twain = w.scannerAvailable && w.scannerAvailable();
     c.Command13->setEnabled(twain);
-    face(FaceInner).acquire->setEnabled(twain && d.doubleSize() != 1);
-    face(FaceFront).acquire->setEnabled(twain && d.singleSheet() != 1);
-    face(FaceBack).acquire->setEnabled(twain);
-    face(FaceDisk).acquire->setEnabled(twain);
+    face(Face::Inner).acquire->setEnabled(twain && d.doubleSize() != 1);
+    face(Face::Front).acquire->setEnabled(twain && d.singleSheet() != 1);
+    face(Face::Back).acquire->setEnabled(twain);
+    face(Face::Disk).acquire->setEnabled(twain);
 }
 
 void PictureController::Command13_Click()

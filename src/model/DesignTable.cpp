@@ -82,7 +82,7 @@ DesignRow colourRow(const char *control, Face face, bool view)
 DesignRow discOuterColourRow(const char *control)
 {
     DesignRow r{QString::fromLatin1(control), ControlKind::PictureBox, StateProperty::BackColor, DesignShow::WorkColour,
-                true, true, FaceDisk, {}, {}};
+                true, true, Face::Disk, {}, {}};
     r.get = [](const LabelDocument &d, StateAssignment &out) { out.color = d.diskOuterColor(); };
     r.set = [](LabelDocument &d, const StateAssignment &a, const FontGate &) { d.setDiskOuterColor(a.color); };
     return r;
@@ -206,7 +206,7 @@ const QVector<DesignRow> &DesignTable()
             t.append(sourceTagRow(name(FaceRole::Source), f));
             t.append(pictureNameRow(name(FaceRole::NameBox), f));
             t.append(holderTagRow(name(FaceRole::Holder), f));
-            if (f != FaceDisk) {
+            if (f != Face::Disk) {
                 t.append(colourRow(name(FaceRole::View), f, true));
                 t.append(colourRow(name(FaceRole::Work), f, false));
             } else {
@@ -214,22 +214,22 @@ const QVector<DesignRow> &DesignTable()
             }
         }
         // The face options.
-        t.append(boxRow("Check10", FaceFront, [](const LabelDocument &d) { return d.frontEdge(); },
+        t.append(boxRow("Check10", Face::Front, [](const LabelDocument &d) { return d.frontEdge(); },
                         [](LabelDocument &d, BoxValue v) { d.setFrontEdge(v); }));
         t.append(boxRow("Check2", std::nullopt, [](const LabelDocument &d) { return d.doubleSize(); },
                         [](LabelDocument &d, BoxValue v) { d.setDoubleSize(v); }));
         t.append(boxRow("Check8", std::nullopt, [](const LabelDocument &d) { return d.singleSheet(); },
                         [](LabelDocument &d, BoxValue v) { d.setSingleSheet(v); }));
-        t.append(boxRow("Check5", FaceDisk, [](const LabelDocument &d) { return d.diskEdge(); },
+        t.append(boxRow("Check5", Face::Disk, [](const LabelDocument &d) { return d.diskEdge(); },
                         [](LabelDocument &d, BoxValue v) { d.setDiskEdge(v); }));
-        t.append(boxRow("Check9", FaceDisk, [](const LabelDocument &d) { return d.diskMask(); },
+        t.append(boxRow("Check9", Face::Disk, [](const LabelDocument &d) { return d.diskMask(); },
                         [](LabelDocument &d, BoxValue v) { d.setDiskMask(v); }));
         // The spine design.
         t.append(boxRow("Check3", std::nullopt, [](const LabelDocument &d) { return d.spine().replaceSides; },
                         [](LabelDocument &d, BoxValue v) {
                             d.editSpine([v](SpineDesign &s) { s.setReplaceSides(v); });
                         }));
-        t.append(boxRow("Check11", FaceBack, [](const LabelDocument &d) { return d.spine().backEdge; },
+        t.append(boxRow("Check11", Face::Back, [](const LabelDocument &d) { return d.spine().backEdge; },
                         [](LabelDocument &d, BoxValue v) { d.editSpine([v](SpineDesign &s) { s.backEdge = v; }); }));
         t.append(boxRow("Check12", std::nullopt, [](const LabelDocument &d) { return d.spine().linked; },
                         [](LabelDocument &d, BoxValue v) { d.editSpine([v](SpineDesign &s) { s.linked = v; }); }));

@@ -37,8 +37,3 @@ struct FaceArray : std::array<T, FaceCount> {
     constexpr const T &operator[](Face f) const { return std::array<T, FaceCount>::operator[](std::size_t(f)); }
 };
 
-// The faces by their older names.
-inline constexpr Face FaceInner = Face::Inner;
-inline constexpr Face FaceFront = Face::Front;
-inline constexpr Face FaceBack = Face::Back;
-inline constexpr Face FaceDisk = Face::Disk;

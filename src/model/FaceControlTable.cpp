@@ -65,8 +65,8 @@ FaceRow rowOf(Face face)
     // The front faces have their buttons under the view; the back and the
     // disc, whose views are taller, in a column at their right (up to the
     // page's right edge) with the small buttons three to a row.
-    const bool column = face == FaceBack || face == FaceDisk;
-    const double colX = face == FaceBack ? BackColumnX : DiskColumnX;
+    const bool column = face == Face::Back || face == Face::Disk;
+    const double colX = face == Face::Back ? BackColumnX : DiskColumnX;
     const double colW = ColumnRight - colX;
     const double bx = column ? colX : viewX;
     const double by = column ? ViewTop : ViewTop + viewH + 90;
@@ -108,7 +108,7 @@ FaceRow rowOf(Face face)
 
 const FaceArray<FaceRow> &table()
 {
-    static const FaceArray<FaceRow> t = {rowOf(FaceInner), rowOf(FaceFront), rowOf(FaceBack), rowOf(FaceDisk)};
+    static const FaceArray<FaceRow> t = {rowOf(Face::Inner), rowOf(Face::Front), rowOf(Face::Back), rowOf(Face::Disk)};
     return t;
 }
 
@@ -121,7 +121,7 @@ const FaceControlRow &faceControl(Face face, FaceRole role)
 
 QString faceControlName(Face face, FaceRole role) { return QString::fromLatin1(faceControl(face, role).name); }
 
-int faceTabPage(Face face) { return face == FaceBack ? 1 : face == FaceDisk ? 2 : 0; }
+int faceTabPage(Face face) { return face == Face::Back ? 1 : face == Face::Disk ? 2 : 0; }
 
 QSizeF faceStartSizeMm(Face face)
 {

@@ -43,7 +43,7 @@ FaceScene SceneOfDesign(const LabelDocument &d, Face face, const QImage &picture
     scene.face = face;
     scene.area = d.faceArea(face);
     // Outside its circle the disc has a colour of its own.
-    scene.backColor = face == FaceDisk ? d.diskOuterColor() : d.backColorOf(face);
+    scene.backColor = face == Face::Disk ? d.diskOuterColor() : d.backColorOf(face);
     scene.diskBackColor = d.diskBackColor();
     scene.pictureUsed = d.pictureUsed(face);
     scene.picture = picture;

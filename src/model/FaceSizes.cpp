@@ -52,7 +52,7 @@ QSizeF FaceSizeMm(const LabelGeometry &g, Face face, bool doubleSize)
     g.value(kFaceFields[face].width, w);
     g.value(kFaceFields[face].height, h);
     const double toMm = g.unitIsMm() ? 1.0 : 25.4;
-    if (doubleSize && face == FaceFront)
+    if (doubleSize && face == Face::Front)
         w *= 2;
     return QSizeF(w * toMm, h * toMm);
 }
@@ -80,7 +80,7 @@ bool ApplyLayoutSizes(FaceSizeTarget *t, const LabelGeometry &g, QString *proble
 
     // While Double size is on the front is spread over the front inner position.
     if (t->doubleSizeOn())
-        sizes[FaceFront].setWidth(sizes[FaceFront].width() * 2);
+        sizes[Face::Front].setWidth(sizes[Face::Front].width() * 2);
 
     for (Face face : AllFaces)
         t->setWorkOuterSize(face, sizes[face].width(), sizes[face].height());

@@ -179,7 +179,7 @@ void LabelDocument::setBackColorOf(Face face, OleColor c)
 {
     if (backColorOf(face) == c)
         return;
-    (face == FaceDisk ? DiskBackColor : BackColor[size_t(faceNumber(face))]) = c;
+    (face == Face::Disk ? DiskBackColor : BackColor[size_t(faceNumber(face))]) = c;
     emitFace(face);
 }
 
@@ -188,7 +188,7 @@ void LabelDocument::setDiskOuterColor(OleColor c)
     if (DiskOuterColor == c)
         return;
     DiskOuterColor = c;
-    emitFace(FaceDisk);
+    emitFace(Face::Disk);
 }
 
 void LabelDocument::setFaceSize(Face face, QSizeF whole, QSizeF area)

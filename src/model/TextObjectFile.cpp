@@ -147,7 +147,7 @@ QByteArray writeTextObjects(const FaceArray<QVector<TextItem>> &texts,
     char *out = file.data();
     for (Face f : AllFaces) {
         put<std::int32_t>(buffer, RecordCountOffset, stored[f]);
-        if (f == FaceBack)
+        if (f == Face::Back)
             put<std::uint32_t>(buffer, RecordColorOffset, diskBackColor);
         std::memcpy(out, buffer, TextRecordSize);
         out += TextRecordSize;
@@ -182,7 +182,7 @@ std::optional<TextObjectSections> readTextObjects(const QByteArray &file, QStrin
             fail(error, ResString(1298).arg(faceNumber(f)).arg(n));
             return std::nullopt;
         }
-        if (f == FaceBack)
+        if (f == Face::Back)
             s.diskBackColor = get<std::uint32_t>(header, RecordColorOffset);
         if ((file.size() - pos) / TextRecordSize < n) {
             fail(error, ResString(1299).arg(faceNumber(f)));
@@ -210,7 +210,7 @@ void storeTextObjects(TextObjectSections sections, LabelDocument &doc)
 {
     for (Face f : AllFaces)
         doc.setTexts(f, sections.texts[f]);
-    doc.setBackColorOf(FaceDisk, sections.diskBackColor);
+    doc.setBackColorOf(Face::Disk, sections.diskBackColor);
 }
 
 } // namespace project

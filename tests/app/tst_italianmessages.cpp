@@ -274,7 +274,7 @@ private slots:
     void projectPicturesTooLarge()
     {
         const QString single = projectWith(QStringLiteral("huge.swp"),
-                                           {{FaceFront, testsupport::pngClaiming(20000, 20000)}});
+                                           {{Face::Front, testsupport::pngClaiming(20000, 20000)}});
         QVERIFY(!single.isEmpty());
         QVERIFY(!w->projects->OpenProjectArchive(single, QStringLiteral("huge.swp")));
         QCOMPARE(onlyMessage(), ResString(1122) + QLatin1Char(' ') + single + QLatin1Char('\n') +
@@ -284,7 +284,7 @@ private slots:
         m_asked.clear();
         const QByteArray large = testsupport::pngClaiming(10950, 10950);
         const QString three = projectWith(QStringLiteral("three.swp"),
-                                          {{FaceInner, large}, {FaceFront, large}, {FaceBack, large}});
+                                          {{Face::Inner, large}, {Face::Front, large}, {Face::Back, large}});
         QVERIFY(!three.isEmpty());
         QVERIFY(!w->projects->OpenProjectArchive(three, QStringLiteral("three.swp")));
         QCOMPARE(onlyMessage(), ResString(1122) + QLatin1Char(' ') + three + QLatin1Char('\n') +
@@ -294,14 +294,14 @@ private slots:
     // A picture that would take the design over its budget.
     void pictureOverBudget()
     {
-        for (Face f : {FaceInner, FaceFront, FaceDisk})
+        for (Face f : {Face::Inner, Face::Front, Face::Disk})
             w->document.setPictureImage(f, QImage(10000, 9000, QImage::Format_Mono));
         const QString path = file(QStringLiteral("budget.png"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(testsupport::pngClaiming(6000, 5001));
         f.close();
-        QVERIFY(!w->pictures->LoadFacePicture(FaceBack, path, true));
+        QVERIFY(!w->pictures->LoadFacePicture(Face::Back, path, true));
         QCOMPARE(onlyMessage(), ResString(1190)
                                     .arg(ResString(1193), QStringLiteral("30.0"), QStringLiteral("270.0"))
                                     .arg(MaxDesignPixels / 1'000'000));
@@ -327,7 +327,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        QVERIFY(!w->pictures->LoadFacePicture(FaceFront, path, true));
+        QVERIFY(!w->pictures->LoadFacePicture(Face::Front, path, true));
         QCOMPARE(onlyMessage(), ResString(1107));
     }
 
@@ -336,7 +336,7 @@ private slots:
     void undecodableProjectPicture()
     {
         const QByteArray unknown = QByteArray("SWX1 no decoder knows this picture format").repeated(4);
-        const QString path = projectWith(QStringLiteral("undecodable.swp"), {{FaceFront, unknown}});
+        const QString path = projectWith(QStringLiteral("undecodable.swp"), {{Face::Front, unknown}});
         QVERIFY(!path.isEmpty());
         QVERIFY(w->projects->OpenProjectArchive(path, QStringLiteral("undecodable.swp")));
         const QString message = onlyMessage();
@@ -361,7 +361,7 @@ private slots:
         QImage picture(3000, 2000, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(path));
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, path, true));
         QVERIFY(messages().isEmpty());
         ReleaseTurnBuffer(); // no spare: the turn must find new memory
         // Room for small allocations, none for 24 MB more.
@@ -377,7 +377,7 @@ private slots:
         rlimit tight = before;
         tight.rlim_cur = rlim_t(vmKiB + 8 * 1024) * 1024;
         QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-        w->faceTools->RotateButton_Click(FaceFront, true);
+        w->faceTools->RotateButton_Click(Face::Front, true);
         QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
         QCOMPARE(onlyMessage(), ResString(1211).arg(3000).arg(2000));
 #endif
@@ -389,7 +389,7 @@ private slots:
         const QString dir = file(QStringLiteral("no/such/folder"));
         const QString target = dir + QStringLiteral("/face.bmp");
         m_savePath = target;
-        w->faceTools->ExportButton_Click(FaceFront);
+        w->faceTools->ExportButton_Click(Face::Front);
         const QStringList shown = messages();
         QCOMPARE(shown.size(), 1);
         const seam::Question &m = m_asked.last();
@@ -407,7 +407,7 @@ private slots:
     void noScanner()
     {
         QVERIFY(writeBackends(""));
-        QVERIFY(!w->pictures->AcquireFace(FaceFront));
+        QVERIFY(!w->pictures->AcquireFace(Face::Front));
         QCOMPARE(onlyMessage(), ResString(1184));
     }
 
@@ -529,8 +529,8 @@ private slots:
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(Qt::darkRed);
         QVERIFY(picture.save(path));
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
-        const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, path, true));
+        const QString copy = GetTempDir() + WorkingCopyName(Face::Front);
         const qint64 size = QFileInfo(copy).size();
         QFile f(copy);
         QVERIFY(f.open(QIODevice::ReadWrite));

@@ -42,7 +42,7 @@ private slots:
             return {};
         });
 
-        const FaceControls &fc = w.faces[FaceFront];
+        const FaceControls &fc = w.faces[Face::Front];
         fc.load->click();
         QCOMPARE(tagOf(fc.holder), QStringLiteral("A"));
         const auto workPixel = [&](double xTwips, double yTwips) {
@@ -53,10 +53,10 @@ private slots:
 
         fc.addText->click();
         const LabelDocument &d = w.document;
-        QCOMPARE(d.textCount(FaceFront), 1);
-        QCOMPARE(d.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("MAIN ROAD"));
-        const float x0 = d.texts(FaceFront)[1].X1, y0 = d.texts(FaceFront)[1].Y1;
-        const FaceViewState &front = w.faces[FaceFront].frame->viewState();
+        QCOMPARE(d.textCount(Face::Front), 1);
+        QCOMPARE(d.texts(Face::Front)[1].Text.trimmed(), QStringLiteral("MAIN ROAD"));
+        const float x0 = d.texts(Face::Front)[1].X1, y0 = d.texts(Face::Front)[1].Y1;
+        const FaceViewState &front = w.faces[Face::Front].frame->viewState();
 
         // Drag the text by 60 x 40 screen pixels (900 x 600 view twips).
         PictureBox *v = fc.view;
@@ -66,7 +66,7 @@ private slots:
         QTest::mouseMove(v, start + QPoint(1, 1));
         QTest::mouseMove(v, start + QPoint(61, 41));
         QTest::mouseRelease(v, Qt::LeftButton, {}, start + QPoint(61, 41));
-        const TextItem &t = d.texts(FaceFront)[1];
+        const TextItem &t = d.texts(Face::Front)[1];
         QVERIFY(std::abs(t.X1 - (x0 + 900 * front.scaleX)) < 2 * front.scaleX);
         QVERIFY(std::abs(t.Y1 - (y0 + 600 * front.scaleY)) < 2 * front.scaleY);
 

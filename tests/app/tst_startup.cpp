@@ -102,9 +102,9 @@ private slots:
             QCOMPARE(tagOf(fc.frame), QStringLiteral("False"));
             QCOMPARE(tagOf(fc.nameBox), QStringLiteral("Unknow"));
         }
-        QCOMPARE(tagOf(w->faces[FaceDisk].source), QStringLiteral("no"));
-        QCOMPARE(tagOf(w->faces[FaceFront].source), QString());
-        QVERIFY(w->faces[FaceBack].frame->viewState().scaleX > 1.0f);
+        QCOMPARE(tagOf(w->faces[Face::Disk].source), QStringLiteral("no"));
+        QCOMPARE(tagOf(w->faces[Face::Front].source), QString());
+        QVERIFY(w->faces[Face::Back].frame->viewState().scaleX > 1.0f);
         QVERIFY(!control<QLabel>(*w, "Label2")->isVisible());
         QCOMPARE(control<QLabel>(*w, "Label2")->text(), QStringLiteral("V%1.%2.%3e").arg(SW_VERSION_MAJOR).arg(SW_VERSION_MINOR).arg(SW_VERSION_PATCH, 2, 10, QLatin1Char('0')));
         // Without a scanner the five scanner buttons stay disabled.
@@ -114,7 +114,7 @@ private slots:
         // The sliders lie under the back view, the right one at its maximum.
         QCOMPARE(control<QSlider>(*w, "Slider2")->value(), control<QSlider>(*w, "Slider2")->maximum());
         QCOMPARE(control<QSlider>(*w, "Slider1")->value(), 0);
-        QCOMPARE(control<QSlider>(*w, "Slider1")->maximum(), int(std::nearbyint(w->faces[FaceBack].view->Width())));
+        QCOMPARE(control<QSlider>(*w, "Slider1")->maximum(), int(std::nearbyint(w->faces[Face::Back].view->Width())));
         if (qEnvironmentVariableIsSet("SW_SCREENSHOT")) {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -230,12 +230,12 @@ private slots:
     void diskTabRedrawsTheDisc()
     {
         auto w = start();
-        w->document.setBackColorOf(FaceDisk, 0x00FF00);
+        w->document.setBackColorOf(Face::Disk, 0x00FF00);
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(1); // the back: no redraw of the disc
-        const QImage before = w->faces[FaceDisk].work->surface().image();
+        const QImage before = w->faces[Face::Disk].work->surface().image();
         QCOMPARE(before.pixel(before.width() / 2, before.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
         control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(2);
-        const QImage after = w->faces[FaceDisk].work->surface().image();
+        const QImage after = w->faces[Face::Disk].work->surface().image();
         QCOMPARE(after.pixel(after.width() / 2, after.height() / 2) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFFu);
     }
 

@@ -51,8 +51,8 @@ private slots:
 
     void visibleFramesAlternateTheirOutline()
     {
-        SelectionShape *front = w->faces[FaceFront].frame;
-        SelectionShape *back = w->faces[FaceBack].frame;
+        SelectionShape *front = w->faces[Face::Front].frame;
+        SelectionShape *back = w->faces[Face::Back].frame;
         front->show();
         QCOMPARE(front->BorderStyle(), 3);
         w->Timer1_Timer();
@@ -62,7 +62,7 @@ private slots:
         w->Timer1_Timer();
         QCOMPARE(front->BorderStyle(), 3);
         QCOMPARE(back->BorderStyle(), 3); // hidden: untouched
-        QVERIFY(!w->framePhase[FaceBack]);
+        QVERIFY(!w->framePhase[Face::Back]);
     }
 
     void versionNotice_data()

@@ -152,7 +152,7 @@ private slots:
             else if (control == QLatin1String("Slider1"))
                 r.doc.editSpine([&](SpineDesign &s) { s.leftCut = value.toInt(); });
             else
-                r.doc.setUseImage(FaceBack, 0); // the source's Tag says "no"
+                r.doc.setUseImage(Face::Back, 0); // the source's Tag says "no"
         });
         QCOMPARE(shown(w), value);
         QCOMPARE(held(r.doc, control), value);
@@ -197,7 +197,7 @@ private slots:
         view->setObjectName(QStringLiteral("Picture12"));
         view->setBackColor(0xFFFFFF);
         project::DesignBinding binding(project::rowsShownBy({view}), doc);
-        doc.setBackColorOf(FaceBack, 0x00FF00);
+        doc.setBackColorOf(Face::Back, 0x00FF00);
         QCOMPARE(view->BackColor(), OleColor(0xFFFFFF));
         binding.showAll();
         QCOMPARE(view->BackColor(), OleColor(0x00FF00));

@@ -61,7 +61,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(int, selected);
-        const Face f = FaceFront;
+        const Face f = Face::Front;
         const bool overlap = where == QLatin1String("overlap");
         setTexts(*doc, f, {makeText(QStringLiteral("First text"), 600, 600, 20),
                           makeText(QStringLiteral("Second"), overlap ? 1500 : 3500, overlap ? 700 : 3000, 20)});
@@ -85,7 +85,7 @@ private slots:
 
     void otherButtonsDoNothingButReleaseRedraws()
     {
-        const Face f = FaceInner;
+        const Face f = Face::Inner;
         setTexts(*doc, f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
@@ -109,7 +109,7 @@ private slots:
 
     void dragMovesTheTextOnRelease()
     {
-        const Face f = FaceFront;
+        const Face f = Face::Front;
         setTexts(*doc, f, {makeText(QStringLiteral("Drag me"), 600, 600, 20)});
         redraw(f);
         PictureBox *v = faces[f]->view.get();
@@ -133,7 +133,7 @@ private slots:
 
     void grabOffsetRoundingToZeroIsTakenAgain()
     {
-        const Face f = FaceFront;
+        const Face f = Face::Front;
         setTexts(*doc, f, {makeText(QStringLiteral("Text"), 600, 600, 20)});
         redraw(f);
         const LabelDocument &d = *doc;
@@ -155,7 +155,7 @@ private slots:
 
     void dropOffTheViewStoresThePosition()
     {
-        const Face f = FaceBack;
+        const Face f = Face::Back;
         setTexts(*doc, f, {makeText(QStringLiteral("Far"), 600, 600, 20)});
         redraw(f);
         const LabelDocument &d = *doc;
@@ -175,28 +175,28 @@ private slots:
     void eachFaceUsesItsOwnScale()
     {
         // A front inner sheet narrower than the front.
-        PictureBox &innerWork = *faces[FaceInner]->work;
+        PictureBox &innerWork = *faces[Face::Inner]->work;
         innerWork.setOuterSize(60 * TwipsPerMm, 120 * TwipsPerMm);
-        takeFaceSize(*doc, FaceInner, innerWork);
-        view(FaceInner).scaleX = float(faces[FaceInner]->work->ScaleWidth() / faces[FaceInner]->view->ScaleWidth());
-        QVERIFY(view(FaceInner).scaleX < view(FaceFront).scaleX * 0.6f);
-        for (Face f : {FaceInner, FaceFront}) {
+        takeFaceSize(*doc, Face::Inner, innerWork);
+        view(Face::Inner).scaleX = float(faces[Face::Inner]->work->ScaleWidth() / faces[Face::Inner]->view->ScaleWidth());
+        QVERIFY(view(Face::Inner).scaleX < view(Face::Front).scaleX * 0.6f);
+        for (Face f : {Face::Inner, Face::Front}) {
             setTexts(*doc, f, {makeText(QStringLiteral("Scale"), 2000, 600, 20)});
             redraw(f);
         }
-        const float innerLeft = 2000 / view(FaceInner).scaleX;
-        const float frontLeft = 2000 / view(FaceFront).scaleX;
+        const float innerLeft = 2000 / view(Face::Inner).scaleX;
+        const float frontLeft = 2000 / view(Face::Front).scaleX;
         // Between the two left edges: a hit on the front, a miss on the front inner.
         const float x = (innerLeft + frontLeft) / 2;
-        emit faces[FaceFront]->view->mouseDown(1, 0, x, 600 / view(FaceFront).scaleY + 5);
-        QCOMPARE(int(view(FaceFront).selText), 1);
-        emit faces[FaceInner]->view->mouseDown(1, 0, x, 600 / view(FaceInner).scaleY + 5);
-        QCOMPARE(int(view(FaceInner).selText), 0);
+        emit faces[Face::Front]->view->mouseDown(1, 0, x, 600 / view(Face::Front).scaleY + 5);
+        QCOMPARE(int(view(Face::Front).selText), 1);
+        emit faces[Face::Inner]->view->mouseDown(1, 0, x, 600 / view(Face::Inner).scaleY + 5);
+        QCOMPARE(int(view(Face::Inner).selText), 0);
     }
 
     void faceWithoutTextsIgnoresPresses()
     {
-        const Face f = FaceDisk;
+        const Face f = Face::Disk;
         emit faces[f]->view->mouseDown(1, 0, 100, 100);
         QCOMPARE(tagOf(faces[f]->frame), QStringLiteral("False"));
         emit faces[f]->view->mouseMove(1, 0, 200, 200);

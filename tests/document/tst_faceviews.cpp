@@ -48,37 +48,37 @@ private slots:
     {
         QTest::addColumn<Action>("action");
         QTest::addColumn<QList<Face>>("faces");
-        QTest::newRow("flip of the back") << Action([](LabelDocument &d) { d.setFlipH(FaceBack, VbTrue); })
-                                           << QList<Face>{FaceBack};
+        QTest::newRow("flip of the back") << Action([](LabelDocument &d) { d.setFlipH(Face::Back, VbTrue); })
+                                           << QList<Face>{Face::Back};
         QTest::newRow("three changes of one face")
             << Action([](LabelDocument &d) {
-                   d.setFlipH(FaceFront, VbTrue);
-                   d.setFlipV(FaceFront, VbTrue);
-                   d.setBackColorOf(FaceFront, 0x0000FF);
+                   d.setFlipH(Face::Front, VbTrue);
+                   d.setFlipV(Face::Front, VbTrue);
+                   d.setBackColorOf(Face::Front, 0x0000FF);
                })
-            << QList<Face>{FaceFront};
+            << QList<Face>{Face::Front};
         QTest::newRow("two faces") << Action([](LabelDocument &d) {
-            d.setRotCount(FaceDisk, 1);
-            d.setBackColorOf(FaceInner, 0x00FF00);
-        }) << QList<Face>{FaceInner, FaceDisk};
+            d.setRotCount(Face::Disk, 1);
+            d.setBackColorOf(Face::Inner, 0x00FF00);
+        }) << QList<Face>{Face::Inner, Face::Disk};
         QTest::newRow("Use Disk Mask: the disc") << Action([](LabelDocument &d) { d.setDiskMask(0); })
-                                                 << QList<Face>{FaceDisk};
+                                                 << QList<Face>{Face::Disk};
         QTest::newRow("Enable Edge of the disc: the disc") << Action([](LabelDocument &d) { d.setDiskEdge(0); })
-                                                           << QList<Face>{FaceDisk};
+                                                           << QList<Face>{Face::Disk};
         QTest::newRow("Enable Edge of the front: no face") << Action([](LabelDocument &d) { d.setFrontEdge(0); })
                                                            << QList<Face>{};
         QTest::newRow("Single sheet: no face") << Action([](LabelDocument &d) { d.setSingleSheet(1); })
                                                << QList<Face>{};
         QTest::newRow("a text of the inner face")
-            << Action([](LabelDocument &d) { d.appendText(FaceInner, text(QStringLiteral("x"))); })
-            << QList<Face>{FaceInner};
-        QTest::newRow("a value already held") << Action([](LabelDocument &d) { d.setFlipH(FaceBack, VbFalse); })
+            << Action([](LabelDocument &d) { d.appendText(Face::Inner, text(QStringLiteral("x"))); })
+            << QList<Face>{Face::Inner};
+        QTest::newRow("a value already held") << Action([](LabelDocument &d) { d.setFlipH(Face::Back, VbFalse); })
                                               << QList<Face>{};
         QTest::newRow("a whole design") << Action([](LabelDocument &d) {
             LabelDocument other;
-            other.setFlipH(FaceBack, VbTrue);
+            other.setFlipH(Face::Back, VbTrue);
             d = other;
-        }) << QList<Face>{FaceInner, FaceFront, FaceBack, FaceDisk};
+        }) << QList<Face>{Face::Inner, Face::Front, Face::Back, Face::Disk};
     }
     void actionsDrawTheirFaces()
     {
@@ -118,13 +118,13 @@ private slots:
             const LabelDocument::ChangeBurst outer(v.doc);
             {
                 const LabelDocument::ChangeBurst inner(v.doc);
-                v.doc.setFlipV(FaceBack, VbTrue);
+                v.doc.setFlipV(Face::Back, VbTrue);
             }
             QCoreApplication::processEvents();
             QCOMPARE(v.drawn, QList<Face>());
-            v.doc.setFlipH(FaceBack, VbTrue);
+            v.doc.setFlipH(Face::Back, VbTrue);
         }
-        QCOMPARE(v.drawn, QList<Face>{FaceBack});
+        QCOMPARE(v.drawn, QList<Face>{Face::Back});
     }
 
     // The drawing measures the texts' boxes into the document: that change
@@ -132,12 +132,12 @@ private slots:
     void drawingsOwnChangesDoNotLoop()
     {
         Views v;
-        v.doc.setTexts(FaceFront, {TextItem(), text(QStringLiteral("a"))});
+        v.doc.setTexts(Face::Front, {TextItem(), text(QStringLiteral("a"))});
         float box = 100;
         v.onDraw = [&](Face face) { v.doc.setTextBox(face, 1, box += 10, 50); };
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(v.drawn, QList<Face>{FaceFront});
+        QCOMPARE(v.drawn, QList<Face>{Face::Front});
     }
 
     // A face can be drawn at once (its selection changed, which the document
@@ -146,15 +146,15 @@ private slots:
     void drawAndFlushOneFace()
     {
         Views v;
-        v.doc.setFlipH(FaceDisk, VbTrue);
-        v.views.flush(FaceBack);
+        v.doc.setFlipH(Face::Disk, VbTrue);
+        v.views.flush(Face::Back);
         QCOMPARE(v.drawn, QList<Face>());
-        v.views.flush(FaceDisk);
-        QCOMPARE(v.drawn, QList<Face>{FaceDisk});
+        v.views.flush(Face::Disk);
+        QCOMPARE(v.drawn, QList<Face>{Face::Disk});
         QCoreApplication::processEvents();
-        QCOMPARE(v.drawn, QList<Face>{FaceDisk});
-        v.views.draw(FaceInner);
-        QCOMPARE(v.drawn, (QList<Face>{FaceDisk, FaceInner}));
+        QCOMPARE(v.drawn, QList<Face>{Face::Disk});
+        v.views.draw(Face::Inner);
+        QCOMPARE(v.drawn, (QList<Face>{Face::Disk, Face::Inner}));
     }
 
     // Views that are gone draw nothing, also for a change they had marked.
@@ -164,10 +164,10 @@ private slots:
         int drawn = 0;
         {
             faceview::FaceViews views(doc, [&](Face) { ++drawn; });
-            doc.setFlipH(FaceFront, VbTrue);
+            doc.setFlipH(Face::Front, VbTrue);
         }
         QCoreApplication::processEvents();
-        doc.setFlipV(FaceFront, VbTrue);
+        doc.setFlipV(Face::Front, VbTrue);
         QCoreApplication::processEvents();
         QCOMPARE(drawn, 0);
     }

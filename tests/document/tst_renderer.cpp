@@ -50,14 +50,14 @@ private slots:
     void init()
     {
         doc = std::make_unique<LabelDocument>();
-        doc->setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc->setBackColorOf(Face::Disk, 0xFFFFFF);
         doc->setDiskEdge(0);
     }
 
     void faceWithoutTextsDrawsBackgroundAndHidesFrame()
     {
-        FaceRig r(*doc, FaceInner, 3915, 3915, 6860.7, 6804);
-        doc->setBackColorOf(FaceInner, 0x0080FF); // orange, 0x00BBGGRR
+        FaceRig r(*doc, Face::Inner, 3915, 3915, 6860.7, 6804);
+        doc->setBackColorOf(Face::Inner, 0x0080FF); // orange, 0x00BBGGRR
         r.frame->setGrab(7, 3);
         r.frame->show();
         r.draw();
@@ -73,17 +73,17 @@ private slots:
     // whatever the controls' Tags and colours say.
     void pictureUseAndBackgroundComeFromTheDocument()
     {
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
         QImage pic(50, 50, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
         setTag(r.source.get(), QString()); // the control says "in use"
         r.work->setBackColor(0xFFFFFF);
-        doc->setSourceTag(FaceFront, QStringLiteral("no")); // the picture is not used
-        doc->setBackColorOf(FaceFront, 0x00C000); // green
+        doc->setSourceTag(Face::Front, QStringLiteral("no")); // the picture is not used
+        doc->setBackColorOf(Face::Front, 0x00C000); // green
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(3000, 3000)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
-        doc->setSourceTag(FaceFront, QString()); // the picture is used
+        doc->setSourceTag(Face::Front, QString()); // the picture is used
         r.draw();
         QVERIFY(near(rgb(r.workPixelAt(3000, 3000)), qRgb(200, 40, 40)));
     }
@@ -92,18 +92,18 @@ private slots:
     // outside its circle is the design's, whatever its work picture says.
     void areaAndDiscOuterColourComeFromTheDocument()
     {
-        FaceRig r(*doc, FaceDisk, 3915, 3915, 6804, 6804);
-        QCOMPARE(doc->faceArea(FaceDisk), QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
-        QCOMPARE(doc->faceSize(FaceDisk), QSizeF(6804, 6804));
+        FaceRig r(*doc, Face::Disk, 3915, 3915, 6804, 6804);
+        QCOMPARE(doc->faceArea(Face::Disk), QSizeF(r.work->ScaleWidth(), r.work->ScaleHeight()));
+        QCOMPARE(doc->faceSize(Face::Disk), QSizeF(6804, 6804));
         r.work->setBackColor(0xFFFFFF);
         doc->setDiskOuterColor(0x00C000); // green
-        doc->setBackColorOf(FaceDisk, 0x0000FF);  // red
+        doc->setBackColorOf(Face::Disk, 0x0000FF);  // red
         r.draw();
         QCOMPARE(rgb(r.workPixelAt(150, 150)), qRgb(0, 0xC0, 0) & 0xFFFFFF);
         QCOMPARE(rgb(r.workPixelAt(3372, 3372)), qRgb(0xFF, 0, 0) & 0xFFFFFF);
 
-        doc->setFaceSize(FaceDisk, QSizeF(3000, 2000), QSizeF(2940, 1940));
-        const FaceScene scene = SceneOfFace(*doc, QImage(), FaceDisk, 1);
+        doc->setFaceSize(Face::Disk, QSizeF(3000, 2000), QSizeF(2940, 1940));
+        const FaceScene scene = SceneOfFace(*doc, QImage(), Face::Disk, 1);
         QCOMPARE(scene.area, QSizeF(2940, 1940));
         QCOMPARE(scene.backColor, OleColor(0x00C000));
         QCOMPARE(scene.diskBackColor, OleColor(0x0000FF));
@@ -128,10 +128,10 @@ private slots:
         QFETCH(int, flipV);
         QFETCH(QRgb, topLeft);
         QFETCH(QRgb, bottomRight);
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
         r.source->setPicture(quadrants());
-        doc->setFlipH(FaceFront, VbBool(flipH));
-        doc->setFlipV(FaceFront, VbBool(flipV));
+        doc->setFlipH(Face::Front, VbBool(flipH));
+        doc->setFlipV(Face::Front, VbBool(flipV));
         r.draw();
         const double sw = r.work->ScaleWidth(), sh = r.work->ScaleHeight();
         QVERIFY(near(rgb(r.workPixelAt(50, 50)), topLeft & 0xFFFFFF));
@@ -142,13 +142,13 @@ private slots:
     {
         // Unflipped, the picture spans 0..Width-60; flipped left-right it spans
         // Width..-60, so its quadrant border moves 60 twips to the right.
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6060, 6060); // inner 6000 x 6000
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6060, 6060); // inner 6000 x 6000
         r.source->setPicture(quadrants(600, 600));
         r.draw();
         const double mid = (6060 - 60) / 2.0; // 3000
         QVERIFY(near(rgb(r.workPixelAt(mid - 15, 100)), qRgb(255, 0, 0)));
         QVERIFY(near(rgb(r.workPixelAt(mid + 15, 100)), qRgb(0, 255, 0)));
-        doc->setFlipH(FaceFront, VbTrue);
+        doc->setFlipH(Face::Front, VbTrue);
         r.draw();
         const double flippedMid = (6060 + -60) / 2.0 + 0; // centre of [-60, 6060] = 3000
         QVERIFY(near(rgb(r.workPixelAt(flippedMid - 15, 100)), qRgb(0, 255, 0)));
@@ -157,8 +157,8 @@ private slots:
 
     void discWithoutPictureShowsFilledCircle()
     {
-        FaceRig r(*doc, FaceDisk, 5535, 5535, 6633.9, 6633.9);
-        doc->setBackColorOf(FaceDisk, 0x00FF00); // green
+        FaceRig r(*doc, Face::Disk, 5535, 5535, 6633.9, 6633.9);
+        doc->setBackColorOf(Face::Disk, 0x00FF00); // green
         r.draw(1);
         const double c = r.work->ScaleWidth() / 2;
         QCOMPARE(rgb(r.workPixelAt(c, c)), qRgb(0, 255, 0) & 0xFFFFFF);
@@ -177,11 +177,11 @@ private slots:
     {
         QFETCH(int, maskMode);
         QFETCH(bool, cornerIsPicture);
-        FaceRig r(*doc, FaceDisk, 5535, 5535, 6633.9, 6633.9);
+        FaceRig r(*doc, Face::Disk, 5535, 5535, 6633.9, 6633.9);
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         r.source->setPicture(pic);
-        doc->setSourceTag(FaceDisk, QString()); // the picture is used
+        doc->setSourceTag(Face::Disk, QString()); // the picture is used
         r.draw(maskMode);
         const double c = r.work->ScaleWidth() / 2;
         QVERIFY(near(rgb(r.workPixelAt(c, c)), qRgb(200, 40, 40)));
@@ -193,7 +193,7 @@ private slots:
 
     void faceIgnoresMaskMode()
     {
-        FaceRig r(*doc, FaceBack, 5685, 4434, 7824.6, 6690.6);
+        FaceRig r(*doc, Face::Back, 5685, 4434, 7824.6, 6690.6);
         QImage pic(100, 100, QImage::Format_RGB32);
         pic.fill(qRgb(20, 40, 200));
         r.source->setPicture(pic);
@@ -206,9 +206,9 @@ private slots:
         QTest::addColumn<Face>("face");
         QTest::addColumn<int>("check5");
         QTest::addColumn<bool>("circles");
-        QTest::newRow("disc, on") << FaceDisk << 1 << true;
-        QTest::newRow("disc, off") << FaceDisk << 0 << false;
-        QTest::newRow("front, on") << FaceFront << 1 << false;
+        QTest::newRow("disc, on") << Face::Disk << 1 << true;
+        QTest::newRow("disc, off") << Face::Disk << 0 << false;
+        QTest::newRow("front, on") << Face::Front << 1 << false;
     }
     void edgeCirclesOnlyOnDisc()
     {
@@ -217,7 +217,7 @@ private slots:
         QFETCH(bool, circles);
         doc->setDiskEdge(BoxValue(check5));
         FaceRig r(*doc, face, 5535, 5535, 6633.9, 6633.9);
-        doc->setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc->setBackColorOf(Face::Disk, 0xFFFFFF);
         r.draw(1);
         // Look along the horizontal through the centre for dark pixels 1000 twips
         // from the centre (the inner edge circle).
@@ -244,13 +244,13 @@ private slots:
         QFETCH(int, shadowOn);
         QFETCH(int, dir);
         QFETCH(bool, offsetShadow);
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
         TextItem t = makeText(QStringLiteral("MMMM"), 1500, 1500, 36, 0x000000);
         t.ShadowOn = VbBool(shadowOn);
         t.ShadowDir = std::int16_t(dir);
         t.ShadowColor = 0x0000FF; // red
         t.ShadowDist = 200;
-        setTexts(*doc, FaceFront, {t});
+        setTexts(*doc, Face::Front, {t});
         r.viewState().selText = 1;
         r.frame->Move(1500 / r.viewState().scaleX, 1500 / r.viewState().scaleY, 10, 10);
         r.draw();
@@ -267,13 +267,13 @@ private slots:
 
     void emptyTextBoxIsZeroWideAndOneLineHigh()
     {
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("    "), 600, 900, 20), makeText(QStringLiteral("A"), 600, 900, 20)});
         r.viewState().selText = 0;
         r.draw();
         const LabelDocument &d = *doc;
-        const TextItem &e = d.texts(FaceFront)[1];
-        const TextItem &a = d.texts(FaceFront)[2];
+        const TextItem &e = d.texts(Face::Front)[1];
+        const TextItem &a = d.texts(Face::Front)[2];
         QCOMPARE(e.X2, 600 / r.viewState().scaleX);
         // One line high: the same height as a one-line text in the same font.
         QCOMPARE(e.Y2, a.Y2);
@@ -282,11 +282,11 @@ private slots:
 
     void textStartingWithCrLfStartsOneLineLower()
     {
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("AB"), 600, 600, 24)});
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("AB"), 600, 600, 24)});
         r.draw();
         const QRect one = inkBox(r.work->surface().image());
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("\r\nAB"), 600, 600, 24)});
         r.draw();
         const QRect two = inkBox(r.work->surface().image());
         QVERIFY(!one.isNull() && !two.isNull());
@@ -297,7 +297,7 @@ private slots:
         const double lineTwips = probe.TextHeight(QString());
         QVERIFY(std::abs((two.top() - one.top()) * 4.8 - lineTwips) <= 2 * 4.8);
         // Lines of a multi-line text start at the same left edge.
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("I\r\nI"), 600, 600, 24)});
         r.draw();
         const QRect stacked = inkBox(r.work->surface().image());
         QVERIFY(stacked.width() < one.width());
@@ -308,18 +308,18 @@ private slots:
     // it), and the work picture keeps the last text's font and colour.
     void boxesMeasuredByTheWorkPicture()
     {
-        FaceRig r(*doc, FaceInner, 3915, 3915, 6860.7, 6804);
+        FaceRig r(*doc, Face::Inner, 3915, 3915, 6860.7, 6804);
         TextItem last = makeText(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
         last.FontName = QStringLiteral("DejaVu Serif");
         last.FontBold = VbTrue;
-        setTexts(*doc, FaceInner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
+        setTexts(*doc, Face::Inner, {makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), last});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(2)}) {
             r.viewState().selText = sel;
             r.draw();
             const LabelDocument &d = *doc;
             const float sx = r.viewState().scaleX, sy = r.viewState().scaleY;
             for (int i = 1; i <= 2; ++i) {
-                const TextItem &it = d.texts(FaceInner)[i];
+                const TextItem &it = d.texts(Face::Inner)[i];
                 DrawSurface probe;
                 probe.setTwipsPerPixel(r.work->surface().twipsPerPixel());
                 probe.setFontFromItem(it);
@@ -339,19 +339,19 @@ private slots:
     // selection frame shows.
     void drawingLeavesPositionsAlone()
     {
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         for (std::int16_t sel : {std::int16_t(0), std::int16_t(1)}) {
             r.viewState().selText = sel;
             r.frame->Move(100, 200, 300, 400);
             r.draw();
             const LabelDocument &d = *doc;
-            QCOMPARE(d.texts(FaceFront)[0].X1, 0.0f);
-            QCOMPARE(d.texts(FaceFront)[1].X1, 600.0f);
-            QCOMPARE(d.texts(FaceFront)[1].Y1, 700.0f);
+            QCOMPARE(d.texts(Face::Front)[0].X1, 0.0f);
+            QCOMPARE(d.texts(Face::Front)[1].X1, 600.0f);
+            QCOMPARE(d.texts(Face::Front)[1].Y1, 700.0f);
             if (sel) { // the frame lies on the text
                 QCOMPARE(r.frame->Left(), 600 / r.viewState().scaleX);
-                QCOMPARE(r.frame->Left() + r.frame->Width(), d.texts(FaceFront)[1].X2);
+                QCOMPARE(r.frame->Left() + r.frame->Width(), d.texts(Face::Front)[1].X2);
             } else {
                 QCOMPARE(r.frame->Left(), 100.0f);
                 QCOMPARE(r.frame->Width(), 300.0f);
@@ -364,15 +364,15 @@ private slots:
     // keeps the font it had.
     void composingWritesNothingOfTheDesign()
     {
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("Hello"), 600, 700, 20, 0x0000FF)});
         r.viewState().selText = 1;
-        doc->setTextBox(FaceFront, 1, 7, 8);
+        doc->setTextBox(Face::Front, 1, 7, 8);
         r.frame->setGrab(12, 5);
         r.frame->Move(100, 200, 300, 400);
         r.work->surface().Font = QFont(QStringLiteral("DejaVu Serif"));
-        ComposeFace(*doc, *r.view, *r.work, r.source->record(), FaceFront, 0);
-        const TextItem &t = doc->texts(FaceFront)[1];
+        ComposeFace(*doc, *r.view, *r.work, r.source->record(), Face::Front, 0);
+        const TextItem &t = doc->texts(Face::Front)[1];
         QCOMPARE(t.X2, 7.0f);
         QCOMPARE(t.Y2, 8.0f);
         QCOMPARE(r.frame->grabX(), std::int16_t(12));
@@ -389,15 +389,15 @@ private slots:
     // next draw shows it there.
     void droppedTextTakesTheFramePosition()
     {
-        FaceRig r(*doc, FaceFront, 3915, 3915, 6860.7, 6804);
-        setTexts(*doc, FaceFront, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
+        FaceRig r(*doc, Face::Front, 3915, 3915, 6860.7, 6804);
+        setTexts(*doc, Face::Front, {makeText(QStringLiteral("Hello"), 600, 700, 20)});
         r.viewState().selText = 1;
         r.frame->setGrab(12, 5);
         r.frame->Move(1000, 1100, 5, 5);
-        CommitDraggedText(*r.frame, *doc, FaceFront);
+        CommitDraggedText(*r.frame, *doc, Face::Front);
         r.draw();
         const LabelDocument &d = *doc;
-        const TextItem &t = d.texts(FaceFront)[1];
+        const TextItem &t = d.texts(Face::Front)[1];
         QCOMPARE(t.X1, 1000 * r.viewState().scaleX);
         QCOMPARE(t.Y1, 1100 * r.viewState().scaleY);
         QVERIFY(r.frame->Width() > 100); // resized to the text
@@ -408,8 +408,8 @@ private slots:
         // With nothing selected a drop stores nothing, not even in the spare.
         r.viewState().selText = 0;
         r.frame->Move(10, 10, 5, 5);
-        CommitDraggedText(*r.frame, *doc, FaceFront);
-        QCOMPARE(d.texts(FaceFront)[0].X1, 0.0f);
+        CommitDraggedText(*r.frame, *doc, Face::Front);
+        QCOMPARE(d.texts(Face::Front)[0].X1, 0.0f);
     }
 };
 

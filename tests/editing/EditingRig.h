@@ -76,10 +76,10 @@ inline const FaceNames &faceNames(Face face)
 inline bool callLoader(Form2 &w, Face face, const QString &file, bool showError)
 {
     switch (face) {
-    case Face::Inner: return w.pictures->LoadFacePicture(FaceInner, file, showError);
-    case Face::Front: return w.pictures->LoadFacePicture(FaceFront, file, showError);
-    case Face::Back: return w.pictures->LoadFacePicture(FaceBack, file, showError);
-    case Face::Disk: return w.pictures->LoadFacePicture(FaceDisk, file, showError);
+    case Face::Inner: return w.pictures->LoadFacePicture(Face::Inner, file, showError);
+    case Face::Front: return w.pictures->LoadFacePicture(Face::Front, file, showError);
+    case Face::Back: return w.pictures->LoadFacePicture(Face::Back, file, showError);
+    case Face::Disk: return w.pictures->LoadFacePicture(Face::Disk, file, showError);
     }
     return false;
 }
@@ -152,7 +152,7 @@ inline std::unique_ptr<Form2> makeWindow()
 {
     App() = AppState();
     auto w = std::make_unique<Form2>();
-    w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
+    w->document.setBackColorOf(Face::Disk, 0xFFFFFF);
     w->applyBuiltInSizes();
     w->InstallFacePictures();
     w->InstallFaceOptions();
@@ -169,8 +169,8 @@ inline std::unique_ptr<sheetrig::SheetRig> makeRig()
     App() = AppState();
     auto r = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
     r->makeProjects();
-    r->doc.setBackColorOf(FaceDisk, 0xFFFFFF);
-    r->showPage(FaceInner);
+    r->doc.setBackColorOf(Face::Disk, 0xFFFFFF);
+    r->showPage(Face::Inner);
     r->pictures->install();
     r->faceOptions->install();
     r->faceViews->drawAll();

@@ -28,12 +28,12 @@ class FaceOptionsTest : public QObject {
     // know: a redraw of the front wipes it.
     void markFrontWork()
     {
-        QImage &img = w->faces[FaceFront].work->surface().imageForWriting();
+        QImage &img = w->faces[Face::Front].work->surface().imageForWriting();
         img.fill(qRgb(1, 2, 3));
     }
     // A click on a check box's indicator.
     static void clickBox(QCheckBox *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-    bool frontWorkMarked() { return (workCentre(*w, FaceFront) & 0xFFFFFF) == (qRgb(1, 2, 3) & 0xFFFFFF); }
+    bool frontWorkMarked() { return (workCentre(*w, Face::Front) & 0xFFFFFF) == (qRgb(1, 2, 3) & 0xFFFFFF); }
 
 private slots:
     void initTestCase()
@@ -81,12 +81,12 @@ private slots:
         QVERIFY(p11);
         const double workW = p11->Width();
         const QSize workPixels = p11->surface().image().size();
-        const float scaleX = w->faces[FaceFront].frame->viewState().scaleX;
+        const float scaleX = w->faces[Face::Front].frame->viewState().scaleX;
         markFrontWork();
         control<QCheckBox>(*w, "Check2")->setChecked(true);
         QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
-        QCOMPARE(w->faces[FaceFront].frame->viewState().scaleX, scaleX);
+        QCOMPARE(w->faces[Face::Front].frame->viewState().scaleX, scaleX);
         markFrontWork();
         control<QCheckBox>(*w, "Check2")->setChecked(false);
         QVERIFY(!frontWorkMarked());
@@ -103,7 +103,7 @@ private slots:
     {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        const double viewW = w->faces[FaceFront].view->Width();
+        const double viewW = w->faces[Face::Front].view->Width();
 
         clickBox(control<QCheckBox>(*w, "Check2"));
         QVERIFY(control<QCheckBox>(*w, "Check2")->isChecked());
@@ -117,19 +117,19 @@ private slots:
         QVERIFY(control<QCheckBox>(*w, "Check8")->isChecked());
         clickBox(control<QCheckBox>(*w, "Check2"));
         QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
-        QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
+        QCOMPARE(w->faces[Face::Front].view->Width(), viewW);
         clickBox(control<QCheckBox>(*w, "Check8"));
         QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
         QVERIFY(control<QCheckBox>(*w, "Check2")->isEnabled());
 
         // Greyed, then cleared: the front is spread back once, not twice.
         control<QCheckBox>(*w, "Check2")->setChecked(true);
-        QCOMPARE(w->faces[FaceFront].view->Width(), 2 * viewW);
+        QCOMPARE(w->faces[Face::Front].view->Width(), 2 * viewW);
         control<QCheckBox>(*w, "Check2")->setCheckState(Qt::PartiallyChecked);
-        QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
+        QCOMPARE(w->faces[Face::Front].view->Width(), viewW);
         control<QCheckBox>(*w, "Check2")->setCheckState(Qt::Unchecked);
-        QCOMPARE(w->faces[FaceFront].view->Width(), viewW);
-        QVERIFY(!w->faces[FaceInner].view->isHidden());
+        QCOMPARE(w->faces[Face::Front].view->Width(), viewW);
+        QVERIFY(!w->faces[Face::Inner].view->isHidden());
     }
 
     // Use Image on the window: the face is drawn without its picture and with
@@ -164,7 +164,7 @@ private slots:
 
     void discEdgeAndMask()
     {
-        PictureBox *work = w->faces[FaceDisk].work;
+        PictureBox *work = w->faces[Face::Disk].work;
         const auto pixelAt = [&](double xTwips, double yTwips) {
             const QImage &img = work->surface().image();
             return img.pixel(int(xTwips / 4.8), int(yTwips / 4.8));
@@ -186,8 +186,8 @@ private slots:
         control<QCheckBox>(*w, "Check5")->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
 
-        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, m_picture, true));
-        w->faceViews->draw(FaceDisk);
+        QVERIFY(w->pictures->LoadFacePicture(Face::Disk, m_picture, true));
+        w->faceViews->draw(Face::Disk);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
@@ -203,22 +203,22 @@ private slots:
     // from it. What the controller takes is tested on its own.
     void controlsSetDirectlyReachTheDrawing()
     {
-        QVERIFY(w->pictures->LoadFacePicture(FaceBack, m_picture, true));
-        const QSignalBlocker block(w->faces[FaceBack].useImage);
-        w->faces[FaceBack].useImage->setCheckState(Qt::Unchecked);
-        setTag(w->faces[FaceBack].source, QStringLiteral("no"));
-        w->faces[FaceFront].view->setBackColor(0x0000FF);
+        QVERIFY(w->pictures->LoadFacePicture(Face::Back, m_picture, true));
+        const QSignalBlocker block(w->faces[Face::Back].useImage);
+        w->faces[Face::Back].useImage->setCheckState(Qt::Unchecked);
+        setTag(w->faces[Face::Back].source, QStringLiteral("no"));
+        w->faces[Face::Front].view->setBackColor(0x0000FF);
         const QSignalBlocker blockMask(control<QCheckBox>(*w, "Check9"));
         control<QCheckBox>(*w, "Check9")->setChecked(false);
-        w->faceViews->draw(FaceBack);
-        QVERIFY(near(workCentre(*w, FaceBack), qRgb(250, 140, 20))); // the design still uses the picture
+        w->faceViews->draw(Face::Back);
+        QVERIFY(near(workCentre(*w, Face::Back), qRgb(250, 140, 20))); // the design still uses the picture
 
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
         QCOMPARE(int(w->document.doubleSize()), 0); // the window's other boxes are taken as they are
         w->faceViews->drawAll();
-        QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
-        QVERIFY(near(workCentre(*w, FaceFront), qRgb(255, 0, 0)));
+        QVERIFY(near(workCentre(*w, Face::Back), qRgb(255, 255, 255)));
+        QVERIFY(near(workCentre(*w, Face::Front), qRgb(255, 0, 0)));
     }
 
     void wiredAtStartUp()
@@ -231,21 +231,21 @@ private slots:
         control<QCheckBox>(fresh, "Check10")->setChecked(false);
         QVERIFY(control<LineControl>(fresh, "Line3")->isHidden());
         control<QCheckBox>(fresh, "Check2")->setChecked(true);
-        QVERIFY(fresh.faces[FaceInner].view->isHidden());
+        QVERIFY(fresh.faces[Face::Inner].view->isHidden());
         control<QCheckBox>(fresh, "Check2")->setChecked(false);
         rec.openAnswer = m_picture;
-        QTest::mouseClick(fresh.faces[FaceFront].load, Qt::LeftButton);
-        QCOMPARE(tagOf(fresh.faces[FaceFront].nameBox), QStringLiteral("orange.png"));
+        QTest::mouseClick(fresh.faces[Face::Front].load, Qt::LeftButton);
+        QCOMPARE(tagOf(fresh.faces[Face::Front].nameBox), QStringLiteral("orange.png"));
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(m_picture)});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(fresh.faces[FaceInner].view, &enter);
+        QCoreApplication::sendEvent(fresh.faces[Face::Inner].view, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
         drop.setAccepted(false);
-        QCoreApplication::sendEvent(fresh.faces[FaceInner].view, &drop);
+        QCoreApplication::sendEvent(fresh.faces[Face::Inner].view, &drop);
         QVERIFY(drop.isAccepted());
-        QCOMPARE(tagOf(fresh.faces[FaceInner].nameBox), QStringLiteral("orange.png"));
+        QCOMPARE(tagOf(fresh.faces[Face::Inner].nameBox), QStringLiteral("orange.png"));
     }
 };
 

@@ -64,7 +64,7 @@ private slots:
     // done the view shows the new picture.
     void redrawDuringBackgroundDecodeShowsOldPicture()
     {
-        const Face face = FaceFront;
+        const Face face = Face::Front;
         QVERIFY(callLoader(*w, face, fixture(QStringLiteral("red.jpg")), true));
         w->faceViews->draw(face);
         const QImage oldView = w->faces[face].view->surface().image().copy();
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(w->doc.flipV(face), VbFalse);
         for (const char *b : {n.useImage, n.H, n.V, n.L, n.R})
             QVERIFY2(selfEnabled(child<QWidget>(&w->top(), b)), b);
-        QCOMPARE(selfEnabled(control<QCheckBox>(w->top(), "Check9")), face == FaceDisk);
+        QCOMPARE(selfEnabled(control<QCheckBox>(w->top(), "Check9")), face == Face::Disk);
         // Loading does not redraw.
         QCOMPARE(workCentre(*w, face), before);
         w->faceViews->draw(face);
@@ -175,21 +175,21 @@ private slots:
         // The disc starts out of use and a first picture puts it in use.
         QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image5")), QStringLiteral("no"));
         QVERIFY(!selfEnabled(control<QCheckBox>(w->top(), "Check9")));
-        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("blue.bmp")), true));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Disk, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image5")), QString());
         QVERIFY(selfEnabled(control<QCheckBox>(w->top(), "Check9")));
-        w->faceViews->draw(FaceDisk);
-        QVERIFY(near(workCentre(*w, FaceDisk), qRgb(30, 40, 210)));
+        w->faceViews->draw(Face::Disk);
+        QVERIFY(near(workCentre(*w, Face::Disk), qRgb(30, 40, 210)));
 
         // A back face whose Use Image box is cleared keeps its picture out of use.
-        w->faces[FaceBack].useImage->setEnabled(true); // as after an earlier picture
-        w->faces[FaceBack].useImage->setChecked(false);
+        w->faces[Face::Back].useImage->setEnabled(true); // as after an earlier picture
+        w->faces[Face::Back].useImage->setChecked(false);
         QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image2")), QStringLiteral("no"));
-        QVERIFY(w->pictures->LoadFacePicture(FaceBack, fixture(QStringLiteral("blue.bmp")), true));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Back, fixture(QStringLiteral("blue.bmp")), true));
         QCOMPARE(tagOf(child<QWidget>(&w->top(), "Image2")), QStringLiteral("no"));
-        QVERIFY(!w->faces[FaceBack].useImage->isChecked());
-        w->faceViews->draw(FaceBack);
-        QVERIFY(near(workCentre(*w, FaceBack), qRgb(255, 255, 255)));
+        QVERIFY(!w->faces[Face::Back].useImage->isChecked());
+        w->faceViews->draw(Face::Back);
+        QVERIFY(near(workCentre(*w, Face::Back), qRgb(255, 255, 255)));
     }
 
     // A loaded picture keeps its transparency; a turned one is laid on white,
@@ -202,13 +202,13 @@ private slots:
             img.setPixel(5, y, qRgba(200, 0, 0, 255));
         const QString path = fixture(QStringLiteral("alpha.png"));
         QVERIFY(img.save(path));
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
-        const ImageControl &source = *w->faces[FaceFront].source;
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, path, true));
+        const ImageControl &source = *w->faces[Face::Front].source;
         QVERIFY(source.picture().hasAlphaChannel());
         QCOMPARE(qAlpha(source.picture().pixel(0, 0)), 0);
-        w->faceTools->RotateButton_Click(FaceFront, true);
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), -1);
-        const QImage held = UnturnedPicture(source.picture(), w->doc.rotCount(FaceFront));
+        w->faceTools->RotateButton_Click(Face::Front, true);
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), -1);
+        const QImage held = UnturnedPicture(source.picture(), w->doc.rotCount(Face::Front));
         QCOMPARE(held.size(), QSize(20, 20));
         QCOMPARE(held.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
         QCOMPARE(held.pixel(5, 3) & 0xFFFFFF, qRgb(200, 0, 0) & 0xFFFFFF);
@@ -355,13 +355,13 @@ private slots:
             big.fill(QColor(90, 160, 210));
             QVERIFY(big.save(path, "JPG", 50));
         }
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, true));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, path, true));
         QVERIFY(rec.messages().isEmpty());
-        QCOMPARE(w->faces[FaceFront].source->picture().size(), QSize(12000, 8400));
-        QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
-        QCOMPARE(readFile(copyPathOf(FaceFront)), readFile(path));
+        QCOMPARE(w->faces[Face::Front].source->picture().size(), QSize(12000, 8400));
+        QVERIFY(w->faces[Face::Front].holder->surface().image().isNull());
+        QCOMPARE(readFile(copyPathOf(Face::Front)), readFile(path));
         // Free the picture before the next test.
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, QString(), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, QString(), false));
         QFile::remove(path);
     }
 
@@ -395,9 +395,9 @@ private slots:
             return;
         QVERIFY2(why.contains(QLatin1String("megapixels")), qPrintable(why));
         // A Load refuses it with the loader's message and the face stays as it was.
-        const FaceState before = stateOf(FaceBack);
-        QVERIFY(!w->pictures->LoadFacePicture(FaceBack, path, true));
-        QCOMPARE(stateOf(FaceBack), before);
+        const FaceState before = stateOf(Face::Back);
+        QVERIFY(!w->pictures->LoadFacePicture(Face::Back, path, true));
+        QCOMPARE(stateOf(Face::Back), before);
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);
         QCOMPARE(msgs[0].text, ResString(1107));
@@ -431,22 +431,22 @@ private slots:
         QFETCH(bool, refused);
         // The other faces' pictures (1 bit a pixel: only their sizes count
         // here, so they are not shown either).
-        for (Face f : {FaceInner, FaceFront, FaceDisk}) {
+        for (Face f : {Face::Inner, Face::Front, Face::Disk}) {
             w->doc.setSourceTag(f, QStringLiteral("no"));
             w->doc.setPictureImage(f, QImage(10000, others * 100, QImage::Format_Mono));
         }
         if (own > 0)
-            w->doc.setPictureImage(FaceBack, QImage(10000, own * 100, QImage::Format_Mono));
+            w->doc.setPictureImage(Face::Back, QImage(10000, own * 100, QImage::Format_Mono));
         const QString path = fixture(QStringLiteral("budget.png"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(testsupport::pngClaiming(quint32(width), quint32(height)));
         f.close();
         SetLangOffset(language);
-        const FaceState before = stateOf(FaceBack);
-        QVERIFY(!w->pictures->LoadFacePicture(FaceBack, path, true));
+        const FaceState before = stateOf(Face::Back);
+        QVERIFY(!w->pictures->LoadFacePicture(Face::Back, path, true));
         SetLangOffset(0);
-        QCOMPARE(stateOf(FaceBack), before);
+        QCOMPARE(stateOf(Face::Back), before);
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);
         if (!refused) {
@@ -470,7 +470,7 @@ private slots:
         // are) take the design to just under the limit.
         const QByteArray red = readFile(fixture(QStringLiteral("red.jpg")));
         const qint64 each = (MaxDesignPictureBytes - 64) / 3;
-        for (Face face : {FaceInner, FaceFront, FaceBack}) {
+        for (Face face : {Face::Inner, Face::Front, Face::Back}) {
             const QString path = fixture(QStringLiteral("padded%1.jpg").arg(faceNumber(face)));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -480,9 +480,9 @@ private slots:
             QVERIFY(callLoader(*w, face, path, true));
         }
         QVERIFY(rec.messages().isEmpty());
-        const FaceState before = stateOf(FaceDisk);
-        QVERIFY(!w->pictures->LoadFacePicture(FaceDisk, fixture(QStringLiteral("red.jpg")), true));
-        QCOMPARE(stateOf(FaceDisk), before);
+        const FaceState before = stateOf(Face::Disk);
+        QVERIFY(!w->pictures->LoadFacePicture(Face::Disk, fixture(QStringLiteral("red.jpg")), true));
+        QCOMPARE(stateOf(Face::Disk), before);
         const QList<seam::Question> msgs = rec.messages();
         QCOMPARE(msgs.size(), 1);
         QVERIFY2(msgs[0].text.contains(QLatin1String("\"red.jpg\"")), qPrintable(msgs[0].text));
@@ -491,16 +491,16 @@ private slots:
         const QString project = m_root.filePath(QStringLiteral("full.swp"));
         QString why;
         QVERIFY2(w->projects->WriteProjectArchive(project, &why), qPrintable(why));
-        for (Face face : {FaceInner, FaceFront, FaceBack})
+        for (Face face : {Face::Inner, Face::Front, Face::Back})
             QVERIFY(w->pictures->LoadFacePicture(face, QString(), false));
         QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("full.swp")));
         QCOMPARE(rec.messages().size(), 1);
-        for (Face face : {FaceInner, FaceFront, FaceBack}) {
+        for (Face face : {Face::Inner, Face::Front, Face::Back}) {
             QCOMPARE(w->faces[face].source->picture().size(), QSize(80, 60));
             QCOMPARE(QFileInfo(copyPathOf(face)).size(), each);
         }
         QFile::remove(project);
-        for (Face face : {FaceInner, FaceFront, FaceBack})
+        for (Face face : {Face::Inner, Face::Front, Face::Back})
             QFile::remove(fixture(QStringLiteral("padded%1.jpg").arg(faceNumber(face))));
     }
 

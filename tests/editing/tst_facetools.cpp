@@ -147,31 +147,31 @@ private slots:
     void turnsMovePixels()
     {
         const QImage pic = numbered(3, 2);
-        load(FaceFront, pic);
+        load(Face::Front, pic);
         // The picture as loaded, which the face derives by turning its picture back.
-        const auto asLoaded = [this] { return UnturnedPicture(source(FaceFront), w->doc.rotCount(FaceFront)); };
-        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
+        const auto asLoaded = [this] { return UnturnedPicture(source(Face::Front), w->doc.rotCount(Face::Front)); };
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(Face::Front));
         QVERIFY(!copy.isEmpty());
-        const FaceControls &fc = w->faces[FaceFront];
+        const FaceControls &fc = w->faces[Face::Front];
         QVERIFY(fc.rotL->isEnabled() && fc.rotR->isEnabled());
 
         fc.rotR->click();
-        QImage r = source(FaceFront);
+        QImage r = source(Face::Front);
         QCOMPARE(r.size(), QSize(2, 3));
         QCOMPARE(r.pixel(1, 0), pic.pixel(0, 0));
         QCOMPARE(r.pixel(0, 2), pic.pixel(2, 1));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(r.pixel(2 - 1 - y, x), pic.pixel(x, y));
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), -1);
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), -1);
         QVERIFY(samePixels(asLoaded(), pic));
 
         // Back to the start, then one to the left.
         fc.rotL->click();
-        QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), 0);
+        QVERIFY(samePixels(source(Face::Front), pic));
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), 0);
         fc.rotL->click();
-        const QImage l = source(FaceFront);
+        const QImage l = source(Face::Front);
         QCOMPARE(l.size(), QSize(2, 3));
         QCOMPARE(l.pixel(0, 2), pic.pixel(0, 0));
         QCOMPARE(l.pixel(1, 0), pic.pixel(2, 1));
@@ -186,17 +186,17 @@ private slots:
             fc.rotL->click();
             QVERIFY(samePixels(asLoaded(), pic));
         }
-        QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), 0);
-        QVERIFY(w->faces[FaceFront].holder->surface().image().isNull());
-        QCOMPARE(tagOf(w->faces[FaceFront].holder), QStringLiteral("A"));
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
+        QVERIFY(samePixels(source(Face::Front), pic));
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), 0);
+        QVERIFY(w->faces[Face::Front].holder->surface().image().isNull());
+        QCOMPARE(tagOf(w->faces[Face::Front].holder), QStringLiteral("A"));
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Front)), copy);
 
         // The face shows the turned picture: a left half red / right half blue
         // picture turned right has red on top.
-        load(FaceInner, stripes(40, 20, {Red, Blue}), QStringLiteral("rb.png"));
-        w->faces[FaceInner].rotR->click();
-        const QImage &work = w->faces[FaceInner].work->surface().image();
+        load(Face::Inner, stripes(40, 20, {Red, Blue}), QStringLiteral("rb.png"));
+        w->faces[Face::Inner].rotR->click();
+        const QImage &work = w->faces[Face::Inner].work->surface().image();
         QVERIFY(near(work.pixel(work.width() / 2, work.height() / 5), Red));
         QVERIFY(near(work.pixel(work.width() / 2, work.height() * 4 / 5), Blue));
     }
@@ -217,13 +217,13 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         const QImage pic = noise(width, height, unsigned(width * 131 + height));
-        load(FaceDisk, pic);
-        w->faces[FaceDisk].rotR->click();
-        QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
-        w->faces[FaceDisk].rotL->click();
-        w->faces[FaceDisk].rotL->click();
-        QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(w->doc.rotCount(FaceDisk)), 1);
+        load(Face::Disk, pic);
+        w->faces[Face::Disk].rotR->click();
+        QVERIFY(samePixels(source(Face::Disk), pic.transformed(QTransform().rotate(90))));
+        w->faces[Face::Disk].rotL->click();
+        w->faces[Face::Disk].rotL->click();
+        QVERIFY(samePixels(source(Face::Disk), pic.transformed(QTransform().rotate(-90))));
+        QCOMPARE(int(w->doc.rotCount(Face::Disk)), 1);
     }
 
     // A transparent picture is turned as it shows on the turn's white work area.
@@ -232,9 +232,9 @@ private slots:
         QImage pic(4, 2, QImage::Format_ARGB32);
         pic.fill(Qt::transparent);
         pic.setPixel(0, 0, qRgba(200, 10, 10, 255));
-        load(FaceBack, pic);
-        w->faces[FaceBack].rotR->click();
-        const QImage r = source(FaceBack);
+        load(Face::Back, pic);
+        w->faces[Face::Back].rotR->click();
+        const QImage r = source(Face::Back);
         QVERIFY(!r.hasAlphaChannel());
         QCOMPARE(r.pixel(1, 0) & 0xFFFFFF, 0xC80A0Au);
         QCOMPARE(r.pixel(0, 3) & 0xFFFFFF, 0xFFFFFFu);
@@ -244,11 +244,11 @@ private slots:
     // itself is the face tools' controller's, tested on its own).
     void newPictureStartsUncounted()
     {
-        load(FaceBack, numbered(6, 2));
-        w->faces[FaceBack].rotL->click();
-        QCOMPARE(int(w->doc.rotCount(FaceBack)), 1);
-        load(FaceBack, numbered(6, 2), QStringLiteral("again.png"));
-        QCOMPARE(int(w->doc.rotCount(FaceBack)), 0);
+        load(Face::Back, numbered(6, 2));
+        w->faces[Face::Back].rotL->click();
+        QCOMPARE(int(w->doc.rotCount(Face::Back)), 1);
+        load(Face::Back, numbered(6, 2), QStringLiteral("again.png"));
+        QCOMPARE(int(w->doc.rotCount(Face::Back)), 0);
     }
 
     void progressWindow_data()
@@ -280,15 +280,15 @@ private slots:
         bool looked = false;
         for (int width : widths) {
             values.clear();
-            load(FaceFront, numbered(width, 2), QStringLiteral("w%1.png").arg(width));
+            load(Face::Front, numbered(width, 2), QStringLiteral("w%1.png").arg(width));
             QTimer::singleShot(0, this, [&] {
                 looked = true;
                 seen = {f4->Label1->text(), f4->windowTitle(), f4->isVisible(),
                         QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor};
             });
             looked = false;
-            w->faces[FaceFront].rotR->click();
-            QCOMPARE(source(FaceFront).size(), QSize(2, width));
+            w->faces[Face::Front].rotR->click();
+            QCOMPARE(source(Face::Front).size(), QSize(2, width));
         }
         QCOMPARE(f4->ProgressBar1->maximum(), max);
         QList<int> expected;
@@ -324,8 +324,8 @@ private slots:
     {
         QFETCH(bool, byCloseBox);
         const QImage pic = noise(700, 30, 7);
-        load(FaceFront, pic);
-        w->doc.setRotCount(FaceFront, 2);
+        load(Face::Front, pic);
+        w->doc.setRotCount(Face::Front, 2);
         Form4 *f4 = w->faceTools->ProgressWindow();
         int stopsAfterCancel = -1;
         QTimer::singleShot(0, this, [&] {
@@ -335,59 +335,59 @@ private slots:
                 QTest::mouseClick(f4->Command1, Qt::LeftButton);
             stopsAfterCancel = f4->ProgressBar1->value();
         });
-        const QImage before = w->faces[FaceFront].work->surface().image().copy();
-        w->faces[FaceFront].rotL->click();
+        const QImage before = w->faces[Face::Front].work->surface().image().copy();
+        w->faces[Face::Front].rotL->click();
         QVERIFY(App().RotateCancel);
         QCOMPARE(stopsAfterCancel, 0); // pressed at the first stop
-        QVERIFY(samePixels(source(FaceFront), pic));
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), 2);
+        QVERIFY(samePixels(source(Face::Front), pic));
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), 2);
         QVERIFY(!f4->isVisible());
         QCOMPARE(f4->ProgressBar1->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
         // The button still redraws the face, which shows the unturned picture.
-        QVERIFY(samePixels(w->faces[FaceFront].work->surface().image(), before));
+        QVERIFY(samePixels(w->faces[Face::Front].work->surface().image(), before));
 
         // The next turn starts afresh and completes.
-        w->faces[FaceFront].rotL->click();
+        w->faces[Face::Front].rotL->click();
         QVERIFY(!App().RotateCancel);
-        QVERIFY(samePixels(source(FaceFront), pic.transformed(QTransform().rotate(-90))));
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), 3);
+        QVERIFY(samePixels(source(Face::Front), pic.transformed(QTransform().rotate(-90))));
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), 3);
     }
 
     // A picture of at most 100 columns lets no events run: Cancel comes too late.
     void narrowPictureCannotBeCancelled()
     {
         const QImage pic = numbered(100, 50);
-        load(FaceInner, pic);
+        load(Face::Inner, pic);
         QTimer::singleShot(0, w->faceTools->ProgressWindow()->Command1, &QPushButton::click);
-        w->faces[FaceInner].rotR->click();
-        QVERIFY(samePixels(source(FaceInner), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(w->doc.rotCount(FaceInner)), -1);
+        w->faces[Face::Inner].rotR->click();
+        QVERIFY(samePixels(source(Face::Inner), pic.transformed(QTransform().rotate(90))));
+        QCOMPARE(int(w->doc.rotCount(Face::Inner)), -1);
     }
 
     // A turn asked for while one runs changes nothing of the running one.
     void secondTurnDuringTurnIsRefused()
     {
         const QImage other = numbered(9, 5);
-        load(FaceFront, other);
+        load(Face::Front, other);
         const QImage pic = noise(450, 20, 3);
-        load(FaceDisk, pic);
+        load(Face::Disk, pic);
         bool ran = false;
         QTimer::singleShot(0, this, [&] {
             ran = true;
             QVERIFY(w->faceTools->TurnRunning);
-            QVERIFY(w->faces[FaceDisk].rotL->isEnabled());
-            w->faces[FaceDisk].rotL->click();
-            w->faceTools->RotateButton_Click(FaceDisk, false);
-            w->faceTools->bmp_rotate(*w->faces[FaceFront].source, true, FaceFront);
+            QVERIFY(w->faces[Face::Disk].rotL->isEnabled());
+            w->faces[Face::Disk].rotL->click();
+            w->faceTools->RotateButton_Click(Face::Disk, false);
+            w->faceTools->bmp_rotate(*w->faces[Face::Front].source, true, Face::Front);
         });
-        w->faceTools->RotateButton_Click(FaceDisk, true);
+        w->faceTools->RotateButton_Click(Face::Disk, true);
         QVERIFY(ran);
         QVERIFY(!w->faceTools->TurnRunning);
-        QVERIFY(samePixels(source(FaceDisk), pic.transformed(QTransform().rotate(90))));
-        QCOMPARE(int(w->doc.rotCount(FaceDisk)), -1);
-        QVERIFY(samePixels(source(FaceFront), other));
-        QCOMPARE(int(w->doc.rotCount(FaceFront)), 0);
+        QVERIFY(samePixels(source(Face::Disk), pic.transformed(QTransform().rotate(90))));
+        QCOMPARE(int(w->doc.rotCount(Face::Disk)), -1);
+        QVERIFY(samePixels(source(Face::Front), other));
+        QCOMPARE(int(w->doc.rotCount(Face::Front)), 0);
     }
 
     // Any sequence of turns: the face's picture is QImage's turn of the
@@ -411,13 +411,13 @@ private slots:
         QFETCH(QString, clicks);
         QFETCH(int, count);
         const QImage pic = noise(1201, 517, unsigned(clicks.size()));
-        load(FaceBack, pic);
+        load(Face::Back, pic);
         for (QChar c : clicks)
-            w->faceTools->RotateButton_Click(FaceBack, c == QLatin1Char('R'));
-        QCOMPARE(int(w->doc.rotCount(FaceBack)), count);
-        QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(-90.0 * count))));
-        QVERIFY(samePixels(UnturnedPicture(source(FaceBack), count), pic));
-        QVERIFY(w->faces[FaceBack].holder->surface().image().isNull());
+            w->faceTools->RotateButton_Click(Face::Back, c == QLatin1Char('R'));
+        QCOMPARE(int(w->doc.rotCount(Face::Back)), count);
+        QVERIFY(samePixels(source(Face::Back), pic.transformed(QTransform().rotate(-90.0 * count))));
+        QVERIFY(samePixels(UnturnedPicture(source(Face::Back), count), pic));
+        QVERIFY(w->faces[Face::Back].holder->surface().image().isNull());
     }
 
     // One spare for the whole program: a turn writes into it, and the
@@ -429,22 +429,22 @@ private slots:
         ReleaseTurnBuffer();
         const QImage a = noise(1300, 900, 3), b = numbered(900, 1300);
         const qsizetype bytes = qsizetype(1300) * 900 * 4;
-        load(FaceInner, a, QStringLiteral("a.png"));
-        load(FaceFront, b, QStringLiteral("b.png"));
+        load(Face::Inner, a, QStringLiteral("a.png"));
+        load(Face::Front, b, QStringLiteral("b.png"));
         QCOMPARE(TurnBufferBytes(), qsizetype(0));
-        const uchar *loaded = source(FaceInner).constBits();
-        w->faceTools->RotateButton_Click(FaceInner, true);
-        QVERIFY(source(FaceInner).constBits() != loaded);
+        const uchar *loaded = source(Face::Inner).constBits();
+        w->faceTools->RotateButton_Click(Face::Inner, true);
+        QVERIFY(source(Face::Inner).constBits() != loaded);
         QCOMPARE(TurnBufferBytes(), bytes); // the replaced picture
-        w->faceTools->RotateButton_Click(FaceInner, true);
-        QCOMPARE(source(FaceInner).constBits(), loaded); // the loaded picture's memory again
-        QVERIFY(samePixels(source(FaceInner), a.transformed(QTransform().rotate(180))));
+        w->faceTools->RotateButton_Click(Face::Inner, true);
+        QCOMPARE(source(Face::Inner).constBits(), loaded); // the loaded picture's memory again
+        QVERIFY(samePixels(source(Face::Inner), a.transformed(QTransform().rotate(180))));
         // Turning the other face takes the same spare and leaves one.
-        w->faceTools->RotateButton_Click(FaceFront, false);
-        QVERIFY(samePixels(source(FaceFront), b.transformed(QTransform().rotate(-90))));
+        w->faceTools->RotateButton_Click(Face::Front, false);
+        QVERIFY(samePixels(source(Face::Front), b.transformed(QTransform().rotate(-90))));
         QCOMPARE(TurnBufferBytes(), bytes);
         // Clearing a face lets the spare go with the picture.
-        QVERIFY(w->pictures->LoadFacePicture(FaceInner, QString(), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Inner, QString(), false));
         QCOMPARE(TurnBufferBytes(), qsizetype(0));
     }
 
@@ -466,14 +466,14 @@ private slots:
         QFETCH(QList<int>, others);
         QFETCH(bool, spare);
         ReleaseTurnBuffer();
-        const Face faces[3] = {FaceFront, FaceBack, FaceDisk};
+        const Face faces[3] = {Face::Front, Face::Back, Face::Disk};
         for (int i = 0; i < others.size(); ++i)
             load(faces[i], noise(others[i], others[i], unsigned(i)), QStringLiteral("o%1.png").arg(i));
         // The face held a turned picture of the same size: its memory comes
         // back when the new picture replaces it, and stays only as such a spare.
-        load(FaceInner, noise(1300, 900, 8), QStringLiteral("first.png"));
-        w->faceTools->RotateButton_Click(FaceInner, true);
-        load(FaceInner, noise(1300, 900, 9), QStringLiteral("last.png"));
+        load(Face::Inner, noise(1300, 900, 8), QStringLiteral("first.png"));
+        w->faceTools->RotateButton_Click(Face::Inner, true);
+        load(Face::Inner, noise(1300, 900, 9), QStringLiteral("last.png"));
         const qsizetype bytes = qsizetype(1300) * 900 * 4;
         if (spare)
             QTRY_COMPARE(TurnBufferBytes(), bytes);
@@ -486,15 +486,15 @@ private slots:
     void windowTurnOfNonSquarePicture()
     {
         const QImage pic = noise(1333, 555, 11);
-        load(FaceBack, pic);
-        w->faces[FaceBack].rotR->click();
-        QVERIFY(samePixels(source(FaceBack), pic.transformed(QTransform().rotate(90))));
-        const FacePicture &record = w->faces[FaceBack].source->record();
+        load(Face::Back, pic);
+        w->faces[Face::Back].rotR->click();
+        QVERIFY(samePixels(source(Face::Back), pic.transformed(QTransform().rotate(90))));
+        const FacePicture &record = w->faces[Face::Back].source->record();
         QVERIFY(record.displayCurrent());
-        QVERIFY(samePixels(record.display(), ReducedCopy(source(FaceBack), record.displaySize())));
-        w->faces[FaceBack].rotL->click();
-        QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(w->doc.rotCount(FaceBack)), 0);
+        QVERIFY(samePixels(record.display(), ReducedCopy(source(Face::Back), record.displaySize())));
+        w->faces[Face::Back].rotL->click();
+        QVERIFY(samePixels(source(Face::Back), pic));
+        QCOMPARE(int(w->doc.rotCount(Face::Back)), 0);
     }
 
     // Cancel in the middle of a turn: the picture and the display copy the
@@ -502,26 +502,26 @@ private slots:
     void cancelMidTurnLeavesDisplayCopy()
     {
         const QImage pic = noise(2400, 900, 19);
-        load(FaceBack, pic);
-        const FacePicture &record = w->faces[FaceBack].source->record();
+        load(Face::Back, pic);
+        const FacePicture &record = w->faces[Face::Back].source->record();
         QVERIFY(record.displayCurrent());
         const qint64 pictureKey = record.image().cacheKey(), displayKey = record.display().cacheKey();
-        const QImage viewBefore = w->faces[FaceBack].view->surface().image().copy();
+        const QImage viewBefore = w->faces[Face::Back].view->surface().image().copy();
         Form4 *f4 = w->faceTools->ProgressWindow();
         int stops = 0;
         QTimer::singleShot(0, this, [&] {
             stops = f4->ProgressBar1->value() + 1;
             QTest::mouseClick(f4->Command1, Qt::LeftButton);
         });
-        w->faces[FaceBack].rotR->click();
+        w->faces[Face::Back].rotR->click();
         QVERIFY(App().RotateCancel);
         QCOMPARE(stops, 1);
         QCOMPARE(record.image().cacheKey(), pictureKey);
         QCOMPARE(record.display().cacheKey(), displayKey);
         QVERIFY(record.displayCurrent());
-        QVERIFY(samePixels(source(FaceBack), pic));
-        QCOMPARE(int(w->doc.rotCount(FaceBack)), 0);
-        QVERIFY(samePixels(w->faces[FaceBack].view->surface().image(), viewBefore));
+        QVERIFY(samePixels(source(Face::Back), pic));
+        QCOMPARE(int(w->doc.rotCount(Face::Back)), 0);
+        QVERIFY(samePixels(w->faces[Face::Back].view->surface().image(), viewBefore));
     }
 
     // Flipping draws the mirror from the display copy: the full picture is
@@ -529,12 +529,12 @@ private slots:
     void flipKeepsPictureAndMirrorsView()
     {
         const QImage pic = stripes(1200, 900, {Red, Green, Blue});
-        load(FaceBack, pic);
-        const qint64 key = source(FaceBack).cacheKey();
-        const QImage before = w->faces[FaceBack].view->surface().image().copy();
-        w->faces[FaceBack].flipH->click();
-        QCOMPARE(source(FaceBack).cacheKey(), key);
-        const QImage after = w->faces[FaceBack].view->surface().image();
+        load(Face::Back, pic);
+        const qint64 key = source(Face::Back).cacheKey();
+        const QImage before = w->faces[Face::Back].view->surface().image().copy();
+        w->faces[Face::Back].flipH->click();
+        QCOMPARE(source(Face::Back).cacheKey(), key);
+        const QImage after = w->faces[Face::Back].view->surface().image();
         QVERIFY(samePixels(after, before.mirrored(true, false)));
     }
 
@@ -546,10 +546,10 @@ private slots:
         // An export composes the face from the design and leaves the views
         // as they are: no face is drawn again.
         QTest::addColumn<bool>("redraws");
-        QTest::newRow("inner") << FaceInner << false;
-        QTest::newRow("front") << FaceFront << false;
-        QTest::newRow("back") << FaceBack << false;
-        QTest::newRow("disc") << FaceDisk << false;
+        QTest::newRow("inner") << Face::Inner << false;
+        QTest::newRow("front") << Face::Front << false;
+        QTest::newRow("back") << Face::Back << false;
+        QTest::newRow("disc") << Face::Disk << false;
     }
     void exportWritesTheFace()
     {
@@ -609,34 +609,34 @@ private slots:
         };
 
         // Right after Load Disk: the face's name in that folder, not the photo.
-        showTab(FaceDisk);
-        w->faces[FaceDisk].load->click();
-        QCOMPARE(tagOf(w->faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
-        QCOMPARE(proposed(FaceDisk), path(QStringLiteral("Disk.bmp")));
+        showTab(Face::Disk);
+        w->faces[Face::Disk].load->click();
+        QCOMPARE(tagOf(w->faces[Face::Disk].nameBox), QStringLiteral("disc.png"));
+        QCOMPARE(proposed(Face::Disk), path(QStringLiteral("Disk.bmp")));
         QCOMPARE(QImage(pic).size(), QSize(20, 20));
-        showTab(FaceFront);
-        QCOMPARE(proposed(FaceFront), path(QStringLiteral("Front.bmp")));
+        showTab(Face::Front);
+        QCOMPARE(proposed(Face::Front), path(QStringLiteral("Front.bmp")));
         // A loaded picture that carries the face's name is stepped around.
-        showTab(FaceBack);
+        showTab(Face::Back);
         openAnswer = backPic;
-        w->faces[FaceBack].load->click();
-        QCOMPARE(tagOf(w->faces[FaceBack].nameBox), QStringLiteral("Back.bmp"));
-        QCOMPARE(proposed(FaceBack), path(QStringLiteral("Back 2.bmp")));
+        w->faces[Face::Back].load->click();
+        QCOMPARE(tagOf(w->faces[Face::Back].nameBox), QStringLiteral("Back.bmp"));
+        QCOMPARE(proposed(Face::Back), path(QStringLiteral("Back 2.bmp")));
 
         // After an export: that name for that button, its folder for the others.
         QVERIFY(QDir(m_case->path()).mkpath(QStringLiteral("out")));
         const QString mine = path(QStringLiteral("out/mine.bmp"));
-        showTab(FaceDisk);
+        showTab(Face::Disk);
         saveAnswer = mine;
-        w->faces[FaceDisk].exportBtn->click();
+        w->faces[Face::Disk].exportBtn->click();
         QVERIFY(QFile::exists(mine));
-        QCOMPARE(proposed(FaceDisk), mine);
-        showTab(FaceFront);
-        QCOMPARE(proposed(FaceInner), path(QStringLiteral("out/Inner.bmp")));
+        QCOMPARE(proposed(Face::Disk), mine);
+        showTab(Face::Front);
+        QCOMPARE(proposed(Face::Inner), path(QStringLiteral("out/Inner.bmp")));
         // The exported file put into a face is the user's picture now.
-        showTab(FaceDisk);
-        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, mine, false));
-        QCOMPARE(proposed(FaceDisk), path(QStringLiteral("out/Disk.bmp")));
+        showTab(Face::Disk);
+        QVERIFY(w->pictures->LoadFacePicture(Face::Disk, mine, false));
+        QCOMPARE(proposed(Face::Disk), path(QStringLiteral("out/Disk.bmp")));
         QCOMPARE(QImage(pic).size(), QSize(20, 20));
         QCOMPARE(QImage(backPic).size(), QSize(12, 12));
     }
@@ -645,10 +645,10 @@ private slots:
     {
         QTest::addColumn<Face>("face");
         QTest::addColumn<bool>("redrawsOnEmpty");
-        QTest::newRow("inner") << FaceInner << false;
-        QTest::newRow("front") << FaceFront << false;
-        QTest::newRow("back") << FaceBack << false;
-        QTest::newRow("disc") << FaceDisk << false;
+        QTest::newRow("inner") << Face::Inner << false;
+        QTest::newRow("front") << Face::Front << false;
+        QTest::newRow("back") << Face::Back << false;
+        QTest::newRow("disc") << Face::Disk << false;
     }
     void exportCancelAndEmptyName()
     {
@@ -675,7 +675,7 @@ private slots:
         fc.exportBtn->click();
         QCOMPARE(marked(face), !redrawsOnEmpty);
         QCOMPARE(QDir(m_case->path()).entryList(QDir::Files), filesBefore);
-        if (face != FaceDisk) {
+        if (face != Face::Disk) {
             ans.save = [&](const seam::Question &) { return QVariant(); };
             fc.exportBtn->click();
             QCOMPARE(detailOf(ans.of("save").last()).value(QStringLiteral("fileName")).toString(), first);
@@ -689,10 +689,10 @@ private slots:
     {
         const QString target = path(QStringLiteral("noext"));
         ans.save = [&](const seam::Question &) { return target; };
-        w->faces[FaceInner].exportBtn->click();
+        w->faces[Face::Inner].exportBtn->click();
         QVERIFY(!QFile::exists(target));
         QVERIFY(QFile::exists(target + QStringLiteral(".bmp")));
-        QCOMPARE(readBmp(target + QStringLiteral(".bmp")).size(), w->faces[FaceInner].work->surface().image().size());
+        QCOMPARE(readBmp(target + QStringLiteral(".bmp")).size(), w->faces[Face::Inner].work->surface().image().size());
         QCOMPARE(w->faceTools->InnerExportFile, target + QStringLiteral(".bmp"));
         QVERIFY(ans.of("msgbox").isEmpty());
 
@@ -702,7 +702,7 @@ private slots:
         int rounds = 0;
         ans.save = [&](const seam::Question &) { return ++rounds == 1 ? QVariant(path(QStringLiteral("kept"))) : QVariant(); };
         ans.msgAnswer = seam::vbNo;
-        w->faces[FaceFront].exportBtn->click();
+        w->faces[Face::Front].exportBtn->click();
         QCOMPARE(rounds, 2);
         QCOMPARE(ans.of("msgbox").size(), 1);
         QVERIFY(ans.of("msgbox").first().text.contains(QDir::toNativeSeparators(kept)));
@@ -718,9 +718,9 @@ private slots:
         QVERIFY(stripes(8, 8, {Red}).save(target, "BMP"));
         ans.save = [&](const seam::Question &) { return target; };
         ans.msgAnswer = seam::vbYes;
-        w->faces[FaceFront].exportBtn->click();
+        w->faces[Face::Front].exportBtn->click();
         QCOMPARE(ans.of("msgbox").size(), 1); // the overwrite question
-        QCOMPARE(readBmp(target).size(), w->faces[FaceFront].work->surface().image().size());
+        QCOMPARE(readBmp(target).size(), w->faces[Face::Front].work->surface().image().size());
     }
 
     void exportFailureIsReported_data()
@@ -734,7 +734,7 @@ private slots:
         QFETCH(QString, target);
         QVERIFY(QDir(m_case->path()).mkpath(QStringLiteral("adir")));
         const QString full = path(target);
-        for (Face face : {FaceInner, FaceBack}) {
+        for (Face face : {Face::Inner, Face::Back}) {
             const QString good = path(QStringLiteral("good%1.bmp").arg(faceNumber(face)));
             showTab(face);
             ans.asked.clear();
@@ -776,7 +776,7 @@ private slots:
         QFETCH(double, left);
         QFETCH(double, right);
         QFETCH(QList<QRgb>, panel);
-        load(FaceBack, stripes(400, 300, {Red, Green, Blue, Yellow}));
+        load(Face::Back, stripes(400, 300, {Red, Green, Blue, Yellow}));
         control<QCheckBox>(w->top(), "Check3")->setChecked(true); // Replace Sides (draws the spine texts)
         // Spines that tell their sides apart: texts of their own, on a colour
         // of their own.
@@ -787,16 +787,16 @@ private slots:
         control<QPushButton>(w->top(), "Command8")->click(); // the spines' colour
         QVERIFY(!samePixels(control<PictureBox>(w->top(), "Picture26")->surface().image(), control<PictureBox>(w->top(), "Picture7")->surface().image()));
         const int max = control<QSlider>(w->top(), "Slider2")->maximum();
-        QCOMPARE(double(max), std::nearbyint(w->faces[FaceBack].view->Width()));
+        QCOMPARE(double(max), std::nearbyint(w->faces[Face::Back].view->Width()));
         control<QSlider>(w->top(), "Slider1")->setValue(int(std::lround(left * max)));
         control<QSlider>(w->top(), "Slider2")->setValue(int(std::lround(right * max)));
         const QString target = path(QStringLiteral("strip.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
-        w->faces[FaceBack].exportBtn->click();
+        w->faces[Face::Back].exportBtn->click();
         QVERIFY(ans.of("msgbox").isEmpty());
 
         const QImage strip = readBmp(target);
-        const double pxPerMm = 1440.0 / 25.4 / w->faces[FaceBack].work->surface().twipsPerPixel();
+        const double pxPerMm = 1440.0 / 25.4 / w->faces[Face::Back].work->surface().twipsPerPixel();
         QCOMPARE(strip.size(), QSize(int(std::lround(150 * pxPerMm)), int(std::lround(117 * pxPerMm))));
         QVERIFY(samePixels(strip, w->faceTools->Picture15->surface().image()));
         // The strip is what the window shows composed: the left spine picture
@@ -804,12 +804,12 @@ private slots:
         // work picture between the cuts (their order in the strip is checked
         // with pictures of their own in the back strip's own test).
         DrawSurface shown;
-        shown.setTwipsPerPixel(w->faces[FaceBack].work->surface().twipsPerPixel());
+        shown.setTwipsPerPixel(w->faces[Face::Back].work->surface().twipsPerPixel());
         shown.setScaleMode(DrawSurface::Millimeters);
         shown.setOuterSize(backstrip::Width, backstrip::Height);
         QVERIFY(backstrip::Compose(shown, control<PictureBox>(w->top(), "Picture26")->surface().image(), control<PictureBox>(w->top(), "Picture7")->surface().image(),
-                                   w->faces[FaceBack].work->surface().image(), control<QSlider>(w->top(), "Slider1")->value(),
-                                   control<QSlider>(w->top(), "Slider2")->value(), w->faces[FaceBack].view->Width()));
+                                   w->faces[Face::Back].work->surface().image(), control<QSlider>(w->top(), "Slider1")->value(),
+                                   control<QSlider>(w->top(), "Slider2")->value(), w->faces[Face::Back].view->Width()));
         QVERIFY(samePixels(strip, shown.image()));
         const auto at = [&](double xmm, double ymm) { return strip.pixel(int(xmm * pxPerMm), int(ymm * pxPerMm)); };
         // Both spines on the spines' colour.
@@ -829,9 +829,9 @@ private slots:
     {
         QTest::addColumn<Face>("face");
         QTest::addColumn<bool>("replaceSides");
-        QTest::newRow("front") << FaceFront << false;
-        QTest::newRow("disc") << FaceDisk << false;
-        QTest::newRow("back strip") << FaceBack << true;
+        QTest::newRow("front") << Face::Front << false;
+        QTest::newRow("disc") << Face::Disk << false;
+        QTest::newRow("back strip") << Face::Back << true;
     }
     void exportIgnoresTheWindow()
     {
@@ -862,35 +862,35 @@ private slots:
 
     void backStripEqualSliders()
     {
-        load(FaceBack, stripes(400, 300, {Red, Green}));
+        load(Face::Back, stripes(400, 300, {Red, Green}));
         control<QCheckBox>(w->top(), "Check3")->setChecked(true);
         control<QSlider>(w->top(), "Slider1")->setValue(2000);
         control<QSlider>(w->top(), "Slider2")->setValue(2000);
         const QString target = path(QStringLiteral("none.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
-        markWork(FaceBack);
-        w->faces[FaceBack].exportBtn->click();
+        markWork(Face::Back);
+        w->faces[Face::Back].exportBtn->click();
         const QList<seam::Question> msgs = ans.of("msgbox");
         QCOMPARE(msgs.size(), 1);
         QCOMPARE(msgs[0].text, ResString(1055));
         QVERIFY(msgs[0].style & seam::vbCritical);
         QVERIFY(!QFile::exists(target));
         QCOMPARE(w->faceTools->BackExportFile, QString());
-        QVERIFY(marked(FaceBack)); // the view is left as it is
+        QVERIFY(marked(Face::Back)); // the view is left as it is
     }
 
     void backWithoutReplaceSides()
     {
-        load(FaceBack, stripes(400, 300, {Red, Green}));
+        load(Face::Back, stripes(400, 300, {Red, Green}));
         control<QCheckBox>(w->top(), "Check3")->setChecked(true);
         control<QSlider>(w->top(), "Slider1")->setValue(1500);
         control<QCheckBox>(w->top(), "Check3")->setChecked(false); // puts the sliders back
         control<QSlider>(w->top(), "Slider1")->setValue(2500);   // and whatever they say now does not matter
         control<QSlider>(w->top(), "Slider2")->setValue(2500);
-        const QImage work = w->faces[FaceBack].work->surface().image().copy();
+        const QImage work = w->faces[Face::Back].work->surface().image().copy();
         const QString target = path(QStringLiteral("back.bmp"));
         ans.save = [&](const seam::Question &) { return target; };
-        w->faces[FaceBack].exportBtn->click();
+        w->faces[Face::Back].exportBtn->click();
         QVERIFY(ans.of("msgbox").isEmpty());
         QVERIFY(samePixels(readBmp(target), work));
     }

@@ -57,7 +57,7 @@ struct OptionsRig {
             o.flipH = win.button(page, n.flipH);
             o.flipV = win.button(page, n.flipV);
         }
-        QWidget *front = win.page(FaceFront), *disk = win.page(FaceDisk);
+        QWidget *front = win.page(Face::Front), *disk = win.page(Face::Disk);
         c.Check10 = win.check(front, "Check10", true, true);
         c.Check2 = win.check(front, "Check2", false, true);
         c.Check8 = win.check(front, "Check8", false, true);
@@ -65,7 +65,7 @@ struct OptionsRig {
         c.Check9 = win.check(disk, "Check9", true, false);
         c.Picture18 = win.named(new QWidget(front), "Picture18");
         c.Picture18->hide();
-        c.Line3 = win.named(new LineControl(c.faces[FaceFront].view), "Line3");
+        c.Line3 = win.named(new LineControl(c.faces[Face::Front].view), "Line3");
         c.Line3->X1 = c.Line3->X2 = 3915;
         c.Line3->Y2 = 3900;
         c.Line3->relayout();
@@ -108,7 +108,7 @@ private slots:
     void init()
     {
         rig = std::make_unique<OptionsRig>();
-        rig->doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+        rig->doc.setBackColorOf(Face::Disk, 0xFFFFFF);
         // The faces as a window that has started shows them.
         rig->views.flush();
         rig->redrawn.clear();
@@ -166,7 +166,7 @@ private slots:
                  QStringList());
         QCOMPARE(r.options->SavedInnerButtonsEnabled, buttonsWereEnabled);
         QCOMPARE(r.options->SavedInnerCheckEnabled, checkWasEnabled);
-        QCOMPARE(r.redrawn, QList<Face>{FaceFront}); // the front, at the doubled size
+        QCOMPARE(r.redrawn, QList<Face>{Face::Front}); // the front, at the doubled size
         QCOMPARE(int(rig->doc.doubleSize()), 1);
 
         // Off: the design comes back exactly, with the saved states.
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(r.notEnabled({"Command43", "Command44", "Command51", "Command53"}, buttonsWereEnabled), QStringList());
         QCOMPARE(selfEnabled(r.ctl("Check6")), checkWasEnabled);
         QCOMPARE(r.c.Line3->X1, 3915.0); // the old half width: the right edge again
-        QCOMPARE(r.redrawn, QList<Face>{FaceFront});
+        QCOMPARE(r.redrawn, QList<Face>{Face::Front});
         QCOMPARE(int(rig->doc.doubleSize()), 0);
         // The front view's right edge meets the place the front inner's source image spans.
         QCOMPARE(image1->x(), image3->x() + image3->width());
@@ -280,7 +280,7 @@ private slots:
     void enableEdgeOfTheFront()
     {
         OptionsRig &r = *rig;
-        PictureBox *front = r.c.faces[FaceFront].view;
+        PictureBox *front = r.c.faces[Face::Front].view;
         QVERIFY(std::abs(r.c.Line3->geometry().center().x() - front->width()) <= 3);
         r.c.Check10->setChecked(false);
         QVERIFY(r.c.Line3->isHidden());
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(int(rig->doc.diskMask()), 2);
         r.c.Check9->setChecked(false);
         QCOMPARE(int(rig->doc.diskMask()), 0);
-        QCOMPARE(r.redrawn, (QList<Face>{FaceDisk, FaceDisk, FaceDisk}));
+        QCOMPARE(r.redrawn, (QList<Face>{Face::Disk, Face::Disk, Face::Disk}));
     }
 
     // Controls set directly (as a project's control states are) reach the
@@ -310,31 +310,31 @@ private slots:
     void controlsSetDirectlyReachTheDesign()
     {
         OptionsRig &r = *rig;
-        editing::OptionFace &back = r.c.faces[FaceBack];
+        editing::OptionFace &back = r.c.faces[Face::Back];
         {
             const QSignalBlocker block(back.useImage);
             back.useImage->setCheckState(Qt::Unchecked);
         }
         setTag(back.source, QStringLiteral("no"));
-        r.c.faces[FaceFront].view->setBackColor(0x0000FF);
+        r.c.faces[Face::Front].view->setBackColor(0x0000FF);
         {
             const QSignalBlocker blockMask(r.c.Check9);
             r.c.Check9->setChecked(false);
         }
         const QSignalBlocker blockDouble(r.c.Check2);
         r.c.Check2->setChecked(true);
-        QVERIFY(rig->doc.pictureUsed(FaceBack));
+        QVERIFY(rig->doc.pictureUsed(Face::Back));
 
         r.options->takeFromControls();
         const LabelDocument &d = rig->doc;
-        QVERIFY(!d.pictureUsed(FaceBack));
-        QCOMPARE(d.sourceTag(FaceBack), QStringLiteral("no"));
-        QCOMPARE(int(d.useImageBox(FaceBack)), 0);
-        QCOMPARE(d.backColorOf(FaceFront), OleColor(0x0000FF));
-        QCOMPARE(r.c.faces[FaceFront].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
+        QVERIFY(!d.pictureUsed(Face::Back));
+        QCOMPARE(d.sourceTag(Face::Back), QStringLiteral("no"));
+        QCOMPARE(int(d.useImageBox(Face::Back)), 0);
+        QCOMPARE(d.backColorOf(Face::Front), OleColor(0x0000FF));
+        QCOMPARE(r.c.faces[Face::Front].work->BackColor(), OleColor(0x0000FF)); // the work picture shows it too
         QCOMPARE(int(d.diskMask()), 0);
         QCOMPARE(int(d.doubleSize()), 1);
-        QCOMPARE(d.backColorOf(FaceInner), OleColor(0xFFFFFF));
+        QCOMPARE(d.backColorOf(Face::Inner), OleColor(0xFFFFFF));
         QCOMPARE(r.redrawn, QList<Face>()); // the window draws the faces when it is ready
     }
 
@@ -349,18 +349,18 @@ private slots:
             const LabelDocument::ChangeBurst burst(d);
             d.setDiskMask(0);
             d.setFrontEdge(0);
-            d.setUseImage(FaceFront, 0);
-            d.setBackColorOf(FaceBack, 0x00FF00);
+            d.setUseImage(Face::Front, 0);
+            d.setBackColorOf(Face::Back, 0x00FF00);
             r.options->showDesign();
         }
         QVERIFY(!r.c.Check9->isChecked());
         QVERIFY(!r.c.Check10->isChecked());
         QVERIFY(r.c.Line3->isHidden());
-        QVERIFY(!r.c.faces[FaceFront].useImage->isChecked());
-        QCOMPARE(tagOf(r.c.faces[FaceFront].source), QStringLiteral("no"));
-        QCOMPARE(r.c.faces[FaceBack].view->BackColor(), OleColor(0x00FF00));
-        QCOMPARE(r.c.faces[FaceBack].work->BackColor(), OleColor(0x00FF00));
-        QVERIFY(r.redrawn.contains(FaceFront) && r.redrawn.contains(FaceDisk));
+        QVERIFY(!r.c.faces[Face::Front].useImage->isChecked());
+        QCOMPARE(tagOf(r.c.faces[Face::Front].source), QStringLiteral("no"));
+        QCOMPARE(r.c.faces[Face::Back].view->BackColor(), OleColor(0x00FF00));
+        QCOMPARE(r.c.faces[Face::Back].work->BackColor(), OleColor(0x00FF00));
+        QVERIFY(r.redrawn.contains(Face::Front) && r.redrawn.contains(Face::Disk));
     }
 };
 

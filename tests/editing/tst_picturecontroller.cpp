@@ -37,20 +37,20 @@ struct PicturesRig {
     PicturesRig()
     {
         // The disc's background is white, as on the editing tests' windows.
-        doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc.setBackColorOf(Face::Disk, 0xFFFFFF);
         for (Face f : AllFaces) {
             const controlrig::FaceNames &n = controlrig::namesOf(f);
             QWidget *page = win.page(f);
             editing::PictureFace &p = c.faces[f];
             p.view = win.view(f);
             p.work = win.work(f);
-            if (f == FaceDisk)
+            if (f == Face::Disk)
                 p.work->surface().FillStyle = DrawSurface::FillSolid;
             takeFaceSize(doc, f, *p.work);
             FacePicture &picture = doc.pictureRecord(f);
             picture.setImage(QImage());
             p.source = win.named(new ImageControl(&win.top, doc, f), n.source);
-            doc.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+            doc.setSourceTag(f, f == Face::Disk ? QStringLiteral("no") : QString());
             setTag(p.source, doc.sourceTag(f));
             frames[f] = new SelectionShape(p.view);
             frames[f]->viewState().scaleX = float(p.work->ScaleWidth() / p.view->ScaleWidth());
@@ -70,7 +70,7 @@ struct PicturesRig {
                 (*b)->setEnabled(false);
             }
         }
-        c.Check9 = win.check(win.page(FaceDisk), "Check9", true, false);
+        c.Check9 = win.check(win.page(Face::Disk), "Check9", true, false);
         c.Command13 = win.button(&win.top, "Command13");
         c.Command13->setEnabled(false);
         cdlg.hOwner = &win.top;
@@ -164,9 +164,9 @@ private slots:
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
         rig->doc.setRotCount(face, 3);
         rig->doc.setFlipH(face, VbTrue);
-        if (face == FaceDisk) {
+        if (face == Face::Disk) {
             setTag(rig->c.faces[face].source, QStringLiteral("no"));
-            rig->doc.setSourceTag(FaceDisk, QStringLiteral("no"));
+            rig->doc.setSourceTag(Face::Disk, QStringLiteral("no"));
         }
         const FaceState loaded = stateOf(face);
         QVERIFY(!rig->pictures->LoadFacePicture(face, bad, showError));
@@ -189,7 +189,7 @@ private slots:
     void workingCopyThatCannotBeWritten()
     {
         QFETCH(bool, showError);
-        const Face face = FaceBack;
+        const Face face = Face::Back;
         QVERIFY(rig->pictures->LoadFacePicture(face, fixture(QStringLiteral("red.jpg")), false));
         const FaceState before = stateOf(face);
         // Something that is not a file sits where the working copy goes.
@@ -239,7 +239,7 @@ private slots:
         // A face without a picture still draws: its background (the disc,
         // still marked in use, its black mask disc).
         rig->redraw(face);
-        QVERIFY(near(rig->workCentre(face), face == FaceDisk ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
+        QVERIFY(near(rig->workCentre(face), face == Face::Disk ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
     }
 
 };

@@ -254,8 +254,8 @@ class ScanningTest : public QObject {
         w->InstallScanning();
         // What start-up does with the hook.
         const bool twain = w->twainAvailable && w->twainAvailable();
-        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[FaceInner].acquire, w->faces[FaceFront].acquire, w->faces[FaceBack].acquire,
-                               w->faces[FaceDisk].acquire})
+        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[Face::Inner].acquire, w->faces[Face::Front].acquire, w->faces[Face::Back].acquire,
+                               w->faces[Face::Disk].acquire})
             b->setEnabled(twain);
     }
 
@@ -337,8 +337,8 @@ private slots:
     {
         QVERIFY(TWAIN_IsAvailable());
         QVERIFY(w->twainAvailable());
-        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[FaceInner].acquire, w->faces[FaceFront].acquire, w->faces[FaceBack].acquire,
-                               w->faces[FaceDisk].acquire})
+        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[Face::Inner].acquire, w->faces[Face::Front].acquire, w->faces[Face::Back].acquire,
+                               w->faces[Face::Disk].acquire})
             QVERIFY(selfEnabled(b));
         QVERIFY(m_asked.isEmpty()); // nothing listed, nothing asked
     }
@@ -351,7 +351,7 @@ private slots:
         d.setRotCount(face, 2);
         d.setFlipH(face, VbTrue);
         d.setFlipV(face, VbTrue);
-        if (face == FaceDisk)
+        if (face == Face::Disk)
             QCOMPARE(tagOf(w->faces[face].source), QStringLiteral("no"));
 
         acquire(face);
@@ -373,7 +373,7 @@ private slots:
                                  static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
                                  static_cast<QWidget *>(fc.rotR)})
             QVERIFY2(selfEnabled(b), qPrintable(b->objectName()));
-        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == FaceDisk);
+        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == Face::Disk);
 
         // The working copy is a BMP file of the scanned picture.
         const QByteArray copy = readFile(copyPathOf(face));
@@ -398,7 +398,7 @@ private slots:
 
     void secondScanReplacesTheFirst()
     {
-        const Face face = FaceFront;
+        const Face face = Face::Front;
         acquire(face);
         const QByteArray firstCopy = readFile(copyPathOf(face));
         QVERIFY(!firstCopy.isEmpty());
@@ -432,7 +432,7 @@ private slots:
     void scanKeepsUseImageAndTexts()
     {
         // A face whose picture is out of use stays so; its texts stay.
-        const Face face = FaceBack;
+        const Face face = Face::Back;
         w->faces[face].useImage->setEnabled(true);
         w->faces[face].useImage->setChecked(false);
         QCOMPARE(tagOf(w->faces[face].source), QStringLiteral("no"));
@@ -454,9 +454,9 @@ private slots:
         for (Face f : AllFaces)
             QVERIFY(!QFileInfo::exists(copyPathOf(f)));
 
-        acquire(FaceDisk);
+        acquire(Face::Disk);
         QCOMPARE(twain::lastAcquiredSource(), QStringLiteral("test:1"));
-        QCOMPARE(w->faces[FaceDisk].source->picture().size(), m_expected);
+        QCOMPARE(w->faces[Face::Disk].source->picture().size(), m_expected);
 
         // The chooser opens on the chosen scanner; cancelling keeps it.
         m_pick.clear();
@@ -484,10 +484,10 @@ private slots:
     void chosenScannerGoneFallsBackToFirst()
     {
         twain::setSelectedSource(QStringLiteral("test:9"));
-        acquire(FaceInner);
+        acquire(Face::Inner);
         QVERIFY(messages().isEmpty());
         QCOMPARE(twain::lastAcquiredSource(), QStringLiteral("test:0"));
-        QCOMPARE(w->faces[FaceInner].source->picture().size(), m_expected);
+        QCOMPARE(w->faces[Face::Inner].source->picture().size(), m_expected);
     }
 
     void noScannerIsReported()
@@ -497,23 +497,23 @@ private slots:
         writeBackends(QByteArray());
         const auto restore = qScopeGuard([this] { writeBackends("test\n"); });
         QVERIFY(TWAIN_IsAvailable()); // the library is there, only no device
-        const FaceState before = stateOf(FaceFront);
+        const FaceState before = stateOf(Face::Front);
 
         QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages().first().text.startsWith(QStringLiteral("No scanner was found.")));
         QVERIFY(messages().first().style & seam::vbExclamation);
 
-        acquire(FaceFront);
+        acquire(Face::Front);
         QCOMPARE(messages().size(), 2);
         QVERIFY(messages().last().text.startsWith(QStringLiteral("No scanner was found.")));
-        QVERIFY(stateOf(FaceFront) == before);
-        QVERIFY(!QFileInfo::exists(copyPathOf(FaceFront)));
+        QVERIFY(stateOf(Face::Front) == before);
+        QVERIFY(!QFileInfo::exists(copyPathOf(Face::Front)));
         QVERIFY(QGuiApplication::clipboard()->image().isNull());
 
         // In Italian.
         SetLangOffset(kItalianOffset);
-        acquire(FaceFront);
+        acquire(Face::Front);
         SetLangOffset(0);
         QVERIFY(messages().last().text.startsWith(QStringLiteral("Nessuno scanner trovato.")));
     }
@@ -533,7 +533,7 @@ private slots:
     {
         QFETCH(QString, status);
         QFETCH(bool, told);
-        const Face face = FaceDisk;
+        const Face face = Face::Disk;
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
@@ -564,13 +564,13 @@ private slots:
         QCOMPARE(sigaction(SIGPIPE, nullptr, &now), 0);
         QVERIFY(now.sa_handler == SIG_IGN);
         QCOMPARE(std::raise(SIGPIPE), 0); // ends the test program unless ignored
-        acquire(FaceFront);
-        QVERIFY(!w->document.picture(FaceFront).image().isNull());
+        acquire(Face::Front);
+        QVERIFY(!w->document.picture(Face::Front).image().isNull());
     }
 
     void unwritableWorkingCopyKeepsTheFace()
     {
-        const Face face = FaceFront;
+        const Face face = Face::Front;
         // A folder where the working copy would go: the file cannot be written.
         QVERIFY(QDir().mkpath(copyPathOf(face)));
         const FaceState before = stateOf(face);
@@ -623,7 +623,7 @@ private slots:
         QFETCH(QString, faceCaption);
         SetLangOffset(language);
         const auto restore = qScopeGuard([] { SetLangOffset(0); });
-        acquire(FaceBack);
+        acquire(Face::Back);
         QVERIFY(m_seen.shown);
         QCOMPARE(m_seen.dpi, 300);
         QCOMPARE(m_seen.modes, (QStringList{QStringLiteral("Gray"), QStringLiteral("Color")}));
@@ -631,7 +631,7 @@ private slots:
         QCOMPARE(m_seen.mode, QStringLiteral("Color"));
         QVERIFY(!m_seen.faceChecked);
         QVERIFY(m_seen.faceEnabled);
-        const QSizeF face = FaceSizeMm(w->labelGeometry, FaceBack, false);
+        const QSizeF face = FaceSizeMm(w->labelGeometry, Face::Back, false);
         QVERIFY(!face.isEmpty());
         auto mm = [language](double v) {
             QString t = QString::number(v, 'f', 1);
@@ -650,11 +650,11 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("face");
         QTest::addColumn<Face>("faceIndex");
-        QTest::newRow("20 dpi grey, whole bed") << 20 << QStringLiteral("Gray") << false << FaceFront;
-        QTest::newRow("40 dpi grey, whole bed") << 40 << QStringLiteral("Gray") << false << FaceFront;
-        QTest::newRow("20 dpi colour, front") << 20 << QStringLiteral("Color") << true << FaceFront;
-        QTest::newRow("40 dpi colour, front") << 40 << QStringLiteral("Color") << true << FaceFront;
-        QTest::newRow("30 dpi grey, disc") << 30 << QStringLiteral("Gray") << true << FaceDisk;
+        QTest::newRow("20 dpi grey, whole bed") << 20 << QStringLiteral("Gray") << false << Face::Front;
+        QTest::newRow("40 dpi grey, whole bed") << 40 << QStringLiteral("Gray") << false << Face::Front;
+        QTest::newRow("20 dpi colour, front") << 20 << QStringLiteral("Color") << true << Face::Front;
+        QTest::newRow("40 dpi colour, front") << 40 << QStringLiteral("Color") << true << Face::Front;
+        QTest::newRow("30 dpi grey, disc") << 30 << QStringLiteral("Gray") << true << Face::Disk;
     }
     void choicesReachTheDevice()
     {
@@ -691,21 +691,21 @@ private slots:
         m_plan.dpi = 40;
         m_plan.mode = QStringLiteral("Gray");
         m_plan.face = true;
-        acquire(FaceFront);
+        acquire(Face::Front);
         QVERIFY(messages().isEmpty());
         QCOMPARE(m_store.value(QStringLiteral("Scanner\\test%3A0\\Resolution")), QStringLiteral("40"));
         QCOMPARE(m_store.value(QStringLiteral("Scanner\\test%3A0\\Mode")), QStringLiteral("Gray"));
         QCOMPARE(m_store.value(QStringLiteral("Scanner\\test%3A0\\Area")), QStringLiteral("Face"));
 
         m_plan = DialogPlan();
-        acquire(FaceFront);
+        acquire(Face::Front);
         QCOMPARE(m_seen.dpi, 40);
         QCOMPARE(m_seen.mode, QStringLiteral("Gray"));
         QVERIFY(m_seen.faceChecked);
 
         twain::setSelectedSource(QStringLiteral("test:1"));
         QCOMPARE(m_store.value(QStringLiteral("Scanner\\Device")), QStringLiteral("test:1"));
-        acquire(FaceFront);
+        acquire(Face::Front);
         QCOMPARE(twain::lastAcquiredSource(), QStringLiteral("test:1"));
         QCOMPARE(m_seen.dpi, 300);
         QCOMPARE(m_seen.mode, QStringLiteral("Color"));
@@ -724,7 +724,7 @@ private slots:
     void cancelLeavesTheFace()
     {
         QFETCH(bool, duringScan);
-        const Face face = FaceFront;
+        const Face face = Face::Front;
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
@@ -785,7 +785,7 @@ private slots:
         if (select)
             QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
         else
-            acquire(FaceBack);
+            acquire(Face::Back);
         tick.stop();
 
         QCOMPARE(messages().size(), 1);
@@ -870,7 +870,7 @@ private slots:
             }
             return QVariant();
         });
-        acquire(FaceFront);
+        acquire(Face::Front);
         QVERIFY(checked >= 8);
         QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
     }

@@ -58,7 +58,7 @@ struct TextRig {
     {
         using namespace controlrig;
         // The disc's background is white, as on the editing tests' windows.
-        doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc.setBackColorOf(Face::Disk, 0xFFFFFF);
         for (Face f : AllFaces) {
             const FaceNames &n = namesOf(f);
             faces[f] = namedFace(doc, f);
@@ -69,7 +69,7 @@ struct TextRig {
                                   .editText = win.button(page, n.editText),
                                   .delText = win.button(page, n.delText)};
         }
-        c.fontView = faces[FaceInner]->view.get();
+        c.fontView = faces[Face::Inner]->view.get();
         views = std::make_unique<faceview::FaceViews>(doc, [this](Face face) {
             redrawn << face;
             faces[face]->draw();
@@ -145,7 +145,7 @@ private slots:
         QFont f(Family);
         f.setPointSizeF(14.25);
         f.setBold(true);
-        rig->view(FaceInner)->surface().Font = f;
+        rig->view(Face::Inner)->surface().Font = f;
         onDialog = {};
         fontAnswer = QVariant();
         dialogs = 0;
@@ -168,7 +168,7 @@ private slots:
     void addCancelledOrEmptyChangesNothing()
     {
         QFETCH(bool, pressOk);
-        putTexts(FaceFront, {QStringLiteral("one"), QStringLiteral("two")}, 1);
+        putTexts(Face::Front, {QStringLiteral("one"), QStringLiteral("two")}, 1);
         onDialog = [pressOk](Form3 *dlg) {
             dlg->Text1->setPlainText(pressOk ? QString() : QStringLiteral("typed"));
             if (pressOk)
@@ -176,11 +176,11 @@ private slots:
             else
                 dlg->Command3->click();
         };
-        press(FaceFront, &editing::TextFace::addText);
+        press(Face::Front, &editing::TextFace::addText);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(rig->doc.textCount(FaceFront), int(2));
-        QCOMPARE(selected(FaceFront), std::int16_t(1));
-        QCOMPARE(textsOf(rig->doc, FaceFront), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(rig->doc.textCount(Face::Front), int(2));
+        QCOMPARE(selected(Face::Front), std::int16_t(1));
+        QCOMPARE(textsOf(rig->doc, Face::Front), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
         QVERIFY(!App().DialogOpen);
     }
 
@@ -197,13 +197,13 @@ private slots:
             dlg->Check1->setChecked(true); // a shadow for the first one
             typeAndOk(dlg, QStringLiteral("first"));
         };
-        press(FaceBack, &editing::TextFace::addText);
+        press(Face::Back, &editing::TextFace::addText);
         Form3 *first = Form3::loaded();
         QVERIFY(first);
-        QCOMPARE(rig->doc.texts(FaceBack)[1].ShadowOn, VbTrue);
+        QCOMPARE(rig->doc.texts(Face::Back)[1].ShadowOn, VbTrue);
 
         fontAnswer = QVariant();
-        rig->frame(FaceBack)->setLeft(500); // the frame was elsewhere
+        rig->frame(Face::Back)->setLeft(500); // the frame was elsewhere
         onDialog = [](Form3 *dlg) {
             QVERIFY(!dlg->Check1->isChecked()); // a new text starts without shadow
             // The draft: an empty text in the dialog's last font and colour, a new text's shadow.
@@ -219,15 +219,15 @@ private slots:
             QCOMPARE(draft.ShadowDist, 100);
             typeAndOk(dlg, QStringLiteral("Second text"));
         };
-        press(FaceBack, &editing::TextFace::addText);
+        press(Face::Back, &editing::TextFace::addText);
         QCOMPARE(Form3::loaded(), first); // kept between uses
-        QCOMPARE(rig->redrawn, QList<Face>{FaceBack});
+        QCOMPARE(rig->redrawn, QList<Face>{Face::Back});
 
         const LabelDocument &d = rig->doc;
-        QCOMPARE(d.textCount(FaceBack), int(2));
-        QCOMPARE(selected(FaceBack), std::int16_t(2));
-        QCOMPARE(d.texts(FaceBack).size(), 3);
-        const TextItem &it = d.texts(FaceBack)[2];
+        QCOMPARE(d.textCount(Face::Back), int(2));
+        QCOMPARE(selected(Face::Back), std::int16_t(2));
+        QCOMPARE(d.texts(Face::Back).size(), 3);
+        const TextItem &it = d.texts(Face::Back)[2];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Second text"));
         QCOMPARE(it.Text.padded().size(), 8192);
         QCOMPARE(it.X1, 0.0f);
@@ -242,8 +242,8 @@ private slots:
         QCOMPARE(it.ShadowColor, OleColor(0xC0C0C0));
         QCOMPARE(it.ShadowDist, 100);
         // The frame stands at the top left around the text, shown.
-        SelectionShape *frame = rig->frame(FaceBack);
-        QVERIFY(frame->isVisibleTo(rig->view(FaceBack)));
+        SelectionShape *frame = rig->frame(Face::Back);
+        QVERIFY(frame->isVisibleTo(rig->view(Face::Back)));
         QCOMPARE(frame->Left(), 0.0f);
         QCOMPARE(frame->Top(), 0.0f);
         QVERIFY(frame->Width() > 0);
@@ -251,26 +251,26 @@ private slots:
         QCOMPARE(it.X2, frame->Left() + frame->Width());
         QCOMPARE(it.Y2, frame->Top() + frame->Height());
         // Both texts are on the face: the first one keeps its place.
-        QCOMPARE(d.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("first"));
+        QCOMPARE(d.texts(Face::Back)[1].Text.trimmed(), QStringLiteral("first"));
     }
 
     void addUsesTheFaceBackgroundForTheSample()
     {
-        rig->doc.setBackColorOf(FaceDisk, 0x00FF00);
-        rig->doc.setBackColorOf(FaceInner, 0x123456);
+        rig->doc.setBackColorOf(Face::Disk, 0x00FF00);
+        rig->doc.setBackColorOf(Face::Inner, 0x123456);
         OleColor seen[2] = {1, 1};
         int k = 0;
         onDialog = [&](Form3 *dlg) { seen[k++] = dlg->Picture1->BackColor(); };
-        press(FaceDisk, &editing::TextFace::addText);
-        press(FaceInner, &editing::TextFace::addText);
+        press(Face::Disk, &editing::TextFace::addText);
+        press(Face::Inner, &editing::TextFace::addText);
         QCOMPARE(seen[0], OleColor(0x00FF00));
         QCOMPARE(seen[1], OleColor(0x123456));
     }
 
     void editWithEmptiedTextKeepsTextTakesStyle()
     {
-        putTexts(FaceInner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
-        rig->doc.editTexts(FaceInner, [](QVector<TextItem> &items) { items[1].ShadowOn = VbFalse; });
+        putTexts(Face::Inner, {QStringLiteral("Keep me"), QStringLiteral("other")}, 1);
+        rig->doc.editTexts(Face::Inner, [](QVector<TextItem> &items) { items[1].ShadowOn = VbFalse; });
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
                                  {QStringLiteral("size"), 30},
                                  {QStringLiteral("bold"), true},
@@ -284,8 +284,8 @@ private slots:
             dlg->Check1->setChecked(true);
             typeAndOk(dlg, QString());
         };
-        press(FaceInner, &editing::TextFace::editText);
-        const TextItem &it = rig->doc.texts(FaceInner)[1];
+        press(Face::Inner, &editing::TextFace::editText);
+        const TextItem &it = rig->doc.texts(Face::Inner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Keep me"));
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(it.FontSize, 30.0f);
@@ -293,87 +293,87 @@ private slots:
         QCOMPARE(it.FontUnderline, VbTrue);
         QCOMPARE(it.ForeColor, OleColor(0x00FF00));
         QCOMPARE(it.ShadowOn, VbTrue);
-        QCOMPARE(rig->doc.texts(FaceInner)[2].Text.trimmed(), QStringLiteral("other"));
+        QCOMPARE(rig->doc.texts(Face::Inner)[2].Text.trimmed(), QStringLiteral("other"));
     }
 
     void editStoresNewTextAndKeepsPosition()
     {
-        putTexts(FaceFront, {QStringLiteral("old")}, 1);
+        putTexts(Face::Front, {QStringLiteral("old")}, 1);
         // Selected as a mouse press selects it.
-        PlaceSelectionFrame(*rig->frame(FaceFront), rig->doc.texts(FaceFront));
-        rig->faces[FaceFront]->draw();
-        PlaceSelectionFrame(*rig->frame(FaceFront), rig->doc.texts(FaceFront));
-        const float left = rig->frame(FaceFront)->Left();
-        const float widthBefore = rig->frame(FaceFront)->Width();
+        PlaceSelectionFrame(*rig->frame(Face::Front), rig->doc.texts(Face::Front));
+        rig->faces[Face::Front]->draw();
+        PlaceSelectionFrame(*rig->frame(Face::Front), rig->doc.texts(Face::Front));
+        const float left = rig->frame(Face::Front)->Left();
+        const float widthBefore = rig->frame(Face::Front)->Width();
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("a much longer text than before")); };
-        press(FaceFront, &editing::TextFace::editText);
-        const TextItem &it = rig->doc.texts(FaceFront)[1];
+        press(Face::Front, &editing::TextFace::editText);
+        const TextItem &it = rig->doc.texts(Face::Front)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("a much longer text than before"));
-        QCOMPARE(rig->frame(FaceFront)->Left(), left);
-        QVERIFY(rig->frame(FaceFront)->Width() > widthBefore);
+        QCOMPARE(rig->frame(Face::Front)->Left(), left);
+        QVERIFY(rig->frame(Face::Front)->Width() > widthBefore);
         QCOMPARE(it.X1, 300.0f); // the renderer took the place back from the frame
     }
 
     void editWithoutObjectsDoesNothing()
     {
-        press(FaceBack, &editing::TextFace::editText);
+        press(Face::Back, &editing::TextFace::editText);
         QCOMPARE(rig->redrawn, QList<Face>());
-        press(FaceBack, &editing::TextFace::delText);
+        press(Face::Back, &editing::TextFace::delText);
         QCOMPARE(rig->redrawn, QList<Face>());
         QCOMPARE(dialogs, 0);
-        QCOMPARE(rig->doc.textCount(FaceBack), int(0));
-        QVERIFY(rig->doc.texts(FaceBack).isEmpty());
+        QCOMPARE(rig->doc.textCount(Face::Back), int(0));
+        QVERIFY(rig->doc.texts(Face::Back).isEmpty());
     }
 
     void deleteInTheMiddle()
     {
-        putTexts(FaceDisk, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2);
-        press(FaceDisk, &editing::TextFace::delText);
+        putTexts(Face::Disk, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2);
+        press(Face::Disk, &editing::TextFace::delText);
         QCOMPARE(dialogs, 0); // no confirmation
-        QCOMPARE(rig->redrawn, QList<Face>{FaceDisk});
-        QCOMPARE(textsOf(rig->doc, FaceDisk),
+        QCOMPARE(rig->redrawn, QList<Face>{Face::Disk});
+        QCOMPARE(textsOf(rig->doc, Face::Disk),
                  QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
-        QCOMPARE(rig->doc.textCount(FaceDisk), int(3));
-        QCOMPARE(selected(FaceDisk), std::int16_t(3));
-        QCOMPARE(rig->doc.texts(FaceDisk)[0].Text.trimmed(), QStringLiteral("spare"));
-        QVERIFY(rig->frame(FaceDisk)->isVisibleTo(rig->view(FaceDisk)));
+        QCOMPARE(rig->doc.textCount(Face::Disk), int(3));
+        QCOMPARE(selected(Face::Disk), std::int16_t(3));
+        QCOMPARE(rig->doc.texts(Face::Disk)[0].Text.trimmed(), QStringLiteral("spare"));
+        QVERIFY(rig->frame(Face::Disk)->isVisibleTo(rig->view(Face::Disk)));
     }
 
     void deleteTheOnlyObject()
     {
-        putTexts(FaceFront, {QStringLiteral("alone")}, 1);
-        rig->frame(FaceFront)->show();
-        press(FaceFront, &editing::TextFace::delText);
-        QCOMPARE(rig->doc.textCount(FaceFront), int(0));
-        QCOMPARE(selected(FaceFront), std::int16_t(0));
-        QCOMPARE(rig->doc.texts(FaceFront).size(), 1);
-        QVERIFY(!rig->frame(FaceFront)->isVisibleTo(rig->view(FaceFront)));
+        putTexts(Face::Front, {QStringLiteral("alone")}, 1);
+        rig->frame(Face::Front)->show();
+        press(Face::Front, &editing::TextFace::delText);
+        QCOMPARE(rig->doc.textCount(Face::Front), int(0));
+        QCOMPARE(selected(Face::Front), std::int16_t(0));
+        QCOMPARE(rig->doc.texts(Face::Front).size(), 1);
+        QVERIFY(!rig->frame(Face::Front)->isVisibleTo(rig->view(Face::Front)));
         // A further delete is a no-op.
-        press(FaceFront, &editing::TextFace::delText);
-        QCOMPARE(rig->doc.texts(FaceFront).size(), 1);
+        press(Face::Front, &editing::TextFace::delText);
+        QCOMPARE(rig->doc.texts(Face::Front).size(), 1);
     }
 
     // After a project is opened no object is selected: edit and delete leave
     // every object, the spare element included, alone.
     void noSelectionMeansNothingToEditOrDelete()
     {
-        putTexts(FaceInner, {QStringLiteral("first"), QStringLiteral("second")}, 0);
+        putTexts(Face::Inner, {QStringLiteral("first"), QStringLiteral("second")}, 0);
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("lost text")); };
-        press(FaceInner, &editing::TextFace::editText);
+        press(Face::Inner, &editing::TextFace::editText);
         QCOMPARE(dialogs, 0);
-        press(FaceInner, &editing::TextFace::delText);
-        QCOMPARE(textsOf(rig->doc, FaceInner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-        QCOMPARE(rig->doc.texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
-        QCOMPARE(rig->doc.textCount(FaceInner), int(2));
-        QCOMPARE(selected(FaceInner), std::int16_t(0));
+        press(Face::Inner, &editing::TextFace::delText);
+        QCOMPARE(textsOf(rig->doc, Face::Inner), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(rig->doc.texts(Face::Inner)[0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(rig->doc.textCount(Face::Inner), int(2));
+        QCOMPARE(selected(Face::Inner), std::int16_t(0));
 
         // The editor itself refuses too.
-        rig->doc.editTexts(FaceInner, [&](QVector<TextItem> &items) {
-            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(FaceInner), items,
-                     rig->doc.backColorOf(FaceInner));
+        rig->doc.editTexts(Face::Inner, [&](QVector<TextItem> &items) {
+            EditText(items[0].Text.padded(), Form3::instance(), *rig->frame(Face::Inner), items,
+                     rig->doc.backColorOf(Face::Inner));
         });
         QCOMPARE(dialogs, 0);
-        QCOMPARE(rig->doc.texts(FaceInner)[0].Text.trimmed(), QStringLiteral("spare"));
+        QCOMPARE(rig->doc.texts(Face::Inner)[0].Text.trimmed(), QStringLiteral("spare"));
     }
 
     void textAndFontNameAreCut()
@@ -387,21 +387,21 @@ private slots:
             dlg->Command2->click();
             typeAndOk(dlg, box);
         };
-        press(FaceFront, &editing::TextFace::addText);
-        const TextItem &it = rig->doc.texts(FaceFront)[1];
+        press(Face::Front, &editing::TextFace::addText);
+        const TextItem &it = rig->doc.texts(Face::Front)[1];
         QCOMPARE(it.Text.raw(), QString(8189, QLatin1Char('a')) + QStringLiteral("\r\nb"));
         QCOMPARE(it.FontName.raw(), longName.left(80));
     }
 
     void tooManyObjectsOpensNoDialog()
     {
-        rig->doc.editTexts(FaceBack, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
-        rig->doc.editTexts(FaceBack, [&](QVector<TextItem> &items) {
-            EditText(QString(), Form3::instance(), *rig->frame(FaceBack), items,
-                     rig->doc.backColorOf(FaceBack));
+        rig->doc.editTexts(Face::Back, [](QVector<TextItem> &items) { items.resize(MaxTextObjects + 1); });
+        rig->doc.editTexts(Face::Back, [&](QVector<TextItem> &items) {
+            EditText(QString(), Form3::instance(), *rig->frame(Face::Back), items,
+                     rig->doc.backColorOf(Face::Back));
         });
         QCOMPARE(dialogs, 0);
-        QCOMPARE(rig->doc.textCount(FaceBack), int(MaxTextObjects));
+        QCOMPARE(rig->doc.textCount(Face::Back), int(MaxTextObjects));
     }
 
     void lineBreaksRoundTrip_data()
@@ -414,20 +414,20 @@ private slots:
     void lineBreaksRoundTrip()
     {
         QFETCH(QString, stored);
-        putTexts(FaceBack, {stored}, 1);
+        putTexts(Face::Back, {stored}, 1);
         QString shown;
         onDialog = [&shown](Form3 *dlg) {
             shown = dlg->Text1->toPlainText();
             dlg->Command1->click();
         };
-        press(FaceBack, &editing::TextFace::editText);
+        press(Face::Back, &editing::TextFace::editText);
         QCOMPARE(shown, QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(rig->doc.texts(FaceBack)[1].Text.trimmed(), stored);
+        QCOMPARE(rig->doc.texts(Face::Back)[1].Text.trimmed(), stored);
 
         // Typed lines are stored with CR LF.
         onDialog = [](Form3 *dlg) { typeAndOk(dlg, QStringLiteral("x\ny\n")); };
-        press(FaceBack, &editing::TextFace::editText);
-        QCOMPARE(rig->doc.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
+        press(Face::Back, &editing::TextFace::editText);
+        QCOMPARE(rig->doc.texts(Face::Back)[1].Text.trimmed(), QStringLiteral("x\r\ny\r\n"));
     }
 };
 

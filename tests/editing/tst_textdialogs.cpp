@@ -108,7 +108,7 @@ class TextDialogsTest : public QObject {
 
     void press(Face face, QPushButton *FaceControls::*button)
     {
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == Face::Inner || face == Face::Front ? 0 : face == Face::Back ? 1 : 2);
         (w->faces[face].*button)->click();
     }
 
@@ -124,12 +124,12 @@ private slots:
     {
         App() = AppState();
         w = std::make_unique<Form2>();
-        w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
+        w->document.setBackColorOf(Face::Disk, 0xFFFFFF);
         w->applyBuiltInSizes();
         QFont f(Family);
         f.setPointSizeF(14.25);
         f.setBold(true);
-        w->faces[FaceInner].view->surface().Font = f;
+        w->faces[Face::Inner].view->surface().Font = f;
         w->InstallTextEditor();
         onText = {};
         onShadow = {};
@@ -259,7 +259,7 @@ private slots:
     // was repainted in between; a shadow change stays.
     void cancelAfterFontChangeRestoresFont()
     {
-        putSelected(*w, FaceFront, object(QStringLiteral("Title")));
+        putSelected(*w, Face::Front, object(QStringLiteral("Title")));
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
                                  {QStringLiteral("size"), 36},
                                  {QStringLiteral("bold"), true},
@@ -283,9 +283,9 @@ private slots:
             QCOMPARE(dlg->sampleColor(), OleColor(0));
             checked = true;
         };
-        press(FaceFront, &FaceControls::editText);
+        press(Face::Front, &FaceControls::editText);
         QVERIFY(checked);
-        const TextItem &it = w->document.texts(FaceFront)[1];
+        const TextItem &it = w->document.texts(Face::Front)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Title"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -327,11 +327,11 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("after Escape"));
             dlg->Command1->click();
         }, &missed);
-        press(FaceInner, &FaceControls::addText);
+        press(Face::Inner, &FaceControls::addText);
         QVERIFY(!missed);
         QVERIFY(fontSeen);
-        QCOMPARE(w->document.textCount(FaceInner), 1);
-        const TextItem &it = w->document.texts(FaceInner)[1];
+        QCOMPARE(w->document.textCount(Face::Inner), 1);
+        const TextItem &it = w->document.texts(Face::Inner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
@@ -343,7 +343,7 @@ private slots:
     // family, and the size comes back in whole points.
     void unchangedRealFontDialogKeepsTheFamily()
     {
-        w->faces[FaceInner].view->surface().Font.setFamily(QStringLiteral("Times New Roman"));
+        w->faces[Face::Inner].view->surface().Font.setFamily(QStringLiteral("Times New Roman"));
         seam::setAnswerer({});
         bool missed = false, fontSeen = false;
         QString shown;
@@ -363,13 +363,13 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("unchanged font"));
             dlg->Command1->click();
         }, &missed);
-        press(FaceInner, &FaceControls::addText);
+        press(Face::Inner, &FaceControls::addText);
         QVERIFY(!missed);
         QVERIFY(fontSeen);
         if (!QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
             QVERIFY2(shown != QLatin1String("Times New Roman"), qPrintable(shown));
-        QCOMPARE(w->document.textCount(FaceInner), 1);
-        const TextItem &it = w->document.texts(FaceInner)[1];
+        QCOMPARE(w->document.textCount(Face::Inner), 1);
+        const TextItem &it = w->document.texts(Face::Inner)[1];
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("Times New Roman"));
         QCOMPARE(it.FontSize, 14.0f);
         QCOMPARE(it.FontBold, VbTrue);
@@ -410,17 +410,17 @@ private slots:
             typed = dlg->Text1->toPlainText();
             dlg->Command1->click();
         };
-        press(FaceFront, &FaceControls::addText);
+        press(Face::Front, &FaceControls::addText);
         QCOMPARE(focused.size(), 1);
-        press(FaceFront, &FaceControls::addText);
+        press(Face::Front, &FaceControls::addText);
         QCOMPARE(focused, (QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}));
         QCOMPARE(typed, QStringLiteral("typed"));
-        QCOMPARE(w->document.texts(FaceFront).last().Text.trimmed(), QStringLiteral("typed"));
+        QCOMPARE(w->document.texts(Face::Front).last().Text.trimmed(), QStringLiteral("typed"));
     }
 
     void frameCloseCountsAsCancel()
     {
-        putSelected(*w, FaceBack, object(QStringLiteral("Back text")));
+        putSelected(*w, Face::Back, object(QStringLiteral("Back text")));
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")}, {QStringLiteral("size"), 40}};
         Form3 *seen = nullptr;
         onText = [&](Form3 *dlg) {
@@ -429,12 +429,12 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("not wanted"));
             QVERIFY(dlg->close());
         };
-        press(FaceBack, &FaceControls::editText);
+        press(Face::Back, &FaceControls::editText);
         QVERIFY(seen);
         QCOMPARE(Form3::loaded(), seen); // kept, hidden
         QVERIFY(seen->isHidden());
         QVERIFY(!App().DialogOpen);
-        const TextItem &it = w->document.texts(FaceBack)[1];
+        const TextItem &it = w->document.texts(Face::Back)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -445,14 +445,14 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("typed"));
             dlg->close();
         };
-        press(FaceBack, &FaceControls::addText);
-        QCOMPARE(w->document.textCount(FaceBack), int(1));
+        press(Face::Back, &FaceControls::addText);
+        QCOMPARE(w->document.textCount(Face::Back), int(1));
     }
 
     // A colour picked in the shadow dialog survives a repaint and is stored by OK.
     void shadowDialogKeepsPickedColour()
     {
-        putSelected(*w, FaceInner, object(QStringLiteral("Shadowed")));
+        putSelected(*w, Face::Inner, object(QStringLiteral("Shadowed")));
         colorAnswer = 0xFF0000u;
         onShadow = [](Form6 *dlg) {
             QVERIFY(dlg);
@@ -473,8 +473,8 @@ private slots:
             dlg->Command5->click();
             dlg->Command1->click();
         };
-        press(FaceInner, &FaceControls::editText);
-        const TextItem &it = w->document.texts(FaceInner)[1];
+        press(Face::Inner, &FaceControls::editText);
+        const TextItem &it = w->document.texts(Face::Inner)[1];
         QCOMPARE(it.ShadowOn, VbTrue);
         QCOMPARE(it.ShadowColor, OleColor(0xFF0000));
         QCOMPARE(it.ShadowDir, std::int16_t(3));
@@ -653,7 +653,7 @@ private slots:
         before.ShadowDir = 1;
         before.ShadowColor = 0x00FF00;
         before.ShadowDist = 40;
-        putSelected(*w, FaceFront, before);
+        putSelected(*w, Face::Front, before);
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Sans Mono")},
                                  {QStringLiteral("size"), 30},
                                  {QStringLiteral("bold"), true},
@@ -669,8 +669,8 @@ private slots:
             d6->Option4->click();
             d6->Text1->setText(QStringLiteral("250"));
             d6->OKButton->click();
-            QVERIFY2(differences(w->document.texts(FaceFront)[1], before).isEmpty(),
-                     qPrintable(differences(w->document.texts(FaceFront)[1], before)));
+            QVERIFY2(differences(w->document.texts(Face::Front)[1], before).isEmpty(),
+                     qPrintable(differences(w->document.texts(Face::Front)[1], before)));
             shadowSeen = true;
         };
         onText = [&](Form3 *dlg) {
@@ -698,12 +698,12 @@ private slots:
             QCOMPARE(draft.ShadowDir, std::int16_t(3));
             QCOMPARE(draft.ShadowColor, OleColor(0xFF0000));
             QCOMPARE(draft.ShadowDist, 250);
-            QVERIFY2(differences(w->document.texts(FaceFront)[1], before).isEmpty(),
-                     qPrintable(differences(w->document.texts(FaceFront)[1], before)));
+            QVERIFY2(differences(w->document.texts(Face::Front)[1], before).isEmpty(),
+                     qPrintable(differences(w->document.texts(Face::Front)[1], before)));
             (ok ? dlg->Command1 : dlg->Command3)->click();
             textSeen = true;
         };
-        press(FaceFront, &FaceControls::editText);
+        press(Face::Front, &FaceControls::editText);
         QVERIFY(textSeen);
         QVERIFY(shadowSeen);
 
@@ -719,9 +719,9 @@ private slots:
             expected.FontBold = VbTrue;
             expected.ForeColor = 0x0000FF;
         }
-        const TextItem &it = w->document.texts(FaceFront)[1];
+        const TextItem &it = w->document.texts(Face::Front)[1];
         QVERIFY2(differences(it, expected).isEmpty(), qPrintable(differences(it, expected)));
-        QCOMPARE(w->document.textCount(FaceFront), 1);
+        QCOMPARE(w->document.textCount(Face::Front), 1);
         QVERIFY(!App().DialogOpen);
     }
 
@@ -737,7 +737,7 @@ private slots:
         before.ShadowDir = 2;
         before.ShadowColor = 0x00FF00;
         before.ShadowDist = 40;
-        putSelected(*w, FaceInner, before);
+        putSelected(*w, Face::Inner, before);
         fontAnswer = QVariantMap{{QStringLiteral("name"), QStringLiteral("DejaVu Serif")},
                                  {QStringLiteral("size"), 36},
                                  {QStringLiteral("color"), 0x0000FFu}};
@@ -761,10 +761,10 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("not wanted"));
             dlg->Command3->click();
         };
-        press(FaceInner, &FaceControls::editText);
+        press(Face::Inner, &FaceControls::editText);
         QCOMPARE(shadows, 1);
-        QVERIFY2(differences(w->document.texts(FaceInner)[1], before).isEmpty(),
-                 qPrintable(differences(w->document.texts(FaceInner)[1], before)));
+        QVERIFY2(differences(w->document.texts(Face::Inner)[1], before).isEmpty(),
+                 qPrintable(differences(w->document.texts(Face::Inner)[1], before)));
 
         // The next edit's draft is the object as it was; OK without changes keeps it.
         TextItem seen;
@@ -772,10 +772,10 @@ private slots:
             seen = dlg->draft();
             dlg->Command1->click();
         };
-        press(FaceInner, &FaceControls::editText);
+        press(Face::Inner, &FaceControls::editText);
         QVERIFY2(differences(seen, before).isEmpty(), qPrintable(differences(seen, before)));
-        QVERIFY2(differences(w->document.texts(FaceInner)[1], before).isEmpty(),
-                 qPrintable(differences(w->document.texts(FaceInner)[1], before)));
+        QVERIFY2(differences(w->document.texts(Face::Inner)[1], before).isEmpty(),
+                 qPrintable(differences(w->document.texts(Face::Inner)[1], before)));
 
         // A new text after the cancelled edit starts with the object's font
         // and colour (the dialog's last ones) and a new text's shadow; a
@@ -786,7 +786,7 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("typed"));
             dlg->Command3->click();
         };
-        press(FaceInner, &FaceControls::addText);
+        press(Face::Inner, &FaceControls::addText);
         QCOMPARE(seen.Text.raw(), QString());
         QCOMPARE(seen.FontName.raw(), Family);
         QCOMPARE(seen.FontSize, 12.0f);
@@ -796,11 +796,11 @@ private slots:
         QCOMPARE(seen.ShadowDir, std::int16_t(0));
         QCOMPARE(seen.ShadowColor, OleColor(0xC0C0C0));
         QCOMPARE(seen.ShadowDist, 100);
-        QCOMPARE(w->document.textCount(FaceInner), 1);
-        QCOMPARE(w->faces[FaceInner].frame->viewState().selText, std::int16_t(1));
+        QCOMPARE(w->document.textCount(Face::Inner), 1);
+        QCOMPARE(w->faces[Face::Inner].frame->viewState().selText, std::int16_t(1));
         QCOMPARE(Form3::loaded()->draft().ForeColor, OleColor(0x808080));
-        QVERIFY2(differences(w->document.texts(FaceInner)[1], before).isEmpty(),
-                 qPrintable(differences(w->document.texts(FaceInner)[1], before)));
+        QVERIFY2(differences(w->document.texts(Face::Inner)[1], before).isEmpty(),
+                 qPrintable(differences(w->document.texts(Face::Inner)[1], before)));
     }
 
     void okLowersDialogOpenAndKeepsTheWindow()
@@ -810,11 +810,11 @@ private slots:
             dlg->Text1->setPlainText(QStringLiteral("x"));
             dlg->Command1->click();
         };
-        press(FaceDisk, &FaceControls::addText);
+        press(Face::Disk, &FaceControls::addText);
         QVERIFY(!App().DialogOpen);
         QVERIFY(Form3::loaded());
         QVERIFY(Form3::loaded()->isHidden());
-        QCOMPARE(w->document.textCount(FaceDisk), int(1));
+        QCOMPARE(w->document.textCount(Face::Disk), int(1));
     }
 };
 

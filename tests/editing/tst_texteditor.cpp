@@ -21,17 +21,17 @@ private slots:
     void buttonsOnTheWindow_data()
     {
         QTest::addColumn<Face>("face");
-        QTest::newRow("front inner") << FaceInner;
-        QTest::newRow("front") << FaceFront;
-        QTest::newRow("back") << FaceBack;
-        QTest::newRow("disc") << FaceDisk;
+        QTest::newRow("front inner") << Face::Inner;
+        QTest::newRow("front") << Face::Front;
+        QTest::newRow("back") << Face::Back;
+        QTest::newRow("disc") << Face::Disk;
     }
     void buttonsOnTheWindow()
     {
         QFETCH(Face, face);
         App() = AppState();
         auto w = std::make_unique<Form2>();
-        w->document.setBackColorOf(FaceDisk, 0xFFFFFF);
+        w->document.setBackColorOf(Face::Disk, 0xFFFFFF);
         w->applyBuiltInSizes();
         w->InstallTextEditor();
         w->faceViews->drawAll();
@@ -47,7 +47,7 @@ private slots:
             return {};
         });
         // Pressed on the tab that shows the face (the other tabs are disabled).
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == FaceInner || face == FaceFront ? 0 : face == FaceBack ? 1 : 2);
+        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == Face::Inner || face == Face::Front ? 0 : face == Face::Back ? 1 : 2);
         const FaceControls &fc = w->faces[face];
         const QImage blank = fc.work->surface().image().copy();
         QVERIFY(fc.addText->isEnabled() && fc.addText->window()->isEnabled());

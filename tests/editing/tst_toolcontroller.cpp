@@ -45,7 +45,7 @@ struct ToolsRig {
     {
         using namespace controlrig;
         // The disc's background is white, as on the editing tests' windows.
-        doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+        doc.setBackColorOf(Face::Disk, 0xFFFFFF);
         for (Face f : AllFaces) {
             const FaceNames &n = namesOf(f);
             faces[f] = namedFace(doc, f);
@@ -161,40 +161,40 @@ private slots:
         QFETCH(int, start);
         QFETCH(bool, right);
         QFETCH(int, expected);
-        rig->put(FaceInner, numbered(5, 4));
-        rig->doc.setRotCount(FaceInner, std::int16_t(start));
-        rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, right, FaceInner);
-        QCOMPARE(int(rig->doc.rotCount(FaceInner)), expected);
-        for (Face f : {FaceFront, FaceBack, FaceDisk})
+        rig->put(Face::Inner, numbered(5, 4));
+        rig->doc.setRotCount(Face::Inner, std::int16_t(start));
+        rig->tools->bmp_rotate(*rig->c.faces[Face::Inner].source, right, Face::Inner);
+        QCOMPARE(int(rig->doc.rotCount(Face::Inner)), expected);
+        for (Face f : {Face::Front, Face::Back, Face::Disk})
             QCOMPARE(int(rig->doc.rotCount(f)), 0);
     }
 
     void rotCountByButtons()
     {
-        rig->put(FaceBack, numbered(6, 2));
-        QPushButton *l = rig->c.faces[FaceBack].rotL, *r = rig->c.faces[FaceBack].rotR;
+        rig->put(Face::Back, numbered(6, 2));
+        QPushButton *l = rig->c.faces[Face::Back].rotL, *r = rig->c.faces[Face::Back].rotR;
         const int lefts[] = {1, 2, 3, 0};
         for (int expected : lefts) {
             l->click();
-            QCOMPARE(int(rig->doc.rotCount(FaceBack)), expected);
+            QCOMPARE(int(rig->doc.rotCount(Face::Back)), expected);
         }
         const int rights[] = {-1, -2, -3, 0};
         for (int expected : rights) {
             r->click();
-            QCOMPARE(int(rig->doc.rotCount(FaceBack)), expected);
+            QCOMPARE(int(rig->doc.rotCount(Face::Back)), expected);
         }
         l->click();
         r->click();
-        QCOMPARE(int(rig->doc.rotCount(FaceBack)), 0);
-        QCOMPARE(rig->redrawn, QList<Face>(10, FaceBack)); // each turn draws the face again
-        QVERIFY(samePixels(rig->faces[FaceBack]->source->picture(), numbered(6, 2))); // four lefts, four rights, one each
+        QCOMPARE(int(rig->doc.rotCount(Face::Back)), 0);
+        QCOMPARE(rig->redrawn, QList<Face>(10, Face::Back)); // each turn draws the face again
+        QVERIFY(samePixels(rig->faces[Face::Back]->source->picture(), numbered(6, 2))); // four lefts, four rights, one each
     }
 
     void turnWithoutPictureDoesNothing()
     {
-        rig->tools->bmp_rotate(*rig->c.faces[FaceInner].source, true, FaceInner);
-        QVERIFY(rig->faces[FaceInner]->source->picture().isNull());
-        QCOMPARE(int(rig->doc.rotCount(FaceInner)), 0);
+        rig->tools->bmp_rotate(*rig->c.faces[Face::Inner].source, true, Face::Inner);
+        QVERIFY(rig->faces[Face::Inner]->source->picture().isNull());
+        QCOMPARE(int(rig->doc.rotCount(Face::Inner)), 0);
         QVERIFY(!rig->tools->ProgressWindow()->isVisible());
         QCOMPARE(rig->tools->ProgressWindow()->parentWidget(), &rig->win.top); // the window owns it
     }
@@ -251,9 +251,9 @@ private slots:
     void colourOfFrontAndBack_data()
     {
         QTest::addColumn<Face>("face");
-        QTest::newRow("front inner") << FaceInner;
-        QTest::newRow("front") << FaceFront;
-        QTest::newRow("back") << FaceBack;
+        QTest::newRow("front inner") << Face::Inner;
+        QTest::newRow("front") << Face::Front;
+        QTest::newRow("back") << Face::Back;
     }
     void colourOfFrontAndBack()
     {
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(fc.work->BackColor(), chosen);
         QCOMPARE(rig->work(face).pixel(10, 10) & 0xFFFFFF, 0x996633u);
         // The other faces keep theirs.
-        for (Face f : {FaceInner, FaceFront, FaceBack})
+        for (Face f : {Face::Inner, Face::Front, Face::Back})
             if (f != face)
                 QCOMPARE(rig->c.faces[f].view->BackColor(), OleColor(0xFFFFFF));
         QCOMPARE(rig->doc.diskBackColor(), OleColor(0xFFFFFF));
@@ -289,13 +289,13 @@ private slots:
 
     void colourOfDisc()
     {
-        const editing::ToolFace &fc = rig->c.faces[FaceDisk];
+        const editing::ToolFace &fc = rig->c.faces[Face::Disk];
         colour = uint(0x0000C000); // green
         fc.color->click();
         QCOMPARE(colourAskedWith(colourQuestions().last()), 0xFFFFFFu);
         QCOMPARE(rig->doc.diskBackColor(), OleColor(0x00C000));
         // The disc takes the colour, the square around it stays white.
-        const QImage &img = rig->work(FaceDisk);
+        const QImage &img = rig->work(Face::Disk);
         QCOMPARE(img.pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
         QCOMPARE(img.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
         QCOMPARE(fc.view->BackColor(), OleColor(0xFFFFFF));
@@ -304,7 +304,7 @@ private slots:
         colour = QVariant();
         fc.color->click();
         QCOMPARE(rig->doc.diskBackColor(), OleColor(0x00C000));
-        QCOMPARE(rig->work(FaceDisk).pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
+        QCOMPARE(rig->work(Face::Disk).pixel(img.width() / 2, img.height() / 3) & 0xFFFFFF, 0x00C000u);
     }
 };
 

@@ -56,10 +56,10 @@ LabelDocument sampleDesign()
     d.setSingleSheet(2);
     d.setDiskEdge(0);
     d.setDiskMask(2);
-    d.setBackColorOf(FaceInner, 0x0000FF);
-    d.setBackColorOf(FaceFront, 0x00FF00);
-    d.setBackColorOf(FaceBack, 0xFF0000);
-    d.setBackColorOf(FaceDisk, 0x123456);
+    d.setBackColorOf(Face::Inner, 0x0000FF);
+    d.setBackColorOf(Face::Front, 0x00FF00);
+    d.setBackColorOf(Face::Back, 0xFF0000);
+    d.setBackColorOf(Face::Disk, 0x123456);
     SpineDesign s = d.spine();
     s.replaceSides = 1;
     s.linked = 0;
@@ -69,9 +69,9 @@ LabelDocument sampleDesign()
     s.leftCut = 700;
     s.rightCut = 4000;
     d.setSpine(s);
-    d.setSourceTag(FaceInner, QStringLiteral("no"));
-    d.setSourceTag(FaceBack, QStringLiteral(" odd \u00e9 tag "));
-    d.setSourceTag(FaceDisk, QString());
+    d.setSourceTag(Face::Inner, QStringLiteral("no"));
+    d.setSourceTag(Face::Back, QStringLiteral(" odd \u00e9 tag "));
+    d.setSourceTag(Face::Disk, QString());
     const FaceArray<QString> names = {QStringLiteral("front inner.jpg"), QStringLiteral("Unknow"), QStringLiteral("Caf\u00e9.png"),
                              QStringLiteral("disc.bmp")};
     const FaceArray<QString> holders = {QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral(" odd ")};
@@ -87,26 +87,26 @@ LabelDocument sampleDesign()
 QString fieldOf(const LabelDocument &d, const QString &field)
 {
     static const QHash<QString, std::function<QString(const LabelDocument &)>> fields{
-        {QStringLiteral("UseImageBox[inner]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceInner)); }},
-        {QStringLiteral("UseImageBox[front]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceFront)); }},
-        {QStringLiteral("UseImageBox[back]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceBack)); }},
-        {QStringLiteral("UseImageBox[disc]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(FaceDisk)); }},
-        {QStringLiteral("PictureUsed[inner]"), [](const LabelDocument &d) { return QString::number(d.pictureUsed(FaceInner)); }},
-        {QStringLiteral("PictureUsed[disc]"), [](const LabelDocument &d) { return QString::number(d.pictureUsed(FaceDisk)); }},
-        {QStringLiteral("SourceTag[inner]"), [](const LabelDocument &d) { return d.sourceTag(FaceInner); }},
-        {QStringLiteral("SourceTag[back]"), [](const LabelDocument &d) { return d.sourceTag(FaceBack); }},
-        {QStringLiteral("SourceTag[disc]"), [](const LabelDocument &d) { return d.sourceTag(FaceDisk); }},
-        {QStringLiteral("PictureName[inner]"), [](const LabelDocument &d) { return d.pictureName(FaceInner); }},
-        {QStringLiteral("PictureName[disc]"), [](const LabelDocument &d) { return d.pictureName(FaceDisk); }},
-        {QStringLiteral("HolderTag[inner]"), [](const LabelDocument &d) { return d.holderTag(FaceInner); }},
-        {QStringLiteral("HolderTag[disc]"), [](const LabelDocument &d) { return d.holderTag(FaceDisk); }},
+        {QStringLiteral("UseImageBox[inner]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(Face::Inner)); }},
+        {QStringLiteral("UseImageBox[front]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(Face::Front)); }},
+        {QStringLiteral("UseImageBox[back]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(Face::Back)); }},
+        {QStringLiteral("UseImageBox[disc]"), [](const LabelDocument &d) { return QString::number(d.useImageBox(Face::Disk)); }},
+        {QStringLiteral("PictureUsed[inner]"), [](const LabelDocument &d) { return QString::number(d.pictureUsed(Face::Inner)); }},
+        {QStringLiteral("PictureUsed[disc]"), [](const LabelDocument &d) { return QString::number(d.pictureUsed(Face::Disk)); }},
+        {QStringLiteral("SourceTag[inner]"), [](const LabelDocument &d) { return d.sourceTag(Face::Inner); }},
+        {QStringLiteral("SourceTag[back]"), [](const LabelDocument &d) { return d.sourceTag(Face::Back); }},
+        {QStringLiteral("SourceTag[disc]"), [](const LabelDocument &d) { return d.sourceTag(Face::Disk); }},
+        {QStringLiteral("PictureName[inner]"), [](const LabelDocument &d) { return d.pictureName(Face::Inner); }},
+        {QStringLiteral("PictureName[disc]"), [](const LabelDocument &d) { return d.pictureName(Face::Disk); }},
+        {QStringLiteral("HolderTag[inner]"), [](const LabelDocument &d) { return d.holderTag(Face::Inner); }},
+        {QStringLiteral("HolderTag[disc]"), [](const LabelDocument &d) { return d.holderTag(Face::Disk); }},
         {QStringLiteral("DiskOuterColor"), [](const LabelDocument &d) { return QString::number(d.diskOuterColor()); }},
         {QStringLiteral("FrontEdge"), [](const LabelDocument &d) { return QString::number(d.frontEdge()); }},
         {QStringLiteral("DoubleSize"), [](const LabelDocument &d) { return QString::number(d.doubleSize()); }},
         {QStringLiteral("SingleSheet"), [](const LabelDocument &d) { return QString::number(d.singleSheet()); }},
         {QStringLiteral("DiskEdge"), [](const LabelDocument &d) { return QString::number(d.diskEdge()); }},
         {QStringLiteral("DiskMask"), [](const LabelDocument &d) { return QString::number(d.diskMask()); }},
-        {QStringLiteral("BackColor[front]"), [](const LabelDocument &d) { return QString::number(d.backColorOf(FaceFront)); }},
+        {QStringLiteral("BackColor[front]"), [](const LabelDocument &d) { return QString::number(d.backColorOf(Face::Front)); }},
         {QStringLiteral("replaceSides"), [](const LabelDocument &d) { return QString::number(d.spine().replaceSides); }},
         {QStringLiteral("linked"), [](const LabelDocument &d) { return QString::number(d.spine().linked); }},
         {QStringLiteral("backEdge"), [](const LabelDocument &d) { return QString::number(d.spine().backEdge); }},
@@ -335,8 +335,8 @@ private slots:
         // A fresh document holds the start-up Tags.
         const LabelDocument fresh;
         for (Face f : AllFaces) {
-            QCOMPARE(fresh.sourceTag(f), f == FaceDisk ? QStringLiteral("no") : QString());
-            QCOMPARE(fresh.pictureUsed(f), f != FaceDisk);
+            QCOMPARE(fresh.sourceTag(f), f == Face::Disk ? QStringLiteral("no") : QString());
+            QCOMPARE(fresh.pictureUsed(f), f != Face::Disk);
             QCOMPARE(fresh.pictureName(f), QStringLiteral("Unknow"));
             QCOMPARE(fresh.holderTag(f), QString());
         }

@@ -44,51 +44,51 @@ struct Change {
 const std::vector<Change> &changes()
 {
     static const std::vector<Change> all = {
-        {"setTexts", Part::Face, FaceBack, true,
-         [](LabelDocument &d) { d.setTexts(FaceBack, {TextItem(), text(QStringLiteral("only"))}); }},
-        {"setText", Part::Face, FaceFront, true,
-         [](LabelDocument &d) { d.setText(FaceFront, 2, text(QStringLiteral("changed"))); }},
-        {"setText shadow", Part::Face, FaceInner, true,
+        {"setTexts", Part::Face, Face::Back, true,
+         [](LabelDocument &d) { d.setTexts(Face::Back, {TextItem(), text(QStringLiteral("only"))}); }},
+        {"setText", Part::Face, Face::Front, true,
+         [](LabelDocument &d) { d.setText(Face::Front, 2, text(QStringLiteral("changed"))); }},
+        {"setText shadow", Part::Face, Face::Inner, true,
          [](LabelDocument &d) {
              TextItem t = text(QStringLiteral("one"));
              t.ShadowOn = VbTrue;
-             d.setText(FaceInner, 1, t);
+             d.setText(Face::Inner, 1, t);
          }},
-        {"appendText", Part::Face, FaceDisk, false,
-         [](LabelDocument &d) { d.appendText(FaceDisk, text(QStringLiteral("three"))); }},
-        {"removeText", Part::Face, FaceInner, false, [](LabelDocument &d) { d.removeText(FaceInner, 1); }},
-        {"setTextBox", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setTextBox(FaceFront, 1, 55, 66); }},
-        {"setTextPosition", Part::Face, FaceBack, true,
-         [](LabelDocument &d) { d.setTextPosition(FaceBack, 2, 700, 800); }},
-        {"editTexts", Part::Face, FaceDisk, true,
-         [](LabelDocument &d) { d.editTexts(FaceDisk, [](QVector<TextItem> &items) { items.resize(2); }); }},
-        {"setFlipH", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setFlipH(FaceFront, VbTrue); }},
-        {"setFlipV", Part::Face, FaceDisk, true, [](LabelDocument &d) { d.setFlipV(FaceDisk, VbTrue); }},
-        {"setRotCount", Part::Face, FaceBack, true, [](LabelDocument &d) { d.setRotCount(FaceBack, -2); }},
-        {"setPictureImage", Part::Face, FaceInner, false,
-         [](LabelDocument &d) { d.setPictureImage(FaceInner, QImage(4, 3, QImage::Format_RGB32)); }},
-        {"setBackColorOf", Part::Face, FaceBack, true,
-         [](LabelDocument &d) { d.setBackColorOf(FaceBack, 0x123456); }},
-        {"setBackColorOf disc", Part::Face, FaceDisk, true,
-         [](LabelDocument &d) { d.setBackColorOf(FaceDisk, 0x654321); }},
-        {"setDiskOuterColor", Part::Face, FaceDisk, true, [](LabelDocument &d) { d.setDiskOuterColor(0x00FF00); }},
-        {"setFaceSize", Part::Face, FaceFront, true,
-         [](LabelDocument &d) { d.setFaceSize(FaceFront, QSizeF(6860, 6804), QSizeF(6800, 6744)); }},
-        {"setSourceTag", Part::Face, FaceInner, true,
-         [](LabelDocument &d) { d.setSourceTag(FaceInner, QStringLiteral("no")); }},
-        {"setPictureName", Part::Face, FaceBack, true,
-         [](LabelDocument &d) { d.setPictureName(FaceBack, QStringLiteral("back.png")); }},
-        {"setHolderTag", Part::Face, FaceFront, true,
-         [](LabelDocument &d) { d.setHolderTag(FaceFront, QStringLiteral("A")); }},
-        {"setUseImage", Part::Face, FaceFront, true, [](LabelDocument &d) { d.setUseImage(FaceFront, 0); }},
-        {"setFrontEdge", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setFrontEdge(0); }},
-        {"setDoubleSize", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setDoubleSize(1); }},
-        {"setSingleSheet", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setSingleSheet(1); }},
-        {"setDiskEdge", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setDiskEdge(2); }},
-        {"setDiskMask", Part::Sheet, FaceInner, true, [](LabelDocument &d) { d.setDiskMask(0); }},
-        {"editSpine", Part::Spine, FaceInner, true,
+        {"appendText", Part::Face, Face::Disk, false,
+         [](LabelDocument &d) { d.appendText(Face::Disk, text(QStringLiteral("three"))); }},
+        {"removeText", Part::Face, Face::Inner, false, [](LabelDocument &d) { d.removeText(Face::Inner, 1); }},
+        {"setTextBox", Part::Face, Face::Front, true, [](LabelDocument &d) { d.setTextBox(Face::Front, 1, 55, 66); }},
+        {"setTextPosition", Part::Face, Face::Back, true,
+         [](LabelDocument &d) { d.setTextPosition(Face::Back, 2, 700, 800); }},
+        {"editTexts", Part::Face, Face::Disk, true,
+         [](LabelDocument &d) { d.editTexts(Face::Disk, [](QVector<TextItem> &items) { items.resize(2); }); }},
+        {"setFlipH", Part::Face, Face::Front, true, [](LabelDocument &d) { d.setFlipH(Face::Front, VbTrue); }},
+        {"setFlipV", Part::Face, Face::Disk, true, [](LabelDocument &d) { d.setFlipV(Face::Disk, VbTrue); }},
+        {"setRotCount", Part::Face, Face::Back, true, [](LabelDocument &d) { d.setRotCount(Face::Back, -2); }},
+        {"setPictureImage", Part::Face, Face::Inner, false,
+         [](LabelDocument &d) { d.setPictureImage(Face::Inner, QImage(4, 3, QImage::Format_RGB32)); }},
+        {"setBackColorOf", Part::Face, Face::Back, true,
+         [](LabelDocument &d) { d.setBackColorOf(Face::Back, 0x123456); }},
+        {"setBackColorOf disc", Part::Face, Face::Disk, true,
+         [](LabelDocument &d) { d.setBackColorOf(Face::Disk, 0x654321); }},
+        {"setDiskOuterColor", Part::Face, Face::Disk, true, [](LabelDocument &d) { d.setDiskOuterColor(0x00FF00); }},
+        {"setFaceSize", Part::Face, Face::Front, true,
+         [](LabelDocument &d) { d.setFaceSize(Face::Front, QSizeF(6860, 6804), QSizeF(6800, 6744)); }},
+        {"setSourceTag", Part::Face, Face::Inner, true,
+         [](LabelDocument &d) { d.setSourceTag(Face::Inner, QStringLiteral("no")); }},
+        {"setPictureName", Part::Face, Face::Back, true,
+         [](LabelDocument &d) { d.setPictureName(Face::Back, QStringLiteral("back.png")); }},
+        {"setHolderTag", Part::Face, Face::Front, true,
+         [](LabelDocument &d) { d.setHolderTag(Face::Front, QStringLiteral("A")); }},
+        {"setUseImage", Part::Face, Face::Front, true, [](LabelDocument &d) { d.setUseImage(Face::Front, 0); }},
+        {"setFrontEdge", Part::Sheet, Face::Inner, true, [](LabelDocument &d) { d.setFrontEdge(0); }},
+        {"setDoubleSize", Part::Sheet, Face::Inner, true, [](LabelDocument &d) { d.setDoubleSize(1); }},
+        {"setSingleSheet", Part::Sheet, Face::Inner, true, [](LabelDocument &d) { d.setSingleSheet(1); }},
+        {"setDiskEdge", Part::Sheet, Face::Inner, true, [](LabelDocument &d) { d.setDiskEdge(2); }},
+        {"setDiskMask", Part::Sheet, Face::Inner, true, [](LabelDocument &d) { d.setDiskMask(0); }},
+        {"editSpine", Part::Spine, Face::Inner, true,
          [](LabelDocument &d) { d.editSpine([](SpineDesign &s) { s.setText(true, QStringLiteral("Spine")); }); }},
-        {"setSpine", Part::Spine, FaceInner, true,
+        {"setSpine", Part::Spine, Face::Inner, true,
          [](LabelDocument &d) {
              SpineDesign s = d.spine();
              s.backColor = 0x0000FF;
@@ -159,20 +159,20 @@ private slots:
         LabelDocument d;
         prepare(d);
         Spies spies(d);
-        d.setTexts(FaceFront, d.texts(FaceFront));
-        d.setText(FaceBack, 1, d.texts(FaceBack)[1]);
-        d.setTextBox(FaceInner, 2, d.texts(FaceInner)[2].X2, d.texts(FaceInner)[2].Y2);
-        d.editTexts(FaceDisk, [](QVector<TextItem> &) {});
-        d.setBackColorOf(FaceFront, d.backColorOf(FaceFront));
-        d.setUseImage(FaceFront, d.useImageBox(FaceFront));
-        d.setSourceTag(FaceDisk, d.sourceTag(FaceDisk));
-        d.setPictureName(FaceInner, d.pictureName(FaceInner));
+        d.setTexts(Face::Front, d.texts(Face::Front));
+        d.setText(Face::Back, 1, d.texts(Face::Back)[1]);
+        d.setTextBox(Face::Inner, 2, d.texts(Face::Inner)[2].X2, d.texts(Face::Inner)[2].Y2);
+        d.editTexts(Face::Disk, [](QVector<TextItem> &) {});
+        d.setBackColorOf(Face::Front, d.backColorOf(Face::Front));
+        d.setUseImage(Face::Front, d.useImageBox(Face::Front));
+        d.setSourceTag(Face::Disk, d.sourceTag(Face::Disk));
+        d.setPictureName(Face::Inner, d.pictureName(Face::Inner));
         d.setFrontEdge(d.frontEdge());
         d.editSpine([](SpineDesign &) {});
-        d.setText(FaceFront, 9, text(QStringLiteral("nowhere")));
-        d.removeText(FaceFront, 0); // the spare is not an object
+        d.setText(Face::Front, 9, text(QStringLiteral("nowhere")));
+        d.removeText(Face::Front, 0); // the spare is not an object
         QCOMPARE(spies.total(), 0);
-        QCOMPARE(d.textCount(FaceFront), 2);
+        QCOMPARE(d.textCount(Face::Front), 2);
     }
 
     // A face number from outside (a file, a control array) is a face only
@@ -183,8 +183,8 @@ private slots:
             QVERIFY2(!faceAt(n).has_value(), qPrintable(QString::number(n)));
         for (Face f : AllFaces)
             QCOMPARE(faceAt(faceNumber(f)), std::optional<Face>(f));
-        QCOMPARE(faceNumber(FaceDisk), 3);
-        QCOMPARE(FaceNameInMessages(FaceBack), ResString(1193));
+        QCOMPARE(faceNumber(Face::Disk), 3);
+        QCOMPARE(FaceNameInMessages(Face::Back), ResString(1193));
     }
 
     // An assignment replaces the design and says that everything changed; a
@@ -198,14 +198,14 @@ private slots:
         LabelDocument copy(other);
         QVERIFY(copy.signalSource() != other.signalSource());
         d = copy;
-        QCOMPARE(d.textCount(FaceDisk), 2);
+        QCOMPARE(d.textCount(Face::Disk), 2);
         QCOMPARE(spies.face.size(), FaceCount);
         QCOMPARE(spies.spine.size(), 1);
         QCOMPARE(spies.sheet.size(), 1);
         spies.clear();
-        copy.setRotCount(FaceFront, 1); // the copy's own signals
+        copy.setRotCount(Face::Front, 1); // the copy's own signals
         QCOMPARE(spies.total(), 0);
-        QCOMPARE(d.rotCount(FaceFront), 0);
+        QCOMPARE(d.rotCount(Face::Front), 0);
     }
 
     // A consumer without any window hears of a text change on the document,
@@ -213,7 +213,7 @@ private slots:
     void aConsumerSeesATextChange()
     {
         LabelDocument doc;
-        doc.setTexts(FaceFront, {TextItem(), text(QStringLiteral("before"))});
+        doc.setTexts(Face::Front, {TextItem(), text(QStringLiteral("before"))});
         QSignalSpy spy(doc.signalSource(), &DocumentSignals::faceChanged);
         QString seen;
         QObject consumer;
@@ -222,15 +222,15 @@ private slots:
                              if (doc.textCount(face) > 0)
                                  seen = doc.texts(face)[1].Text.trimmed();
                          });
-        doc.setText(FaceFront, 1, text(QStringLiteral("after")));
+        doc.setText(Face::Front, 1, text(QStringLiteral("after")));
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).value<Face>(), FaceFront);
+        QCOMPARE(spy.at(0).at(0).value<Face>(), Face::Front);
         QCOMPARE(seen, QStringLiteral("after"));
         // A new design put in its place keeps the consumer connected and tells it so.
         spy.clear();
         doc = LabelDocument();
         QCOMPARE(spy.size(), FaceCount);
-        QVERIFY(doc.texts(FaceFront).isEmpty());
+        QVERIFY(doc.texts(Face::Front).isEmpty());
     }
 };
 

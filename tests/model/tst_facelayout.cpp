@@ -24,7 +24,7 @@ LabelDocument design()
     TextItem serif = makeText(QStringLiteral("Second line one\r\nand two   "), 1200, 2500, 18.25, 0x00336699);
     serif.FontName = QStringLiteral("DejaVu Serif");
     serif.FontBold = VbTrue;
-    d.setTexts(FaceInner, {TextItem(), makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
+    d.setTexts(Face::Inner, {TextItem(), makeText(QStringLiteral("First"), 600, 700, 20, 0x000000FF), serif,
                           makeText(QStringLiteral("   "), 300, 4000, 12)});
     return d;
 }
@@ -51,10 +51,10 @@ private slots:
         LabelDocument d = design();
         DrawSurface work;
         atWorkResolution(work);
-        const std::optional<QRectF> box = MeasureTextBoxes(d, FaceInner, work, selected, innerScaleX, innerScaleY);
+        const std::optional<QRectF> box = MeasureTextBoxes(d, Face::Inner, work, selected, innerScaleX, innerScaleY);
         const float sx = innerScaleX, sy = innerScaleY;
         for (int i = 1; i <= 3; ++i) {
-            const TextItem &it = d.texts(FaceInner)[i];
+            const TextItem &it = d.texts(Face::Inner)[i];
             DrawSurface probe;
             atWorkResolution(probe);
             probe.setFontFromItem(it);
@@ -75,8 +75,8 @@ private slots:
         }
         QCOMPARE(box.has_value(), selected != 0);
         // A blank text is zero wide and one line high.
-        QCOMPARE(d.texts(FaceInner)[3].X2, d.texts(FaceInner)[3].X1 / sx);
-        QVERIFY(d.texts(FaceInner)[3].Y2 > d.texts(FaceInner)[3].Y1 / sy);
+        QCOMPARE(d.texts(Face::Inner)[3].X2, d.texts(Face::Inner)[3].X1 / sx);
+        QVERIFY(d.texts(Face::Inner)[3].Y2 > d.texts(Face::Inner)[3].Y1 / sy);
         // The surface keeps the last text's font and colour.
         QCOMPARE(work.Font.family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(work.Font.pointSizeF(), 12.0);
@@ -88,20 +88,20 @@ private slots:
     void unmeasurableBoxesStayAsTheyAre()
     {
         LabelDocument d = design();
-        d.setTextBox(FaceInner, 1, 11, d.texts(FaceInner)[1].Y2);
-        TextItem second = d.texts(FaceInner)[2];
+        d.setTextBox(Face::Inner, 1, 11, d.texts(Face::Inner)[1].Y2);
+        TextItem second = d.texts(Face::Inner)[2];
         second.X1 = std::numeric_limits<float>::infinity();
         second.X2 = 22;
-        d.setText(FaceInner, 2, second);
+        d.setText(Face::Inner, 2, second);
         DrawSurface work;
         atWorkResolution(work);
-        QVERIFY(!MeasureTextBoxes(d, FaceInner, work, 2, innerScaleX, innerScaleY).has_value());
-        QCOMPARE(d.texts(FaceInner)[2].X2, 22.0f);
-        QVERIFY(d.texts(FaceInner)[1].X2 != 11.0f);
+        QVERIFY(!MeasureTextBoxes(d, Face::Inner, work, 2, innerScaleX, innerScaleY).has_value());
+        QCOMPARE(d.texts(Face::Inner)[2].X2, 22.0f);
+        QVERIFY(d.texts(Face::Inner)[1].X2 != 11.0f);
 
-        d.setTextBox(FaceInner, 1, 11, d.texts(FaceInner)[1].Y2);
-        QVERIFY(!MeasureTextBoxes(d, FaceInner, work, 2, 0, innerScaleY).has_value());
-        QCOMPARE(d.texts(FaceInner)[1].X2, 11.0f);
+        d.setTextBox(Face::Inner, 1, 11, d.texts(Face::Inner)[1].Y2);
+        QVERIFY(!MeasureTextBoxes(d, Face::Inner, work, 2, 0, innerScaleY).has_value());
+        QCOMPARE(d.texts(Face::Inner)[1].X2, 11.0f);
     }
 
     // A point selects the first text whose box holds it, edges included.
@@ -130,24 +130,24 @@ private slots:
         TextItem b = makeText(QStringLiteral("b"), 360, 520);
         b.X2 = 300;
         b.Y2 = 200;
-        d.setTexts(FaceBack, {TextItem(), a, b});
-        QCOMPARE(TextAt(d, FaceBack, x, y, 2, 4), expected);
-        QCOMPARE(TextAt(d, FaceFront, x, y, 2, 4), 0); // a face without texts
+        d.setTexts(Face::Back, {TextItem(), a, b});
+        QCOMPARE(TextAt(d, Face::Back, x, y, 2, 4), expected);
+        QCOMPARE(TextAt(d, Face::Front, x, y, 2, 4), 0); // a face without texts
     }
 
     // The scene is the design's: area, colours, picture use, flips, texts.
     void sceneIsTheDesigns()
     {
         LabelDocument d = design();
-        d.setFaceSize(FaceDisk, QSizeF(6634, 6634), QSizeF(6574, 6574));
+        d.setFaceSize(Face::Disk, QSizeF(6634, 6634), QSizeF(6574, 6574));
         d.setDiskOuterColor(0x00FF00);
-        d.setBackColorOf(FaceDisk, 0x0000FF);
-        d.setFlipH(FaceDisk, VbTrue);
-        d.setSourceTag(FaceDisk, QString());
+        d.setBackColorOf(Face::Disk, 0x0000FF);
+        d.setFlipH(Face::Disk, VbTrue);
+        d.setSourceTag(Face::Disk, QString());
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::blue);
-        FaceScene s = SceneOfDesign(d, FaceDisk, picture, false, true);
-        QCOMPARE(s.face, FaceDisk);
+        FaceScene s = SceneOfDesign(d, Face::Disk, picture, false, true);
+        QCOMPARE(s.face, Face::Disk);
         QCOMPARE(s.area, QSizeF(6574, 6574));
         QCOMPARE(s.backColor, OleColor(0x00FF00));
         QCOMPARE(s.diskBackColor, OleColor(0x0000FF));
@@ -159,12 +159,12 @@ private slots:
         QVERIFY(s.edgeCircles);
         QVERIFY(s.texts == nullptr); // the disc has no texts
 
-        d.setFaceSize(FaceInner, QSizeF(6860.7, 6804), QSizeF(6800.7, 6744));
-        d.setBackColorOf(FaceInner, 0x123456);
-        s = SceneOfDesign(d, FaceInner, QImage(), true, false);
+        d.setFaceSize(Face::Inner, QSizeF(6860.7, 6804), QSizeF(6800.7, 6744));
+        d.setBackColorOf(Face::Inner, 0x123456);
+        s = SceneOfDesign(d, Face::Inner, QImage(), true, false);
         QCOMPARE(s.area, QSizeF(6800.7, 6744));
         QCOMPARE(s.backColor, OleColor(0x123456));
-        QCOMPARE(s.texts, &d.texts(FaceInner));
+        QCOMPARE(s.texts, &d.texts(Face::Inner));
     }
 };
 

@@ -64,7 +64,7 @@ private slots:
         items[1].ShadowDist = 45;
         items[1].ShadowColor = 0x808080;
         FaceScene s;
-        s.face = FaceFront;
+        s.face = Face::Front;
         s.area = QSizeF(6000, 4500);
         s.backColor = 0x00FFFF; // yellow
         s.pictureUsed = true;
@@ -131,7 +131,7 @@ private slots:
     void discCirclesAtTheDiscSize()
     {
         FaceScene s;
-        s.face = FaceDisk;
+        s.face = Face::Disk;
         s.area = QSizeF(117 * 56.7, 117 * 56.7); // 6633.9 twips
         s.diskBackColor = 0x0000FF;              // red
         s.circleInset = 0;

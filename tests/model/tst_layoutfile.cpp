@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("130"));
         QCOMPARE(m_geometry.text(G::InnerHeight), QStringLiteral("120"));
         QVERIFY(m_geometry.unitIsMm());
-        QCOMPARE(m_faces.outer[FaceFront].width(), 130 * double(56.7f)); // applied again
+        QCOMPARE(m_faces.outer[Face::Front].width(), 130 * double(56.7f)); // applied again
     }
 
     void unitLine_data()
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(LoadLayoutSetup(&m_faces, m_geometry, file));
         QCOMPARE(m_geometry.unitIsMm(), mm);
         QCOMPARE(m_geometry.text(G::FrontWidth), QStringLiteral("10"));
-        QCOMPARE(m_faces.outer[FaceFront].width(), 10 * double(mm ? 56.7f : 1440.0f));
+        QCOMPARE(m_faces.outer[Face::Front].width(), 10 * double(mm ? 56.7f : 1440.0f));
     }
 
     void commaFileInPointLocale()
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(!m_geometry.unitIsMm());
         for (int f = 0; f < G::FieldCount; ++f)
             QCOMPARE(m_geometry.text(G::Field(f)), QString::fromLatin1(v[f]));
-        QCOMPARE(m_faces.outer[FaceFront].width(), 4.76378 * 1440.0);
+        QCOMPARE(m_faces.outer[Face::Front].width(), 4.76378 * 1440.0);
     }
 
     // Saving and loading the same file gives the same texts, empty boxes too.
@@ -409,26 +409,26 @@ private slots:
 
         // The faces take the sizes of the geometry they are sized from.
         QVERIFY(ApplyLayoutSizes(&m_faces, untouched));
-        QCOMPARE(m_faces.outer[FaceFront].width(), 121 * double(56.7f));
-        QCOMPARE(FaceSizeMm(other, FaceFront, false).width(), 130.0);
-        QCOMPARE(FaceSizeMm(untouched, FaceFront, false).width(), 121.0);
+        QCOMPARE(m_faces.outer[Face::Front].width(), 121 * double(56.7f));
+        QCOMPARE(FaceSizeMm(other, Face::Front, false).width(), 130.0);
+        QCOMPARE(FaceSizeMm(untouched, Face::Front, false).width(), 121.0);
     }
 
     void faceSizesFromGeometry()
     {
         QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         const double mm = double(56.7f);
-        QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6860.7) < 1e-3);
-        QCOMPARE(m_faces.outer[FaceInner], QSizeF(121 * mm, 120 * mm));
-        QCOMPARE(m_faces.outer[FaceFront], QSizeF(121 * mm, 120 * mm));
-        QCOMPARE(m_faces.outer[FaceBack], QSizeF(138 * mm, 118 * mm));
-        QCOMPARE(m_faces.outer[FaceDisk], QSizeF(117 * mm, 117 * mm));
+        QVERIFY(qAbs(m_faces.outer[Face::Inner].width() - 6860.7) < 1e-3);
+        QCOMPARE(m_faces.outer[Face::Inner], QSizeF(121 * mm, 120 * mm));
+        QCOMPARE(m_faces.outer[Face::Front], QSizeF(121 * mm, 120 * mm));
+        QCOMPARE(m_faces.outer[Face::Back], QSizeF(138 * mm, 118 * mm));
+        QCOMPARE(m_faces.outer[Face::Disk], QSizeF(117 * mm, 117 * mm));
         for (Face face : AllFaces) {
             const QSizeF inner = m_faces.outer[face] - QSizeF(60, 60);
             QCOMPARE(m_faces.scaleX[face], float(inner.width() / m_faces.view[face].width()));
             QCOMPARE(m_faces.scaleY[face], float(inner.height() / m_faces.view[face].height()));
         }
-        QVERIFY(m_faces.scaleX[FaceBack] != m_faces.scaleY[FaceBack]);
+        QVERIFY(m_faces.scaleX[Face::Back] != m_faces.scaleY[Face::Back]);
         // The design keeps each face's size: the whole piece and its work area.
         for (Face face : AllFaces) {
             QCOMPARE(m_faces.whole[face], m_faces.outer[face]);
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(m_geometry.setUnitMm(false));
         QCOMPARE(m_geometry.text(G::InnerWidth), QStringLiteral("4.76378"));
         QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
-        QVERIFY(qAbs(m_faces.outer[FaceInner].width() - 6859.8432) < 1e-6);
+        QVERIFY(qAbs(m_faces.outer[Face::Inner].width() - 6859.8432) < 1e-6);
     }
 
     void badSizeAppliesNothing_data()
@@ -455,14 +455,14 @@ private slots:
     {
         QFETCH(int, field);
         QFETCH(QString, text);
-        m_faces.scaleX[FaceInner] = 7;
+        m_faces.scaleX[Face::Inner] = 7;
         m_geometry.setText(G::Field(field), text);
         QString why;
         QVERIFY(!ApplyLayoutSizes(&m_faces, m_geometry, &why));
         QVERIFY(why.contains(G::describe(G::Field(field))));
         QCOMPARE(m_faces.calls, 0);
-        QCOMPARE(m_faces.scaleX[FaceInner], 7.0f);
-        QCOMPARE(m_faces.whole[FaceInner], QSizeF()); // nor does the design take a size
+        QCOMPARE(m_faces.scaleX[Face::Inner], 7.0f);
+        QCOMPARE(m_faces.whole[Face::Inner], QSizeF()); // nor does the design take a size
     }
 
     // Spine sizes and offsets are not used for the faces.
@@ -488,16 +488,16 @@ private slots:
         QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
         const double w = 121 * double(56.7f);
         m_faces.setDoubleSize(true);
-        const float scaleX = m_faces.scaleX[FaceFront];
+        const float scaleX = m_faces.scaleX[Face::Front];
         m_geometry.setText(G::FrontWidth, "121");
         QVERIFY(ApplyLayoutSizes(&m_faces, m_geometry));
-        QCOMPARE(m_faces.outer[FaceFront].width(), 2 * w);
-        QCOMPARE(m_faces.outer[FaceInner].width(), w); // the inner face is not touched
-        QCOMPARE(m_faces.scaleX[FaceFront],
-                 float((2 * w - 60) / m_faces.view[FaceFront].width()));
-        QVERIFY(qAbs(m_faces.scaleX[FaceFront] - scaleX) < 0.01f);
+        QCOMPARE(m_faces.outer[Face::Front].width(), 2 * w);
+        QCOMPARE(m_faces.outer[Face::Inner].width(), w); // the inner face is not touched
+        QCOMPARE(m_faces.scaleX[Face::Front],
+                 float((2 * w - 60) / m_faces.view[Face::Front].width()));
+        QVERIFY(qAbs(m_faces.scaleX[Face::Front] - scaleX) < 0.01f);
         m_faces.setDoubleSize(false);
-        QCOMPARE(m_faces.outer[FaceFront].width(), w);
+        QCOMPARE(m_faces.outer[Face::Front].width(), w);
     }
 };
 

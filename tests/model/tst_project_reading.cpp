@@ -42,8 +42,8 @@ TextItem text(const QString &s)
 QByteArray textFile()
 {
     FaceArray<QVector<TextItem>> lists;
-    lists[FaceFront] = {TextItem(), text(QStringLiteral("Łódź front")), text(QStringLiteral("second"))};
-    lists[FaceBack] = {TextItem(), text(QStringLiteral("back"))};
+    lists[Face::Front] = {TextItem(), text(QStringLiteral("Łódź front")), text(QStringLiteral("second"))};
+    lists[Face::Back] = {TextItem(), text(QStringLiteral("back"))};
     return writeTextObjects(lists, {0, 2, 1, 0}, 0x00123456);
 }
 
@@ -52,8 +52,8 @@ const QByteArray StateFile = "Check10.Value\r\n 1 \r\nText1.Text\r\nspine ? one\
 QByteArray utf8File()
 {
     DesignTexts t;
-    t.faces[FaceFront] = {QStringLiteral("Łódź front"), QStringLiteral("second")};
-    t.faces[FaceBack] = {QStringLiteral("back")};
+    t.faces[Face::Front] = {QStringLiteral("Łódź front"), QStringLiteral("second")};
+    t.faces[Face::Back] = {QStringLiteral("back")};
     t.spine1 = QStringLiteral("spine ✓ one");
     return writeUtf8Texts(t);
 }
@@ -137,10 +137,10 @@ private slots:
             QVERIFY(reading.reason.isEmpty());
 
             QVERIFY((reading.texts.counts == FaceArray<std::int16_t>{0, 2, 1, 0}));
-            QCOMPARE(reading.texts.texts[FaceFront].size(), 3);
-            QCOMPARE(reading.texts.texts[FaceFront][1].Text.trimmed(), QStringLiteral("Łódź front"));
-            QCOMPARE(reading.texts.texts[FaceFront][2].Text.trimmed(), QStringLiteral("second"));
-            QCOMPARE(reading.texts.texts[FaceBack][1].Text.trimmed(), QStringLiteral("back"));
+            QCOMPARE(reading.texts.texts[Face::Front].size(), 3);
+            QCOMPARE(reading.texts.texts[Face::Front][1].Text.trimmed(), QStringLiteral("Łódź front"));
+            QCOMPARE(reading.texts.texts[Face::Front][2].Text.trimmed(), QStringLiteral("second"));
+            QCOMPARE(reading.texts.texts[Face::Back][1].Text.trimmed(), QStringLiteral("back"));
             QCOMPARE(reading.texts.diskBackColor, OleColor(0x00123456));
 
             const StateAssignment *check = find(reading.states, QStringLiteral("Check10"), StateProperty::Value);
@@ -157,7 +157,7 @@ private slots:
             QVERIFY(stage.startsWith(m_temp + QStringLiteral("open-")));
             QVERIFY(stage.endsWith(QLatin1Char('/')));
             for (Face f : AllFaces) {
-                if (f != FaceFront) {
+                if (f != Face::Front) {
                     QVERIFY(reading.pictures[f].isEmpty());
                     continue;
                 }
@@ -184,7 +184,7 @@ private slots:
                                       {"~swl~Utf8.txt", "F1.1=another\nText1=\\q\xff\n"}});
         const ProjectReading reading = ReadProject(path, m_temp, Budgets);
         QVERIFY2(reading.read(), qPrintable(reading.reason));
-        QCOMPARE(reading.texts.texts[FaceFront][1].Text.trimmed(), QStringLiteral("?ód? front"));
+        QCOMPARE(reading.texts.texts[Face::Front][1].Text.trimmed(), QStringLiteral("?ód? front"));
         QCOMPARE(find(reading.states, QStringLiteral("Text1"), StateProperty::Text)->text, QStringLiteral("spine ? one"));
     }
 
@@ -325,15 +325,15 @@ private slots:
         };
         put(textObjectFileName(), textFile());
         put(controlStateFileName(), StateFile);
-        put(WorkingCopyName(FaceBack), png(8, 8));
+        put(WorkingCopyName(Face::Back), png(8, 8));
         {
             const ProjectReading reading = ReadUnpackedProject(folder.path(), Budgets);
             QVERIFY2(reading.read(), qPrintable(reading.reason));
             QVERIFY(!reading.staging);
-            QCOMPARE(reading.pictures[FaceBack], folder.path() + QLatin1Char('/') + WorkingCopyName(FaceBack));
-            QCOMPARE(reading.texts.counts[FaceFront], std::int16_t(2));
+            QCOMPARE(reading.pictures[Face::Back], folder.path() + QLatin1Char('/') + WorkingCopyName(Face::Back));
+            QCOMPARE(reading.texts.counts[Face::Front], std::int16_t(2));
         }
-        QVERIFY(QFileInfo::exists(folder.filePath(WorkingCopyName(FaceBack))));
+        QVERIFY(QFileInfo::exists(folder.filePath(WorkingCopyName(Face::Back))));
         QVERIFY(QFileInfo::exists(folder.filePath(textObjectFileName())));
     }
 };

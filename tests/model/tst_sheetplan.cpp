@@ -411,8 +411,8 @@ void SheetPlanTest::cutBand()
         JobInputs in = inputs(Tab::Back, kind, SheetGeometry::builtIn(), a4(5));
         in.options.replaceSides = 1;
         in.sliders = {left, right, maximum};
-        in.faces[FaceBack] = loadedFace();
-        in.faces[FaceBack].TextCount = std::int16_t(textCount);
+        in.faces[Face::Back] = loadedFace();
+        in.faces[Face::Back].TextCount = std::int16_t(textCount);
         const SheetJob job = runJob(in);
         QCOMPARE(job.stage(), Stage::Ready);
         const Piece &panel = job.plan().pieces.at(0);
@@ -470,7 +470,7 @@ void SheetPlanTest::backCompositionFailure()
          {PieceRole::BackPanel, PieceRole::RightSpine}},
         {"right spine has no picture", [](JobInputs &in) { in.rightSpineHasImage = false; },
          {PieceRole::BackPanel, PieceRole::LeftSpine}},
-        {"back picture cannot be painted", [](JobInputs &in) { in.faces[FaceBack].workHasImage = false; },
+        {"back picture cannot be painted", [](JobInputs &in) { in.faces[Face::Back].workHasImage = false; },
          {PieceRole::LeftSpine, PieceRole::RightSpine}},
         {"back view without width", [](JobInputs &in) { in.sliders = {0, 10, 0}; },
          {PieceRole::LeftSpine, PieceRole::RightSpine}},
@@ -502,7 +502,7 @@ void SheetPlanTest::backCompositionFailure()
 
     // Without Replace Sides a picture that cannot be painted is only missing.
     JobInputs in = inputs(Tab::Back, JobKind::Print, SheetGeometry::builtIn(), a4(5));
-    in.faces[FaceBack].workHasImage = false;
+    in.faces[Face::Back].workHasImage = false;
     const SheetJob job = runJob(in);
     QCOMPARE(job.stage(), Stage::Ready);
     QVERIFY(job.plan().pieces.empty());
@@ -514,7 +514,7 @@ void SheetPlanTest::backCompositionFailure()
 void SheetPlanTest::diskPiece()
 {
     JobInputs in = inputs(Tab::Disk, JobKind::Print, diskGeo(12, 8, 117), a4(0));
-    in.faces[FaceDisk] = loadedFace();
+    in.faces[Face::Disk] = loadedFace();
     in.options.diskMask = 0;
     in.options.diskEdge = 0;
     const SheetJob job = runJob(in);
@@ -668,25 +668,25 @@ void SheetPlanTest::useOriginal_data()
     QTest::addColumn<bool>("original");
 
     // Steps, applied in order to a face that has a loaded picture.
-    QTest::newRow("picture only") << FaceFront << "" << 1 << 1 << true;
-    QTest::newRow("no picture loaded") << FaceFront << "unload" << 1 << 1 << false;
-    QTest::newRow("a text added") << FaceFront << "text+" << 1 << 1 << false;
-    QTest::newRow("a text added then deleted") << FaceFront << "text+ text-" << 1 << 1 << true;
-    QTest::newRow("a flip") << FaceInner << "flipH" << 1 << 1 << false;
-    QTest::newRow("a flip done twice") << FaceInner << "flipH flipH" << 1 << 1 << true;
-    QTest::newRow("a vertical flip done twice") << FaceBack << "flipV flipV" << 1 << 1 << true;
-    QTest::newRow("two different flips") << FaceBack << "flipH flipV" << 1 << 1 << false;
-    QTest::newRow("a left turn") << FaceFront << "left" << 1 << 1 << false;
-    QTest::newRow("a left and a right turn") << FaceFront << "left right" << 1 << 1 << true;
-    QTest::newRow("four right turns") << FaceFront << "right right right right" << 1 << 1 << true;
-    QTest::newRow("Use Image cleared") << FaceFront << "noimage" << 1 << 1 << false;
-    QTest::newRow("Use Image cleared and checked again") << FaceFront << "noimage image" << 1 << 1 << true;
-    QTest::newRow("disc with mask and edge") << FaceDisk << "" << 1 << 1 << false;
-    QTest::newRow("disc with mask only") << FaceDisk << "" << 1 << 0 << false;
-    QTest::newRow("disc with edge only") << FaceDisk << "" << 0 << 1 << false;
-    QTest::newRow("disc with neither") << FaceDisk << "" << 0 << 0 << true;
-    QTest::newRow("disc boxes leave other faces alone") << FaceInner << "" << 1 << 1 << true;
-    QTest::newRow("disc with neither, but a text") << FaceDisk << "text+" << 0 << 0 << false;
+    QTest::newRow("picture only") << Face::Front << "" << 1 << 1 << true;
+    QTest::newRow("no picture loaded") << Face::Front << "unload" << 1 << 1 << false;
+    QTest::newRow("a text added") << Face::Front << "text+" << 1 << 1 << false;
+    QTest::newRow("a text added then deleted") << Face::Front << "text+ text-" << 1 << 1 << true;
+    QTest::newRow("a flip") << Face::Inner << "flipH" << 1 << 1 << false;
+    QTest::newRow("a flip done twice") << Face::Inner << "flipH flipH" << 1 << 1 << true;
+    QTest::newRow("a vertical flip done twice") << Face::Back << "flipV flipV" << 1 << 1 << true;
+    QTest::newRow("two different flips") << Face::Back << "flipH flipV" << 1 << 1 << false;
+    QTest::newRow("a left turn") << Face::Front << "left" << 1 << 1 << false;
+    QTest::newRow("a left and a right turn") << Face::Front << "left right" << 1 << 1 << true;
+    QTest::newRow("four right turns") << Face::Front << "right right right right" << 1 << 1 << true;
+    QTest::newRow("Use Image cleared") << Face::Front << "noimage" << 1 << 1 << false;
+    QTest::newRow("Use Image cleared and checked again") << Face::Front << "noimage image" << 1 << 1 << true;
+    QTest::newRow("disc with mask and edge") << Face::Disk << "" << 1 << 1 << false;
+    QTest::newRow("disc with mask only") << Face::Disk << "" << 1 << 0 << false;
+    QTest::newRow("disc with edge only") << Face::Disk << "" << 0 << 1 << false;
+    QTest::newRow("disc with neither") << Face::Disk << "" << 0 << 0 << true;
+    QTest::newRow("disc boxes leave other faces alone") << Face::Inner << "" << 1 << 1 << true;
+    QTest::newRow("disc with neither, but a text") << Face::Disk << "text+" << 0 << 0 << false;
 }
 
 void SheetPlanTest::useOriginal()
@@ -730,9 +730,9 @@ void SheetPlanTest::originalOrComposedPerPiece()
 {
     // A front with a loaded picture and no text next to a front inner with a text.
     JobInputs in = inputs(Tab::Front, JobKind::Preview, SheetGeometry::builtIn(), a4(5));
-    in.faces[FaceFront] = loadedFace();
-    in.faces[FaceInner] = loadedFace();
-    in.faces[FaceInner].TextCount = 1;
+    in.faces[Face::Front] = loadedFace();
+    in.faces[Face::Inner] = loadedFace();
+    in.faces[Face::Inner].TextCount = 1;
     SheetJob job(in);
     job.start();
     QCOMPARE(job.useOriginal(), (std::array<bool, 4>{false, true, false, false}));
@@ -744,14 +744,14 @@ void SheetPlanTest::originalOrComposedPerPiece()
     QCOMPARE(pieces[1].source, PictureSource::WorkPicture);
 
     // Use Image cleared: the composed picture (which shows no picture).
-    in.faces[FaceFront].SourceTag = QStringLiteral("no");
+    in.faces[Face::Front].SourceTag = QStringLiteral("no");
     SheetJob cleared(in);
     cleared.start();
     QCOMPARE(cleared.plan().pieces[0].source, PictureSource::WorkPicture);
 
     // The disc with both boxes checked prints the composed picture.
     JobInputs disk = inputs(Tab::Disk, JobKind::Print, SheetGeometry::builtIn(), a4(0));
-    disk.faces[FaceDisk] = loadedFace();
+    disk.faces[Face::Disk] = loadedFace();
     QCOMPARE(runJob(disk).plan().pieces.at(0).source, PictureSource::WorkPicture);
 }
 

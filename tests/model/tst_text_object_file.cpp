@@ -102,7 +102,7 @@ private slots:
     void emptyDesignIsFourRecords()
     {
         LabelDocument doc;
-        doc.setBackColorOf(FaceDisk, 0x00FFFFFF);
+        doc.setBackColorOf(Face::Disk, 0x00FFFFFF);
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 33264);
         QCOMPARE(f.left(8316), QByteArray(8316, '\0'));
@@ -127,10 +127,10 @@ private slots:
     void twoTextsOnTheFrontInner()
     {
         LabelDocument doc;
-        doc.setBackColorOf(FaceDisk, 0x00C0FFEE);
+        doc.setBackColorOf(Face::Disk, 0x00C0FFEE);
         const TextItem a = sample(QStringLiteral("Alpha"), 10.0f, 0x000000FF);
         const TextItem b = sample(QStringLiteral("Beta\r\nGamma"), 20.0f, 0x0000FF00);
-        doc.setTexts(FaceInner, {TextItem(), a, b});
+        doc.setTexts(Face::Inner, {TextItem(), a, b});
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 6 * 8316);
 
@@ -149,49 +149,49 @@ private slots:
         const auto back = readTextObjects(f);
         QVERIFY(back);
         QCOMPARE(back->counts, (std::array<std::int16_t, 4>{2, 0, 0, 0}));
-        QCOMPARE(back->texts[FaceInner].size(), 3);
-        compareItems(back->texts[FaceInner][1], a);
-        compareItems(back->texts[FaceInner][2], b);
+        QCOMPARE(back->texts[Face::Inner].size(), 3);
+        compareItems(back->texts[Face::Inner][1], a);
+        compareItems(back->texts[Face::Inner][2], b);
         QCOMPARE(back->diskBackColor, 0x00C0FFEEu);
     }
 
     void discTextsComeBackOnTheDisc()
     {
         LabelDocument doc;
-        doc.setTexts(FaceFront, {TextItem(), sample("F", 1, 1)});
-        doc.setTexts(FaceDisk, {TextItem(), sample("D1", 2, 2), sample("D2", 3, 3)});
+        doc.setTexts(Face::Front, {TextItem(), sample("F", 1, 1)});
+        doc.setTexts(Face::Disk, {TextItem(), sample("D1", 2, 2), sample("D2", 3, 3)});
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 7 * 8316);
         QCOMPARE(i32(f, 5 * 8316 - 8316 + 8308), 2); // disc header is record 5
         auto back = readTextObjects(f);
         QVERIFY(back);
         QCOMPARE(back->counts, (std::array<std::int16_t, 4>{0, 1, 0, 2}));
-        QCOMPARE(back->texts[FaceDisk][2].Text.trimmed(), QStringLiteral("D2"));
+        QCOMPARE(back->texts[Face::Disk][2].Text.trimmed(), QStringLiteral("D2"));
 
         LabelDocument target;
         storeTextObjects(std::move(*back), target);
         QCOMPARE(target.textCounts(), (std::array<std::int16_t, 4>{0, 1, 0, 2}));
-        QCOMPARE(target.upper(FaceDisk), 2);
-        QCOMPARE(target.upper(FaceInner), 0);
+        QCOMPARE(target.upper(Face::Disk), 2);
+        QCOMPARE(target.upper(Face::Inner), 0);
     }
 
     void characterOutsideTheCodePage()
     {
         LabelDocument doc;
-        doc.setTexts(FaceBack, {TextItem(), sample(QStringLiteral("Caf\u00E9 \u20AC \u0416 \u2603"), 0, 0)});
-        TextItem named = doc.texts(FaceBack)[1];
+        doc.setTexts(Face::Back, {TextItem(), sample(QStringLiteral("Caf\u00E9 \u20AC \u0416 \u2603"), 0, 0)});
+        TextItem named = doc.texts(Face::Back)[1];
         named.FontName = QStringLiteral("F\u0101nt");
-        doc.setText(FaceBack, 1, named);
+        doc.setText(Face::Back, 1, named);
         const auto back = readTextObjects(writeTextObjects(doc));
         QVERIFY(back);
-        QCOMPARE(back->texts[FaceBack][1].Text.trimmed(), QStringLiteral("Caf\u00E9 \u20AC ? ?"));
-        QCOMPARE(back->texts[FaceBack][1].FontName.trimmed(), QStringLiteral("F?nt"));
+        QCOMPARE(back->texts[Face::Back][1].Text.trimmed(), QStringLiteral("Caf\u00E9 \u20AC ? ?"));
+        QCOMPARE(back->texts[Face::Back][1].FontName.trimmed(), QStringLiteral("F?nt"));
     }
 
     void longTextIsCut()
     {
         LabelDocument doc;
-        doc.setTexts(FaceFront, {TextItem(), sample(QString(9000, QLatin1Char('x')), 0, 0)});
+        doc.setTexts(Face::Front, {TextItem(), sample(QString(9000, QLatin1Char('x')), 0, 0)});
         const QByteArray f = writeTextObjects(doc);
         QCOMPARE(f.size(), 5 * 8316);
         QCOMPARE(f.mid(2 * 8316, 8192), QByteArray(8192, 'x'));
@@ -200,7 +200,7 @@ private slots:
     void countBeyondTheListIsCut()
     {
         LabelDocument doc;
-        doc.setTexts(FaceFront, {TextItem(), sample("only", 0, 0)});
+        doc.setTexts(Face::Front, {TextItem(), sample("only", 0, 0)});
         // Counts that disagree with the lists are not written as garbage.
         const QByteArray f = writeTextObjects(doc.allTexts(), {0, 5, -2, 0}, doc.diskBackColor());
         QCOMPARE(f.size(), 5 * 8316);
@@ -211,7 +211,7 @@ private slots:
     void damagedFilesAreRefused_data()
     {
         LabelDocument doc;
-        doc.setTexts(FaceFront, {TextItem(), sample("a", 0, 0), sample("b", 0, 0)});
+        doc.setTexts(Face::Front, {TextItem(), sample("a", 0, 0), sample("b", 0, 0)});
         const QByteArray good = writeTextObjects(doc); // 6 records
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("empty") << QByteArray();
@@ -279,7 +279,7 @@ private slots:
         QFETCH(bool, readable);
         QFETCH(double, expected);
         LabelDocument doc;
-        doc.setTexts(FaceBack, {TextItem(), sample("keep", 10, 0)});
+        doc.setTexts(Face::Back, {TextItem(), sample("keep", 10, 0)});
         QByteArray file = writeTextObjects(doc);
         const qsizetype record = 3 * 8316; // the back text: after three headers
         if (offset == 8312)
@@ -293,7 +293,7 @@ private slots:
             QVERIFY(error.contains(QLatin1String("not a number")));
             return;
         }
-        const TextItem &t = s->texts[FaceBack][1];
+        const TextItem &t = s->texts[Face::Back][1];
         QCOMPARE(t.Text.trimmed(), QStringLiteral("keep"));
         const double got = offset == 8192 ? t.X1 : offset == 8196 ? t.Y1 : offset == 8200 ? t.X2
             : offset == 8204 ? t.Y2 : offset == 8288 ? double(t.FontSize) : double(t.ShadowDist);

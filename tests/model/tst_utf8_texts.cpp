@@ -79,8 +79,8 @@ private slots:
     void layout()
     {
         DesignTexts t;
-        t.faces[FaceInner] = {QStringLiteral("Caf\u00e9 \u6771\u4eac"), QStringLiteral("a\\b\r\nc\nd\re")};
-        t.faces[FaceDisk] = {QStringLiteral("\u03a9")};
+        t.faces[Face::Inner] = {QStringLiteral("Caf\u00e9 \u6771\u4eac"), QStringLiteral("a\\b\r\nc\nd\re")};
+        t.faces[Face::Disk] = {QStringLiteral("\u03a9")};
         t.spine1 = QStringLiteral("x=y");
         t.spine2 = QString();
         const QByteArray expected = "F0.1=Caf\xc3\xa9 \xe6\x9d\xb1\xe4\xba\xac\n"
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, spine);
         QFETCH(bool, needed);
         FaceArray<QVector<TextItem>> lists;
-        lists[FaceBack] = {TextItem(), item(face)};
+        lists[Face::Back] = {TextItem(), item(face)};
         FaceArray<std::int16_t> counts{0, 0, 1, 0};
         QCOMPARE(needsUtf8Texts(designTexts(lists, counts, spine, QString())), needed);
     }
@@ -130,8 +130,8 @@ private slots:
     {
         QFETCH(QString, text);
         FaceArray<QVector<TextItem>> lists;
-        lists[FaceFront] = {TextItem(), item(QStringLiteral("plain")), item(text)};
-        lists[FaceDisk] = {TextItem(), item(text)};
+        lists[Face::Front] = {TextItem(), item(QStringLiteral("plain")), item(text)};
+        lists[Face::Disk] = {TextItem(), item(text)};
         FaceArray<std::int16_t> counts{0, 2, 0, 1};
         const QByteArray textFile = writeTextObjects(lists, counts, 0);
         const QByteArray stateFile = stateFileFor(text, QStringLiteral("right"));
@@ -139,9 +139,9 @@ private slots:
 
         Read r = readPieces(textFile, stateFile);
         applyUtf8Texts(parseUtf8Texts(entry), r.faces, ControlStateTable(), r.states);
-        QCOMPARE(r.faces[FaceFront][1].Text.raw(), QStringLiteral("plain"));
-        QCOMPARE(r.faces[FaceFront][2].Text.raw(), text);
-        QCOMPARE(r.faces[FaceDisk][1].Text.raw(), text);
+        QCOMPARE(r.faces[Face::Front][1].Text.raw(), QStringLiteral("plain"));
+        QCOMPARE(r.faces[Face::Front][2].Text.raw(), text);
+        QCOMPARE(r.faces[Face::Disk][1].Text.raw(), text);
         QCOMPARE(spineOf(r, QStringLiteral("Text1")), text);
         QCOMPARE(spineOf(r, QStringLiteral("Text2")), QStringLiteral("right"));
 
@@ -150,33 +150,33 @@ private slots:
         QByteArray entryCrLf = entry;
         entryCrLf.replace("\n", "\r\n");
         applyUtf8Texts(parseUtf8Texts(entryCrLf), crlf.faces, ControlStateTable(), crlf.states);
-        QCOMPARE(crlf.faces[FaceDisk][1].Text.raw(), text);
+        QCOMPARE(crlf.faces[Face::Disk][1].Text.raw(), text);
     }
 
     // A piece edited by a program that does not know the entry: its text stands.
     void staleEntryIsIgnored()
     {
         FaceArray<QVector<TextItem>> saved;
-        saved[FaceInner] = {TextItem(), item(QStringLiteral("\u6771\u4eac")), item(QStringLiteral("\u03a9"))};
+        saved[Face::Inner] = {TextItem(), item(QStringLiteral("\u6771\u4eac")), item(QStringLiteral("\u03a9"))};
         FaceArray<std::int16_t> counts{2, 0, 0, 0};
         const QByteArray entry = writeUtf8Texts(designTexts(saved, counts, QStringLiteral("\u03a9 spine"), QString()));
 
         // Text 1 edited to other text of the same length; text 2 left alone;
         // the spine edited.
         FaceArray<QVector<TextItem>> edited = saved;
-        edited[FaceInner][1] = item(QStringLiteral("AB"));
+        edited[Face::Inner][1] = item(QStringLiteral("AB"));
         Read r = readPieces(writeTextObjects(edited, counts, 0), stateFileFor(QStringLiteral("new spine"), QString()));
         applyUtf8Texts(parseUtf8Texts(entry), r.faces, ControlStateTable(), r.states);
-        QCOMPARE(r.faces[FaceInner][1].Text.raw(), QStringLiteral("AB"));
-        QCOMPARE(r.faces[FaceInner][2].Text.raw(), QStringLiteral("\u03a9"));
+        QCOMPARE(r.faces[Face::Inner][1].Text.raw(), QStringLiteral("AB"));
+        QCOMPARE(r.faces[Face::Inner][2].Text.raw(), QStringLiteral("\u03a9"));
         QCOMPARE(spineOf(r, QStringLiteral("Text1")), QStringLiteral("new spine"));
 
         // An edit that leaves the same bytes ("??" typed where the entry holds
         // two CJK characters) cannot be told from the saved text: the entry counts.
-        edited[FaceInner][1] = item(QStringLiteral("??"));
+        edited[Face::Inner][1] = item(QStringLiteral("??"));
         Read same = readPieces(writeTextObjects(edited, counts, 0), stateFileFor(QString(), QString()));
         applyUtf8Texts(parseUtf8Texts(entry), same.faces, ControlStateTable(), same.states);
-        QCOMPARE(same.faces[FaceInner][1].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(same.faces[Face::Inner][1].Text.raw(), QStringLiteral("\u6771\u4eac"));
     }
 
     // Lines that do not parse are skipped; the rest of the entry counts.
@@ -195,14 +195,14 @@ private slots:
     {
         QFETCH(QByteArray, line);
         FaceArray<QVector<TextItem>> lists;
-        lists[FaceInner] = {TextItem(), item(QStringLiteral("?"))};
-        lists[FaceFront] = {TextItem(), item(QStringLiteral("?"))};
+        lists[Face::Inner] = {TextItem(), item(QStringLiteral("?"))};
+        lists[Face::Front] = {TextItem(), item(QStringLiteral("?"))};
         FaceArray<std::int16_t> counts{1, 1, 0, 0};
         Read r = readPieces(writeTextObjects(lists, counts, 0), stateFileFor(QString(), QString()));
         const QByteArray entry = line + "F1.1=\xce\xa9\n";
         applyUtf8Texts(parseUtf8Texts(entry), r.faces, ControlStateTable(), r.states);
-        QCOMPARE(r.faces[FaceInner][1].Text.raw(), QStringLiteral("?"));
-        QCOMPARE(r.faces[FaceFront][1].Text.raw(), QStringLiteral("\u03a9"));
+        QCOMPARE(r.faces[Face::Inner][1].Text.raw(), QStringLiteral("?"));
+        QCOMPARE(r.faces[Face::Front][1].Text.raw(), QStringLiteral("\u03a9"));
     }
 
     // Of two lines with one key the first counts.

@@ -447,12 +447,12 @@ private slots:
     {
         // The pieces of a save, packed and unpacked again, read back unchanged.
         LabelDocument doc;
-        doc.setBackColorOf(FaceDisk, 0x00123456);
+        doc.setBackColorOf(Face::Disk, 0x00123456);
         TextItem t;
         t.Text = QStringLiteral("Track 1\r\nTrack 2");
         t.FontName = QStringLiteral("DejaVu Serif");
         t.FontSize = 14;
-        doc.setTexts(FaceBack, {TextItem(), t});
+        doc.setTexts(Face::Back, {TextItem(), t});
         QVERIFY(writeNewFile(m_src + "/" + textObjectFileName(), writeTextObjects(doc)));
         ControlSnapshot check{QStringLiteral("Check9"), ControlKind::CheckBox};
         check.value = 1;
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(texts);
         const auto sections = readTextObjects(*texts);
         QVERIFY(sections);
-        QCOMPARE(sections->texts[FaceBack][1].Text.trimmed(), QStringLiteral("Track 1\r\nTrack 2"));
+        QCOMPARE(sections->texts[Face::Back][1].Text.trimmed(), QStringLiteral("Track 1\r\nTrack 2"));
         QCOMPARE(sections->diskBackColor, 0x00123456u);
         const auto states = readWholeFile(m_dest + "/" + controlStateFileName(), MaxProjectBytes);
         QVERIFY(states);

@@ -119,7 +119,7 @@ private slots:
         w->sheets->install();
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
-        const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
+        const int max = int(std::nearbyint(w->faces[Face::Back].view->Width()));
         control<QSlider>(w->top(), "Slider1")->setMaximum(max);
         control<QSlider>(w->top(), "Slider2")->setMaximum(max);
         control<QSlider>(w->top(), "Slider2")->setValue(max);
@@ -160,10 +160,10 @@ private slots:
         if (picture) {
             QImage img(400, 400, QImage::Format_RGB32);
             img.fill(red);
-            QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "red.png"), false));
+            QVERIFY(w->pictures->LoadFacePicture(Face::Disk, writePicture(img, "red.png"), false));
             control<QCheckBox>(w->top(), "Check9")->setChecked(true);
         } else {
-            w->doc.setBackColorOf(FaceDisk, fromQColor(red));
+            w->doc.setBackColorOf(Face::Disk, fromQColor(red));
         }
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));
@@ -184,13 +184,13 @@ private slots:
     // font's cap height.
     void textAtItsPlaceAndSize()
     {
-        setText(FaceInner, QStringLiteral("H"), 3000, 3000, 36);
+        setText(Face::Inner, QStringLiteral("H"), 3000, 3000, 36);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         QCOMPARE(w->sheets->lastPlan().unit, LabelUnit::Millimetre);
-        QFont f = TextItemFont(w->doc.texts(FaceInner)[1]);
+        QFont f = TextItemFont(w->doc.texts(Face::Inner)[1]);
         const QFontMetricsF fm(f);
         const QRectF glyph = fm.tightBoundingRect(QStringLiteral("H")); // twips, from the baseline
         const double left = inner->dest.x + (3000 + glyph.left()) / 56.7;
@@ -218,7 +218,7 @@ private slots:
     {
         QImage img(301, 200, QImage::Format_RGB32);
         img.fill(QColor(0, 0, 255));
-        QVERIFY(w->pictures->LoadFacePicture(FaceBack, writePicture(img, "blue301.png"), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Back, writePicture(img, "blue301.png"), false));
         control<QCheckBox>(w->top(), "Check3")->setChecked(true);
         w->sheets->Command2_Click(); // cuts 450 twips in from both ends
         w->doc.editSpine([&](SpineDesign &s) { s.backColor = 0x808080; });
@@ -247,11 +247,11 @@ private slots:
         for (int y = 0; y < 100; ++y)
             for (int x = 50; x < 100; ++x)
                 img.setPixel(x, y, qRgba(255, 0, 0, 255));
-        QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "half.png"), false));
-        w->doc.setBackColorOf(FaceInner, 0xFF0000); // blue
+        QVERIFY(w->pictures->LoadFacePicture(Face::Inner, writePicture(img, "half.png"), false));
+        w->doc.setBackColorOf(Face::Inner, 0xFF0000); // blue
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QVERIFY(w->sheets->lastPlan().useOriginal[FaceInner]);
+        QVERIFY(w->sheets->lastPlan().useOriginal[Face::Inner]);
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         const QImage pg = page(254);
@@ -288,14 +288,14 @@ private slots:
                     img.setPixel(x, y, qRgba(255, 0, 0, 255));
                 else if (x < 60 && y >= 40)
                     img.setPixel(x, y, qRgba(0, 160, 0, 255));
-        QVERIFY(w->pictures->LoadFacePicture(FaceInner, writePicture(img, "quarters.png"), false));
-        w->doc.setBackColorOf(FaceInner, 0xFF0000); // blue
+        QVERIFY(w->pictures->LoadFacePicture(Face::Inner, writePicture(img, "quarters.png"), false));
+        w->doc.setBackColorOf(Face::Inner, 0xFF0000); // blue
         for (QChar c : clicks)
-            w->faceTools->RotateButton_Click(FaceInner, c == QLatin1Char('R'));
-        QCOMPARE(int(w->doc.rotCount(FaceInner)), count);
+            w->faceTools->RotateButton_Click(Face::Inner, c == QLatin1Char('R'));
+        QCOMPARE(int(w->doc.rotCount(Face::Inner)), count);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QCOMPARE(w->sheets->lastPlan().useOriginal[FaceInner], count == 0);
+        QCOMPARE(w->sheets->lastPlan().useOriginal[Face::Inner], count == 0);
         const Piece *inner = pieceOf(PieceRole::FrontInner);
         QVERIFY(inner);
         const QImage pg = page(254);
@@ -347,7 +347,7 @@ private slots:
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 img.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
-        QVERIFY(w->pictures->LoadFacePicture(FaceDisk, writePicture(img, "big.png"), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Disk, writePicture(img, "big.png"), false));
         control<QCheckBox>(w->top(), "Check9")->setChecked(true);
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Disk), qPrintable(messages.join('|')));

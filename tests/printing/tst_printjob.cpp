@@ -104,11 +104,11 @@ class TestPrintJob : public QObject {
     {
         for (Face f : AllFaces) {
             const OleColor colour = fromQColor(white ? QColor(Qt::white) : FaceColours[f]);
-            if (f != FaceDisk)
+            if (f != Face::Disk)
                 w->doc.setBackColorOf(f, colour);
             w->faces[f].work->setBackColor(colour); // the disc: outside its circle
         }
-        w->doc.setBackColorOf(FaceDisk, fromQColor(white ? QColor(Qt::white) : FaceColours[FaceDisk]));
+        w->doc.setBackColorOf(Face::Disk, fromQColor(white ? QColor(Qt::white) : FaceColours[Face::Disk]));
     }
 
     void clickTab(Tab tab)
@@ -146,7 +146,7 @@ private slots:
         w->sheets->install();
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
-        const int max = int(std::nearbyint(w->faces[FaceBack].view->Width()));
+        const int max = int(std::nearbyint(w->faces[Face::Back].view->Width()));
         control<QSlider>(w->top(), "Slider1")->setMaximum(max);
         control<QSlider>(w->top(), "Slider2")->setMaximum(max);
         control<QSlider>(w->top(), "Slider2")->setValue(max);
@@ -197,17 +197,17 @@ private slots:
             QCOMPARE(d.faceArea(f), QSizeF(work->ScaleWidth(), work->ScaleHeight()));
             QVERIFY(d.faceArea(f).width() > 0 && d.faceArea(f).height() > 0);
         }
-        const QSizeF single = d.faceSize(FaceFront);
+        const QSizeF single = d.faceSize(Face::Front);
         control<QCheckBox>(w->top(), "Check2")->setChecked(true);
-        QCOMPARE(d.faceSize(FaceFront), QSizeF(2 * single.width(), single.height()));
+        QCOMPARE(d.faceSize(Face::Front), QSizeF(2 * single.width(), single.height()));
         control<QCheckBox>(w->top(), "Check2")->setChecked(false);
-        QCOMPARE(d.faceSize(FaceFront), single);
+        QCOMPARE(d.faceSize(Face::Front), single);
 
         w->doc.setDiskOuterColor(0x123456);
         w->faceOptions->showDesign();
-        QCOMPARE(w->faces[FaceDisk].work->BackColor(), OleColor(0x123456));
+        QCOMPARE(w->faces[Face::Disk].work->BackColor(), OleColor(0x123456));
 
-        w->faces[FaceDisk].work->setBackColor(0x654321);
+        w->faces[Face::Disk].work->setBackColor(0x654321);
         QCOMPARE(d.diskOuterColor(), OleColor(0x123456)); // nothing mirrors the controls
         w->faceOptions->takeFromControls();
         QCOMPARE(d.diskOuterColor(), OleColor(0x654321));
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(preview.pieces.size(), size_t(1));
         // The disc at half size on the page (96 pixels per inch).
         const double pxPerMm = 96 / MmPerInch;
-        const QRect box = boxOf(shown.convertToFormat(QImage::Format_RGB32), FaceColours[FaceDisk]);
+        const QRect box = boxOf(shown.convertToFormat(QImage::Format_RGB32), FaceColours[Face::Disk]);
         QVERIFY(std::abs(box.left() - preview.pieces[0].dest.x * pxPerMm) <= 1.5);
         QVERIFY(std::abs(box.width() - 117 / 2.0 * pxPerMm) <= 2);
 

@@ -305,7 +305,7 @@ class TestPrintPictures : public QObject {
 
     const Piece *facePiece(Face face) const
     {
-        return pieceOf(face == FaceInner ? PieceRole::FrontInner : PieceRole::Front);
+        return pieceOf(face == Face::Inner ? PieceRole::FrontInner : PieceRole::Front);
     }
 
     // Checks every output of the front sheet against the expected colours:
@@ -313,7 +313,7 @@ class TestPrintPictures : public QObject {
     void checkFaces(const QList<QColor> &want, int tol, const char *when)
     {
         QString why;
-        for (Face face : {FaceInner, FaceFront}) {
+        for (Face face : {Face::Inner, Face::Front}) {
             const QImage view = w->faces[face].view->surface().image();
             QVERIFY(!view.isNull());
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(view, QPointF(r.x() * view.width(), r.y() * view.height())); },
@@ -323,7 +323,7 @@ class TestPrintPictures : public QObject {
         const QImage page = preview(Tab::Front);
         QVERIFY2(!page.isNull(), when);
         const double previewPxPerMm = 96 / 25.4;
-        for (Face face : {FaceInner, FaceFront}) {
+        for (Face face : {Face::Inner, Face::Front}) {
             const Piece *piece = facePiece(face);
             QVERIFY(piece);
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(page, onPiece(*piece, r, previewPxPerMm), 1); }, want,
@@ -525,8 +525,8 @@ private slots:
 
         const QString path = write(file, QStringLiteral("picture"));
         QVERIFY(!path.isEmpty());
-        QVERIFY(w->pictures->LoadFacePicture(FaceInner, path, false));
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Inner, path, false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, path, false));
         // The front inner is a composed face (a text in its corner), the front untouched.
         TextItem t;
         t.Text = QStringLiteral("x");
@@ -534,19 +534,19 @@ private slots:
         t.FontSize = 8;
         t.X1 = 60;
         t.Y1 = 60;
-        w->doc.setTexts(FaceInner, {TextItem(), t});
-        w->doc.setTexts(FaceFront, {TextItem()});
+        w->doc.setTexts(Face::Inner, {TextItem(), t});
+        w->doc.setTexts(Face::Front, {TextItem()});
         w->faceViews->drawAll();
         checkFaces(want, tol, "loaded");
 
         // The printed page.
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QVERIFY(!w->sheets->lastPlan().useOriginal[FaceInner]);
-        QVERIFY(w->sheets->lastPlan().useOriginal[FaceFront]);
+        QVERIFY(!w->sheets->lastPlan().useOriginal[Face::Inner]);
+        QVERIFY(w->sheets->lastPlan().useOriginal[Face::Front]);
         const int dpi = 100;
         const QImage page = rasterise(dpi);
         QVERIFY(!page.isNull());
-        for (Face face : {FaceInner, FaceFront}) {
+        for (Face face : {Face::Inner, Face::Front}) {
             const Piece *piece = facePiece(face);
             QVERIFY(piece);
             QVERIFY2(quadrantsMatch([&](QPointF r) { return meanAt(page, onPiece(*piece, r, dpi / 25.4)); }, want, tol, &why),
@@ -558,7 +558,7 @@ private slots:
             QCOMPARE(img.at(8), jpegInPdf ? QStringLiteral("jpeg") : QStringLiteral("image"));
 
         // The BMP export of each face.
-        for (Face face : {FaceInner, FaceFront}) {
+        for (Face face : {Face::Inner, Face::Front}) {
             savePath = tmp->filePath(QStringLiteral("face%1.bmp").arg(faceNumber(face)));
             w->faces[face].exportBtn->click();
             const QImage bmp(savePath, "BMP");
@@ -573,9 +573,9 @@ private slots:
         QString error;
         QVERIFY2(w->projects->WriteProjectArchive(project, &error), qPrintable(error));
         QVERIFY(w->projects->OpenProjectArchive(m_app->filePath(QStringLiteral("New.sta")), QStringLiteral("New.sta")));
-        QVERIFY(!w->faces[FaceFront].source->hasPicture());
+        QVERIFY(!w->faces[Face::Front].source->hasPicture());
         QVERIFY(w->projects->OpenProjectArchive(project, QStringLiteral("kinds.swp")));
-        QVERIFY(w->faces[FaceFront].source->hasPicture());
+        QVERIFY(w->faces[Face::Front].source->hasPicture());
         checkFaces(want, tol, "opened");
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
     }
@@ -598,10 +598,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, capped);
         const QString path = write(qtFile(photo(size.width(), size.height()), "JPEG", 92), QStringLiteral("photo.jpg"));
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, path, false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, path, false));
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        const Piece *piece = facePiece(FaceFront);
+        const Piece *piece = facePiece(Face::Front);
         QVERIFY(piece);
         const QList<QStringList> images = pdfImages(pdf);
         QCOMPARE(images.size(), 1);
@@ -652,14 +652,14 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, encoding);
         const QString path = write(file, QStringLiteral("picture"));
-        for (Face face : {FaceInner, FaceFront})
+        for (Face face : {Face::Inner, Face::Front})
             QVERIFY(w->pictures->LoadFacePicture(face, path, false));
         // Composed and untouched alike.
         TextItem t;
         t.Text = QStringLiteral("x");
         t.FontName = QStringLiteral("DejaVu Sans");
         t.X1 = t.Y1 = 100;
-        w->doc.setTexts(FaceInner, {TextItem(), t});
+        w->doc.setTexts(Face::Inner, {TextItem(), t});
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
         const QList<QStringList> images = pdfImages(pdf);
@@ -675,16 +675,16 @@ private slots:
         // Between half the 300 ppi cap and the cap of the front face
         // (about 120 mm square), so printed at its own pixels.
         const QImage logo = testsupport::antialiasedLogo(1200, 1000);
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(logo, "PNG"), QStringLiteral("logo.png")), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, write(qtFile(logo, "PNG"), QStringLiteral("logo.png")), false));
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        QVERIFY(w->sheets->lastPlan().useOriginal[FaceFront]);
+        QVERIFY(w->sheets->lastPlan().useOriginal[Face::Front]);
         const QList<QStringList> images = pdfImages(pdf);
         QCOMPARE(images.size(), 1);
         QCOMPARE(images[0].at(8), QStringLiteral("image"));
         const QList<QImage> pictures = pdfPictures(pdf, tmp->path());
         QCOMPARE(pictures.size(), 1);
-        const Piece *piece = facePiece(FaceFront);
+        const Piece *piece = facePiece(Face::Front);
         QVERIFY(piece);
         const QImage want = logo.mirrored(piece->mirrorH, piece->mirrorV);
         QCOMPARE(pictures[0].size(), want.size());
@@ -699,10 +699,10 @@ private slots:
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 140; ++x)
                 checker.setPixel(x, y, ((x / 10 + y / 10) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(checker, "PNG"), QStringLiteral("checker.png")), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, write(qtFile(checker, "PNG"), QStringLiteral("checker.png")), false));
         w->faceViews->drawAll();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));
-        const Piece *piece = facePiece(FaceFront);
+        const Piece *piece = facePiece(Face::Front);
         QVERIFY(piece);
         // Along the middle of the first row of squares, across three edges.
         const double pxPerMm = 300 / 25.4;
@@ -725,7 +725,7 @@ private slots:
     // A second print of an unchanged design reuses the print copies.
     void printCopiesKeptBetweenJobs()
     {
-        QVERIFY(w->pictures->LoadFacePicture(FaceFront, write(qtFile(photo(2400, 1600), "JPEG", 90), QStringLiteral("p.jpg")), false));
+        QVERIFY(w->pictures->LoadFacePicture(Face::Front, write(qtFile(photo(2400, 1600), "JPEG", 90), QStringLiteral("p.jpg")), false));
         w->faceViews->drawAll();
         ClearPrintCopies();
         QVERIFY2(print(Tab::Front), qPrintable(messages.join('|')));

@@ -172,7 +172,7 @@ private slots:
         c.Picture7->surface().BackColor = 0x123456;
         setTag(control<QWidget>(rig->win.top, "Picture23"), QStringLiteral("A"));
         QCOMPARE(s, before);
-        QCOMPARE(rig->doc.holderTag(FaceBack), QString());
+        QCOMPARE(rig->doc.holderTag(Face::Back), QString());
 
         rig->sheets->takeFromControls();
         QCOMPARE(int(s.replaceSides), 1);
@@ -182,8 +182,8 @@ private slots:
         QCOMPARE(s.leftText, QStringLiteral("left"));
         QCOMPARE(s.leftCut, 300);
         QCOMPARE(s.rightCut, 3900);
-        QCOMPARE(rig->doc.holderTag(FaceBack), QStringLiteral("A"));
-        QCOMPARE(rig->doc.holderTag(FaceFront), QString());
+        QCOMPARE(rig->doc.holderTag(Face::Back), QStringLiteral("A"));
+        QCOMPARE(rig->doc.holderTag(Face::Front), QString());
         QCOMPARE(s.font, SpineDesign::defaultFont());
         QCOMPARE(s.backColor, before.backColor);
     }
@@ -204,7 +204,7 @@ private slots:
         d.leftCut = 300;
         d.rightCut = max - 200;
         rig->doc.setSpine(d);
-        rig->doc.setHolderTag(FaceBack, QStringLiteral("A"));
+        rig->doc.setHolderTag(Face::Back, QStringLiteral("A"));
 
         rig->sheets->showDesign();
         QVERIFY(c.Check3->isChecked() && !c.Check12->isChecked() && !c.Check11->isChecked());
@@ -232,10 +232,10 @@ private slots:
         // taken, not before: nothing mirrors them.
         setTag(control<QWidget>(rig->win.top, "Picture20"), QStringLiteral("A"));
         setTag(control<QWidget>(rig->win.top, "Picture23"), QString());
-        QCOMPARE(rig->doc.holderTag(FaceBack), QStringLiteral("A"));
+        QCOMPARE(rig->doc.holderTag(Face::Back), QStringLiteral("A"));
         rig->sheets->takeFromControls();
-        QCOMPARE(rig->doc.holderTag(FaceInner), QStringLiteral("A"));
-        QCOMPARE(rig->doc.holderTag(FaceBack), QString());
+        QCOMPARE(rig->doc.holderTag(Face::Inner), QStringLiteral("A"));
+        QCOMPARE(rig->doc.holderTag(Face::Back), QString());
     }
 
     void spineTextsReadUpAndDown()

@@ -69,12 +69,12 @@ private slots:
         // large; both kinds of file.
         for (int side : {150, 200, 1200})
             for (const char *format : {"JPEG", "BMP"})
-                for (Face face : {FaceDisk, FaceFront})
+                for (Face face : {Face::Disk, Face::Front})
                     for (bool preview : {true, false}) {
                         const QString name = QStringLiteral("%1 px %2, %3, %4")
                                                  .arg(side)
                                                  .arg(QLatin1String(format))
-                                                 .arg(face == FaceDisk ? QStringLiteral("disc") : QStringLiteral("front"))
+                                                 .arg(face == Face::Disk ? QStringLiteral("disc") : QStringLiteral("front"))
                                                  .arg(preview ? QStringLiteral("preview") : QStringLiteral("print"));
                         QTest::newRow(qPrintable(name)) << side << QString::fromLatin1(format) << face << preview;
                     }
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(w->document.rotCount(face), std::int16_t(-1));
         QVERIFY(w->document.picture(face).image().cacheKey() != before);
 
-        const Tab tab = face == FaceDisk ? Tab::Disk : Tab::Front;
+        const Tab tab = face == Face::Disk ? Tab::Disk : Tab::Front;
         QVERIFY(w->sheets->runJob(tab, preview ? JobKind::Preview : JobKind::Print));
         if (!preview)
             QVERIFY(QFile::exists(pdf));

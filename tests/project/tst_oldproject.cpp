@@ -192,7 +192,7 @@ private slots:
         const FaceArray<int> counts = {1, 2, 1, 1};
         for (Face f : AllFaces)
             QCOMPARE(d.textCount(f), counts[f]);
-        const TextItem &shadowed = d.texts(FaceFront)[1];
+        const TextItem &shadowed = d.texts(Face::Front)[1];
         QCOMPARE(shadowed.Text.trimmed(), QStringLiteral("Café Ölmühle"));
         QCOMPARE(shadowed.FontName.trimmed(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(shadowed.FontSize, 24.0f);
@@ -201,19 +201,19 @@ private slots:
         QCOMPARE(shadowed.ShadowDir, std::int16_t(3));
         QCOMPARE(shadowed.ShadowColor, OleColor(0x00808080));
         QCOMPARE(shadowed.ShadowDist, 40);
-        QCOMPARE(d.texts(FaceFront)[2].Text.trimmed(), QStringLiteral("line one\r\nline two"));
-        QCOMPARE(d.texts(FaceBack)[1].Text.trimmed(), QStringLiteral("Back — € 10"));
-        QCOMPARE(d.texts(FaceBack)[1].FontItalic, VbTrue);
-        QCOMPARE(d.texts(FaceDisk)[1].X1, 2500.0f);
+        QCOMPARE(d.texts(Face::Front)[2].Text.trimmed(), QStringLiteral("line one\r\nline two"));
+        QCOMPARE(d.texts(Face::Back)[1].Text.trimmed(), QStringLiteral("Back — € 10"));
+        QCOMPARE(d.texts(Face::Back)[1].FontItalic, VbTrue);
+        QCOMPARE(d.texts(Face::Disk)[1].X1, 2500.0f);
         QCOMPARE(d.diskBackColor(), OleColor(0x0000E0FF));
         for (Face f : AllFaces)
             QCOMPARE(int(w->sheet.faces[f].frame->viewState().selText), 0);
 
-        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front photo.jpg"));
-        QCOMPARE(tagOf(w->sheet.faces[FaceDisk].nameBox), QStringLiteral("disc.png"));
-        QCOMPARE(tagOf(w->sheet.faces[FaceBack].nameBox), QStringLiteral("back.bmp"));
-        QCOMPARE(tagOf(w->sheet.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
-        QCOMPARE(w->sheet.faces[FaceInner].view->BackColor(), OleColor(0x00FFE0C0));
+        QCOMPARE(tagOf(w->sheet.faces[Face::Front].nameBox), QStringLiteral("front photo.jpg"));
+        QCOMPARE(tagOf(w->sheet.faces[Face::Disk].nameBox), QStringLiteral("disc.png"));
+        QCOMPARE(tagOf(w->sheet.faces[Face::Back].nameBox), QStringLiteral("back.bmp"));
+        QCOMPARE(tagOf(w->sheet.faces[Face::Inner].nameBox), QStringLiteral("Unknow"));
+        QCOMPARE(w->sheet.faces[Face::Inner].view->BackColor(), OleColor(0x00FFE0C0));
         QVERIFY(!control<QCheckBox>(w->top(), "Check10")->isChecked());
         QVERIFY(!control<QCheckBox>(w->top(), "Check9")->isChecked());
         QVERIFY(control<QCheckBox>(w->top(), "Check5")->isChecked());
@@ -228,12 +228,12 @@ private slots:
         QVERIFY(control<PictureBox>(w->top(), "Picture7")->surface().Font.bold());
         // The work pictures of the front inner and the disc hold the font and
         // colour of the last text drawn on them.
-        const DrawSurface &inner = w->sheet.faces[FaceInner].work->surface();
+        const DrawSurface &inner = w->sheet.faces[Face::Inner].work->surface();
         QCOMPARE(inner.Font.family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(inner.Font.pointSizeF(), 12.0);
         QVERIFY(inner.Font.bold());
         QCOMPARE(inner.ForeColor, OleColor(0x00336699));
-        const DrawSurface &disc = w->sheet.faces[FaceDisk].work->surface();
+        const DrawSurface &disc = w->sheet.faces[Face::Disk].work->surface();
         QCOMPARE(disc.Font.family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(disc.Font.pointSizeF(), 13.5);
         QVERIFY(disc.Font.bold());

@@ -202,13 +202,13 @@ class ProjectCommandsTest : public QObject {
     // A design with something in every part a project keeps.
     void makeDesign(const DesignParts &w)
     {
-        QVERIFY(w.pictures.LoadFacePicture(FaceFront, m_jpeg, false));
-        setTexts(w.document, FaceInner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
-        setTexts(w.document, FaceDisk, {text(QStringLiteral("disc line\r\nline two"))});
-        w.document.setBackColorOf(FaceDisk, 0x00C0FFEE & 0xFFFFFF);
-        w.document.setBackColorOf(FaceInner, 0x0000FF);
-        w.faces[FaceInner].view->setBackColor(0x0000FF);
-        w.faces[FaceInner].work->setBackColor(0x0000FF);
+        QVERIFY(w.pictures.LoadFacePicture(Face::Front, m_jpeg, false));
+        setTexts(w.document, Face::Inner, {text(QStringLiteral("Côté € inner")), text(QStringLiteral("second"), QStringLiteral("DejaVu Serif"), 300)});
+        setTexts(w.document, Face::Disk, {text(QStringLiteral("disc line\r\nline two"))});
+        w.document.setBackColorOf(Face::Disk, 0x00C0FFEE & 0xFFFFFF);
+        w.document.setBackColorOf(Face::Inner, 0x0000FF);
+        w.faces[Face::Inner].view->setBackColor(0x0000FF);
+        w.faces[Face::Inner].work->setBackColor(0x0000FF);
         control<QCheckBox>(w.window, "Check10")->setChecked(false);
         control<QCheckBox>(w.window, "Check9")->setChecked(false);
         control<QCheckBox>(w.window, "Check3")->setChecked(true); // Replace Sides: spine texts and sliders
@@ -229,31 +229,31 @@ class ProjectCommandsTest : public QObject {
     void checkDesign(const DesignParts &w)
     {
         const LabelDocument &d = w.document;
-        QCOMPARE(d.textCount(FaceInner), 2);
-        QCOMPARE(d.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
-        QCOMPARE(d.texts(FaceInner)[2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(d.texts(FaceInner)[2].X1, 300.0f);
-        QCOMPARE(d.textCount(FaceFront), 0);
-        QCOMPARE(d.textCount(FaceDisk), 1);
-        QCOMPARE(d.texts(FaceDisk)[1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
+        QCOMPARE(d.textCount(Face::Inner), 2);
+        QCOMPARE(d.texts(Face::Inner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(d.texts(Face::Inner)[2].FontName.trimmed(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(d.texts(Face::Inner)[2].X1, 300.0f);
+        QCOMPARE(d.textCount(Face::Front), 0);
+        QCOMPARE(d.textCount(Face::Disk), 1);
+        QCOMPARE(d.texts(Face::Disk)[1].Text.trimmed(), QStringLiteral("disc line\r\nline two"));
         QCOMPARE(d.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
         for (Face f : AllFaces)
             QCOMPARE(int(w.faces[f].frame->viewState().selText), 0);
-        QCOMPARE(w.faces[FaceInner].view->BackColor(), OleColor(0x0000FF));
-        QCOMPARE(w.faces[FaceInner].work->BackColor(), OleColor(0x0000FF));
+        QCOMPARE(w.faces[Face::Inner].view->BackColor(), OleColor(0x0000FF));
+        QCOMPARE(w.faces[Face::Inner].work->BackColor(), OleColor(0x0000FF));
         // The design itself holds what the controls show.
-        QCOMPARE(d.backColorOf(FaceInner), OleColor(0x0000FF));
-        QCOMPARE(d.backColorOf(FaceFront), OleColor(0xFFFFFF));
+        QCOMPARE(d.backColorOf(Face::Inner), OleColor(0x0000FF));
+        QCOMPARE(d.backColorOf(Face::Front), OleColor(0xFFFFFF));
         QCOMPARE(int(d.frontEdge()), 0);
         QCOMPARE(int(d.diskMask()), 0);
-        QCOMPARE((FaceArray<bool>{d.pictureUsed(FaceInner), d.pictureUsed(FaceFront), d.pictureUsed(FaceBack), d.pictureUsed(FaceDisk)}),
+        QCOMPARE((FaceArray<bool>{d.pictureUsed(Face::Inner), d.pictureUsed(Face::Front), d.pictureUsed(Face::Back), d.pictureUsed(Face::Disk)}),
                  (FaceArray<bool>{true, true, true, false}));
-        QCOMPARE(tagOf(w.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
-        QCOMPARE(tagOf(w.faces[FaceFront].holder), QStringLiteral("A"));
-        QVERIFY(w.faces[FaceFront].source->hasPicture());
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), readFile(m_jpeg));
-        QCOMPARE(tagOf(w.faces[FaceInner].nameBox), QStringLiteral("Unknow"));
-        QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceInner)));
+        QCOMPARE(tagOf(w.faces[Face::Front].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(tagOf(w.faces[Face::Front].holder), QStringLiteral("A"));
+        QVERIFY(w.faces[Face::Front].source->hasPicture());
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Front)), readFile(m_jpeg));
+        QCOMPARE(tagOf(w.faces[Face::Inner].nameBox), QStringLiteral("Unknow"));
+        QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(Face::Inner)));
         QVERIFY(!control<QCheckBox>(w.window, "Check10")->isChecked());
         QVERIFY(!control<QCheckBox>(w.window, "Check9")->isChecked());
         QVERIFY(control<QCheckBox>(w.window, "Check3")->isChecked());
@@ -362,10 +362,10 @@ private slots:
         QVERIFY(!control<QCheckBox>(w->top(), "Check3")->isChecked());
         QVERIFY(control<QCheckBox>(w->top(), "Check10")->isChecked());
         QVERIFY(control<QLineEdit>(w->top(), "Text1")->text().isEmpty());
-        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("Unknow"));
-        QVERIFY(!w->sheet.faces[FaceFront].source->hasPicture());
-        QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(FaceFront)));
-        QCOMPARE(w->sheet.faces[FaceInner].view->BackColor(), OleColor(0xFFFFFF));
+        QCOMPARE(tagOf(w->sheet.faces[Face::Front].nameBox), QStringLiteral("Unknow"));
+        QVERIFY(!w->sheet.faces[Face::Front].source->hasPicture());
+        QVERIFY(!QFile::exists(GetTempDir() + WorkingCopyName(Face::Front)));
+        QCOMPARE(w->sheet.faces[Face::Inner].view->BackColor(), OleColor(0xFFFFFF));
 
         // Open through the dialog: everything comes back.
         asked.clear();
@@ -420,18 +420,18 @@ private slots:
             return;
 
         // A picture loaded, the disc's first one, a back face put out of use.
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceDisk, m_jpeg, false));
-        w->sheet.faces[FaceBack].useImage->setEnabled(true);
-        w->sheet.faces[FaceBack].useImage->setChecked(false);
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Front, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Disk, m_jpeg, false));
+        w->sheet.faces[Face::Back].useImage->setEnabled(true);
+        w->sheet.faces[Face::Back].useImage->setChecked(false);
         tagsAre({QString(), QString(), QStringLiteral("no"), QString()},
                 {unknown, QStringLiteral("front.jpg"), unknown, QStringLiteral("front.jpg")});
         if (QTest::currentTestFailed())
             return;
 
         // Tags of any text, set in the design and shown.
-        w->sheet.doc.setSourceTag(FaceInner, QStringLiteral(" any \u00e9 text "));
-        w->sheet.doc.setPictureName(FaceInner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
+        w->sheet.doc.setSourceTag(Face::Inner, QStringLiteral(" any \u00e9 text "));
+        w->sheet.doc.setPictureName(Face::Inner, QStringLiteral("C\u00f4t\u00e9 \u20ac.png"));
         w->sheet.faceOptions->showDesign();
         const FaceArray<QString> saved{QStringLiteral(" any \u00e9 text "), QString(), QStringLiteral("no"), QString()};
         const FaceArray<QString> savedNames{QStringLiteral("C\u00f4t\u00e9 \u20ac.png"), QStringLiteral("front.jpg"),
@@ -469,7 +469,7 @@ private slots:
         tagsAre(saved, savedNames);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(!w->sheet.faces[FaceBack].useImage->isChecked());
+        QVERIFY(!w->sheet.faces[Face::Back].useImage->isChecked());
 
         // Written again, the Tags are the same bytes.
         QVector<project::ControlSnapshot> controls = project::snapshotControls(w->top());
@@ -507,7 +507,7 @@ private slots:
             makeDesign(partsOf(*w));
         if (state == QLatin1String("options") || state == QLatin1String("double")) {
             // All through the controls, as the user sets them.
-            w->sheet.faces[FaceBack].useImage->setChecked(false);
+            w->sheet.faces[Face::Back].useImage->setChecked(false);
             control<QCheckBox>(w->top(), "Check5")->setChecked(false);
             control<QCheckBox>(w->top(), "Check9")->setTristate(true);
             control<QCheckBox>(w->top(), "Check9")->setCheckState(Qt::PartiallyChecked);
@@ -522,7 +522,7 @@ private slots:
         if (state == QLatin1String("double")) {
             control<QCheckBox>(w->top(), "Check2")->setChecked(true);
             control<QCheckBox>(w->top(), "Check3")->setChecked(false);
-            w->sheet.faces[FaceDisk].useImage->setChecked(false);
+            w->sheet.faces[Face::Disk].useImage->setChecked(false);
         }
         const auto written = [&] {
             QVector<project::ControlSnapshot> controls = project::snapshotControls(w->top());
@@ -590,7 +590,7 @@ private slots:
         asked.install();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        setTexts(w->document, FaceFront, {text(QStringLiteral("keep me"))});
+        setTexts(w->document, Face::Front, {text(QStringLiteral("keep me"))});
         const QStringList before = QDir(m_files->path()).entryList(QDir::Files);
         asked.questionAnswer = seam::vbYes;
         asked.savePath = QVariant();
@@ -603,7 +603,7 @@ private slots:
         control<QPushButton>(*w, "Command60")->click();
         QCOMPARE(asked.kinds, (QStringList{QStringLiteral("msgbox"), QStringLiteral("save")}));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), before);
-        QCOMPARE(w->document.textCount(FaceFront), 1);
+        QCOMPARE(w->document.textCount(Face::Front), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sleevewright"));
         // Cancel in the question itself.
         asked.questionAnswer = seam::vbCancel;
@@ -642,7 +642,7 @@ private slots:
         asked.install();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        setTexts(w->document, FaceFront, {text(QStringLiteral("unsaved"))});
+        setTexts(w->document, Face::Front, {text(QStringLiteral("unsaved"))});
         asked.questionAnswer = seam::vbYes;
         asked.otherMsgAnswer = seam::vbYes; // also "replace the existing file?"
         asked.savePath = target;
@@ -660,7 +660,7 @@ private slots:
         // Closing after the failed save keeps the window and the design.
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
-        QCOMPARE(w->document.textCount(FaceFront), 1);
+        QCOMPARE(w->document.textCount(Face::Front), 1);
         // The next save proposes the old name again.
         asked.clear();
         asked.savePath = QVariant();
@@ -692,7 +692,7 @@ private slots:
         };
         FaceArray<QVector<TextItem>> lists;
         FaceArray<std::int16_t> counts{1, 0, 0, 0};
-        lists[FaceInner] = {TextItem(), text(QStringLiteral("from the bad file"))};
+        lists[Face::Inner] = {TextItem(), text(QStringLiteral("from the bad file"))};
         const QByteArray textFile = project::writeTextObjects(lists, counts, 0x123456);
         const QByteArray stateFile = "Check10.Value\r\n 0 \r\nText1.Text\r\nfrom the bad file\r\n";
         QStringList names{project::textObjectFileName(), project::controlStateFileName()};
@@ -719,7 +719,7 @@ private slots:
         asked.install();
         makeDesign(partsOf(*w));
         selectTexts(w->sheet.faces, {0, 0, 0, 0});
-        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(Face::Front));
         const QString caption = w->top().windowTitle();
 
         App().ProjectToOpen = bad;
@@ -735,14 +735,14 @@ private slots:
         QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + bad), qPrintable(asked.messages[0]));
         QVERIFY(App().ProjectToOpen.isEmpty());
         // The design and its working copies as they were.
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(w->sheet.doc.textCount(FaceInner), 2);
-        QCOMPARE(w->sheet.doc.texts(FaceInner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Front)), copy);
+        QCOMPARE(w->sheet.doc.textCount(Face::Inner), 2);
+        QCOMPARE(w->sheet.doc.texts(Face::Inner)[1].Text.trimmed(), QStringLiteral("Côté € inner"));
         QCOMPARE(w->sheet.doc.diskBackColor(), OleColor(0x00C0FFEE & 0xFFFFFF));
         QVERIFY(!control<QCheckBox>(w->top(), "Check10")->isChecked());
         QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(control<QSlider>(w->top(), "Slider1")->value(), 700);
-        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(tagOf(w->sheet.faces[Face::Front].nameBox), QStringLiteral("front.jpg"));
         QCOMPARE(w->top().windowTitle(), caption);
         // No staging folder is left behind.
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
@@ -806,14 +806,14 @@ private slots:
         auto w = startRig();
         Asked asked;
         asked.install();
-        setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("before"))});
+        setTexts(w->sheet.doc, Face::Front, {text(QStringLiteral("before"))});
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         if (!opens) {
             QCOMPARE(asked.messages.size(), 1);
             QVERIFY2(asked.messages[0].startsWith(ResString(1122) + QLatin1Char(' ') + path), qPrintable(asked.messages[0]));
             QVERIFY(asked.messages[0].contains(QLatin1String("not a number")));
-            QCOMPARE(w->sheet.doc.texts(FaceFront)[1].Text.trimmed(), QStringLiteral("before"));
+            QCOMPARE(w->sheet.doc.texts(Face::Front)[1].Text.trimmed(), QStringLiteral("before"));
             return;
         }
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('\n'))));
@@ -827,7 +827,7 @@ private slots:
             QVERIFY(std::abs(double(got.ShadowDist)) <= project::MaxTextCoordinate);
         }
         // Selecting and drawing it again (as a click would) stays in range too.
-        w->sheet.faces[FaceFront].frame->viewState().selText = 1;
+        w->sheet.faces[Face::Front].frame->viewState().selText = 1;
         w->sheet.faceViews->drawAll();
     }
 
@@ -839,7 +839,7 @@ private slots:
         QTest::addColumn<QVector<RawEntry>>("entries");
         QTest::addColumn<QString>("reason"); // a piece of the message
         FaceArray<QVector<TextItem>> lists;
-        lists[FaceBack] = {TextItem(), text(QStringLiteral("from the hostile file"))};
+        lists[Face::Back] = {TextItem(), text(QStringLiteral("from the hostile file"))};
         const QByteArray texts = project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456);
         const RawEntry textEntry{"~swl~##.set", texts};
         const RawEntry state{"~swl~#1.set", "Text1.Text\r\nhostile\r\n"};
@@ -896,7 +896,7 @@ private slots:
         asked.install();
         makeDesign(partsOf(*w));
         selectTexts(w->sheet.faces, {0, 0, 0, 0});
-        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(Face::Front));
         const qint64 peakBefore = peakMiB();
 
         App().ProjectToOpen = bad;
@@ -910,9 +910,9 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
         QVERIFY2(peakMiB() - peakBefore < 200, qPrintable(QString::number(peakMiB() - peakBefore)));
         // The design as it was.
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(w->sheet.doc.textCount(FaceInner), 2);
-        QCOMPARE(w->sheet.doc.textCount(FaceBack), 0);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Front)), copy);
+        QCOMPARE(w->sheet.doc.textCount(Face::Inner), 2);
+        QCOMPARE(w->sheet.doc.textCount(Face::Back), 0);
         QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
@@ -962,7 +962,7 @@ private slots:
             QVERIFY(w->projects->WriteProjectArchive(path));
             seam::setAnswerer({});
         }
-        QFile::remove(GetTempDir() + WorkingCopyName(FaceFront));
+        QFile::remove(GetTempDir() + WorkingCopyName(Face::Front));
         Asked asked;
         asked.install();
         App() = AppState();
@@ -990,7 +990,7 @@ private slots:
         const QString path = file(QStringLiteral("fonts.swp"));
         {
             auto w = startRig();
-            setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
+            setTexts(w->sheet.doc, Face::Front, {text(QStringLiteral("a"), missing), text(QStringLiteral("b"), missing),
                                               text(QStringLiteral("c"), missing), text(QStringLiteral("d"))});
             control<PictureBox>(w->top(), "Picture7")->surface().Font.setFamily(missing);
             QVERIFY(w->projects->WriteProjectArchive(path));
@@ -1006,8 +1006,8 @@ private slots:
                                               QLatin1Char(' ') + ResString(1125) + QLatin1Char('"')),
                  qPrintable(asked.messages[0]));
         // The texts keep their font name; the spine keeps its font.
-        QCOMPARE(w->sheet.doc.textCount(FaceFront), 4);
-        QCOMPARE(w->sheet.doc.texts(FaceFront)[2].FontName.trimmed(), missing);
+        QCOMPARE(w->sheet.doc.textCount(Face::Front), 4);
+        QCOMPARE(w->sheet.doc.texts(Face::Front)[2].FontName.trimmed(), missing);
         QCOMPARE(control<PictureBox>(w->top(), "Picture7")->surface().Font.family(), spineFont);
         // A second opening reports it again, once.
         asked.clear();
@@ -1037,10 +1037,10 @@ private slots:
             control<QLineEdit>(w->top(), "Text2")->setText(t(greek));
             // The texts are saved as put in, before the views measure their
             // boxes (which differ where Windows-1252 lacks the characters).
-            setTexts(w->sheet.doc, FaceInner, {text(t(cjk)), text(QStringLiteral("plain"))});
-            setTexts(w->sheet.doc, FaceFront, {text(t(greek))});
-            setTexts(w->sheet.doc, FaceBack, {text(t(lines))});
-            setTexts(w->sheet.doc, FaceDisk, {text(t(emoji)), text(t(backslash))});
+            setTexts(w->sheet.doc, Face::Inner, {text(t(cjk)), text(QStringLiteral("plain"))});
+            setTexts(w->sheet.doc, Face::Front, {text(t(greek))});
+            setTexts(w->sheet.doc, Face::Back, {text(t(lines))});
+            setTexts(w->sheet.doc, Face::Disk, {text(t(emoji)), text(t(backslash))});
             QString why;
             QVERIFY2(w->projects->WriteProjectArchive(asOlder ? older : path, project::referenceSaveStamp(), &why), qPrintable(why));
         }
@@ -1076,12 +1076,12 @@ private slots:
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY2(asked.messages.isEmpty(), qPrintable(asked.messages.join(QLatin1Char('|'))));
         const LabelDocument &d = w->sheet.doc;
-        QCOMPARE(d.texts(FaceInner)[1].Text.raw(), cjk);
-        QCOMPARE(d.texts(FaceInner)[2].Text.raw(), QStringLiteral("plain"));
-        QCOMPARE(d.texts(FaceFront)[1].Text.raw(), greek);
-        QCOMPARE(d.texts(FaceBack)[1].Text.raw(), lines);
-        QCOMPARE(d.texts(FaceDisk)[1].Text.raw(), emoji);
-        QCOMPARE(d.texts(FaceDisk)[2].Text.raw(), backslash);
+        QCOMPARE(d.texts(Face::Inner)[1].Text.raw(), cjk);
+        QCOMPARE(d.texts(Face::Inner)[2].Text.raw(), QStringLiteral("plain"));
+        QCOMPARE(d.texts(Face::Front)[1].Text.raw(), greek);
+        QCOMPARE(d.texts(Face::Back)[1].Text.raw(), lines);
+        QCOMPARE(d.texts(Face::Disk)[1].Text.raw(), emoji);
+        QCOMPARE(d.texts(Face::Disk)[2].Text.raw(), backslash);
         QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("\u97f3\u697d \\ spine"));
         QCOMPARE(control<QLineEdit>(w->top(), "Text2")->text(), greek);
     }
@@ -1090,7 +1090,7 @@ private slots:
     void westernDesignHasNoExtraEntry()
     {
         auto w = startRig();
-        setTexts(w->sheet.doc, FaceInner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
+        setTexts(w->sheet.doc, Face::Inner, {text(QStringLiteral("Caf\u00e9 \u20ac \u00dcber"))});
         control<QLineEdit>(w->top(), "Text1")->setText(QStringLiteral("\u00c6r\u00f8"));
         const QString path = file(QStringLiteral("western.swp"));
         QVERIFY(w->projects->WriteProjectArchive(path));
@@ -1108,7 +1108,7 @@ private slots:
         QTemporaryDir pieces;
         FaceArray<QVector<TextItem>> lists;
         FaceArray<std::int16_t> counts{2, 0, 0, 0};
-        lists[FaceInner] = {TextItem(), text(QStringLiteral("Edited")), text(QStringLiteral("\u6771\u4eac"))};
+        lists[Face::Inner] = {TextItem(), text(QStringLiteral("Edited")), text(QStringLiteral("\u6771\u4eac"))};
         QVERIFY(files::writeNewFile(pieces.filePath(project::textObjectFileName()),
                                       project::writeTextObjects(lists, counts, 0xFFFFFF)));
         QVERIFY(files::writeNewFile(pieces.filePath(project::controlStateFileName()),
@@ -1127,8 +1127,8 @@ private slots:
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
         QVERIFY(asked.messages.isEmpty());
-        QCOMPARE(w->sheet.doc.texts(FaceInner)[1].Text.raw(), QStringLiteral("Edited"));
-        QCOMPARE(w->sheet.doc.texts(FaceInner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
+        QCOMPARE(w->sheet.doc.texts(Face::Inner)[1].Text.raw(), QStringLiteral("Edited"));
+        QCOMPARE(w->sheet.doc.texts(Face::Inner)[2].Text.raw(), QStringLiteral("\u6771\u4eac"));
         QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("new spine"));
         QCOMPARE(control<QLineEdit>(w->top(), "Text2")->text(), QStringLiteral("\u03b1\u03b2"));
     }
@@ -1137,14 +1137,14 @@ private slots:
     void saveWithoutWorkingCopyKeepsThePicture()
     {
         auto w = startRig();
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceBack, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Front, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Back, m_jpeg, false));
         QImage scan(30, 20, QImage::Format_RGB32);
         scan.fill(QColor(200, 10, 10));
-        QVERIFY(w->sheet.pictures->PutScannedPicture(FaceDisk, scan, false));
-        const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
-        const QString backCopy = GetTempDir() + WorkingCopyName(FaceBack);
-        const QString scanCopy = GetTempDir() + WorkingCopyName(FaceDisk);
+        QVERIFY(w->sheet.pictures->PutScannedPicture(Face::Disk, scan, false));
+        const QString copy = GetTempDir() + WorkingCopyName(Face::Front);
+        const QString backCopy = GetTempDir() + WorkingCopyName(Face::Back);
+        const QString scanCopy = GetTempDir() + WorkingCopyName(Face::Disk);
         const QByteArray scanBytes = readFile(scanCopy);
         QVERIFY(!scanBytes.isEmpty());
         QVERIFY(QFile::remove(copy));
@@ -1156,9 +1156,9 @@ private slots:
         QString why;
         QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
         const auto entries = archiveEntries(path);
-        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceFront)), readFile(m_jpeg));
-        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceDisk)), scanBytes);
-        QCOMPARE(entryBytes(entries, WorkingCopyName(FaceBack)), readFile(m_jpeg));
+        QCOMPARE(entryBytes(entries, WorkingCopyName(Face::Front)), readFile(m_jpeg));
+        QCOMPARE(entryBytes(entries, WorkingCopyName(Face::Disk)), scanBytes);
+        QCOMPARE(entryBytes(entries, WorkingCopyName(Face::Back)), readFile(m_jpeg));
         QCOMPARE(readFile(copy), readFile(m_jpeg));
         QCOMPARE(readFile(backCopy), readFile(m_jpeg));
 
@@ -1166,9 +1166,9 @@ private slots:
         w = startRig();
         App().ProjectToOpen = path;
         w->projects->Command60_Click(w->SaveQuestion);
-        QVERIFY(w->sheet.faces[FaceFront].source->hasPicture());
-        QCOMPARE(tagOf(w->sheet.faces[FaceFront].nameBox), QStringLiteral("front.jpg"));
-        QCOMPARE(w->sheet.faces[FaceDisk].source->picture().size(), QSize(30, 20));
+        QVERIFY(w->sheet.faces[Face::Front].source->hasPicture());
+        QCOMPARE(tagOf(w->sheet.faces[Face::Front].nameBox), QStringLiteral("front.jpg"));
+        QCOMPARE(w->sheet.faces[Face::Disk].source->picture().size(), QSize(30, 20));
     }
 
     // A project whose picture files together are more than a design may hold
@@ -1179,9 +1179,9 @@ private slots:
         QTest::addColumn<QList<Face>>("faces"); // the faces with a picture
         QTest::addColumn<qint64>("each");      // bytes of each picture file
         QTest::newRow("four faces just over")
-            << QList<Face>{FaceInner, FaceFront, FaceBack, FaceDisk} << qint64(MaxDesignPictureBytes / 4 + 4096);
+            << QList<Face>{Face::Inner, Face::Front, Face::Back, Face::Disk} << qint64(MaxDesignPictureBytes / 4 + 4096);
         QTest::newRow("two faces, an archive just under the project's size")
-            << QList<Face>{FaceFront, FaceDisk} << qint64((project::MaxProjectBytes - (256 << 10)) / 2);
+            << QList<Face>{Face::Front, Face::Disk} << qint64((project::MaxProjectBytes - (256 << 10)) / 2);
     }
     void pictureFilesOverTheDesignsLimitAreRefused()
     {
@@ -1192,7 +1192,7 @@ private slots:
         QVERIFY(!picture.isEmpty());
         picture.resize(each, '\0');
         FaceArray<QVector<TextItem>> lists;
-        lists[FaceBack] = {TextItem(), text(QStringLiteral("from the large project"))};
+        lists[Face::Back] = {TextItem(), text(QStringLiteral("from the large project"))};
         QVector<RawEntry> entries{{"~swl~##.set", project::writeTextObjects(lists, {0, 0, 1, 0}, 0x123456)}};
         for (Face f : faces)
             entries.append(RawEntry{WorkingCopyName(f).toLatin1(), picture, Z_DEFLATED, 1}); // quickly made
@@ -1207,7 +1207,7 @@ private slots:
         asked.install();
         makeDesign(partsOf(*w));
         selectTexts(w->sheet.faces, {0, 0, 0, 0});
-        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(FaceFront));
+        const QByteArray copy = readFile(GetTempDir() + WorkingCopyName(Face::Front));
 
         App().ProjectToOpen = large;
         w->projects->Command60_Click(w->SaveQuestion);
@@ -1224,9 +1224,9 @@ private slots:
         }
         QVERIFY2(!message.contains(QStringLiteral("/open-")), qPrintable(message));
         // The design as it was, and nothing left of the unpacking.
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceFront)), copy);
-        QCOMPARE(w->sheet.doc.textCount(FaceInner), 2);
-        QCOMPARE(w->sheet.doc.textCount(FaceBack), 0);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Front)), copy);
+        QCOMPARE(w->sheet.doc.textCount(Face::Inner), 2);
+        QCOMPARE(w->sheet.doc.textCount(Face::Back), 0);
         QCOMPARE(control<QLineEdit>(w->top(), "Text1")->text(), QStringLiteral("Über Côté"));
         QCOMPARE(QDir(GetTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         QFile::remove(large);
@@ -1261,17 +1261,17 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, saved);
         auto w = startRig();
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Front, m_jpeg, false));
         const QByteArray original = readFile(m_jpeg);
-        QVERIFY(w->sheet.doc.picture(FaceFront).kept);
-        QCOMPARE(w->sheet.doc.picture(FaceFront).kept->bytesInMemory(), qint64(0));
-        QCOMPARE(w->sheet.doc.picture(FaceFront).keptSize(), qint64(original.size()));
+        QVERIFY(w->sheet.doc.picture(Face::Front).kept);
+        QCOMPARE(w->sheet.doc.picture(Face::Front).kept->bytesInMemory(), qint64(0));
+        QCOMPARE(w->sheet.doc.picture(Face::Front).keptSize(), qint64(original.size()));
         const QString path = file(QStringLiteral("held-%1.swp").arg(change));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = readFile(path);
-        setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("changed since"))});
+        setTexts(w->sheet.doc, Face::Front, {text(QStringLiteral("changed since"))});
 
-        const QString copy = GetTempDir() + WorkingCopyName(FaceFront);
+        const QString copy = GetTempDir() + WorkingCopyName(Face::Front);
         if (change == QLatin1String("delete")) {
             QVERIFY(QFile::remove(copy));
         } else if (change == QLatin1String("replace")) {
@@ -1293,20 +1293,20 @@ private slots:
         QString why;
         QCOMPARE(w->projects->WriteProjectArchive(path, &why), saved);
         if (saved) {
-            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
+            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(Face::Front)), original);
             QCOMPARE(readFile(copy), original);
             // The copy written again is the one held from now on.
-            QVERIFY(w->sheet.doc.picture(FaceFront).kept->isAt(copy));
+            QVERIFY(w->sheet.doc.picture(Face::Front).kept->isAt(copy));
             QVERIFY(QFile::remove(copy));
             QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
-            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
+            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(Face::Front)), original);
         } else {
             QVERIFY2(why.contains(QStringLiteral("picture of the front face could not be written again")), qPrintable(why));
             QVERIFY2(why.contains(QStringLiteral("was changed")), qPrintable(why));
             QCOMPARE(readFile(path), old);
             // The message says what to do, and every later save fails alike
             // until that is done; then the save works again.
-            const QString advice = ResString(1262).arg(FaceNameInMessages(FaceFront));
+            const QString advice = ResString(1262).arg(FaceNameInMessages(Face::Front));
             QVERIFY2(why.contains(advice), qPrintable(why));
             Asked asked;
             asked.install();
@@ -1319,9 +1319,9 @@ private slots:
             QVERIFY2(asked.messages[0].startsWith(ResString(1123)), qPrintable(asked.messages[0]));
             QVERIFY2(asked.messages[0].contains(advice), qPrintable(asked.messages[0]));
             QVERIFY(!QFile::exists(other));
-            QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+            QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Front, m_jpeg, false));
             QVERIFY2(w->projects->WriteProjectArchive(path, &why), qPrintable(why));
-            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), original);
+            QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(Face::Front)), original);
         }
     }
 
@@ -1332,21 +1332,21 @@ private slots:
     void undecodablePictureDisablesItsControls_data()
     {
         QTest::addColumn<Face>("face");
-        QTest::newRow("front") << FaceFront;
-        QTest::newRow("back") << FaceBack;
-        QTest::newRow("disc") << FaceDisk;
+        QTest::newRow("front") << Face::Front;
+        QTest::newRow("back") << Face::Back;
+        QTest::newRow("disc") << Face::Disk;
     }
     void undecodablePictureDisablesItsControls()
     {
         QFETCH(Face, face);
-        const Face other = face == FaceFront ? FaceInner : FaceFront;
+        const Face other = face == Face::Front ? Face::Inner : Face::Front;
         auto w = startRig();
         QVERIFY(w->sheet.pictures->LoadFacePicture(face, m_jpeg, false));
         QVERIFY(w->sheet.pictures->LoadFacePicture(other, m_jpeg, false));
         const auto controlsOf = [&w](Face f) {
             QVector<QWidget *> out{w->sheet.faces[f].useImage, w->sheet.faces[f].rotL, w->sheet.faces[f].rotR, w->sheet.faces[f].flipH,
                                    w->sheet.faces[f].flipV};
-            if (f == FaceDisk)
+            if (f == Face::Disk)
                 out << control<QCheckBox>(w->top(), "Check9");
             return out;
         };
@@ -1417,7 +1417,7 @@ private slots:
     {
         QFETCH(QByteArray, picture);
         auto w = startRig();
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Front, m_jpeg, false));
         const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString made = file(QStringLiteral("made-%1.swp").arg(row));
         QVERIFY(w->projects->WriteProjectArchive(made));
@@ -1425,11 +1425,11 @@ private slots:
         // that cannot be decoded here.
         QVector<RawEntry> entries;
         for (const auto &e : archiveEntries(made)) {
-            if (e.first == WorkingCopyName(FaceFront))
-                entries.append({WorkingCopyName(FaceInner).toLatin1(), picture});
+            if (e.first == WorkingCopyName(Face::Front))
+                entries.append({WorkingCopyName(Face::Inner).toLatin1(), picture});
             entries.append({e.first.toLatin1(), e.second});
-            if (e.first == WorkingCopyName(FaceFront))
-                entries.append({WorkingCopyName(FaceDisk).toLatin1(), picture});
+            if (e.first == WorkingCopyName(Face::Front))
+                entries.append({WorkingCopyName(Face::Disk).toLatin1(), picture});
         }
         const QString path = file(QStringLiteral("undecodable-%1.swp").arg(row));
         QVERIFY(testsupport::writeRawZip(path, entries));
@@ -1445,12 +1445,12 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("picture of the disc face could not be shown")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("front face")), qPrintable(message));
         QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [undecodable-%1.swp]").arg(row));
-        QVERIFY(w->sheet.faces[FaceFront].source->hasPicture());
-        QVERIFY(!w->sheet.faces[FaceInner].source->hasPicture());
-        QVERIFY(!w->sheet.faces[FaceDisk].source->hasPicture());
+        QVERIFY(w->sheet.faces[Face::Front].source->hasPicture());
+        QVERIFY(!w->sheet.faces[Face::Inner].source->hasPicture());
+        QVERIFY(!w->sheet.faces[Face::Disk].source->hasPicture());
         // The working copies are the project's bytes.
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceInner)), picture);
-        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(FaceDisk)), picture);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Inner)), picture);
+        QCOMPARE(readFile(GetTempDir() + WorkingCopyName(Face::Disk)), picture);
 
         // Saved, the archive holds them unchanged, in their places.
         const QString again = file(QStringLiteral("again-%1.swp").arg(row));
@@ -1462,18 +1462,18 @@ private slots:
         QStringList names;
         for (const auto &e : saved)
             names << e.first;
-        QCOMPARE(names, (QStringList{project::textObjectFileName(), WorkingCopyName(FaceInner), WorkingCopyName(FaceFront),
-                                     WorkingCopyName(FaceDisk), project::controlStateFileName(),
+        QCOMPARE(names, (QStringList{project::textObjectFileName(), WorkingCopyName(Face::Inner), WorkingCopyName(Face::Front),
+                                     WorkingCopyName(Face::Disk), project::controlStateFileName(),
                                      project::infoTextFileName()}));
-        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceInner)), picture);
-        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceDisk)), picture);
-        QCOMPARE(entryBytes(saved, WorkingCopyName(FaceFront)), readFile(m_jpeg));
+        QCOMPARE(entryBytes(saved, WorkingCopyName(Face::Inner)), picture);
+        QCOMPARE(entryBytes(saved, WorkingCopyName(Face::Disk)), picture);
+        QCOMPARE(entryBytes(saved, WorkingCopyName(Face::Front)), readFile(m_jpeg));
 
         // Without its working copy the face still keeps the bytes.
-        QVERIFY(QFile::remove(GetTempDir() + WorkingCopyName(FaceDisk)));
+        QVERIFY(QFile::remove(GetTempDir() + WorkingCopyName(Face::Disk)));
         const QString third = file(QStringLiteral("third-%1.swp").arg(row));
         QVERIFY(w->projects->WriteProjectArchive(third));
-        QCOMPARE(entryBytes(archiveEntries(third), WorkingCopyName(FaceDisk)), picture);
+        QCOMPARE(entryBytes(archiveEntries(third), WorkingCopyName(Face::Disk)), picture);
     }
 
     // When the working copy cannot be written again, the save fails with a
@@ -1494,15 +1494,15 @@ private slots:
         auto w = startRig();
         Asked asked;
         asked.install();
-        QVERIFY(w->sheet.pictures->LoadFacePicture(FaceFront, m_jpeg, false));
+        QVERIFY(w->sheet.pictures->LoadFacePicture(Face::Front, m_jpeg, false));
         const QString path = file(QStringLiteral("keep-%1.swp").arg(block));
         QVERIFY(w->projects->WriteProjectArchive(path));
         const QByteArray old = readFile(path);
-        setTexts(w->sheet.doc, FaceFront, {text(QStringLiteral("changed since"))});
+        setTexts(w->sheet.doc, Face::Front, {text(QStringLiteral("changed since"))});
 
         const QByteArray tmpdir = qgetenv("TMPDIR");
         const QString tempDir = GetTempDir();
-        const QString copy = tempDir + WorkingCopyName(FaceFront);
+        const QString copy = tempDir + WorkingCopyName(Face::Front);
         QVERIFY(QFile::remove(copy));
         if (block == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
@@ -1530,7 +1530,7 @@ private slots:
         asked.messages.clear();
         w->projects->Command59_Click();
         QVERIFY2(w->projects->LastSaveWritten, qPrintable(asked.messages.join(QLatin1Char('|'))));
-        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(FaceFront)), readFile(m_jpeg));
+        QCOMPARE(entryBytes(archiveEntries(path), WorkingCopyName(Face::Front)), readFile(m_jpeg));
     }
 
     // After Open, Export proposes the face's name beside the project, never
@@ -1550,8 +1550,8 @@ private slots:
         QCOMPARE(w->top().windowTitle(), QStringLiteral("Sleevewright - [Disk.bmp]"));
         const QByteArray project = readFile(path);
         asked.savePath = QVariant();
-        w->sheet.faceTools->ExportButton_Click(FaceDisk);
-        w->sheet.faceTools->ExportButton_Click(FaceInner);
+        w->sheet.faceTools->ExportButton_Click(Face::Disk);
+        w->sheet.faceTools->ExportButton_Click(Face::Inner);
         QCOMPARE(asked.proposedSaves, (QStringList{file(QStringLiteral("Disk 2.bmp")), file(QStringLiteral("Inner.bmp"))}));
         QCOMPARE(readFile(path), project);
     }
@@ -1612,12 +1612,12 @@ private slots:
         QCOMPARE(control<QCheckBox>(w->top(), "Check2")->isChecked(), doubleSize);
         const auto own = [](const QWidget *b) { return !b->testAttribute(Qt::WA_ForceDisabled); };
         QCOMPARE(own(control<QPushButton>(w->top(), "Command13")), hereScanner);
-        QCOMPARE(own(w->sheet.faces[FaceInner].acquire), hereScanner && !doubleSize);
-        for (Face f : {FaceFront, FaceBack, FaceDisk})
+        QCOMPARE(own(w->sheet.faces[Face::Inner].acquire), hereScanner && !doubleSize);
+        for (Face f : {Face::Front, Face::Back, Face::Disk})
             QCOMPARE(own(w->sheet.faces[f].acquire), hereScanner);
         // The other buttons keep what the file says.
-        QVERIFY(own(w->sheet.faces[FaceBack].load));
-        QCOMPARE(own(w->sheet.faces[FaceInner].load), !doubleSize);
+        QVERIFY(own(w->sheet.faces[Face::Back].load));
+        QCOMPARE(own(w->sheet.faces[Face::Inner].load), !doubleSize);
     }
 
     // Every row of the design table names a control of the window that can
@@ -1702,7 +1702,7 @@ private slots:
         project::applyControlState(window, document, *assignments, {}, [&] {
             const LabelDocument &d = document;
             seen.append(QStringLiteral("%1 %2 %3 %4 %5")
-                            .arg(int(d.useImageBox(FaceDisk)))
+                            .arg(int(d.useImageBox(Face::Disk)))
                             .arg(int(d.doubleSize()))
                             .arg(d.spine().rightText)
                             .arg(d.spine().leftCut)

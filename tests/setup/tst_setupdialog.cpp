@@ -333,8 +333,8 @@ private slots:
         QVERIFY(!m_dlg->isVisible());
         QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
         QVERIFY(!App().DialogOpen);
-        QCOMPARE(m_faces.outer[FaceFront].width(), 130 * double(56.7f));
-        QCOMPARE(m_faces.outer[FaceDisk].height(), 120.5 * double(56.7f));
+        QCOMPARE(m_faces.outer[Face::Front].width(), 130 * double(56.7f));
+        QCOMPARE(m_faces.outer[Face::Disk].height(), 120.5 * double(56.7f));
         QVERIFY(m_asked.isEmpty());
     }
 
@@ -344,7 +344,7 @@ private slots:
         retype(box("Text10"), "125");
         QTest::keyClick(box("Text10"), Qt::Key_Return);
         QVERIFY(!m_dlg->isVisible());
-        QCOMPARE(m_faces.outer[FaceInner].width(), 125 * double(56.7f));
+        QCOMPARE(m_faces.outer[Face::Inner].width(), 125 * double(56.7f));
     }
 
     void okRefusesBadValues_data()
@@ -425,7 +425,7 @@ private slots:
         };
         button("Command4")->click();
         QCOMPARE(box("Text7")->text(), QStringLiteral("125"));
-        QCOMPARE(m_faces.outer[FaceFront].width(), 125 * double(56.7f));
+        QCOMPARE(m_faces.outer[Face::Front].width(), 125 * double(56.7f));
         QVERIFY(m_dlg->isVisible());
         QCOMPARE(m_asked.last().kind, QStringLiteral("open"));
     }
@@ -525,7 +525,7 @@ private slots:
             QVERIFY(m_geometry.unitIsMm());
             QCOMPARE(box("Text7")->text(), QStringLiteral("100"));
             QCOMPARE(box("Text4")->text(), QStringLiteral("1"));
-            QCOMPARE(m_faces.outer[FaceDisk].width(), 110 * double(56.7f));
+            QCOMPARE(m_faces.outer[Face::Disk].width(), 110 * double(56.7f));
             QVERIFY(option("Option1")->isChecked());
         } else {
             QVERIFY(!m_geometry.unitIsMm());
@@ -555,9 +555,9 @@ private slots:
         showDialog();
         retype(box("Text7"), "110");
         button("cmdOK")->click();
-        QCOMPARE(m_faces.outer[FaceFront].width(), 2 * 110 * double(56.7f));
+        QCOMPARE(m_faces.outer[Face::Front].width(), 2 * 110 * double(56.7f));
         m_faces.setDoubleSize(false);
-        QCOMPARE(m_faces.outer[FaceFront].width(), 110 * double(56.7f));
+        QCOMPARE(m_faces.outer[Face::Front].width(), 110 * double(56.7f));
     }
 
     // A dialog shows and edits the geometry it was given, no other.

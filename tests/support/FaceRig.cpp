@@ -8,10 +8,10 @@ FaceRig::FaceRig(LabelDocument &d, Face f, double viewW, double viewH, double wo
     view->setOuterSize(viewW, viewH);
     work = std::make_unique<PictureBox>(nullptr, 4.8, 60.0);
     work->setOuterSize(workW, workH);
-    if (f == FaceDisk)
+    if (f == Face::Disk)
         work->surface().FillStyle = DrawSurface::FillSolid;
     source = std::make_unique<ImageControl>(nullptr, d, f);
-    setTag(source.get(), f == FaceDisk ? QStringLiteral("no") : QString());
+    setTag(source.get(), f == Face::Disk ? QStringLiteral("no") : QString());
     frame = new SelectionShape(view.get());
     // The design's size of the face, as the window keeps it from its work picture.
     takeFaceSize(d, f, *work);

@@ -45,7 +45,7 @@ struct FakeFaces : FaceSizeTarget {
             return;
         doubleSize = on;
         const double k = on ? 2.0 : 0.5;
-        outer[FaceFront].setWidth(outer[FaceFront].width() * k);
-        view[FaceFront].setWidth(view[FaceFront].width() * k);
+        outer[Face::Front].setWidth(outer[Face::Front].width() * k);
+        view[Face::Front].setWidth(view[Face::Front].width() * k);
     }
 };

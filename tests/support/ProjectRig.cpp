@@ -67,7 +67,7 @@ void ProjectRig::makeWindowControls()
     Label6 = win.named(new QLabel(&w), "Label6");
     Label6->hide();
     // The first tab page shows; the others are hidden and disabled.
-    for (Face page : {FaceBack, FaceDisk}) {
+    for (Face page : {Face::Back, Face::Disk}) {
         win.page(page)->setVisible(false);
         win.page(page)->setEnabled(false);
     }
@@ -110,7 +110,7 @@ void ProjectRig::makeControllers()
     editing::TextControls xc;
     for (Face f : AllFaces)
         xc.faces[f] = editing::textFaceOf(sheet.faces[f]);
-    xc.fontView = sheet.faces[FaceInner].view;
+    xc.fontView = sheet.faces[Face::Inner].view;
     texts = std::make_unique<editing::TextController>(sheet.doc, xc, editing::TextWindow{&w});
 
     project::ProjectView pv;
@@ -153,7 +153,7 @@ void ProjectRig::start()
         QFile::remove(tmp + WorkingCopyName(f));
         d.releaseKeptFile(f);
     }
-    d.setBackColorOf(FaceDisk, 0xFFFFFF);
+    d.setBackColorOf(Face::Disk, 0xFFFFFF);
     for (FaceControls &fc : sheet.faces)
         setTag(fc.frame, QStringLiteral("False"));
     // A program folder without a banner.

@@ -30,7 +30,7 @@ SheetRig::SheetRig(Parts parts)
             h->hide();
             faces[f].holder = h;
         }
-        faces[FaceBack].view = win.view(FaceBack);
+        faces[Face::Back].view = win.view(Face::Back);
     }
     makeSheetControls();
     if (parts == Parts::WithFaces)
@@ -56,7 +56,7 @@ void SheetRig::makeFaces()
         const auto name = [f](FaceRole r) { return faceControl(f, r).name; };
         fc.view = win.view(f);
         fc.view->setAcceptDrops(true);
-        if (f == FaceInner) {
+        if (f == Face::Inner) {
             // The design's font of the front inner view, as on the window.
             QFont font(QStringLiteral("Times New Roman"));
             font.setPointSizeF(14.25);
@@ -68,7 +68,7 @@ void SheetRig::makeFaces()
         doc.pictureRecord(f).setImage(QImage());
         fc.source = win.named(new ImageControl(&win.top, doc, f), name(FaceRole::Source));
         // The disc starts with its picture out of use, no face has a picture's name.
-        doc.setSourceTag(f, f == FaceDisk ? QStringLiteral("no") : QString());
+        doc.setSourceTag(f, f == Face::Disk ? QStringLiteral("no") : QString());
         setTag(fc.source, doc.sourceTag(f));
         fc.frame = win.named(new SelectionShape(fc.view), name(FaceRole::Shape));
         fc.holder = win.named(new PictureBox(&win.top, WorkTwipsPerPixel, 0.0), name(FaceRole::Holder));
@@ -89,14 +89,14 @@ void SheetRig::makeFaces()
         fc.useImage = win.check(page, name(FaceRole::UseImage), true, false);
     }
     // The disc work picture fills closed figures solidly.
-    faces[FaceDisk].work->surface().FillStyle = DrawSurface::FillSolid;
+    faces[Face::Disk].work->surface().FillStyle = DrawSurface::FillSolid;
     for (Face f : AllFaces) {
         FaceControls &fc = faces[f];
         takeFaceSize(doc, f, *fc.work);
         fc.frame->viewState().scaleX = float(fc.work->ScaleWidth() / fc.view->ScaleWidth());
         fc.frame->viewState().scaleY = float(fc.work->ScaleHeight() / fc.view->ScaleHeight());
     }
-    QWidget *front = win.page(FaceFront), *disk = win.page(FaceDisk);
+    QWidget *front = win.page(Face::Front), *disk = win.page(Face::Disk);
     Check10 = win.check(front, "Check10", true, true);
     Check2 = win.check(front, "Check2", false, true);
     Check8 = win.check(front, "Check8", false, true);
@@ -106,10 +106,10 @@ void SheetRig::makeFaces()
 
 void SheetRig::makeSheetControls()
 {
-    QWidget *front = win.page(FaceFront), *back = win.page(FaceBack), *disk = win.page(FaceDisk);
+    QWidget *front = win.page(Face::Front), *back = win.page(Face::Back), *disk = win.page(Face::Disk);
     for (Face f : AllFaces)
         c.holders[f] = faces[f].holder;
-    c.Picture12 = faces[FaceBack].view;
+    c.Picture12 = faces[Face::Back].view;
     c.Check11 = win.check(back, "Check11", true, true);
     c.Check3 = win.check(back, "Check3", false, true);
     c.Frame3 = win.named(new QGroupBox(back), "Frame3");
@@ -186,7 +186,7 @@ void SheetRig::makeControllers()
     pc.Command13 = win.button(&win.top, "Command13");
     pictures = std::make_unique<editing::PictureController>(
         doc, pc, editing::PictureWindow{&win.top, &cdlg, noScanner, &geometry}, userFiles);
-    QWidget *front = win.page(FaceFront);
+    QWidget *front = win.page(Face::Front);
     oc.Check10 = Check10;
     oc.Check2 = Check2;
     oc.Check8 = Check8;
@@ -194,9 +194,9 @@ void SheetRig::makeControllers()
     oc.Check9 = Check9;
     oc.Picture18 = win.named(new QWidget(front), "Picture18");
     oc.Picture18->setAutoFillBackground(true);
-    oc.Picture18->setGeometry(faces[FaceFront].view->geometry());
+    oc.Picture18->setGeometry(faces[Face::Front].view->geometry());
     oc.Picture18->hide();
-    oc.Line3 = win.named(new LineControl(faces[FaceFront].view), "Line3");
+    oc.Line3 = win.named(new LineControl(faces[Face::Front].view), "Line3");
     oc.Line3->X1 = oc.Line3->X2 = 3915;
     oc.Line3->Y1 = 0;
     oc.Line3->Y2 = 3900;
@@ -247,7 +247,7 @@ void SheetRig::startUp()
 {
     const LabelDocument::ChangeBurst burst(doc);
     faceViews->markAll();
-    doc.setBackColorOf(FaceDisk, 0xFFFFFF);
+    doc.setBackColorOf(Face::Disk, 0xFFFFFF);
     for (FaceControls &fc : faces)
         setTag(fc.frame, QStringLiteral("False"));
     pictures->ApplyScannerAvailability();
