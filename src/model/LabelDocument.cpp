@@ -229,13 +229,12 @@ void LabelDocument::setHolderTag(Face face, const QString &tag)
 
 void LabelDocument::setUseImage(Face face, BoxValue v)
 {
-    const Face f = face;
     const QString tag = v != 0 ? QString() : QStringLiteral("no");
-    const bool changed = UseImageBox[f] != v || SourceTag[f] != tag || SourceTag[f].isNull() != tag.isNull() ||
-                         PictureUsed[f] != (v != 0);
-    UseImageBox[f] = v;
-    SourceTag[f] = tag;
-    PictureUsed[f] = v != 0;
+    const bool changed = UseImageBox[face] != v || SourceTag[face] != tag ||
+                         SourceTag[face].isNull() != tag.isNull() || PictureUsed[face] != (v != 0);
+    UseImageBox[face] = v;
+    SourceTag[face] = tag;
+    PictureUsed[face] = v != 0;
     if (changed)
         emitFace(face);
 }

@@ -404,12 +404,11 @@ private slots:
         const auto tagsAre = [&](const FaceArray<QString> &source, const FaceArray<QString> &names) {
             const LabelDocument &d = w->sheet.doc;
             for (Face f : AllFaces) {
-                const Face i = f;
-                QCOMPARE(d.sourceTag(i), source[i]);
-                QCOMPARE(d.pictureUsed(i), source[i] != QLatin1String("no"));
-                QCOMPARE(tagOf(w->sheet.faces[i].source), source[i]);
-                QCOMPARE(d.pictureName(i), names[i]);
-                QCOMPARE(tagOf(w->sheet.faces[i].nameBox), names[i]);
+                QCOMPARE(d.sourceTag(f), source[f]);
+                QCOMPARE(d.pictureUsed(f), source[f] != QLatin1String("no"));
+                QCOMPARE(tagOf(w->sheet.faces[f].source), source[f]);
+                QCOMPARE(d.pictureName(f), names[f]);
+                QCOMPARE(tagOf(w->sheet.faces[f].nameBox), names[f]);
             }
         };
         const QString unknown = QStringLiteral("Unknow");
