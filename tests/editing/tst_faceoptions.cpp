@@ -1,3 +1,9 @@
+// The face option boxes on the sheet rig (the window's face, option and
+// sheet controls with the picture, option and sheet controllers over them):
+// Double size and Single sheet, Use Image, the disc's edge and mask, and the
+// boxes set directly. The boxes' start states and the program's own wiring
+// are checked on the real main window, which gives them.
+
 #include "EditingRig.h"
 
 #include "app/Startup.h"
@@ -14,12 +20,12 @@ class FaceOptionsTest : public QObject {
 
     QTemporaryDir m_root;
     QString m_picture;
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     Recorder rec;
 
     QWidget *ctl(const char *name)
     {
-        QWidget *c = child<QWidget>(w.get(), name);
+        QWidget *c = child<QWidget>(&w->top(), name);
         if (!c)
             qFatal("no control %s", name);
         return c;
@@ -47,7 +53,7 @@ private slots:
     void init()
     {
         clearTempDir();
-        w = makeWindow();
+        w = makeRig();
         rec = Recorder();
         rec.install();
     }
@@ -58,81 +64,83 @@ private slots:
         w.reset();
     }
 
+    // The boxes as the window builds them (the rig only copies them).
     void startValues()
     {
+        const std::unique_ptr<Form2> win = makeWindow();
         struct { const char *name; bool checked, enabled; } boxes[] = {
             {"Check6", true, false}, {"Check7", true, false}, {"Check10", true, true}, {"Check2", false, true},
             {"Check8", false, true}, {"Check4", true, false}, {"Check1", true, false}, {"Check5", true, true},
             {"Check9", true, false},
         };
         for (const auto &b : boxes) {
-            auto *c = qobject_cast<QCheckBox *>(ctl(b.name));
+            auto *c = qobject_cast<QCheckBox *>(child<QWidget>(win.get(), b.name));
             QVERIFY2(c && c->isChecked() == b.checked && selfEnabled(c) == b.enabled, b.name);
         }
-        QVERIFY(control<QWidget>(*w, "Picture18")->isHidden());
-        QVERIFY(!control<LineControl>(*w, "Line3")->isHidden());
+        QVERIFY(control<QWidget>(*win, "Picture18")->isHidden());
+        QVERIFY(!control<LineControl>(*win, "Line3")->isHidden());
     }
 
-    // The window draws the front again at its doubled size, and back; Single
+    // The front is drawn again at its doubled size, and back; Single
     // sheet draws nothing (the controller's own part is tested on its own).
     void doubleSizeRedrawsTheFront()
     {
-        auto *p11 = child<PictureBox>(w.get(), "Picture11");
+        auto *p11 = child<PictureBox>(&w->top(), "Picture11");
         QVERIFY(p11);
         const double workW = p11->Width();
         const QSize workPixels = p11->surface().image().size();
         const float scaleX = w->faces[Face::Front].frame->viewState().scaleX;
         markFrontWork();
-        control<QCheckBox>(*w, "Check2")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check2")->setChecked(true);
         QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().width(), int(std::lround((2 * workW - 60) / 4.8))); // less the border
         QCOMPARE(w->faces[Face::Front].frame->viewState().scaleX, scaleX);
         markFrontWork();
-        control<QCheckBox>(*w, "Check2")->setChecked(false);
+        control<QCheckBox>(w->top(), "Check2")->setChecked(false);
         QVERIFY(!frontWorkMarked());
         QCOMPARE(p11->surface().image().size(), workPixels);
 
         markFrontWork();
-        control<QCheckBox>(*w, "Check8")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check8")->setChecked(true);
         QVERIFY(frontWorkMarked());
-        control<QCheckBox>(*w, "Check8")->setChecked(false);
+        control<QCheckBox>(w->top(), "Check8")->setChecked(false);
         QVERIFY(frontWorkMarked());
     }
 
     void doubleSizeAndSingleSheetExcludeEachOther()
     {
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->top().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->top()));
         const double viewW = w->faces[Face::Front].view->Width();
 
-        clickBox(control<QCheckBox>(*w, "Check2"));
-        QVERIFY(control<QCheckBox>(*w, "Check2")->isChecked());
-        clickBox(control<QCheckBox>(*w, "Check8")); // disabled: the user cannot change it
-        QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
-        QVERIFY(control<QWidget>(*w, "Picture18")->isHidden());
-        clickBox(control<QCheckBox>(*w, "Check2"));
-        QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
+        clickBox(control<QCheckBox>(w->top(), "Check2"));
+        QVERIFY(control<QCheckBox>(w->top(), "Check2")->isChecked());
+        clickBox(control<QCheckBox>(w->top(), "Check8")); // disabled: the user cannot change it
+        QVERIFY(!control<QCheckBox>(w->top(), "Check8")->isChecked());
+        QVERIFY(control<QWidget>(w->top(), "Picture18")->isHidden());
+        clickBox(control<QCheckBox>(w->top(), "Check2"));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check2")->isChecked());
 
-        clickBox(control<QCheckBox>(*w, "Check8"));
-        QVERIFY(control<QCheckBox>(*w, "Check8")->isChecked());
-        clickBox(control<QCheckBox>(*w, "Check2"));
-        QVERIFY(!control<QCheckBox>(*w, "Check2")->isChecked());
+        clickBox(control<QCheckBox>(w->top(), "Check8"));
+        QVERIFY(control<QCheckBox>(w->top(), "Check8")->isChecked());
+        clickBox(control<QCheckBox>(w->top(), "Check2"));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check2")->isChecked());
         QCOMPARE(w->faces[Face::Front].view->Width(), viewW);
-        clickBox(control<QCheckBox>(*w, "Check8"));
-        QVERIFY(!control<QCheckBox>(*w, "Check8")->isChecked());
-        QVERIFY(control<QCheckBox>(*w, "Check2")->isEnabled());
+        clickBox(control<QCheckBox>(w->top(), "Check8"));
+        QVERIFY(!control<QCheckBox>(w->top(), "Check8")->isChecked());
+        QVERIFY(control<QCheckBox>(w->top(), "Check2")->isEnabled());
 
         // Greyed, then cleared: the front is spread back once, not twice.
-        control<QCheckBox>(*w, "Check2")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check2")->setChecked(true);
         QCOMPARE(w->faces[Face::Front].view->Width(), 2 * viewW);
-        control<QCheckBox>(*w, "Check2")->setCheckState(Qt::PartiallyChecked);
+        control<QCheckBox>(w->top(), "Check2")->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(w->faces[Face::Front].view->Width(), viewW);
-        control<QCheckBox>(*w, "Check2")->setCheckState(Qt::Unchecked);
+        control<QCheckBox>(w->top(), "Check2")->setCheckState(Qt::Unchecked);
         QCOMPARE(w->faces[Face::Front].view->Width(), viewW);
         QVERIFY(!w->faces[Face::Inner].view->isHidden());
     }
 
-    // Use Image on the window: the face is drawn without its picture and with
+    // Use Image: the face is drawn without its picture and with
     // it again (the controller's own part is tested on its own).
     void useImageRedrawsTheFace_data()
     {
@@ -146,9 +154,9 @@ private slots:
         const FaceNames &n = faceNames(face);
         auto *box = qobject_cast<QCheckBox *>(ctl(n.useImage));
         QVERIFY(w->pictures->LoadFacePicture(face, m_picture, true));
-        QCOMPARE(w->document.sourceTag(face), QString()); // the disc's first picture puts it in use
-        QCOMPARE(w->document.pictureName(face), tagOf(ctl(n.nameBox)));
-        QCOMPARE(w->document.pictureName(face), QFileInfo(m_picture).fileName());
+        QCOMPARE(w->doc.sourceTag(face), QString()); // the disc's first picture puts it in use
+        QCOMPARE(w->doc.pictureName(face), tagOf(ctl(n.nameBox)));
+        QCOMPARE(w->doc.pictureName(face), QFileInfo(m_picture).fileName());
         w->faceViews->draw(face);
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(workCentre(*w, face), orange));
@@ -180,10 +188,10 @@ private slots:
         };
         const double c = work->ScaleWidth() / 2;
         QVERIFY(darkNear(c + 1000, c)); // the centre-hole circle
-        control<QCheckBox>(*w, "Check5")->setChecked(false);
-        QCOMPARE(int(w->document.diskEdge()), 0);
+        control<QCheckBox>(w->top(), "Check5")->setChecked(false);
+        QCOMPARE(int(w->doc.diskEdge()), 0);
         QVERIFY(!darkNear(c + 1000, c));
-        control<QCheckBox>(*w, "Check5")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check5")->setChecked(true);
         QVERIFY(darkNear(c + 1000, c));
 
         QVERIFY(w->pictures->LoadFacePicture(Face::Disk, m_picture, true));
@@ -191,14 +199,14 @@ private slots:
         const QRgb orange = qRgb(250, 140, 20);
         QVERIFY(near(pixelAt(c - 300, c), orange));
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255))); // masked outside the disc
-        control<QCheckBox>(*w, "Check9")->setChecked(false);
-        QCOMPARE(int(w->document.diskMask()), 0);
+        control<QCheckBox>(w->top(), "Check9")->setChecked(false);
+        QCOMPARE(int(w->doc.diskMask()), 0);
         QVERIFY(near(pixelAt(200, 200), orange));
-        control<QCheckBox>(*w, "Check9")->setChecked(true);
+        control<QCheckBox>(w->top(), "Check9")->setChecked(true);
         QVERIFY(near(pixelAt(200, 200), qRgb(255, 255, 255)));
     }
 
-    // Controls of the window set directly (as a project's control states are)
+    // The window's controls set directly (as a project's control states are)
     // reach the design only through takeFromControls; the faces then draw
     // from it. What the controller takes is tested on its own.
     void controlsSetDirectlyReachTheDrawing()
@@ -208,19 +216,21 @@ private slots:
         w->faces[Face::Back].useImage->setCheckState(Qt::Unchecked);
         setTag(w->faces[Face::Back].source, QStringLiteral("no"));
         w->faces[Face::Front].view->setBackColor(0x0000FF);
-        const QSignalBlocker blockMask(control<QCheckBox>(*w, "Check9"));
-        control<QCheckBox>(*w, "Check9")->setChecked(false);
+        const QSignalBlocker blockMask(control<QCheckBox>(w->top(), "Check9"));
+        control<QCheckBox>(w->top(), "Check9")->setChecked(false);
         w->faceViews->draw(Face::Back);
         QVERIFY(near(workCentre(*w, Face::Back), qRgb(250, 140, 20))); // the design still uses the picture
 
         w->faceOptions->takeFromControls();
         w->sheets->takeFromControls();
-        QCOMPARE(int(w->document.doubleSize()), 0); // the window's other boxes are taken as they are
+        QCOMPARE(int(w->doc.doubleSize()), 0); // the window's other boxes are taken as they are
         w->faceViews->drawAll();
         QVERIFY(near(workCentre(*w, Face::Back), qRgb(255, 255, 255)));
         QVERIFY(near(workCentre(*w, Face::Front), qRgb(255, 0, 0)));
     }
 
+    // On the window: its start-up wires the boxes, the Load buttons and the
+    // views' drops.
     void wiredAtStartUp()
     {
         // The program's own wiring, on a window nobody wired yet.

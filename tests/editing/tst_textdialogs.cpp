@@ -1,4 +1,8 @@
-// The text dialog and the shadow dialog, driven through the dialog seam.
+// The text dialog and the shadow dialog, driven through the dialog seam from
+// the text buttons of the sheet rig (the window's face controls, drawn from
+// the design, with the text controller over them). The dialog's first font
+// taken from a window as built is checked on the real main window, which
+// gives the front inner view its font.
 
 #include "TestSupport.h"
 #include "model/AppState.h"
@@ -10,6 +14,7 @@
 #include "editing/TextEditor.h"
 #include "model/Strings.h"
 #include "tracklist/CDDB.h"
+#include "SheetRig.h"
 #include "WindowControls.h"
 
 #include <QAbstractButton>
@@ -44,9 +49,9 @@ TextItem object(const QString &text)
     return t;
 }
 
-void putSelected(Form2 &w, Face face, const TextItem &it)
+void putSelected(sheetrig::SheetRig &w, Face face, const TextItem &it)
 {
-    w.document.setTexts(face, {TextItem(), it});
+    w.doc.setTexts(face, {TextItem(), it});
     w.faces[face].frame->viewState().selText = 1;
 }
 
@@ -100,7 +105,7 @@ const QRgb Black = qRgb(0, 0, 0);
 class TextDialogsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     std::function<void(Form3 *)> onText;
     std::function<void(Form6 *)> onShadow;
     QVariant fontAnswer;
@@ -108,7 +113,7 @@ class TextDialogsTest : public QObject {
 
     void press(Face face, QPushButton *FaceControls::*button)
     {
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == Face::Inner || face == Face::Front ? 0 : face == Face::Back ? 1 : 2);
+        w->showPage(face);
         (w->faces[face].*button)->click();
     }
 
@@ -123,14 +128,14 @@ private slots:
     void init()
     {
         App() = AppState();
-        w = std::make_unique<Form2>();
-        w->document.setBackColorOf(Face::Disk, 0xFFFFFF);
-        w->applyBuiltInSizes();
+        w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
+        w->doc.setBackColorOf(Face::Disk, 0xFFFFFF);
         QFont f(Family);
         f.setPointSizeF(14.25);
         f.setBold(true);
         w->faces[Face::Inner].view->surface().Font = f;
-        w->InstallTextEditor();
+        w->makeTexts();
+        w->texts->install();
         onText = {};
         onShadow = {};
         fontAnswer = QVariant();
@@ -224,11 +229,12 @@ private slots:
 
     void firstLoadTakesTheDesignFont()
     {
-        // A window as built, its front inner view untouched.
+        // A window as built, its front inner view untouched (the window gives
+        // the view its font; the rig only copies it).
         w.reset();
         QVERIFY(!Form3::loaded());
-        w = std::make_unique<Form2>();
-        w->InstallTextEditor();
+        const auto win = std::make_unique<Form2>();
+        win->InstallTextEditor();
         Form3 &dlg = Form3::instance();
         const QFont f = dlg.sampleFont();
         QCOMPARE(f.family(), QStringLiteral("Times New Roman"));
@@ -285,7 +291,7 @@ private slots:
         };
         press(Face::Front, &FaceControls::editText);
         QVERIFY(checked);
-        const TextItem &it = w->document.texts(Face::Front)[1];
+        const TextItem &it = w->doc.texts(Face::Front)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Title"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -330,8 +336,8 @@ private slots:
         press(Face::Inner, &FaceControls::addText);
         QVERIFY(!missed);
         QVERIFY(fontSeen);
-        QCOMPARE(w->document.textCount(Face::Inner), 1);
-        const TextItem &it = w->document.texts(Face::Inner)[1];
+        QCOMPARE(w->doc.textCount(Face::Inner), 1);
+        const TextItem &it = w->doc.texts(Face::Inner)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("after Escape"));
         QVERIFY2(it.FontSize == 14.25f, qPrintable(QStringLiteral("%1 pt after Escape in %2").arg(it.FontSize).arg(focused)));
         QCOMPARE(it.FontName.trimmed(), Family);
@@ -368,8 +374,8 @@ private slots:
         QVERIFY(fontSeen);
         if (!QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
             QVERIFY2(shown != QLatin1String("Times New Roman"), qPrintable(shown));
-        QCOMPARE(w->document.textCount(Face::Inner), 1);
-        const TextItem &it = w->document.texts(Face::Inner)[1];
+        QCOMPARE(w->doc.textCount(Face::Inner), 1);
+        const TextItem &it = w->doc.texts(Face::Inner)[1];
         QCOMPARE(it.FontName.trimmed(), QStringLiteral("Times New Roman"));
         QCOMPARE(it.FontSize, 14.0f);
         QCOMPARE(it.FontBold, VbTrue);
@@ -415,7 +421,7 @@ private slots:
         press(Face::Front, &FaceControls::addText);
         QCOMPARE(focused, (QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}));
         QCOMPARE(typed, QStringLiteral("typed"));
-        QCOMPARE(w->document.texts(Face::Front).last().Text.trimmed(), QStringLiteral("typed"));
+        QCOMPARE(w->doc.texts(Face::Front).last().Text.trimmed(), QStringLiteral("typed"));
     }
 
     void frameCloseCountsAsCancel()
@@ -434,7 +440,7 @@ private slots:
         QCOMPARE(Form3::loaded(), seen); // kept, hidden
         QVERIFY(seen->isHidden());
         QVERIFY(!App().DialogOpen);
-        const TextItem &it = w->document.texts(Face::Back)[1];
+        const TextItem &it = w->doc.texts(Face::Back)[1];
         QCOMPARE(it.Text.trimmed(), QStringLiteral("Back text"));
         QCOMPARE(it.FontName.trimmed(), Family);
         QCOMPARE(it.FontSize, 12.0f);
@@ -446,7 +452,7 @@ private slots:
             dlg->close();
         };
         press(Face::Back, &FaceControls::addText);
-        QCOMPARE(w->document.textCount(Face::Back), int(1));
+        QCOMPARE(w->doc.textCount(Face::Back), int(1));
     }
 
     // A colour picked in the shadow dialog survives a repaint and is stored by OK.
@@ -474,7 +480,7 @@ private slots:
             dlg->Command1->click();
         };
         press(Face::Inner, &FaceControls::editText);
-        const TextItem &it = w->document.texts(Face::Inner)[1];
+        const TextItem &it = w->doc.texts(Face::Inner)[1];
         QCOMPARE(it.ShadowOn, VbTrue);
         QCOMPARE(it.ShadowColor, OleColor(0xFF0000));
         QCOMPARE(it.ShadowDir, std::int16_t(3));
@@ -669,8 +675,8 @@ private slots:
             d6->Option4->click();
             d6->Text1->setText(QStringLiteral("250"));
             d6->OKButton->click();
-            QVERIFY2(differences(w->document.texts(Face::Front)[1], before).isEmpty(),
-                     qPrintable(differences(w->document.texts(Face::Front)[1], before)));
+            QVERIFY2(differences(w->doc.texts(Face::Front)[1], before).isEmpty(),
+                     qPrintable(differences(w->doc.texts(Face::Front)[1], before)));
             shadowSeen = true;
         };
         onText = [&](Form3 *dlg) {
@@ -698,8 +704,8 @@ private slots:
             QCOMPARE(draft.ShadowDir, std::int16_t(3));
             QCOMPARE(draft.ShadowColor, OleColor(0xFF0000));
             QCOMPARE(draft.ShadowDist, 250);
-            QVERIFY2(differences(w->document.texts(Face::Front)[1], before).isEmpty(),
-                     qPrintable(differences(w->document.texts(Face::Front)[1], before)));
+            QVERIFY2(differences(w->doc.texts(Face::Front)[1], before).isEmpty(),
+                     qPrintable(differences(w->doc.texts(Face::Front)[1], before)));
             (ok ? dlg->Command1 : dlg->Command3)->click();
             textSeen = true;
         };
@@ -719,9 +725,9 @@ private slots:
             expected.FontBold = VbTrue;
             expected.ForeColor = 0x0000FF;
         }
-        const TextItem &it = w->document.texts(Face::Front)[1];
+        const TextItem &it = w->doc.texts(Face::Front)[1];
         QVERIFY2(differences(it, expected).isEmpty(), qPrintable(differences(it, expected)));
-        QCOMPARE(w->document.textCount(Face::Front), 1);
+        QCOMPARE(w->doc.textCount(Face::Front), 1);
         QVERIFY(!App().DialogOpen);
     }
 
@@ -763,8 +769,8 @@ private slots:
         };
         press(Face::Inner, &FaceControls::editText);
         QCOMPARE(shadows, 1);
-        QVERIFY2(differences(w->document.texts(Face::Inner)[1], before).isEmpty(),
-                 qPrintable(differences(w->document.texts(Face::Inner)[1], before)));
+        QVERIFY2(differences(w->doc.texts(Face::Inner)[1], before).isEmpty(),
+                 qPrintable(differences(w->doc.texts(Face::Inner)[1], before)));
 
         // The next edit's draft is the object as it was; OK without changes keeps it.
         TextItem seen;
@@ -774,8 +780,8 @@ private slots:
         };
         press(Face::Inner, &FaceControls::editText);
         QVERIFY2(differences(seen, before).isEmpty(), qPrintable(differences(seen, before)));
-        QVERIFY2(differences(w->document.texts(Face::Inner)[1], before).isEmpty(),
-                 qPrintable(differences(w->document.texts(Face::Inner)[1], before)));
+        QVERIFY2(differences(w->doc.texts(Face::Inner)[1], before).isEmpty(),
+                 qPrintable(differences(w->doc.texts(Face::Inner)[1], before)));
 
         // A new text after the cancelled edit starts with the object's font
         // and colour (the dialog's last ones) and a new text's shadow; a
@@ -796,11 +802,11 @@ private slots:
         QCOMPARE(seen.ShadowDir, std::int16_t(0));
         QCOMPARE(seen.ShadowColor, OleColor(0xC0C0C0));
         QCOMPARE(seen.ShadowDist, 100);
-        QCOMPARE(w->document.textCount(Face::Inner), 1);
+        QCOMPARE(w->doc.textCount(Face::Inner), 1);
         QCOMPARE(w->faces[Face::Inner].frame->viewState().selText, std::int16_t(1));
         QCOMPARE(Form3::loaded()->draft().ForeColor, OleColor(0x808080));
-        QVERIFY2(differences(w->document.texts(Face::Inner)[1], before).isEmpty(),
-                 qPrintable(differences(w->document.texts(Face::Inner)[1], before)));
+        QVERIFY2(differences(w->doc.texts(Face::Inner)[1], before).isEmpty(),
+                 qPrintable(differences(w->doc.texts(Face::Inner)[1], before)));
     }
 
     void okLowersDialogOpenAndKeepsTheWindow()
@@ -814,7 +820,7 @@ private slots:
         QVERIFY(!App().DialogOpen);
         QVERIFY(Form3::loaded());
         QVERIFY(Form3::loaded()->isHidden());
-        QCOMPARE(w->document.textCount(Face::Disk), int(1));
+        QCOMPARE(w->doc.textCount(Face::Disk), int(1));
     }
 };
 

@@ -1,14 +1,14 @@
-// The text buttons on the main window: each face's +T, eT and -T reach the
-// text controller on the tab that shows the face, the face is drawn with the
-// text, and the text dialogs go with the window. The controller itself is
-// tested on its own (tst_textcontroller).
+// The text buttons on the sheet rig (the window's face controls, drawn from
+// the design, with the text controller over them): each face's +T, eT and -T
+// reach the text controller on the tab that shows the face, the face is drawn
+// with the text, and the text dialogs go with the window. The controller
+// itself is tested on its own (tst_textcontroller).
 
 #include "model/AppState.h"
-#include "app/Form2.h"
 #include "dialogs/DialogSeam.h"
 #include "model/LabelDocument.h"
 #include "editing/Form3.h"
-#include "WindowControls.h"
+#include "SheetRig.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -30,10 +30,10 @@ private slots:
     {
         QFETCH(Face, face);
         App() = AppState();
-        auto w = std::make_unique<Form2>();
-        w->document.setBackColorOf(Face::Disk, 0xFFFFFF);
-        w->applyBuiltInSizes();
-        w->InstallTextEditor();
+        auto w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
+        w->doc.setBackColorOf(Face::Disk, 0xFFFFFF);
+        w->makeTexts();
+        w->texts->install();
         w->faceViews->drawAll();
         QString typed = QStringLiteral("WWWWWWWW");
         seam::setAnswerer([&typed](const seam::Question &q) -> QVariant {
@@ -47,26 +47,26 @@ private slots:
             return {};
         });
         // Pressed on the tab that shows the face (the other tabs are disabled).
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(face == Face::Inner || face == Face::Front ? 0 : face == Face::Back ? 1 : 2);
+        w->showPage(face);
         const FaceControls &fc = w->faces[face];
         const QImage blank = fc.work->surface().image().copy();
         QVERIFY(fc.addText->isEnabled() && fc.addText->window()->isEnabled());
         fc.addText->click();
-        QCOMPARE(w->document.textCount(face), 1);
+        QCOMPARE(w->doc.textCount(face), 1);
         QVERIFY(fc.work->surface().image() != blank); // drawn with the text
         QVERIFY(fc.frame->isVisibleTo(fc.view));
 
         typed = QStringLiteral("edited");
         fc.editText->click();
-        QCOMPARE(w->document.texts(face)[1].Text.trimmed(), typed);
+        QCOMPARE(w->doc.texts(face)[1].Text.trimmed(), typed);
 
         fc.delText->click();
-        QCOMPARE(w->document.textCount(face), 0);
+        QCOMPARE(w->doc.textCount(face), 0);
         QCOMPARE(fc.work->surface().image(), blank); // drawn without it
         seam::setAnswerer({});
         QVERIFY(Form3::loaded());
         w.reset();
-        QVERIFY(!Form3::loaded()); // the dialogs go with the main window
+        QVERIFY(!Form3::loaded()); // the dialogs go with the window
     }
 };
 

@@ -243,6 +243,15 @@ void SheetRig::makeProjects()
     projects = std::make_unique<project::ProjectController>(doc, pv);
 }
 
+void SheetRig::makeTexts()
+{
+    editing::TextControls xc;
+    for (Face f : AllFaces)
+        xc.faces[f] = editing::textFaceOf(faces[f]);
+    xc.fontView = faces[Face::Inner].view;
+    texts = std::make_unique<editing::TextController>(doc, xc, editing::TextWindow{&win.top});
+}
+
 void SheetRig::startUp()
 {
     const LabelDocument::ChangeBurst burst(doc);

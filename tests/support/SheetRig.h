@@ -19,6 +19,7 @@
 #include "editing/FaceOptions.h"
 #include "editing/FacePictures.h"
 #include "editing/FaceTools.h"
+#include "editing/TextEditor.h"
 #include "model/LabelDocument.h"
 #include "model/LabelGeometry.h"
 #include "printing/PrintJob.h"
@@ -77,6 +78,13 @@ struct SheetRig {
     // window's tab strip does, and shows that page's faces as the design has
     // them now.
     void showPage(Face face);
+
+    // The text controller over the faces' text buttons (WithFaces), made by
+    // makeTexts() as the window makes it, not installed: its dialogs go with
+    // the rig's window once it is. Declared last, it goes before the controls
+    // it holds.
+    std::unique_ptr<editing::TextController> texts;
+    void makeTexts();
 
 private:
     void makeFaces();
