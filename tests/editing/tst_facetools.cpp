@@ -126,15 +126,9 @@ private slots:
         // The window's controllers over the rig's controls, installed and
         // started as the window does; the design starts from the controls.
         w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
-        w->pictures->install();
-        w->faceOptions->install();
-        w->faceTools->install();
-        w->sheets->install();
-        w->faceOptions->takeFromControls();
-        w->sheets->takeFromControls();
         ans = Answers();
         ans.install();
-        w->startUp();
+        w->installAndStart();
     }
     void cleanup()
     {

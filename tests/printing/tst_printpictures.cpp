@@ -351,14 +351,7 @@ private slots:
         // started as the window does; the design starts from the controls.
         w = std::make_unique<sheetrig::SheetRig>(sheetrig::SheetRig::Parts::WithFaces);
         w->makeProjects();
-        w->pictures->install();
-        w->faceOptions->install();
-        w->faceTools->install();
-        w->sheets->install();
-        w->projects->install();
-        w->faceOptions->takeFromControls();
-        w->sheets->takeFromControls();
-        w->startUp();
+        w->installAndStart();
         AppPrinter().setPageSize(QPageSize(QPageSize::A4));
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
         w->sheets->setGeometryOverride(std::nullopt);

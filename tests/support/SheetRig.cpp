@@ -262,6 +262,19 @@ void SheetRig::startUp()
     pictures->ApplyScannerAvailability();
 }
 
+void SheetRig::installAndStart()
+{
+    pictures->install();
+    faceOptions->install();
+    faceTools->install();
+    sheets->install();
+    if (projects)
+        projects->install();
+    faceOptions->takeFromControls();
+    sheets->takeFromControls();
+    startUp();
+}
+
 void SheetRig::showPage(Face face)
 {
     const int page = faceTabPage(face);

@@ -74,6 +74,10 @@ struct SheetRig {
     // the disc's background white, no selection frame outlined, every face
     // drawn once.
     void startUp();
+    // Installs the picture, option, face-tools and sheet controllers (and
+    // the project controller when made) as the window does, lets the design
+    // start from the controls and starts up.
+    void installAndStart();
     // Shows the tab page that holds `face` and disables the others, as the
     // window's tab strip does, and shows that page's faces as the design has
     // them now.
