@@ -1,5 +1,6 @@
 // Scanning into the faces through the scanner library, against SANE's "test"
-// backend in a private configuration folder.
+// backend in a private configuration folder. The faces are the window's face
+// controls on the sheet rig, with the picture controller's scanning installed.
 
 #include "model/FacePicture.h"
 #include "EditingRig.h"
@@ -131,7 +132,7 @@ class ScanningTest : public QObject {
 
     QTemporaryDir m_root;
     QString m_saneDir;
-    std::unique_ptr<Form2> w;
+    std::unique_ptr<sheetrig::SheetRig> w;
     QSize m_expected;
     QList<seam::Question> m_asked;
     // What the chooser does: the device to pick, or empty to cancel it.
@@ -246,15 +247,15 @@ class ScanningTest : public QObject {
         return r;
     }
 
-    FaceState stateOf(Face face) { return faceStateOf(w->document, w.get(), face); }
+    FaceState stateOf(Face face) { return faceStateOf(w->doc, &w->top(), face); }
 
-    void freshWindow()
+    void freshRig()
     {
-        w = makeWindow();
-        w->InstallScanning();
+        w = makeRig();
+        w->installScanning();
         // What start-up does with the hook.
-        const bool twain = w->twainAvailable && w->twainAvailable();
-        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[Face::Inner].acquire, w->faces[Face::Front].acquire, w->faces[Face::Back].acquire,
+        const bool twain = w->scannerAvailable && w->scannerAvailable();
+        for (QPushButton *b : {control<QPushButton>(w->top(), "Command13"), w->faces[Face::Inner].acquire, w->faces[Face::Front].acquire, w->faces[Face::Back].acquire,
                                w->faces[Face::Disk].acquire})
             b->setEnabled(twain);
     }
@@ -268,7 +269,7 @@ class ScanningTest : public QObject {
     // Clicks a face's Acquire button on its shown tab (a hidden tab's page is disabled).
     void acquire(Face face)
     {
-        control<QTabBar>(*w, "TabStrip1")->setCurrentIndex(faceNames(face).tab);
+        w->showPage(face);
         QTest::mouseClick(w->faces[face].acquire, Qt::LeftButton);
     }
 
@@ -323,7 +324,7 @@ private slots:
         m_preselected.clear();
         installAnswerer();
         QGuiApplication::clipboard()->clear();
-        freshWindow();
+        freshRig();
     }
 
     void cleanup()
@@ -336,8 +337,8 @@ private slots:
     void availableEnablesTheScanButtons()
     {
         QVERIFY(TWAIN_IsAvailable());
-        QVERIFY(w->twainAvailable());
-        for (QPushButton *b : {control<QPushButton>(*w, "Command13"), w->faces[Face::Inner].acquire, w->faces[Face::Front].acquire, w->faces[Face::Back].acquire,
+        QVERIFY(w->scannerAvailable());
+        for (QPushButton *b : {control<QPushButton>(w->top(), "Command13"), w->faces[Face::Inner].acquire, w->faces[Face::Front].acquire, w->faces[Face::Back].acquire,
                                w->faces[Face::Disk].acquire})
             QVERIFY(selfEnabled(b));
         QVERIFY(m_asked.isEmpty()); // nothing listed, nothing asked
@@ -347,7 +348,7 @@ private slots:
     void acquireIntoEachFace()
     {
         QFETCH(Face, face);
-        LabelDocument &d = w->document;
+        LabelDocument &d = w->doc;
         d.setRotCount(face, 2);
         d.setFlipH(face, VbTrue);
         d.setFlipV(face, VbTrue);
@@ -373,7 +374,7 @@ private slots:
                                  static_cast<QWidget *>(fc.flipV), static_cast<QWidget *>(fc.rotL),
                                  static_cast<QWidget *>(fc.rotR)})
             QVERIFY2(selfEnabled(b), qPrintable(b->objectName()));
-        QCOMPARE(selfEnabled(control<QCheckBox>(*w, "Check9")), face == Face::Disk);
+        QCOMPARE(selfEnabled(control<QCheckBox>(w->top(), "Check9")), face == Face::Disk);
 
         // The working copy is a BMP file of the scanned picture.
         const QByteArray copy = readFile(copyPathOf(face));
@@ -404,8 +405,8 @@ private slots:
         QVERIFY(!firstCopy.isEmpty());
         const qint64 firstKey = w->faces[face].source->picture().cacheKey();
 
-        w->document.setRotCount(face, 1);
-        w->document.setFlipH(face, VbTrue);
+        w->doc.setRotCount(face, 1);
+        w->doc.setFlipH(face, VbTrue);
         twain::ScanSettings s = twain::scanSettings();
         s.textOptions.insert(QStringLiteral("mode"), QStringLiteral("Color"));
         s.textOptions.insert(QStringLiteral("test-picture"), QStringLiteral("Color pattern"));
@@ -422,11 +423,11 @@ private slots:
         QImage fromCopy;
         QVERIFY(fromCopy.loadFromData(secondCopy, "BMP"));
         QCOMPARE(fromCopy.convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(UnturnedPicture(source, w->document.rotCount(face)).convertToFormat(QImage::Format_RGB32),
+        QCOMPARE(UnturnedPicture(source, w->doc.rotCount(face)).convertToFormat(QImage::Format_RGB32),
                  fromCopy.convertToFormat(QImage::Format_RGB32));
         QVERIFY(w->faces[face].holder->surface().image().isNull());
-        QCOMPARE(w->document.rotCount(face), std::int16_t(0));
-        QCOMPARE(w->document.flipH(face), VbFalse);
+        QCOMPARE(w->doc.rotCount(face), std::int16_t(0));
+        QCOMPARE(w->doc.flipH(face), VbFalse);
     }
 
     void scanKeepsUseImageAndTexts()
@@ -445,7 +446,7 @@ private slots:
     void selectSourceIsUsedForLaterScans()
     {
         m_pick = QStringLiteral("test:1");
-        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w->top(), "Command13"), Qt::LeftButton);
         QCOMPARE(m_offered, QStringList({QStringLiteral("test:0"), QStringLiteral("test:1")}));
         QCOMPARE(m_preselected, QStringLiteral("test:0")); // none chosen yet: the first
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:1"));
@@ -460,7 +461,7 @@ private slots:
 
         // The chooser opens on the chosen scanner; cancelling keeps it.
         m_pick.clear();
-        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w->top(), "Command13"), Qt::LeftButton);
         QCOMPARE(m_preselected, QStringLiteral("test:1"));
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:1"));
     }
@@ -472,7 +473,7 @@ private slots:
         for (Face f : AllFaces)
             before << stateOf(f);
         m_pick.clear();
-        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w->top(), "Command13"), Qt::LeftButton);
         QCOMPARE(m_asked.size(), 1); // the chooser, no message
         QCOMPARE(m_asked.first().kind, QStringLiteral("dialog:TwainSourceDialog"));
         QCOMPARE(twain::selectedSource(), QStringLiteral("test:0"));
@@ -499,7 +500,7 @@ private slots:
         QVERIFY(TWAIN_IsAvailable()); // the library is there, only no device
         const FaceState before = stateOf(Face::Front);
 
-        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w->top(), "Command13"), Qt::LeftButton);
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages().first().text.startsWith(QStringLiteral("No scanner was found.")));
         QVERIFY(messages().first().style & seam::vbExclamation);
@@ -537,7 +538,7 @@ private slots:
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
-        w->document.setRotCount(face, 3);
+        w->doc.setRotCount(face, 3);
         const FaceState before = stateOf(face);
 
         twain::ScanSettings s = twain::scanSettings();
@@ -565,7 +566,7 @@ private slots:
         QVERIFY(now.sa_handler == SIG_IGN);
         QCOMPARE(std::raise(SIGPIPE), 0); // ends the test program unless ignored
         acquire(Face::Front);
-        QVERIFY(!w->document.picture(Face::Front).image().isNull());
+        QVERIFY(!w->doc.picture(Face::Front).image().isNull());
     }
 
     void unwritableWorkingCopyKeepsTheFace()
@@ -631,7 +632,7 @@ private slots:
         QCOMPARE(m_seen.mode, QStringLiteral("Color"));
         QVERIFY(!m_seen.faceChecked);
         QVERIFY(m_seen.faceEnabled);
-        const QSizeF face = FaceSizeMm(w->labelGeometry, Face::Back, false);
+        const QSizeF face = FaceSizeMm(w->geometry, Face::Back, false);
         QVERIFY(!face.isEmpty());
         auto mm = [language](double v) {
             QString t = QString::number(v, 'f', 1);
@@ -676,7 +677,7 @@ private slots:
         twain::DeviceOptions options;
         QVERIFY(twain::readDeviceOptions(QStringLiteral("test:0"), options));
         QVERIFY(!options.bedMm.isEmpty());
-        const QSizeF area = face ? FaceSizeMm(w->labelGeometry, faceIndex, false) : options.bedMm;
+        const QSizeF area = face ? FaceSizeMm(w->geometry, faceIndex, false) : options.bedMm;
         QCOMPARE(img.size(), announcedSize("test:0", dpi, area));
         // Independently of SANE's answer: the area at the resolution.
         QVERIFY2(std::abs(img.width() - pixels(area.width(), dpi)) <= 1.5, qPrintable(QString::number(img.width())));
@@ -728,7 +729,7 @@ private slots:
         acquire(face);
         QVERIFY(messages().isEmpty());
         QGuiApplication::clipboard()->clear();
-        w->document.setRotCount(face, 1);
+        w->doc.setRotCount(face, 1);
         const FaceState before = stateOf(face);
 
         // A slow scan: small reads, each one delayed (about a minute in all).
@@ -783,7 +784,7 @@ private slots:
         });
         tick.start();
         if (select)
-            QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(w->top(), "Command13"), Qt::LeftButton);
         else
             acquire(Face::Back);
         tick.stop();
@@ -814,7 +815,7 @@ private slots:
             }
         });
         poll.start();
-        QTest::mouseClick(control<QPushButton>(*w, "Command13"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w->top(), "Command13"), Qt::LeftButton);
         QVERIFY(clicked);
         QVERIFY(m_asked.isEmpty()); // the listing would have ended with a message
         QVERIFY(!busyWindow());

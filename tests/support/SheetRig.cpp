@@ -1,5 +1,6 @@
 #include "SheetRig.h"
 
+#include "editing/Twain.h"
 #include "model/FaceControlTable.h"
 #include "model/FontSubstitutes.h"
 #include "model/ProjectMembers.h"
@@ -172,7 +173,7 @@ void SheetRig::makeSheetControls()
 
 void SheetRig::makeControllers()
 {
-    const auto noScanner = [] { return false; };
+    const auto scanner = [this] { return scannerAvailable && scannerAvailable(); };
     editing::PictureControls pc;
     editing::OptionControls oc;
     editing::ToolControls tc;
@@ -185,7 +186,7 @@ void SheetRig::makeControllers()
     pc.Check9 = Check9;
     pc.Command13 = win.button(&win.top, "Command13");
     pictures = std::make_unique<editing::PictureController>(
-        doc, pc, editing::PictureWindow{&win.top, &cdlg, noScanner, &geometry}, userFiles);
+        doc, pc, editing::PictureWindow{&win.top, &cdlg, scanner, &geometry}, userFiles);
     QWidget *front = win.page(Face::Front);
     oc.Check10 = Check10;
     oc.Check2 = Check2;
@@ -201,11 +202,17 @@ void SheetRig::makeControllers()
     oc.Line3->Y1 = 0;
     oc.Line3->Y2 = 3900;
     oc.Line3->relayout();
-    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{&win.top, noScanner}, doc);
+    faceOptions = std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{&win.top, scanner}, doc);
     tc.owner = &win.top;
     tc.cdlg = &cdlg;
     faceTools = std::make_unique<editing::FaceToolsController>(
         doc, tc, [this](const QString &path) { return userFiles.contains(path); });
+}
+
+void SheetRig::installScanning()
+{
+    scannerAvailable = [] { return TWAIN_IsAvailable() != 0; };
+    pictures->installScanning();
 }
 
 void SheetRig::drawFace(Face face)

@@ -26,6 +26,7 @@
 #include "project/ProjectController.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace sheetrig {
@@ -82,6 +83,14 @@ struct SheetRig {
     // window's tab strip does, and shows that page's faces as the design has
     // them now.
     void showPage(Face face);
+
+    // Whether a scanner library is present, as the option and picture
+    // controllers ask it (WithFaces): none until installScanning().
+    std::function<bool()> scannerAvailable;
+    // As the window's scanning: the scanner library answers whether a scanner
+    // is present, and Select Twain Source and the Acquire buttons are
+    // connected. The buttons stay as they are (start-up enables them).
+    void installScanning();
 
     // The text controller over the faces' text buttons (WithFaces), made by
     // makeTexts() as the window makes it, not installed: its dialogs go with
