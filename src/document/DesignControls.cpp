@@ -143,9 +143,10 @@ bool boundLive(const DesignRow &row)
 DesignBinding::DesignBinding(QVector<ShownRow> rows, LabelDocument &doc, QObject *parent)
     : QObject(parent), m_rows(std::move(rows)), m_doc(doc)
 {
-    for (const ShownRow &r : std::as_const(m_rows)) {
-        if (!boundLive(*r.row))
-            continue;
+    for (const ShownRow &r : std::as_const(m_rows))
+        if (boundLive(*r.row))
+            m_live.append(r);
+    for (const ShownRow &r : std::as_const(m_live)) {
         const auto onEdit = [this, r] { edited(r); };
         switch (r.row->show) {
         case DesignShow::BoxValue:
@@ -205,14 +206,8 @@ void DesignBinding::show(const QVector<ShownRow> &rows)
 
 void DesignBinding::refresh()
 {
-    if (m_holds > 0)
-        return;
-    QVector<ShownRow> live;
-    live.reserve(m_rows.size());
-    for (const ShownRow &r : std::as_const(m_rows))
-        if (boundLive(*r.row))
-            live.append(r);
-    show(live);
+    if (m_holds == 0)
+        show(m_live);
 }
 
 void DesignBinding::showAll() { show(m_rows); }

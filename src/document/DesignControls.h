@@ -95,6 +95,7 @@ private:
     void edited(const ShownRow &r);
     void show(const QVector<ShownRow> &rows);
     QVector<ShownRow> m_rows;
+    QVector<ShownRow> m_live; // the rows whose controls a user edits and the document refreshes
     LabelDocument &m_doc;
     int m_holds = 0;
     bool m_showing = false; // the binding sets a control: its change is not written back

@@ -81,8 +81,6 @@ FaceOptionsController::LaidOut FaceOptionsController::current() const
     v.frontEdge = m_doc.frontEdge();
     v.doubleSize = m_doc.doubleSize();
     v.singleSheet = m_doc.singleSheet();
-    v.diskEdge = m_doc.diskEdge();
-    v.diskMask = m_doc.diskMask();
     return v;
 }
 

@@ -117,7 +117,7 @@ private:
     // The document's values the window is laid out for.
     struct LaidOut {
         FaceArray<BoxValue> useImage{};
-        BoxValue frontEdge = 0, doubleSize = 0, singleSheet = 0, diskEdge = 0, diskMask = 0;
+        BoxValue frontEdge = 0, doubleSize = 0, singleSheet = 0;
     };
     LaidOut current() const;
     // Lays the window out for each value that changed since the last time.
