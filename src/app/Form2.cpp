@@ -618,15 +618,15 @@ void Form2::deleteWorkingCopies()
 
 void Form2::TabStrip1_Click()
 {
-    const int index = TabStrip1->currentIndex() + 1;
+    const int page = TabStrip1->currentIndex();
     QWidget *frames[3] = {Frame1, Frame2, Frame4};
     for (int i = 0; i < 3; ++i) {
-        frames[i]->setVisible(index == i + 1);
-        frames[i]->setEnabled(index == i + 1);
+        frames[i]->setVisible(page == i);
+        frames[i]->setEnabled(page == i);
     }
     // A page shows its faces as the design has them now, not a turn later.
     for (Face f : AllFaces)
-        if (index == (f == Face::Disk ? 3 : f == Face::Back ? 2 : 1))
+        if (faceTabPage(f) == page)
             faceViews->flush(f);
 }
 
