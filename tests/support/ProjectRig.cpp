@@ -3,7 +3,6 @@
 #include "document/FaceWidgets.h"
 #include "editing/Twain.h"
 #include "model/LabelDocument.h"
-#include "model/ProjectMembers.h"
 #include "model/SharedProcs.h"
 #include "model/Strings.h"
 
@@ -12,34 +11,20 @@
 
 namespace projectrig {
 
-namespace {
-
-template <class T> T *childNamed(QWidget &top, const char *name)
-{
-    T *w = top.findChild<T *>(QLatin1String(name));
-    Q_ASSERT(w);
-    return w;
-}
-
-} // namespace
-
 ProjectRig::ProjectRig() : sheet(sheetrig::SheetRig::Parts::WithFaces)
 {
     QWidget &w = top();
     w.setWindowTitle(QStringLiteral("Sleevewright"));
     makeWindowControls();
-    makeScannerControllers();
+    // The picture and option controllers ask for the scanner as the window
+    // does (the sheet rig's alone know of none).
+    sheet.scannerAvailable = [this] { return twainAvailable && twainAvailable(); };
     makeControllers();
     install();
     start();
 }
 
-ProjectRig::~ProjectRig()
-{
-    // The controllers before the sheet rig's controls and controllers they use.
-    projects.reset();
-    texts.reset();
-}
+ProjectRig::~ProjectRig() = default;
 
 void ProjectRig::makeWindowControls()
 {
@@ -64,8 +49,6 @@ void ProjectRig::makeWindowControls()
     // The banner boxes.
     Picture24 = win.named(new QWidget(&w), "Picture24");
     Picture25 = win.named(new QWidget(Picture24), "Picture25");
-    Label6 = win.named(new QLabel(&w), "Label6");
-    Label6->hide();
     // The first tab page shows; the others are hidden and disabled.
     for (Face page : {Face::Back, Face::Disk}) {
         win.page(page)->setVisible(false);
@@ -73,54 +56,13 @@ void ProjectRig::makeWindowControls()
     }
 }
 
-void ProjectRig::makeScannerControllers()
-{
-    // The picture and option controllers again, asking for the scanner as
-    // the window does (the sheet rig's know of none). Nothing of theirs is
-    // installed yet.
-    sheet.faceOptions.reset();
-    sheet.pictures.reset();
-    QWidget &w = top();
-    const auto scanner = [this] { return twainAvailable && twainAvailable(); };
-    editing::PictureControls pc;
-    editing::OptionControls oc;
-    for (Face f : AllFaces) {
-        const FaceControls &fc = sheet.faces[f];
-        pc.faces[f] = editing::pictureFaceOf(fc);
-        oc.faces[f] = editing::optionFaceOf(fc);
-    }
-    pc.Check9 = sheet.Check9;
-    pc.Command13 = childNamed<QPushButton>(w, "Command13");
-    sheet.pictures = std::make_unique<editing::PictureController>(
-        sheet.doc, pc, editing::PictureWindow{&w, &sheet.cdlg, scanner, &sheet.geometry}, sheet.userFiles);
-    oc.Check10 = sheet.Check10;
-    oc.Check2 = sheet.Check2;
-    oc.Check8 = sheet.Check8;
-    oc.Check5 = sheet.Check5;
-    oc.Check9 = sheet.Check9;
-    oc.Picture18 = childNamed<QWidget>(w, "Picture18");
-    oc.Line3 = childNamed<LineControl>(w, "Line3");
-    sheet.faceOptions =
-        std::make_unique<editing::FaceOptionsController>(oc, editing::OptionWindow{&w, scanner}, sheet.doc);
-}
-
 void ProjectRig::makeControllers()
 {
-    QWidget &w = top();
-    editing::TextControls xc;
-    for (Face f : AllFaces)
-        xc.faces[f] = editing::textFaceOf(sheet.faces[f]);
-    xc.fontView = sheet.faces[Face::Inner].view;
-    texts = std::make_unique<editing::TextController>(sheet.doc, xc, editing::TextWindow{&w});
-
-    project::ProjectView pv;
-    pv.window = &w;
-    pv.cdlg = &sheet.cdlg;
-    pv.Label6 = Label6;
-    pv.versionLabel = [] { return project::programVersionLabel(); };
-    project::showDesignOn(pv, {&sheet.faces, sheet.faceOptions.get(), sheet.pictures.get(), sheet.faceViews.get(),
-                              sheet.sheets.get(), &sheet.userFiles});
-    projects = std::make_unique<project::ProjectController>(sheet.doc, pv);
+    sheet.makeTexts();
+    sheet.makeProjects();
+    texts = sheet.texts.get();
+    projects = sheet.projects.get();
+    Label6 = sheet.Label6;
 }
 
 void ProjectRig::install()

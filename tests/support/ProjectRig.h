@@ -37,7 +37,7 @@ struct ProjectRig {
     QWidget *Picture24 = nullptr, *Picture25 = nullptr; // the banner boxes (disabled: no banner)
     QPushButton *Command12 = nullptr, *Command17 = nullptr, *Command18 = nullptr; // About, Help, Label Setup
     QPushButton *Command59 = nullptr, *Command60 = nullptr, *Command22 = nullptr; // Save, Open, New
-    QLabel *Label6 = nullptr; // hidden: names the current project
+    QLabel *Label6 = nullptr; // hidden: names the current project (the sheet rig's)
 
     // Whether a scanner source manager is present (as on the window: this
     // machine's scanner library; a test may answer instead).
@@ -45,8 +45,9 @@ struct ProjectRig {
     // The save-changes question, as the window asks it (and on closing).
     std::function<bool()> SaveQuestion;
 
-    std::unique_ptr<editing::TextController> texts;
-    std::unique_ptr<project::ProjectController> projects;
+    // The sheet rig's text and project controllers.
+    editing::TextController *texts = nullptr;
+    project::ProjectController *projects = nullptr;
 
     ProjectRig();
     ~ProjectRig();
@@ -58,7 +59,6 @@ struct ProjectRig {
 
 private:
     void makeWindowControls();
-    void makeScannerControllers();
     void makeControllers();
     void install();
     void start();
