@@ -88,20 +88,16 @@ void ProjectRig::start()
     LabelDocument &d = sheet.doc;
     // Every face is drawn once, when start-up is done.
     const LabelDocument::ChangeBurst burst(d);
-    sheet.faceViews->markAll();
     // Working copies of an earlier design go.
     const QString tmp = GetTempDir();
     for (Face f : AllFaces) {
         QFile::remove(tmp + WorkingCopyName(f));
         d.releaseKeptFile(f);
     }
-    d.setBackColorOf(Face::Disk, 0xFFFFFF);
-    for (FaceControls &fc : sheet.faces)
-        setTag(fc.frame, QStringLiteral("False"));
     // A program folder without a banner.
     Picture24->setEnabled(false);
     Picture25->setEnabled(false);
-    sheet.pictures->ApplyScannerAvailability();
+    sheet.startUp();
 }
 
 } // namespace projectrig
